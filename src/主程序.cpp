@@ -192,7 +192,7 @@ int 启动应用(int argc, char** argv) {
   // meanwhile the AI scheduling reads every lottery's newest issue.
   const auto show_window = [held = QPointer<MainWindow>(&window)] {
     if (held) {
-      held->显示默认最大化窗口();
+      held->窗口控制().显示默认最大化窗口();
       held->raise();
       held->activateWindow();
     }

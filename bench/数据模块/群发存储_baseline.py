@@ -4,13 +4,13 @@ document at its limits (500 records, 240 queue items), and the same three
 operations as whole read-modify-writes under an exclusive lock on the
 ".lock" file: claim a pending item, append a record (keep the newest 500),
 append a finished queue item (trim to 240, compact finished content to 240
-characters). Writes go to ".tmp", the old document is copied to ".bak",
-then the ".tmp" replaces it. Prints milliseconds per operation."""
+characters). Writes go to ".tmp" and are synced, the old document becomes ".bak" by a
+hard link, then the ".tmp" replaces it and the folder is synced, as the store
+does. Prints milliseconds per operation."""
 
 import fcntl
 import json
 import os
-import shutil
 import tempfile
 import time
 import uuid
@@ -49,8 +49,19 @@ class Store:
             document["updated_at"] = now_text()
             with open(self.path + ".tmp", "w", encoding="utf-8") as handle:
                 json.dump(document, handle, ensure_ascii=False, indent=2)
-            shutil.copy2(self.path, self.path + ".bak")
+                handle.flush()
+                os.fsync(handle.fileno())
+            # as the store does: the backup is a second name of the old
+            # document, and the replace reaches the disk with its folder
+            staged = self.path + ".bak.tmp"
+            if os.path.exists(staged):
+                os.remove(staged)
+            os.link(self.path, staged)
+            os.replace(staged, self.path + ".bak")
             os.replace(self.path + ".tmp", self.path)
+            folder = os.open(os.path.dirname(self.path), os.O_RDONLY)
+            os.fsync(folder)
+            os.close(folder)
             fcntl.flock(lock, fcntl.LOCK_UN)
             return result
 

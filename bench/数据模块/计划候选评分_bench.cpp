@@ -97,8 +97,7 @@ PlanCandidateSelectArgs 和尾参数(const std::vector<std::array<int, 5>>& rows
 void BM_label_evidence_score(benchmark::State& state) {
   const HitSeries series = 生成序列(static_cast<int>(state.range(0)), 77);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        PlanCandidateScoringEngine::_evidence_score_raw(series, 0.1, "多窗均衡"));
+    benchmark::DoNotOptimize(PlanSeriesScoring::evidence_score_raw(series, 0.1, "多窗均衡"));
   }
 }
 BENCHMARK(BM_label_evidence_score)->Arg(80)->Arg(240)->Arg(1000)->Unit(benchmark::kMicrosecond);

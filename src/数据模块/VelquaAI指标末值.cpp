@@ -67,20 +67,7 @@ std::optional<double> BIAS(const std::vector<double>& closes, int period) {
 std::optional<double> RSI(const std::vector<double>& closes, int period) {
   const std::size_t n = VelquaAI指标末值_文件::周期值(period);
   if (closes.size() <= n) return std::nullopt;
-  const std::size_t i = closes.size() - 1;
-  double gains = 0.0, losses = 0.0;
-  for (std::size_t j = i + 1 - n; j <= i; ++j) {
-    const double change = closes[j] - closes[j - 1];
-    if (change >= 0) {
-      gains += change;
-    } else {
-      losses += std::fabs(change);
-    }
-  }
-  if (gains == 0 && losses == 0) return 50.0;
-  if (losses == 0) return 100.0;
-  if (gains == 0) return 0.0;
-  return 100.0 - 100.0 / (1.0 + gains / losses);
+  return 技术指标计算器::RSI于(closes, n, closes.size() - 1);
 }
 
 std::optional<double> CCI(K线视图 lines, int period) {

@@ -212,7 +212,7 @@ struct 增量图表 {
 std::optional<std::pair<VelquaAIK线组, QString>> _try_build_incremental_snapshot_kline_group(
     const 趋势刷新计算上下文& ctx, const QString& metric, const SnapshotWorkerCache& cache,
     const std::vector<开奖数据行>& previous_rows, const std::vector<开奖数据行>& rows) {
-  const auto fresh = _detect_prepended_draw_rows(previous_rows, rows);
+  const auto fresh = 回测快照增量::_detect_prepended_draw_rows(previous_rows, rows);
   if (!fresh || fresh->新增数 <= 0 || !cache.kline_group || fresh->移出数 < 0) return std::nullopt;
   const 彩票K线生成器 generator;
   VelquaAIK线组 out;
@@ -278,6 +278,8 @@ std::optional<开奖数据行列表> _try_extend_cached_draw_rows(
 
 }  // namespace
 
+namespace 回测快照增量 {
+
 std::optional<新增开奖行> _detect_prepended_draw_rows(const std::vector<开奖数据行>& previous,
                                                       const std::vector<开奖数据行>& current) {
   const std::size_t most = std::min<std::size_t>(20, current.size());
@@ -292,6 +294,8 @@ std::optional<新增开奖行> _detect_prepended_draw_rows(const std::vector<开
   }
   return std::nullopt;
 }
+
+}  // namespace 回测快照增量
 
 double 读取回测缓存空闲秒() {
   return _read_float_env("VELQUA_AI_BACKTEST_CACHE_IDLE_SECONDS", 900.0);
@@ -360,14 +364,14 @@ VelquaAI回测参数 生成图组回测参数(const 趋势刷新计算上下文&
   args.位置名称 = ctx.选择.位置名称.isEmpty() ? QStringLiteral("--") : ctx.选择.位置名称;
   args.走势名称 = trend;
   args.格式化推荐目标 = [&ctx](const VelquaAI图表标签& label) {
-    return ctx._格式化推荐目标(label);
+    return ctx.推荐()._格式化推荐目标(label);
   };
   args.完整回测 = full;
   args.评分窗口期数 = scoring_window;
   args.最大回测点数 = max_points;
   args.候选数量 = static_cast<int>(group.size());
-  args.历史融合启用 = ctx.设置.VelquaAI历史融合启用;
-  args.历史融合模式 = ctx.设置.VelquaAI历史融合模式;
+  args.历史融合启用 = ctx.推荐().设置.VelquaAI历史融合启用;
+  args.历史融合模式 = ctx.推荐().设置.VelquaAI历史融合模式;
   args.开奖频率秒 = profile.开奖频率秒;
   return args;
 }
@@ -484,9 +488,9 @@ VelquaAI回测参数 生成图组回测参数(const 趋势刷新计算上下文&
     }
   }
 
-  const QString trend = ctx.当前走势名称();
-  auto [scorer, profile] = ctx._应用VelquaAI玩法适配权重(*group, trend);
-  auto backtester = ctx._获取VelquaAI历史回测器();
+  const QString trend = ctx.推荐().当前走势名称();
+  auto [scorer, profile] = ctx.推荐()._应用VelquaAI玩法适配权重(*group, trend);
+  auto backtester = ctx.推荐()._获取VelquaAI历史回测器();
   const VelquaAI回测参数 args =
       生成图组回测参数(ctx, *group, trend, profile, request.complete_backtest,
                        request.scoring_window_periods, request.max_backtest_points);

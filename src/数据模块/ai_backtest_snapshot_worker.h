@@ -78,5 +78,7 @@ struct 新增开奖行 {
   int 新增数 = 0;
   long long 移出数 = 0;
 };
+namespace 回测快照增量 {
 std::optional<新增开奖行> _detect_prepended_draw_rows(const std::vector<开奖数据行>& previous,
                                                       const std::vector<开奖数据行>& current);
+}  // namespace 回测快照增量

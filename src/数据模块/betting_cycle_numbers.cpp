@@ -1,6 +1,7 @@
 #include "数据模块/betting_cycle_numbers.h"
 
 #include "数据模块/betting_hit_judge.h"
+#include "数据模块/投注号码文本.h"
 #include "数据模块/计划玩法模板.h"
 #include "日志模块/日志工具.h"
 
@@ -382,8 +383,10 @@ std::pair<QString, std::int64_t> CycleNumberGenerator::prepare_execution_numbers
   const QString text = build_execution_numbers(scheme, labels);
   const std::optional<计划玩法模板> plan_template = detail::find_template(scheme);
   if (plan_template && plan_template->候选类型 == betting_hit_judge::POSITION_FIXED_TYPE) {
+    // The labels on the scheme's positions, else the numbers as written:
+    // the count the order will carry.
     const QString source = labels.trimmed().isEmpty() ? text : labels;
-    return {text, betting_hit_judge::position_fixed_bet_count(scheme.position_index_list, source)};
+    return {text, calculate_position_fixed_bet_count(source, scheme.position_index_list)};
   }
   return {text, static_cast<std::int64_t>(detail::split_words(text).size())};
 }

@@ -102,11 +102,6 @@ std::vector<int> position_fixed_position_indices(const std::vector<int>& positio
   return result;
 }
 
-int position_fixed_bet_count(const std::vector<int>& positions, const QString& labels) {
-  return static_cast<int>(position_fixed_label_set(labels).size() *
-                          position_fixed_position_indices(positions).size());
-}
-
 HitJudgement judge_hit(const JudgeContext& context, const QString& labels,
                        const QString& draw_number) {
   const std::optional<计划玩法模板> plan_template =

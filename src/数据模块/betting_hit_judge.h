@@ -32,8 +32,6 @@ HitJudgement judge_hit(const JudgeContext& context, const QString& labels,
 std::set<QString> position_fixed_label_set(const QString& labels);
 // The entries within 0..4, in order, each once; position 0 alone when none.
 std::vector<int> position_fixed_position_indices(const std::vector<int>& positions);
-// Distinct labels × positions.
-int position_fixed_bet_count(const std::vector<int>& positions, const QString& labels);
 
 inline const QString POSITION_FIXED_TYPE = QStringLiteral("定位胆胆码");
 

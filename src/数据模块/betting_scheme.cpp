@@ -4,6 +4,7 @@
 #include "数据模块/betting_core.h"
 #include "数据模块/betting_values.h"
 #include "数据模块/scientific_betting_core.h"
+#include "数据模块/投注号码文本.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -370,66 +371,16 @@ std::vector<int> normalize_position_index_list(const json& value) {
   return positions;
 }
 
-int position_fixed_label_count(const QString& text) {
-  QString cleaned = text;
-  for (const QString& separator :
-       {QStringLiteral("，"), QStringLiteral(","), QStringLiteral("；"), QStringLiteral(";")}) {
-    cleaned.replace(separator, QStringLiteral(" "));
-  }
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-  const QString label = QStringLiteral("胆码");
-  std::set<int> values;
-  for (const QString& token : cleaned.split(blanks, Qt::SkipEmptyParts)) {
-    if (!token.startsWith(label)) continue;
-    const QString rest = token.mid(label.size());
-    if (!digits.match(rest).hasMatch()) continue;
-    QString significant = rest;
-    while (significant.size() > 1 && significant.startsWith(QLatin1Char('0')))
-      significant.remove(0, 1);
-    // a value beyond one digit is clamped to 9
-    values.insert(significant.size() > 1 ? 9 : significant.toInt());
-  }
-  return static_cast<int>(values.size());
-}
-
-int position_fixed_format_bet_count(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return 0;
-  QStringList parts;
-  if (trimmed.contains(QLatin1Char('|')) || trimmed.contains(QLatin1Char('-'))) {
-    QString joined = trimmed;
-    joined.replace(QLatin1Char('-'), QLatin1Char('|'));
-    parts = joined.split(QLatin1Char('|'));
-  } else {
-    QString joined = trimmed;
-    joined.replace(QStringLiteral("，"), QStringLiteral(","));
-    parts = joined.split(QLatin1Char(','));
-  }
-  if (parts.size() <= 1) return 0;
-  int total = 0;
-  for (qsizetype i = 0; i < parts.size() && i < 5; ++i) {
-    std::set<QChar> seen;
-    for (const QChar c : parts[i]) {
-      if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) seen.insert(c);
-    }
-    total += static_cast<int>(seen.size());
-  }
-  return total;
-}
-
 int position_fixed_plan_bet_count(const QString& template_id, const QString& play_name,
                                   const QString& recommended_text, const QString& execution_text,
                                   const std::vector<int>& positions) {
   const QString kind = template_id + QLatin1Char(' ') + play_name;
   if (kind.contains(QStringLiteral("不定位胆")) || !kind.contains(QStringLiteral("定位胆")))
     return 0;
-  int labels = position_fixed_label_count(recommended_text);
-  if (labels == 0) labels = position_fixed_label_count(execution_text);
-  const int format_count = position_fixed_format_bet_count(execution_text);
-  if (labels == 0) return format_count;
-  if (positions.empty() && format_count > 0) return format_count;
-  return labels * std::max<int>(1, static_cast<int>(positions.size()));
+  // Counted as the order will carry it: the execution text, else the
+  // recommendation, on the scheme's positions.
+  const QString& numbers = execution_text.trimmed().isEmpty() ? recommended_text : execution_text;
+  return static_cast<int>(calculate_position_fixed_bet_count(numbers, positions));
 }
 
 QString new_scheme_id() { return QUuid::createUuid().toString(QUuid::Id128); }

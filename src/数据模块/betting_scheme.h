@@ -98,8 +98,7 @@ const std::vector<const char*>& field_names();
 // Parsers the scheme uses for plan sheets (exposed for their tests).
 int parse_star_level(const std::vector<json>& candidates);
 std::vector<int> normalize_position_index_list(const json& value);
-int position_fixed_label_count(const QString& text);
-int position_fixed_format_bet_count(const QString& text);
+// The 定位胆 注数 of a plan's numbers on its positions; 0 for any other play.
 int position_fixed_plan_bet_count(const QString& template_id, const QString& play_name,
                                   const QString& recommended_text, const QString& execution_text,
                                   const std::vector<int>& positions);

@@ -280,23 +280,60 @@ MassSendErrorKind classify_mass_send_text(const QString& text) {
   return MassSendErrorKind::unclassified;
 }
 
-MassSendErrorDiagnosis classify_mass_send_error(const QString& error_message,
-                                                const QString& status_text) {
-  const QString status = status_text.trimmed();
+MassSendStage stage_of(RecordStatus status) {
+  switch (status) {
+    case RecordStatus::Pending:
+    case RecordStatus::Sending:
+      return MassSendStage::open;
+    case RecordStatus::Success:
+      return MassSendStage::sent;
+    case RecordStatus::Skipped:
+      return MassSendStage::skipped;
+    case RecordStatus::Unknown:
+      return MassSendStage::answer_unknown;
+    case RecordStatus::Failed:
+      break;
+  }
+  return MassSendStage::ended;
+}
+
+MassSendStage stage_of(QueueStatus status) {
+  switch (status) {
+    case QueueStatus::Pending:
+    case QueueStatus::Preparing:
+    case QueueStatus::Sending:
+      return MassSendStage::open;
+    case QueueStatus::Success:
+      return MassSendStage::sent;
+    case QueueStatus::Skipped:
+      return MassSendStage::skipped;
+    case QueueStatus::Failed:
+    case QueueStatus::Cancelled:
+      break;
+  }
+  return MassSendStage::ended;
+}
+
+MassSendErrorDiagnosis classify_mass_send_error(const QString& error_message, MassSendStage stage) {
   const QString message = error_message.trimmed();
-  if (status == QLatin1String("unknown")) return diagnosis_of(MassSendErrorKind::answer_unknown);
-  if (status == QLatin1String("pending") || status == QLatin1String("success") ||
-      status == QLatin1String("preparing") || status == QLatin1String("sending") ||
-      (message.isEmpty() && status != QLatin1String("skipped"))) {
-    return {};
+  switch (stage) {
+    case MassSendStage::answer_unknown:
+      return diagnosis_of(MassSendErrorKind::answer_unknown);
+    case MassSendStage::open:
+    case MassSendStage::sent:
+      return {};
+    case MassSendStage::ended:
+      if (message.isEmpty()) return {};
+      return diagnosis_of(classify_mass_send_text(message));
+    case MassSendStage::skipped:
+      break;
   }
   const MassSendErrorKind kind = classify_mass_send_text(message);
   // The rules before the duplicate one (expired, interrupted) still win.
-  if (status == QLatin1String("skipped") && kind != MassSendErrorKind::expired &&
-      kind != MassSendErrorKind::interrupted) {
-    return diagnosis_of(MassSendErrorKind::duplicate);
+  if (kind == MassSendErrorKind::expired || kind == MassSendErrorKind::interrupted) {
+    return diagnosis_of(kind);
   }
-  return diagnosis_of(kind);
+  return diagnosis_of(MassSendErrorKind::duplicate);
 }
 
 QString build_content_digest(const QString& content) {
@@ -338,7 +375,7 @@ MassSendRecord normalize_record(MassSendRecord r) {
   r.created_at = msr_or(r.created_at.trimmed(), now_text());
   r.sent_at = r.sent_at.trimmed();
   const MassSendErrorDiagnosis diagnosis =
-      classify_mass_send_error(r.error_message, record_status_text(r.status));
+      classify_mass_send_error(r.error_message, stage_of(r.status));
   r.error_category = msr_or(r.error_category.trimmed(), diagnosis.category);
   r.error_hint = msr_or(r.error_hint.trimmed(), diagnosis.hint);
   r.safe_w_message_id = r.safe_w_message_id.trimmed();
@@ -414,7 +451,7 @@ MassSendQueueItem normalize_queue_item(MassSendQueueItem q) {
   q.prepare_attempt_count = std::clamp<qint64>(q.prepare_attempt_count, 0, 999);
   q.attempt_count = std::clamp<qint64>(q.attempt_count, 0, 999);
   const MassSendErrorDiagnosis diagnosis =
-      classify_mass_send_error(q.error_message, queue_status_text(q.status));
+      classify_mass_send_error(q.error_message, stage_of(q.status));
   q.error_category = msr_or(q.error_category.trimmed(), diagnosis.category);
   q.error_hint = msr_or(q.error_hint.trimmed(), diagnosis.hint);
   return q;

@@ -115,12 +115,21 @@ MassSendErrorDiagnosis diagnosis_of(MassSendErrorKind kind);
 // message of a record an older version stored without its category. The
 // first rule whose words the text holds; unclassified for none.
 MassSendErrorKind classify_mass_send_text(const QString& text);
-// Empty for pending, sending, success and preparing, and for an empty
-// message unless skipped; "发送结果未知" for unknown; a skipped one is a
-// duplicate unless the message says expired; otherwise the diagnosis of
+// What a stored send's status says of its error message.
+enum class MassSendStage {
+  open,            // pending, preparing, sending: no error yet
+  sent,            // success: no error
+  ended,           // failed or cancelled: the message says why
+  skipped,         // a duplicate unless the message says why
+  answer_unknown,  // the request left, its answer was lost
+};
+MassSendStage stage_of(RecordStatus status);
+MassSendStage stage_of(QueueStatus status);
+// Empty while open or once sent, and for an empty message unless skipped;
+// "发送结果未知" for an unknown answer; a skipped one is a duplicate unless
+// the message says expired or interrupted; otherwise the diagnosis of
 // classify_mass_send_text. For stored records only.
-MassSendErrorDiagnosis classify_mass_send_error(const QString& error_message,
-                                                const QString& status = {});
+MassSendErrorDiagnosis classify_mass_send_error(const QString& error_message, MassSendStage stage);
 
 struct MassSendRecord {
   QString record_id;

@@ -111,6 +111,20 @@ std::unique_ptr<safew_bot_client::SafeWBotClient> client_for(
       safew_bot_client::DEFAULT_TIMEOUT_SECONDS, http, cancel);
 }
 
+// One request of a settings check on a channel without a chat; its failure
+// keeps the kind the client knew.
+template <class Ask>
+safew_bot_client::SafeWRequestResult ask_safew(const SafeWChannelConfig& config,
+                                               const std::shared_ptr<const HTTP客户端>& http,
+                                               const std::atomic<bool>* cancel, Ask ask) {
+  check_channel(config, false);
+  try {
+    return ask(*client_for(config, http, cancel));
+  } catch (const safew_bot_client::SafeWApiError& error) {
+    throw MassSendError(error.消息(), kind_of(error));
+  }
+}
+
 // A failure text from outside, without the token or the address that carries it.
 QString redacted(const SafeWChannelConfig& config, const QString& text) {
   try {
@@ -253,14 +267,9 @@ QString MassSendService::test_safew_connection(
     const std::optional<SafeWChannelConfig>& given) const {
   using namespace mass_send_service_cpp;
   refuse_on_gui_thread();
-  const SafeWChannelConfig config = config_or_stored(given);
-  check_channel(config, false);
-  safew_bot_client::SafeWRequestResult reply;
-  try {
-    reply = client_for(config, m_http, m_cancel)->get_me();
-  } catch (const safew_bot_client::SafeWApiError& error) {
-    throw MassSendError(error.消息(), kind_of(error));
-  }
+  const safew_bot_client::SafeWRequestResult reply =
+      ask_safew(config_or_stored(given), m_http, m_cancel,
+                [](safew_bot_client::SafeWBotClient& client) { return client.get_me(); });
   QString name;
   if (reply.result.is_object()) {
     for (const char* key : {"username", "first_name", "name"}) {
@@ -276,14 +285,10 @@ std::vector<SafeWRecentChat> MassSendService::fetch_safew_recent_chats(
     const std::optional<SafeWChannelConfig>& given, int limit) const {
   using namespace mass_send_service_cpp;
   refuse_on_gui_thread();
-  const SafeWChannelConfig config = config_or_stored(given);
-  check_channel(config, false);
-  safew_bot_client::SafeWRequestResult reply;
-  try {
-    reply = client_for(config, m_http, m_cancel)->get_updates(-std::max(1, limit), limit, 0);
-  } catch (const safew_bot_client::SafeWApiError& error) {
-    throw MassSendError(error.消息(), kind_of(error));
-  }
+  const safew_bot_client::SafeWRequestResult reply = ask_safew(
+      config_or_stored(given), m_http, m_cancel, [limit](safew_bot_client::SafeWBotClient& client) {
+        return client.get_updates(-std::max(1, limit), limit, 0);
+      });
   if (!reply.result.is_array()) {
     throw MassSendError(QStringLiteral("SafeW 最近消息返回格式异常，暂时无法读取会话。"));
   }

@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace mass_send_store_cpp {
@@ -120,6 +122,42 @@ QString case_folded_key(const QString& path) {
   return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toCaseFolded();
 }
 
+// The document as this process last read or wrote it, per file, beside the
+// file's bytes: an operation whose file still holds these bytes takes a copy
+// instead of parsing them again (a compare costs a fraction of a parse).
+struct ParsedDocument {
+  QByteArray bytes;
+  json document;
+  bool held_token = false;
+};
+
+class ParsedDocuments {
+ public:
+  std::shared_ptr<const ParsedDocument> find(const QString& key, const QByteArray& bytes) const {
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    const auto found = m_documents.find(key);
+    if (found == m_documents.end() || found->second->bytes != bytes) return nullptr;
+    return found->second;
+  }
+  void keep(const QString& key, std::shared_ptr<const ParsedDocument> parsed) {
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    if (parsed) {
+      m_documents[key] = std::move(parsed);
+    } else {
+      m_documents.erase(key);
+    }
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  std::map<QString, std::shared_ptr<const ParsedDocument>> m_documents;
+};
+
+ParsedDocuments& parsed_documents() {
+  static ParsedDocuments documents;
+  return documents;
+}
+
 }  // namespace mass_send_store_cpp
 
 namespace mass_send_store {
@@ -175,14 +213,26 @@ QString MassSendStore::attachments_dir() const {
 
 json MassSendStore::read_document(Previous* previous) const {
   if (!QFileInfo::exists(m_store_file)) return empty_document();
+  const QString key = case_folded_key(m_store_file);
   std::optional<json> parsed;
-  if (const std::optional<QByteArray> bytes = read_bytes(m_store_file)) {
+  std::optional<QByteArray> bytes = read_bytes(m_store_file);
+  bool held_token = false;
+  if (bytes) {
+    if (const auto kept = parsed_documents().find(key, *bytes)) {
+      if (previous != nullptr) {
+        previous->read = true;
+        previous->held_token = kept->held_token;
+      }
+      return kept->document;
+    }
     parsed = json_file::parse(*bytes);
+    held_token = parsed && parsed->is_object() && !legacy_token(*parsed).isEmpty();
     if (previous != nullptr) {
       previous->read = true;
-      previous->held_token = parsed && parsed->is_object() && !legacy_token(*parsed).isEmpty();
+      previous->held_token = held_token;
     }
   }
+  const bool from_document = parsed.has_value();
   if (!parsed) {
     获取日志器(logger_name)->warn("群发数据文件无法读取，改用备份：{}", m_store_file.toStdString());
     if (const std::optional<QByteArray> backup = read_bytes(backup_file())) {
@@ -194,6 +244,10 @@ json MassSendStore::read_document(Previous* previous) const {
   if (!document.contains("schema_version")) document["schema_version"] = MASS_SEND_SCHEMA_VERSION;
   if (!document.contains("records")) document["records"] = json::array();
   if (!document.contains("queue")) document["queue"] = json::array();
+  if (from_document) {
+    parsed_documents().keep(key, std::make_shared<const ParsedDocument>(
+                                     ParsedDocument{std::move(*bytes), document, held_token}));
+  }
   return document;
 }
 
@@ -251,9 +305,13 @@ void MassSendStore::write_document(json document, const Previous& previous) cons
     }
   }
   std::string reason;
+  const QString key = case_folded_key(m_store_file);
   if (!platform::replace_file(path_bytes(temporary), path_bytes(m_store_file), &reason)) {
     throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + QString::fromStdString(reason));
   }
+  // What was written is what the next operation would parse back.
+  parsed_documents().keep(key, std::make_shared<const ParsedDocument>(ParsedDocument{
+                                   QByteArray::fromStdString(bytes), std::move(document), false}));
 }
 
 SafeWChannelConfig MassSendStore::load_safew_config() const {
@@ -608,14 +666,27 @@ MassSendQueueItem MassSendStore::cancel_queue_item(const QString& queue_id) cons
   return *cancelled;
 }
 
-int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& current_time,
-                                               int timeout_seconds) const {
+int MassSendStore::recover_stale_items(
+    QueueStatus status, const std::optional<QDateTime>& current_time, int threshold,
+    const std::function<std::optional<QDateTime>(const MassSendQueueItem&)>& since,
+    const std::function<void(MassSendQueueItem&)>& close, bool trim) const {
   const QDateTime now = current_time.value_or(时钟::本地时间());
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
-  const int closed = close_stale_items(
-      document, QueueStatus::Sending, now, std::max(30, timeout_seconds),
+  const int closed = close_stale_items(document, status, now, threshold, since, close);
+  if (closed > 0) {
+    if (trim) trim_queue(document);
+    touch(document);
+    write_document(std::move(document), previous);
+  }
+  return closed;
+}
+
+int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& current_time,
+                                               int timeout_seconds) const {
+  return recover_stale_items(
+      QueueStatus::Sending, current_time, std::max(30, timeout_seconds),
       [](const MassSendQueueItem& item) { return first_time(item.started_at, item.updated_at); },
       [](MassSendQueueItem& item) {
         item.error_message =
@@ -623,22 +694,14 @@ int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& c
         item.error_category = QStringLiteral("发送中断");
         item.error_hint = QStringLiteral(
             "请到 SafeW 群发中心检查目标群是否已收到；确认未发送后再手动重发，避免重复刷屏。");
-      });
-  if (closed > 0) {
-    touch(document);
-    write_document(std::move(document), previous);
-  }
-  return closed;
+      },
+      false);
 }
 
 int MassSendStore::recover_stale_preparing_items(const std::optional<QDateTime>& current_time,
                                                  int timeout_seconds) const {
-  const QDateTime now = current_time.value_or(时钟::本地时间());
-  const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
-  const int closed = close_stale_items(
-      document, QueueStatus::Preparing, now, std::max(60, timeout_seconds),
+  return recover_stale_items(
+      QueueStatus::Preparing, current_time, std::max(60, timeout_seconds),
       [](const MassSendQueueItem& item) { return first_time(item.updated_at, item.created_at); },
       [](MassSendQueueItem& item) {
         item.prepare_attempt_count = std::min<qint64>(999, item.prepare_attempt_count + 1);
@@ -648,13 +711,8 @@ int MassSendStore::recover_stale_preparing_items(const std::optional<QDateTime>&
         item.error_hint = QStringLiteral(
             "请确认电脑没有休眠或被强制关闭；如目标群未收到图片，可在对应计划页重新生成图片后重发"
             "。");
-      });
-  if (closed > 0) {
-    trim_queue(document);
-    touch(document);
-    write_document(std::move(document), previous);
-  }
-  return closed;
+      },
+      true);
 }
 
 QString safe_name_part(const QString& text) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -118,6 +119,12 @@ class MassSendStore {
   // Replaces the stored record of the same id when in_place finds one, else
   // appends it; the oldest records go beyond MAX_MASS_SEND_RECORDS.
   MassSendRecord store_record(const MassSendRecord& record, bool in_place) const;
+  // Closes the stale items in `status` under the lock (trimming the queue
+  // after when asked); see close_stale_items.
+  int recover_stale_items(
+      QueueStatus status, const std::optional<QDateTime>& current_time, int threshold,
+      const std::function<std::optional<QDateTime>(const MassSendQueueItem&)>& since,
+      const std::function<void(MassSendQueueItem&)>& close, bool trim) const;
 
   QString m_store_file;
   double m_lock_timeout_seconds;

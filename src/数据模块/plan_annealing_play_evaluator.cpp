@@ -366,7 +366,7 @@ PlanAnnealingEvaluation PlanAnnealingPlayEvaluator::_build_evaluation(
   double b = 0.0;
   for (double baseline : samples.baselines) b += baseline;
   b /= n;
-  const double lower = PlanCandidateScoringEngine::_wilson_lower_bound(hit_count, n, 1.28);
+  const double lower = PlanSeriesScoring::wilson_lower_bound(hit_count, n, 1.28);
   const double excess = h - b;
   const pape::连挂 misses = pape::统计连挂(samples.hits);
   const int recent_count = std::min(50, n);
@@ -375,11 +375,11 @@ PlanAnnealingEvaluation PlanAnnealingPlayEvaluator::_build_evaluation(
     recent_hits += samples.hits[static_cast<std::size_t>(i)];
   const double recent = static_cast<double>(recent_hits) / recent_count;
 
-  const int limit = PlanCandidateScoringEngine::_miss_streak_limit(b);
+  const int limit = PlanSeriesScoring::miss_streak_limit(b);
   const int current_limit =
       std::max(3, static_cast<int>(py_math::round_half_even(static_cast<double>(limit) * 0.65)));
   const PlanCandidateScoringEngine::CycleHitProfile cycle =
-      PlanCandidateScoringEngine::_cycle_hit_profile(series, b);
+      PlanSeriesScoring::cycle_hit_profile(series, b);
 
   const double risk = std::clamp(
       std::min(45.0, misses.最长 / static_cast<double>(std::max(1, limit)) * 32.0) +

@@ -85,8 +85,8 @@ double PlanCandidateScoringEngine::_selection_baseline(
   return psf::clamp(total, 0.0, 0.98);
 }
 
-int PlanCandidateScoringEngine::_validation_limit(bool direct, int frequency_seconds,
-                                                  const QString& analysis_strategy) {
+int PlanValidationWindow::limit(bool direct, int frequency_seconds,
+                                const QString& analysis_strategy) {
   int base = direct ? 80 : 120;
   if (frequency_seconds >= 1 && frequency_seconds <= 75)
     base = direct ? 140 : 180;
@@ -94,24 +94,24 @@ int PlanCandidateScoringEngine::_validation_limit(bool direct, int frequency_sec
     base = direct ? 120 : 150;
   else if (frequency_seconds >= 211 && frequency_seconds <= 300)
     base = direct ? 100 : 130;
-  const int limit = base + strategy_profile(analysis_strategy).validation_adjust;
+  const int limit = base + PlanSeriesScoring::strategy_profile(analysis_strategy).validation_adjust;
   return direct ? std::clamp(limit, 60, 180) : std::clamp(limit, 80, 220);
 }
 
-int PlanCandidateScoringEngine::_apply_validation_limit_override(int limit,
-                                                                 std::optional<int> override_limit,
-                                                                 bool direct) {
+int PlanValidationWindow::apply_limit_override(int limit, std::optional<int> override_limit,
+                                               bool direct) {
   if (!override_limit) return limit;
   return std::max(direct ? 30 : 40, std::min(limit, *override_limit));
 }
 
-bool PlanCandidateScoringEngine::_is_high_frequency(int frequency_seconds) {
+bool PlanValidationWindow::is_high_frequency(int frequency_seconds) {
   return frequency_seconds > 0 && frequency_seconds <= 300;
 }
 
-QString PlanCandidateScoringEngine::_validation_name(const QString& base_name,
-                                                     int frequency_seconds) {
-  return _is_high_frequency(frequency_seconds) ? QStringLiteral("高频") + base_name : base_name;
+QString PlanValidationWindow::name(const QString& base_name, int frequency_seconds) {
+  return PlanValidationWindow::is_high_frequency(frequency_seconds)
+             ? QStringLiteral("高频") + base_name
+             : base_name;
 }
 
 PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
@@ -124,7 +124,7 @@ PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
       std::sqrt(std::max(0.000001, baseline_rate * (1.0 - baseline_rate) / std::max(1, n)));
   const double z = n > 0 ? excess / se : 0.0;
   const int hit_count = n > 0 ? std::clamp(psf::round_int(hit_rate * n), 0, n) : 0;
-  const double lower = n > 0 ? _wilson_lower_bound(hit_count, n, 1.28) : 0.0;
+  const double lower = n > 0 ? PlanSeriesScoring::wilson_lower_bound(hit_count, n, 1.28) : 0.0;
   const double lower_excess = lower - baseline_rate;
   QString level;
   if (n < 40)

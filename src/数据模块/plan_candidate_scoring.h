@@ -2,6 +2,8 @@
 
 #include "数据模块/plan_formula_weight_profiles.h"
 #include "数据模块/plan_runtime_annealing_arbiter.h"
+#include "数据模块/plan_series_scoring.h"
+#include "数据模块/plan_validation_window.h"
 #include "数据模块/计划号码池生成器.h"
 
 #include <QHash>
@@ -16,20 +18,6 @@
 #include <span>
 #include <unordered_map>
 #include <vector>
-
-// The explainable score of one candidate label.
-struct CandidateScore {
-  QString label;
-  double score = 0.0;
-  double baseline_rate = 0.0;
-  double recent_rate = 0.0;
-  double medium_rate = 0.0;
-  double long_rate = 0.0;
-  int current_omission = 0;
-  double interval_stability = 0.0;
-
-  bool operator==(const CandidateScore&) const = default;
-};
 
 // The engine's answer: the labels to output, every candidate's score and a
 // walk-forward check of the same selection rule.
@@ -121,20 +109,11 @@ struct PlanCandidateSelectArgs {
 // the pool it is given. Caches are unlocked: one engine per thread.
 class PlanCandidateScoringEngine {
  public:
+  using StrategyProfile = PlanSeriesScoring::StrategyProfile;
+  using CycleHitProfile = PlanSeriesScoring::CycleHitProfile;
+
   static constexpr int DIRECT_LAYER_CACHE_LIMIT = 256;
   static constexpr int BINARY_SEQUENCE_CACHE_LIMIT = 8192;
-
-  struct StrategyProfile {
-    double recent_weight;
-    double medium_weight;
-    double long_weight;
-    double consistency_weight;
-    double stability_weight;
-    double overheat_penalty;
-    int validation_adjust;
-  };
-  static const StrategyProfile& strategy_profile(const QString& normalized_strategy);
-  static QString _normalize_strategy(const QString& analysis_strategy);
 
   struct DirectLayers {
     std::vector<std::array<CandidateScore, 10>> positions;
@@ -142,50 +121,6 @@ class PlanCandidateScoringEngine {
   };
 
   PlanCandidateSelection select(const PlanCandidateSelectArgs& args);
-
-  // The unrounded score, computed afresh; and the same for every prefix of a
-  // series from statistics kept over the growing prefix (equal bit for bit).
-  static double _evidence_score_raw(std::span<const std::uint8_t> sequence, double baseline_rate,
-                                    const QString& analysis_strategy);
-  static std::vector<double> _prefix_evidence_scores(std::span<const std::uint8_t> sequence,
-                                                     double baseline_rate,
-                                                     const QString& analysis_strategy);
-
-  // Statistics on hit/miss series.
-  static double _shrunk_rate(std::span<const std::uint8_t> sequence, double baseline_rate);
-  static double _standardized_excess(double rate, double baseline_rate, int sample_count);
-  static double _ewma_excess_z(std::span<const std::uint8_t> sequence, double baseline_rate);
-  static double _bayesian_lower_margin(std::span<const std::uint8_t> sequence,
-                                       double baseline_rate);
-  static double _credible_evidence_score(std::span<const std::uint8_t> sequence,
-                                         double baseline_rate, int recent_window, int medium_window,
-                                         int long_window);
-  static double _window_harmony_score(double recent_rate, double medium_rate, double long_rate,
-                                      double baseline_rate, double recent_z, double medium_z,
-                                      double long_z);
-  static double _cluster_randomness_penalty(std::span<const std::uint8_t> sequence,
-                                            double baseline_rate);
-  static double _recent_overheat_penalty(std::span<const std::uint8_t> sequence,
-                                         double baseline_rate, double recent_z,
-                                         const StrategyProfile& profile);
-  static double _omission_balance_bonus(int current_omission, double expected_gap,
-                                        double baseline_rate);
-  static int _current_omission(std::span<const std::uint8_t> sequence);
-  static double _interval_stability(std::span<const std::uint8_t> sequence);
-  static double _wilson_lower_bound(long long hit_count, long long sample_count, double z = 1.28);
-  static int _max_miss_streak(std::span<const std::uint8_t> hits);
-  static int _miss_streak_limit(double baseline_rate);
-  static int _theory_cycle(double baseline_rate);
-  static int _over_cycle_miss_count(std::span<const std::uint8_t> hits, int theory_cycle);
-  struct CycleHitProfile {
-    int theory_cycle = 0;
-    double cycle_hit_rate = 0.0;
-    double cycle_baseline_rate = 0.0;
-    double cycle_excess_rate = 0.0;
-    int over_cycle_miss_count = 0;
-  };
-  static CycleHitProfile _cycle_hit_profile(std::span<const std::uint8_t> hits,
-                                            double baseline_rate);
 
   // Generic path pieces.
   std::vector<CandidateScore> _score_generic_candidates(
@@ -201,12 +136,6 @@ class PlanCandidateScoringEngine {
   static double _selection_baseline(const QStringList& selected,
                                     const TheoreticalProbabilities& probabilities,
                                     const QString& candidate_type, int star);
-  static int _validation_limit(bool direct, int frequency_seconds,
-                               const QString& analysis_strategy);
-  static int _apply_validation_limit_override(int limit, std::optional<int> override_limit,
-                                              bool direct);
-  static bool _is_high_frequency(int frequency_seconds);
-  static QString _validation_name(const QString& base_name, int frequency_seconds);
   // `selected_average`, when given, is the mean score of `selected` as the
   // caller knows it (saving the label look-up over a large ranking).
   static PlanCandidateSelection _build_selection(const QStringList& selected,
@@ -252,9 +181,6 @@ class PlanCandidateScoringEngine {
                                               const QString& analysis_strategy,
                                               const FormulaWeights& weights,
                                               FormulaRankingCache* ranking_cache = nullptr);
-  static std::optional<std::pair<int, int>> _formula_validation_bounds(
-      int total_periods, int frequency_seconds, const QString& analysis_strategy,
-      std::optional<int> validation_limit_override);
   static std::optional<FormulaStrategyReview> _build_formula_strategy_review(
       const QString& strategy_name, const QStringList& ranked_final, int output_count,
       std::span<const std::uint8_t> hits, const std::vector<double>& baselines);
@@ -323,10 +249,6 @@ class PlanCandidateScoringEngine {
   };
   class GenericReplay;
   friend class GenericReplay;
-
-  static CandidateScore evidence_score(const QString& label, std::span<const std::uint8_t> sequence,
-                                       double baseline_rate, const QString& analysis_strategy,
-                                       double* raw_score = nullptr);
 
   PlanCandidateSelection _select_generic(const PlanCandidateSelectArgs& args,
                                          const QStringList& labels, int output_count,

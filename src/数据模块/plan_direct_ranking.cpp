@@ -168,7 +168,7 @@ bool PlanCandidateScoringEngine::DirectKey::operator<(const DirectKey& other) co
 
 const PlanCandidateScoringEngine::DirectLayers& PlanCandidateScoringEngine::_score_direct_layers(
     const QStringList& values, int star, const QString& analysis_strategy) {
-  const QString strategy = _normalize_strategy(analysis_strategy);
+  const QString strategy = PlanSeriesScoring::normalize_strategy(analysis_strategy);
   const int n = std::max(1, star);
   DirectKey key{values, n, strategy};
   if (const auto found = m_layer_cache.find(key); found != m_layer_cache.end())
@@ -371,11 +371,12 @@ PlanCandidateScoringEngine::WalkForwardResult PlanCandidateScoringEngine::_walk_
     const QString& analysis_strategy, std::optional<int> validation_limit_override) {
   const int n = std::max(1, star);
   const int total = static_cast<int>(values.size());
-  const int limit = _apply_validation_limit_override(
-      _validation_limit(true, frequency_seconds, analysis_strategy), validation_limit_override,
-      true);
+  const int limit = PlanValidationWindow::apply_limit_override(
+      PlanValidationWindow::limit(true, frequency_seconds, analysis_strategy),
+      validation_limit_override, true);
   const int minimum =
-      std::min(_is_high_frequency(frequency_seconds) ? 190 : 160, std::max(60, total / 3));
+      std::min(PlanValidationWindow::is_high_frequency(frequency_seconds) ? 190 : 160,
+               std::max(60, total / 3));
   if (total <= minimum) return {0, 0.0, pcs::clamp(target_coverage, 0.0, 0.98)};
   const double coverage = pcs::clamp(target_coverage, 0.000001, 0.98);
   int k = 1;
@@ -387,7 +388,7 @@ PlanCandidateScoringEngine::WalkForwardResult PlanCandidateScoringEngine::_walk_
       k = candidate;
     }
   }
-  const pcs::Profile& profile = strategy_profile(analysis_strategy);
+  const pcs::Profile& profile = PlanSeriesScoring::strategy_profile(analysis_strategy);
   std::vector<HitSeries> series(static_cast<std::size_t>(n * 10),
                                 HitSeries(static_cast<std::size_t>(total)));
   for (int i = 0; i < total; ++i) {
@@ -462,6 +463,6 @@ PlanCandidateSelection PlanCandidateScoringEngine::_select_direct(
   return _build_selection(
       selected, std::move(*ranked), validation.samples, validation.hit_rate,
       validation.baseline_rate,
-      _validation_name(QStringLiteral("位置层滚动验证"), args.frequency_seconds),
+      PlanValidationWindow::name(QStringLiteral("位置层滚动验证"), args.frequency_seconds),
       QStringLiteral("多证据评分"), average);
 }

@@ -8,17 +8,17 @@ namespace pcs = plan_evidence_statistics;
 
 // ---- strategies and the label evidence score ------------------------------
 
-const PlanCandidateScoringEngine::StrategyProfile& PlanCandidateScoringEngine::strategy_profile(
+const PlanSeriesScoring::StrategyProfile& PlanSeriesScoring::strategy_profile(
     const QString& normalized_strategy) {
   static constexpr StrategyProfile kProfiles[] = {
       {2.0, 4.5, 6.0, 5.0, 9.0, 2.0, 30},
       {3.0, 4.5, 4.0, 4.0, 7.0, 3.0, 0},
       {5.0, 4.0, 2.0, 3.5, 5.0, 5.0, -20},
   };
-  return kProfiles[pcs::strategy_index(_normalize_strategy(normalized_strategy))];
+  return kProfiles[pcs::strategy_index(PlanSeriesScoring::normalize_strategy(normalized_strategy))];
 }
 
-QString PlanCandidateScoringEngine::_normalize_strategy(const QString& analysis_strategy) {
+QString PlanSeriesScoring::normalize_strategy(const QString& analysis_strategy) {
   QString name = analysis_strategy.trimmed();
   if (name == u"稳健观察")
     name = QStringLiteral("长期稳态");
@@ -50,7 +50,7 @@ CandidateScore PlanCandidateScoringEngine::SequenceScorer::score(const QString& 
                                                                  pcs::Span sequence,
                                                                  double baseline_rate,
                                                                  const QString& analysis_strategy) {
-  const QString strategy = _normalize_strategy(analysis_strategy);
+  const QString strategy = PlanSeriesScoring::normalize_strategy(analysis_strategy);
   SequenceKey key;
   key.length = static_cast<int>(sequence.size());
   key.bits.assign((sequence.size() + 63) / 64, 0);
@@ -64,7 +64,8 @@ CandidateScore PlanCandidateScoringEngine::SequenceScorer::score(const QString& 
     out.label = label;
     return out;
   }
-  CandidateScore score = evidence_score(label, sequence, baseline_rate, strategy);
+  CandidateScore score =
+      PlanSeriesScoring::evidence_score(label, sequence, baseline_rate, strategy);
   if (m_cache.size() > static_cast<std::size_t>(BINARY_SEQUENCE_CACHE_LIMIT)) {
     m_cache.clear();
   }
@@ -72,15 +73,16 @@ CandidateScore PlanCandidateScoringEngine::SequenceScorer::score(const QString& 
   return score;
 }
 
-double PlanCandidateScoringEngine::_evidence_score_raw(pcs::Span sequence, double baseline_rate,
-                                                       const QString& analysis_strategy) {
+double PlanSeriesScoring::evidence_score_raw(pcs::Span sequence, double baseline_rate,
+                                             const QString& analysis_strategy) {
   double raw = 0.0;
   evidence_score(QString(), sequence, baseline_rate, analysis_strategy, &raw);
   return raw;
 }
 
-std::vector<double> PlanCandidateScoringEngine::_prefix_evidence_scores(
-    pcs::Span sequence, double baseline_rate, const QString& analysis_strategy) {
+std::vector<double> PlanSeriesScoring::prefix_evidence_scores(pcs::Span sequence,
+                                                              double baseline_rate,
+                                                              const QString& analysis_strategy) {
   const pcs::PrefixSeries prefix(sequence, baseline_rate);
   const pcs::Profile& profile = strategy_profile(analysis_strategy);
   std::vector<double> out;
@@ -90,10 +92,10 @@ std::vector<double> PlanCandidateScoringEngine::_prefix_evidence_scores(
   return out;
 }
 
-CandidateScore PlanCandidateScoringEngine::evidence_score(const QString& label, pcs::Span sequence,
-                                                          double baseline_rate,
-                                                          const QString& analysis_strategy,
-                                                          double* raw_score) {
+CandidateScore PlanSeriesScoring::evidence_score(const QString& label, pcs::Span sequence,
+                                                 double baseline_rate,
+                                                 const QString& analysis_strategy,
+                                                 double* raw_score) {
   const pcs::Profile& profile = strategy_profile(analysis_strategy);
   const double b = baseline_rate;
   const int n = static_cast<int>(sequence.size());
@@ -102,16 +104,16 @@ CandidateScore PlanCandidateScoringEngine::evidence_score(const QString& label, 
   p.b = b;
   p.gap = 1.0 / std::max(0.000001, b);
   const pcs::Windows w = pcs::score_windows(n, p.gap);
-  p.recent = _shrunk_rate(pcs::last(sequence, w.recent), b);
-  p.medium = _shrunk_rate(pcs::last(sequence, w.medium), b);
-  p.long_rate = _shrunk_rate(sequence, b);
-  p.recent_z = _standardized_excess(p.recent, b, w.recent);
-  p.medium_z = _standardized_excess(p.medium, b, w.medium);
-  p.long_z = _standardized_excess(p.long_rate, b, n);
-  p.omission = _current_omission(sequence);
-  p.stability = _interval_stability(sequence);
-  p.ewma_z = _ewma_excess_z(sequence, b);
-  p.evidence = _credible_evidence_score(sequence, b, w.recent, w.medium, n);
+  p.recent = PlanSeriesScoring::shrunk_rate(pcs::last(sequence, w.recent), b);
+  p.medium = PlanSeriesScoring::shrunk_rate(pcs::last(sequence, w.medium), b);
+  p.long_rate = PlanSeriesScoring::shrunk_rate(sequence, b);
+  p.recent_z = PlanSeriesScoring::standardized_excess(p.recent, b, w.recent);
+  p.medium_z = PlanSeriesScoring::standardized_excess(p.medium, b, w.medium);
+  p.long_z = PlanSeriesScoring::standardized_excess(p.long_rate, b, n);
+  p.omission = PlanSeriesScoring::current_omission(sequence);
+  p.stability = PlanSeriesScoring::interval_stability(sequence);
+  p.ewma_z = PlanSeriesScoring::ewma_excess_z(sequence, b);
+  p.evidence = PlanSeriesScoring::credible_evidence_score(sequence, b, w.recent, w.medium, n);
   const double raw = pcs::combine(p, sequence, profile);
   if (raw_score) *raw_score = raw;
   CandidateScore score;
@@ -126,48 +128,46 @@ CandidateScore PlanCandidateScoringEngine::evidence_score(const QString& label, 
   return score;
 }
 
-double PlanCandidateScoringEngine::_shrunk_rate(pcs::Span sequence, double baseline_rate) {
+double PlanSeriesScoring::shrunk_rate(pcs::Span sequence, double baseline_rate) {
   return pcs::shrunk_counts(pcs::count_hits(sequence), static_cast<int>(sequence.size()),
                             baseline_rate);
 }
 
-double PlanCandidateScoringEngine::_standardized_excess(double rate, double b, int sample_count) {
+double PlanSeriesScoring::standardized_excess(double rate, double b, int sample_count) {
   if (sample_count <= 0) return 0.0;
   return pcs::clamp((rate - b) / std::sqrt(std::max(0.000001, b * (1.0 - b) / sample_count)), -3.0,
                     3.0);
 }
 
-double PlanCandidateScoringEngine::_ewma_excess_z(pcs::Span sequence, double b) {
+double PlanSeriesScoring::ewma_excess_z(pcs::Span sequence, double b) {
   if (sequence.empty()) return 0.0;
   const int n = static_cast<int>(sequence.size());
   const double alpha = 2.0 / (std::min(48, n) + 1);
   double value = pcs::clamp(b, 0.0, 1.0);
   for (const std::uint8_t hit : sequence) value = pcs::ewma_step(alpha, hit, value);
-  return _standardized_excess(value, b, std::min(60, std::max(8, n / 2)));
+  return PlanSeriesScoring::standardized_excess(value, b, std::min(60, std::max(8, n / 2)));
 }
 
-double PlanCandidateScoringEngine::_bayesian_lower_margin(pcs::Span sequence, double b) {
+double PlanSeriesScoring::bayesian_lower_margin(pcs::Span sequence, double b) {
   return pcs::bayes_counts(pcs::count_hits(sequence), static_cast<int>(sequence.size()), b);
 }
 
-double PlanCandidateScoringEngine::_credible_evidence_score(pcs::Span sequence, double b,
-                                                            int recent_window, int medium_window,
-                                                            int long_window) {
+double PlanSeriesScoring::credible_evidence_score(pcs::Span sequence, double b, int recent_window,
+                                                  int medium_window, int long_window) {
   double total = 0.0;
   const std::pair<int, double> parts[] = {
       {recent_window, 1.8}, {medium_window, 2.6}, {long_window, 2.2}};
   for (const auto& [window, weight] : parts) {
     const pcs::Span part = pcs::last(sequence, window);
     if (part.empty()) continue;
-    total += pcs::clamp(_bayesian_lower_margin(part, b), -2.5, 2.5) * weight;
+    total += pcs::clamp(PlanSeriesScoring::bayesian_lower_margin(part, b), -2.5, 2.5) * weight;
   }
   return pcs::clamp(total, -9.0, 9.0);
 }
 
-double PlanCandidateScoringEngine::_window_harmony_score(double recent, double medium,
-                                                         double long_rate, double b,
-                                                         double recent_z, double medium_z,
-                                                         double long_z) {
+double PlanSeriesScoring::window_harmony_score(double recent, double medium, double long_rate,
+                                               double b, double recent_z, double medium_z,
+                                               double long_z) {
   double score = 0.0;
   if (recent >= b && medium >= b && long_rate >= b) score += 3.0;
   if (recent > b && medium < b && long_rate < b) score -= 6.0;
@@ -185,7 +185,7 @@ double PlanCandidateScoringEngine::_window_harmony_score(double recent, double m
   return pcs::clamp(score, -10.0, 8.0);
 }
 
-double PlanCandidateScoringEngine::_cluster_randomness_penalty(pcs::Span sequence, double b) {
+double PlanSeriesScoring::cluster_randomness_penalty(pcs::Span sequence, double b) {
   if (sequence.size() < 8) return 0.0;
   const pcs::Span window = pcs::last(sequence, 16);
   int longest = 0;
@@ -205,9 +205,8 @@ double PlanCandidateScoringEngine::_cluster_randomness_penalty(pcs::Span sequenc
   return std::min(10.0, penalty);
 }
 
-double PlanCandidateScoringEngine::_recent_overheat_penalty(pcs::Span sequence, double b,
-                                                            double recent_z,
-                                                            const StrategyProfile& profile) {
+double PlanSeriesScoring::recent_overheat_penalty(pcs::Span sequence, double b, double recent_z,
+                                                  const StrategyProfile& profile) {
   if (sequence.empty()) return 0.0;
   const bool wide = b >= 0.2;
   double penalty = 0.0;
@@ -223,8 +222,8 @@ double PlanCandidateScoringEngine::_recent_overheat_penalty(pcs::Span sequence, 
   return std::min(14.0, penalty);
 }
 
-double PlanCandidateScoringEngine::_omission_balance_bonus(int current_omission,
-                                                           double expected_gap, double b) {
+double PlanSeriesScoring::omission_balance_bonus(int current_omission, double expected_gap,
+                                                 double b) {
   if (expected_gap <= 0) return 0.0;
   const double multiple = std::max(0, current_omission) / expected_gap;
   const bool wide = b >= 0.2;
@@ -235,7 +234,7 @@ double PlanCandidateScoringEngine::_omission_balance_bonus(int current_omission,
   return (1.0 - distance / width) * (wide ? 4.5 : 3.0);
 }
 
-int PlanCandidateScoringEngine::_current_omission(pcs::Span sequence) {
+int PlanSeriesScoring::current_omission(pcs::Span sequence) {
   int misses = 0;
   for (auto it = sequence.rbegin(); it != sequence.rend(); ++it) {
     if (*it) break;
@@ -244,7 +243,7 @@ int PlanCandidateScoringEngine::_current_omission(pcs::Span sequence) {
   return misses;
 }
 
-double PlanCandidateScoringEngine::_interval_stability(pcs::Span sequence) {
+double PlanSeriesScoring::interval_stability(pcs::Span sequence) {
   int hits = 0;
   long long previous = -1;
   long long first = -1;
@@ -263,7 +262,7 @@ double PlanCandidateScoringEngine::_interval_stability(pcs::Span sequence) {
   return pcs::stability_counts(hits, previous - first, squares);
 }
 
-double PlanCandidateScoringEngine::_wilson_lower_bound(long long k, long long n, double z) {
+double PlanSeriesScoring::wilson_lower_bound(long long k, long long n, double z) {
   if (n <= 0) return 0.0;
   k = std::clamp(k, 0LL, n);
   const double nn = static_cast<double>(n);
@@ -275,7 +274,7 @@ double PlanCandidateScoringEngine::_wilson_lower_bound(long long k, long long n,
   return pcs::clamp(value, 0.0, 1.0);
 }
 
-int PlanCandidateScoringEngine::_max_miss_streak(pcs::Span hits) {
+int PlanSeriesScoring::max_miss_streak(pcs::Span hits) {
   int longest = 0;
   int run = 0;
   for (const std::uint8_t hit : hits) {
@@ -285,17 +284,17 @@ int PlanCandidateScoringEngine::_max_miss_streak(pcs::Span hits) {
   return longest;
 }
 
-int PlanCandidateScoringEngine::_miss_streak_limit(double b) {
+int PlanSeriesScoring::miss_streak_limit(double b) {
   const double bb = pcs::clamp(b, 0.0001, 1.0);
   return std::max(6, pcs::round_int((1.0 / bb) * 3.2));
 }
 
-int PlanCandidateScoringEngine::_theory_cycle(double b) {
+int PlanSeriesScoring::theory_cycle(double b) {
   const double bb = pcs::clamp(b, 0.0001, 1.0);
   return static_cast<int>(pcs::clamp(std::ceil(1.0 / bb), 1.0, 500.0));
 }
 
-int PlanCandidateScoringEngine::_over_cycle_miss_count(pcs::Span hits, int theory_cycle) {
+int PlanSeriesScoring::over_cycle_miss_count(pcs::Span hits, int theory_cycle) {
   const int c = std::max(1, theory_cycle);
   int count = 0;
   int run = 0;
@@ -311,11 +310,10 @@ int PlanCandidateScoringEngine::_over_cycle_miss_count(pcs::Span hits, int theor
   return count;
 }
 
-PlanCandidateScoringEngine::CycleHitProfile PlanCandidateScoringEngine::_cycle_hit_profile(
-    pcs::Span hits, double b) {
+PlanSeriesScoring::CycleHitProfile PlanSeriesScoring::cycle_hit_profile(pcs::Span hits, double b) {
   CycleHitProfile profile;
   if (hits.empty() || b <= 0) return profile;
-  const int c = _theory_cycle(b);
+  const int c = PlanSeriesScoring::theory_cycle(b);
   const int n = static_cast<int>(hits.size());
   const int w = std::min(c, n);
   const int windows = n - w + 1;
@@ -333,6 +331,6 @@ PlanCandidateScoringEngine::CycleHitProfile PlanCandidateScoringEngine::_cycle_h
   profile.cycle_hit_rate = static_cast<double>(covered) / windows;
   profile.cycle_baseline_rate = 1.0 - std::pow(1.0 - bb, w);
   profile.cycle_excess_rate = profile.cycle_hit_rate - profile.cycle_baseline_rate;
-  profile.over_cycle_miss_count = _over_cycle_miss_count(hits, c);
+  profile.over_cycle_miss_count = PlanSeriesScoring::over_cycle_miss_count(hits, c);
   return profile;
 }

@@ -99,18 +99,17 @@ struct ScoreParts {
 };
 
 inline double combine(const ScoreParts& p, Span tail_source, const Profile& profile) {
-  const double harmony = PlanCandidateScoringEngine::_window_harmony_score(
+  const double harmony = PlanSeriesScoring::window_harmony_score(
       p.recent, p.medium, p.long_rate, p.b, p.recent_z, p.medium_z, p.long_z);
-  const double cluster = PlanCandidateScoringEngine::_cluster_randomness_penalty(tail_source, p.b);
+  const double cluster = PlanSeriesScoring::cluster_randomness_penalty(tail_source, p.b);
   const int above =
       (p.recent >= p.b ? 1 : 0) + (p.medium >= p.b ? 1 : 0) + (p.long_rate >= p.b ? 1 : 0);
   const double consistency = (above - 1.5) * profile.consistency_weight;
   const double omission_multiple = p.omission / std::max(1.0, p.gap);
   const double omission_risk = std::max(0.0, omission_multiple - 2.2) * 4.0;
   const double overheat =
-      PlanCandidateScoringEngine::_recent_overheat_penalty(tail_source, p.b, p.recent_z, profile);
-  const double balance =
-      PlanCandidateScoringEngine::_omission_balance_bonus(p.omission, p.gap, p.b);
+      PlanSeriesScoring::recent_overheat_penalty(tail_source, p.b, p.recent_z, profile);
+  const double balance = PlanSeriesScoring::omission_balance_bonus(p.omission, p.gap, p.b);
   const double sample_score = std::min(7.0, p.n / std::max(30.0, 10.0 * p.gap) * 7.0);
   const double raw = 46.0 + p.recent_z * profile.recent_weight +
                      p.medium_z * profile.medium_weight + p.long_z * profile.long_weight +
@@ -175,9 +174,9 @@ class PrefixSeries {
     return stability_counts(total, m_last[at] - m_first[at], m_gap_squares[at]);
   }
   double ewma_z(int length) const {
-    if (length < 48) return PlanCandidateScoringEngine::_ewma_excess_z(prefix(length), m_b);
-    return PlanCandidateScoringEngine::_standardized_excess(
-        m_ewma[static_cast<std::size_t>(length)], m_b, std::min(60, std::max(8, length / 2)));
+    if (length < 48) return PlanSeriesScoring::ewma_excess_z(prefix(length), m_b);
+    return PlanSeriesScoring::standardized_excess(m_ewma[static_cast<std::size_t>(length)], m_b,
+                                                  std::min(60, std::max(8, length / 2)));
   }
   double bayes(int length, int window) const {
     window = std::clamp(window, 0, length);
@@ -195,9 +194,9 @@ class PrefixSeries {
     p.recent = shrunk_counts(hits(length, w.recent), w.recent, m_b);
     p.medium = shrunk_counts(hits(length, w.medium), w.medium, m_b);
     p.long_rate = shrunk_counts(hits(length, length), length, m_b);
-    p.recent_z = PlanCandidateScoringEngine::_standardized_excess(p.recent, m_b, w.recent);
-    p.medium_z = PlanCandidateScoringEngine::_standardized_excess(p.medium, m_b, w.medium);
-    p.long_z = PlanCandidateScoringEngine::_standardized_excess(p.long_rate, m_b, length);
+    p.recent_z = PlanSeriesScoring::standardized_excess(p.recent, m_b, w.recent);
+    p.medium_z = PlanSeriesScoring::standardized_excess(p.medium, m_b, w.medium);
+    p.long_z = PlanSeriesScoring::standardized_excess(p.long_rate, m_b, length);
     p.omission = omission(length);
     p.stability = stability(length);
     p.ewma_z = ewma_z(length);

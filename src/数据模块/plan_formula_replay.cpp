@@ -80,14 +80,15 @@ QStringList PlanCandidateScoringEngine::_rank_formula_fusion_candidates(
   return replay.fused(weights, replay.total(), ranking_cache);
 }
 
-std::optional<std::pair<int, int>> PlanCandidateScoringEngine::_formula_validation_bounds(
+std::optional<std::pair<int, int>> PlanValidationWindow::formula_bounds(
     int total, int frequency_seconds, const QString& analysis_strategy,
     std::optional<int> validation_limit_override) {
-  const int limit = _apply_validation_limit_override(
-      _validation_limit(false, frequency_seconds, analysis_strategy), validation_limit_override,
-      false);
+  const int limit = PlanValidationWindow::apply_limit_override(
+      PlanValidationWindow::limit(false, frequency_seconds, analysis_strategy),
+      validation_limit_override, false);
   const int minimum =
-      std::min(_is_high_frequency(frequency_seconds) ? 140 : 120, std::max(40, total / 3));
+      std::min(PlanValidationWindow::is_high_frequency(frequency_seconds) ? 140 : 120,
+               std::max(40, total / 3));
   if (total <= minimum) return std::nullopt;
   return std::make_pair(std::max(minimum, total - limit), total);
 }
@@ -101,17 +102,18 @@ std::optional<FormulaStrategyReview> PlanCandidateScoringEngine::_build_formula_
   const double h = static_cast<double>(hit_count) / samples;
   const double b = std::accumulate(baselines.begin(), baselines.end(), 0.0) /
                    static_cast<double>(std::max<std::size_t>(1, baselines.size()));
-  const double lower = _wilson_lower_bound(hit_count, samples, 1.28);
+  const double lower = PlanSeriesScoring::wilson_lower_bound(hit_count, samples, 1.28);
   const double excess = h - b;
-  const int longest = _max_miss_streak(hits);
+  const int longest = PlanSeriesScoring::max_miss_streak(hits);
   const pcs::Span recent = pcs::last(hits, std::min(50, samples));
   const double recent_rate =
       static_cast<double>(pcs::count_hits(recent)) / static_cast<double>(recent.size());
-  const CycleHitProfile cycle = _cycle_hit_profile(hits, b);
+  const CycleHitProfile cycle = PlanSeriesScoring::cycle_hit_profile(hits, b);
   const double se = std::sqrt(std::max(0.000001, b * (1.0 - b) / std::max(1, samples)));
   const double z = excess / se;
   const double recent_gap = std::max(0.0, b - recent_rate);
-  const double miss_pressure = longest / static_cast<double>(std::max(1, _miss_streak_limit(b)));
+  const double miss_pressure =
+      longest / static_cast<double>(std::max(1, PlanSeriesScoring::miss_streak_limit(b)));
   const double score = 1.8 * (lower - b) + 0.6 * excess + 0.018 * pcs::clamp(z, -2.0, 2.0) +
                        0.42 * cycle.cycle_excess_rate - 0.055 * miss_pressure - 0.3 * recent_gap -
                        0.018 * std::max(0, cycle.over_cycle_miss_count) +
@@ -158,9 +160,9 @@ std::optional<FormulaFusionShadowResult> PlanCandidateScoringEngine::evaluate_fo
     FormulaRankingCache* ranking_cache) {
   const QStringList labels = pfr::text_labels(args.candidates);
   if (labels.size() < 3 || labels.size() > 20 || args.output_count <= 0) return std::nullopt;
-  const auto bounds = _formula_validation_bounds(static_cast<int>(args.period_hit_sets.size()),
-                                                 args.frequency_seconds, args.analysis_strategy,
-                                                 args.validation_limit_override);
+  const auto bounds = PlanValidationWindow::formula_bounds(
+      static_cast<int>(args.period_hit_sets.size()), args.frequency_seconds, args.analysis_strategy,
+      args.validation_limit_override);
   if (!bounds) return std::nullopt;
   const FormulaWeights weights = _normalize_formula_weights(formula_weights);
   FormulaRankingCache own_cache;
@@ -198,7 +200,7 @@ std::optional<FormulaFusionShadowResult> PlanCandidateScoringEngine::evaluate_fo
 // ---- selection ------------------------------------------------------------
 
 PlanCandidateSelection PlanCandidateScoringEngine::select(const PlanCandidateSelectArgs& args) {
-  const QString strategy = _normalize_strategy(args.analysis_strategy);
+  const QString strategy = PlanSeriesScoring::normalize_strategy(args.analysis_strategy);
   const int wanted = args.output_count == 0 ? 1 : args.output_count;
   const bool direct =
       args.candidate_type == u"直选组合" && args.direct_values && !args.direct_values->isEmpty();
@@ -244,7 +246,7 @@ PlanCandidateSelection PlanCandidateScoringEngine::_select_generic(
   double hit_rate = 0.0;
   double baseline = 0.0;
   std::optional<GenericReplay> replay;
-  std::optional<std::pair<int, int>> bounds = _formula_validation_bounds(
+  std::optional<std::pair<int, int>> bounds = PlanValidationWindow::formula_bounds(
       total, args.frequency_seconds, strategy, args.validation_limit_override);
   const bool skip = args.skip_validation_metrics && !has_weights &&
                     !args.enable_formula_portfolio && !args.enable_runtime_annealing_shadow;
@@ -287,7 +289,8 @@ PlanCandidateSelection PlanCandidateScoringEngine::_select_generic(
   }
   PlanCandidateSelection result = _build_selection(
       selected, std::move(scores), samples, hit_rate, baseline,
-      _validation_name(QStringLiteral("逐期滚动验证"), args.frequency_seconds), strategy_name);
+      PlanValidationWindow::name(QStringLiteral("逐期滚动验证"), args.frequency_seconds),
+      strategy_name);
   result.runtime_annealing_shadow = std::move(shadow);
   return result;
 }
@@ -297,9 +300,10 @@ std::optional<FormulaPortfolioResult> PlanCandidateScoringEngine::_evaluate_form
     double default_baseline) {
   if (replay.labels().size() < 3 || replay.labels().size() > 20 || count <= 0) return std::nullopt;
   const double default_lower =
-      default_samples > 0 ? _wilson_lower_bound(pcs::round_int(default_hit_rate * default_samples),
-                                                default_samples, 1.28)
-                          : 0.0;
+      default_samples > 0
+          ? PlanSeriesScoring::wilson_lower_bound(
+                pcs::round_int(default_hit_rate * default_samples), default_samples, 1.28)
+          : 0.0;
   const double penalty = 0.006 * std::log2(13.0);
   std::optional<FormulaPortfolioResult> best;
   const QStringList& names = formula_strategies();
@@ -310,7 +314,7 @@ std::optional<FormulaPortfolioResult> PlanCandidateScoringEngine::_evaluate_form
     if (n == 0) continue;
     const double h = static_cast<double>(pcs::count_hits(run.hits)) / n;
     const double b = std::accumulate(run.baselines.begin(), run.baselines.end(), 0.0) / n;
-    const double lower = _wilson_lower_bound(pcs::round_int(h * n), n, 1.28);
+    const double lower = PlanSeriesScoring::wilson_lower_bound(pcs::round_int(h * n), n, 1.28);
     const double score = lower - b + 0.35 * (h - b) - penalty;
     if (best && !(score > best->selection_score)) continue;
     FormulaPortfolioResult result;
@@ -366,7 +370,8 @@ PlanRuntimeAnnealingShadowResult PlanCandidateScoringEngine::_evaluate_runtime_a
     double current_hit_rate, double current_baseline_rate, int time_budget_ms) {
   const QStringList labels = pfr::text_labels(args.candidates);
   GenericReplay replay(args.period_hit_sets, labels, args.theoretical_probabilities,
-                       args.candidate_type, args.star, _normalize_strategy(args.analysis_strategy));
+                       args.candidate_type, args.star,
+                       PlanSeriesScoring::normalize_strategy(args.analysis_strategy));
   return runtime_annealing_shadow(replay, args, args.output_count, current_selected,
                                   current_samples, current_hit_rate, current_baseline_rate,
                                   time_budget_ms);
@@ -378,7 +383,8 @@ PlanCandidateScoringEngine::_evaluate_runtime_annealing_profile(
     const FormulaWeights& formula_weights) {
   const QStringList labels = pfr::text_labels(args.candidates);
   GenericReplay replay(args.period_hit_sets, labels, args.theoretical_probabilities,
-                       args.candidate_type, args.star, _normalize_strategy(args.analysis_strategy));
+                       args.candidate_type, args.star,
+                       PlanSeriesScoring::normalize_strategy(args.analysis_strategy));
   return runtime_annealing_profile(replay, args, args.output_count, profile_name, formula_weights);
 }
 
@@ -389,8 +395,8 @@ PlanRuntimeAnnealingShadowResult PlanCandidateScoringEngine::runtime_annealing_s
   const int budget = std::clamp(time_budget_ms == 0 ? 220 : time_budget_ms, 60, 300);
   const double started = 时钟::单调秒();
   const auto spent_ms = [&] { return std::max(0.0, (时钟::单调秒() - started) * 1000.0); };
-  const double lower = _wilson_lower_bound(pcs::round_int(current_hit_rate * current_samples),
-                                           current_samples, 1.28);
+  const double lower = PlanSeriesScoring::wilson_lower_bound(
+      pcs::round_int(current_hit_rate * current_samples), current_samples, 1.28);
   const QStringList& profiles = runtime_annealing_profiles();
   const int candidate_count = static_cast<int>(replay.labels().size());
   std::vector<RuntimeAnnealingProfileReview> reviews;
@@ -433,8 +439,8 @@ PlanRuntimeAnnealingShadowResult PlanCandidateScoringEngine::runtime_annealing_s
 std::optional<RuntimeAnnealingProfileReview> PlanCandidateScoringEngine::runtime_annealing_profile(
     GenericReplay& replay, const PlanCandidateSelectArgs& args, int count,
     const QString& profile_name, const FormulaWeights& formula_weights) {
-  const auto bounds = _formula_validation_bounds(replay.total(), args.frequency_seconds,
-                                                 args.analysis_strategy, 50);
+  const auto bounds = PlanValidationWindow::formula_bounds(replay.total(), args.frequency_seconds,
+                                                           args.analysis_strategy, 50);
   if (!bounds) return std::nullopt;
   const FormulaWeights weights = _normalize_formula_weights(formula_weights);
   const auto run = replay.replay([&](int length) { return replay.fused(weights, length, nullptr); },

@@ -53,11 +53,9 @@ inline Metrics metrics_at(const PrefixSeries& s, int n) {
   const double medium_rate = shrunk_counts(s.hits(n, w.medium), w.medium, b);
   const double long_rate = shrunk_counts(s.hits(n, n), n, b);
   Metrics m;
-  m.recent_z =
-      PlanCandidateScoringEngine::_standardized_excess(recent_rate, b, std::max(1, w.recent));
-  m.medium_z =
-      PlanCandidateScoringEngine::_standardized_excess(medium_rate, b, std::max(1, w.medium));
-  m.long_z = PlanCandidateScoringEngine::_standardized_excess(long_rate, b, std::max(1, n));
+  m.recent_z = PlanSeriesScoring::standardized_excess(recent_rate, b, std::max(1, w.recent));
+  m.medium_z = PlanSeriesScoring::standardized_excess(medium_rate, b, std::max(1, w.medium));
+  m.long_z = PlanSeriesScoring::standardized_excess(long_rate, b, std::max(1, n));
   m.stability = s.stability(n);
   const bool latest = s.latest_hit(n);
   m.latest_hit = latest ? 1.0 : 0.0;
@@ -67,7 +65,7 @@ inline Metrics metrics_at(const PrefixSeries& s, int n) {
   const double latest_penalty = latest ? (wide ? 0.85 : 0.25) : 0.0;
   const int count8 = std::min(8, n);
   m.overheat = std::max(0.0, s.hits(n, 8) - b * count8) + latest_penalty;
-  m.cluster_risk = PlanCandidateScoringEngine::_cluster_randomness_penalty(s.prefix(n), b);
+  m.cluster_risk = PlanSeriesScoring::cluster_randomness_penalty(s.prefix(n), b);
   const double centre = wide ? 0.95 : 1.15;
   const double width = wide ? 0.95 : 1.25;
   m.phase_score = std::max(0.0, 1.0 - std::fabs(multiple - centre) / width);
@@ -206,7 +204,7 @@ class PlanCandidateScoringEngine::GenericReplay {
         m_probabilities(probabilities),
         m_type(candidate_type),
         m_star(star),
-        m_profile(strategy_profile(analysis_strategy)) {
+        m_profile(PlanSeriesScoring::strategy_profile(analysis_strategy)) {
     const int total = static_cast<int>(history.size());
     m_series.resize(static_cast<std::size_t>(m_labels.size()));
     m_prefix.reserve(static_cast<std::size_t>(m_labels.size()));

@@ -80,7 +80,7 @@ double PlanStructureShadowEvaluator::_cycle_baseline_rate(double coverage, int p
 }
 
 int PlanStructureShadowEvaluator::_theory_waiting_cycle(double coverage) {
-  return PlanCandidateScoringEngine::_theory_cycle(std::clamp(coverage, 0.0001, 0.98));
+  return PlanSeriesScoring::theory_cycle(std::clamp(coverage, 0.0001, 0.98));
 }
 
 int PlanStructureShadowEvaluator::_miss_limit(int theory_waiting_cycle) {
@@ -130,7 +130,7 @@ PlanStructureShadowResult PlanStructureShadowEvaluator::evaluate(
 
   const int draw_hits = structure_cpp::count_true(hits);
   const double draw_rate = n > 0 ? static_cast<double>(draw_hits) / n : 0.0;
-  const double draw_lower = PlanCandidateScoringEngine::_wilson_lower_bound(draw_hits, n, 1.28);
+  const double draw_lower = PlanSeriesScoring::wilson_lower_bound(draw_hits, n, 1.28);
   const auto [longest_draw_miss, final_draw_miss] =
       PlanRuntimeAnnealingArbiter::_miss_streaks(hits);
 
@@ -139,8 +139,7 @@ PlanStructureShadowResult PlanStructureShadowEvaluator::evaluate(
   const int hit_cycles = structure_cpp::count_true(cycles);
   const double cycle_rate = completed > 0 ? static_cast<double>(hit_cycles) / completed : 0.0;
   const double cycle_baseline = _cycle_baseline_rate(c, P);
-  const double cycle_lower =
-      PlanCandidateScoringEngine::_wilson_lower_bound(hit_cycles, completed, 1.28);
+  const double cycle_lower = PlanSeriesScoring::wilson_lower_bound(hit_cycles, completed, 1.28);
   const auto [longest_cycle_miss, final_cycle_miss] =
       PlanRuntimeAnnealingArbiter::_miss_streaks(cycles);
   const int recent_count = std::min(20, completed);

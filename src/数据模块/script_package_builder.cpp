@@ -69,12 +69,17 @@ void write_archive(const QString& output, const std::vector<ScriptFile>& files) 
       zip_open(QFile::encodeName(output).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
   if (!archive) refuse(failed);
   for (const ScriptFile& file : files) {
-    // libzip reads the buffer at zip_close and frees it then.
-    void* copy = std::malloc(static_cast<std::size_t>(std::max<qsizetype>(file.content.size(), 1)));
-    if (copy == nullptr) refuse(failed);
-    std::memcpy(copy, file.content.constData(), static_cast<std::size_t>(file.content.size()));
+    // libzip reads the buffer at zip_close and frees it then; an empty file
+    // has no buffer (libzip would never free one of no length).
+    const auto size = static_cast<std::size_t>(file.content.size());
+    void* copy = nullptr;
+    if (size > 0) {
+      copy = std::malloc(size);
+      if (copy == nullptr) refuse(failed);
+      std::memcpy(copy, file.content.constData(), size);
+    }
     zip_source_t* source =
-        zip_source_buffer(archive.get(), copy, static_cast<zip_uint64_t>(file.content.size()), 1);
+        zip_source_buffer(archive.get(), copy, static_cast<zip_uint64_t>(size), copy != nullptr);
     if (source == nullptr) {
       std::free(copy);
       refuse(failed);

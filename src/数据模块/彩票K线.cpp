@@ -6,6 +6,22 @@
 #include <functional>
 #include <limits>
 
+namespace 彩票K线_文件 {
+
+// The bar's prices, then its volume and amount when asked, in this order.
+void 写入价格(nlohmann::ordered_json& out, const 彩票K线& bar, bool 包含成交字段) {
+  out["open"] = bar.open;
+  out["high"] = bar.high;
+  out["low"] = bar.low;
+  out["close"] = bar.close;
+  if (包含成交字段) {
+    out["volume"] = bar.volume;
+    out["amount"] = bar.amount;
+  }
+}
+
+}  // namespace 彩票K线_文件
+
 nlohmann::ordered_json 彩票K线::转字典() const {
   nlohmann::ordered_json out;
   out["timestamp"] = utf8::from_qstring(timestamp);
@@ -14,37 +30,20 @@ nlohmann::ordered_json 彩票K线::转字典() const {
   out["metric_name"] = utf8::from_qstring(metric_name);
   out["numbers"] = utf8::from_qstring(numbers);
   out["value"] = value;
-  out["open"] = open;
-  out["high"] = high;
-  out["low"] = low;
-  out["close"] = close;
-  out["volume"] = volume;
-  out["amount"] = amount;
+  彩票K线_文件::写入价格(out, *this, true);
   return out;
 }
 
 nlohmann::ordered_json 彩票K线::转Kronos特征字典(bool 包含成交字段) const {
   nlohmann::ordered_json out;
-  out["open"] = open;
-  out["high"] = high;
-  out["low"] = low;
-  out["close"] = close;
-  if (包含成交字段) {
-    out["volume"] = volume;
-    out["amount"] = amount;
-  }
+  彩票K线_文件::写入价格(out, *this, 包含成交字段);
   return out;
 }
 
 nlohmann::ordered_json 彩票K线::转Kronos候选字典() const {
   nlohmann::ordered_json out;
   out["timestamp"] = utf8::from_qstring(timestamp);
-  out["open"] = open;
-  out["high"] = high;
-  out["low"] = low;
-  out["close"] = close;
-  out["volume"] = volume;
-  out["amount"] = amount;
+  彩票K线_文件::写入价格(out, *this, true);
   out["issue"] = utf8::from_qstring(issue);
   out["lottery_code"] = utf8::from_qstring(lottery_code);
   out["metric_name"] = utf8::from_qstring(metric_name);

@@ -167,29 +167,26 @@ std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计�
   return {std::move(adx), std::move(up_line), std::move(dn_line)};
 }
 
+double 技术指标计算器::RSI于(const std::vector<double>& closes, std::size_t n, std::size_t i) {
+  double gains = 0.0, losses = 0.0;
+  for (std::size_t j = i + 1 - n; j <= i; ++j) {
+    const double change = closes[j] - closes[j - 1];
+    if (change >= 0) {
+      gains += change;
+    } else {
+      losses += std::fabs(change);
+    }
+  }
+  if (gains == 0 && losses == 0) return 50.0;
+  if (losses == 0) return 100.0;
+  if (gains == 0) return 0.0;
+  return 100.0 - 100.0 / (1.0 + gains / losses);
+}
+
 指标序列 技术指标计算器::计算RSI(const std::vector<double>& closes, int period) {
   const std::size_t n = 周期值(period);
   指标序列 out(closes.size());
-  for (std::size_t i = n; i < closes.size(); ++i) {
-    double gains = 0.0, losses = 0.0;
-    for (std::size_t j = i + 1 - n; j <= i; ++j) {
-      const double change = closes[j] - closes[j - 1];
-      if (change >= 0) {
-        gains += change;
-      } else {
-        losses += std::fabs(change);
-      }
-    }
-    if (gains == 0 && losses == 0) {
-      out[i] = 50.0;
-    } else if (losses == 0) {
-      out[i] = 100.0;
-    } else if (gains == 0) {
-      out[i] = 0.0;
-    } else {
-      out[i] = 100.0 - 100.0 / (1.0 + gains / losses);
-    }
-  }
+  for (std::size_t i = n; i < closes.size(); ++i) out[i] = RSI于(closes, n, i);
   return out;
 }
 

@@ -39,6 +39,8 @@ class 技术指标计算器 {
   };
   static 方向移动 计算方向移动(K线视图 k线列表);
   static 指标序列 计算RSI(const std::vector<double>& closes, int 周期);
+  // The RSI of the `n` changes up to closes[i] (n <= i).
+  static double RSI于(const std::vector<double>& closes, std::size_t n, std::size_t i);
   static 指标序列 计算CCI(K线视图 k线列表, int 周期);
   static 指标序列 计算BIAS(const std::vector<double>& closes, int 周期);
   static 指标序列 计算SAR(K线视图 k线列表, int 周期 = 4);

@@ -110,12 +110,12 @@ namespace 融合_cpp = 计划AI候选池;
   const double coverage =
       a.单式覆盖率 ? *a.单式覆盖率
                    : _计算模板单式覆盖率(t, coverage_star, a.推荐号码, a.输出注数, a.总候选注数);
-  double score =
-      _计算模板AI评分(stats, a.输出注数, a.总候选注数, period, coverage, request.推荐计划周期);
-  QString risk = _判断模板风险等级(stats, coverage, period);
+  double score = 计划单评级::计算模板AI评分(stats, a.输出注数, a.总候选注数, period, coverage,
+                                            request.推荐计划周期);
+  QString risk = 计划单评级::判断模板风险等级(stats, coverage, period);
   if (a.选号) {
     score = 融合_cpp::round1(0.58 * score + 0.42 * a.选号->quality_score);
-    risk = _合并选号风险等级(risk, a.选号->confidence_level);
+    risk = 计划单评级::合并选号风险等级(risk, a.选号->confidence_level);
   }
   const QString latest = rows.empty() ? QString() : rows.front().期号;
   const auto next = [&](int increment) {
@@ -144,9 +144,9 @@ namespace 融合_cpp = 计划AI候选池;
   sheet.截止期号 = next(period);
   sheet.AI评分 = score;
   sheet.风险等级 = risk;
-  sheet.AI推荐理由 =
-      _生成模板推荐理由(t, stats, a.输出注数, a.总候选注数, score, coverage, period, a.选号);
-  sheet.AI预测分析 = _生成模板预测分析(stats, coverage, period, a.选号);
+  sheet.AI推荐理由 = 计划单评级::生成模板推荐理由(t, stats, a.输出注数, a.总候选注数, score,
+                                                  coverage, period, a.选号);
+  sheet.AI预测分析 = 计划单评级::生成模板预测分析(stats, coverage, period, a.选号);
   sheet.历史命中率 = stats.命中率;
   sheet.已完成周期 = stats.已完成周期;
   sheet.最大连中 = stats.最大连中;
@@ -168,15 +168,15 @@ namespace 融合_cpp = 计划AI候选池;
   sheet.运行态退火模式 =
       request.运行态退火模式.isEmpty() ? QStringLiteral("关闭") : request.运行态退火模式;
   sheet.生成时实时轻量 = request.实时轻量;
-  sheet.是否允许自动投注 = _允许自动投注(score, risk, coverage, a.选号);
-  if (_达到正式AI计划门槛(score, risk, stats, coverage, period, a.选号)) {
+  sheet.是否允许自动投注 = 计划单评级::允许自动投注(score, risk, coverage, a.选号);
+  if (计划单评级::达到正式AI计划门槛(score, risk, stats, coverage, period, a.选号)) {
     sheet.计划状态 = 计划状态文本(计划状态类别::正式候选);
     sheet.自动投注状态 = QStringLiteral("待人工确认，未添加至智能投注");
   } else {
     sheet.计划状态 = 计划状态文本(计划状态类别::观察计划);
     sheet.自动投注状态 = QStringLiteral("仅观察，未达到正式AI出号门槛");
   }
-  sheet.风控提示 = _生成模板风控提示(stats, coverage, period, score, risk, a.选号);
+  sheet.风控提示 = 计划单评级::生成模板风控提示(stats, coverage, period, score, risk, a.选号);
   if (a.选号) {
     sheet.选号可信度 = a.选号->confidence_level;
     sheet.滚动验证样本数 = a.选号->validation_samples;
@@ -306,16 +306,15 @@ double 计算模板单式覆盖率(const 计划玩法模板& t, int star, const 
   return 融合_cpp::clamp(coverage, 0.0, 1.0);
 }
 
-double 计划追号AI融合服务::_计算周期理论命中率(double coverage, int plan_period) {
+double 计划单评级::计算周期理论命中率(double coverage, int plan_period) {
   const double p = 融合_cpp::clamp(coverage, 0.0, 0.98);
   const int n = std::clamp(plan_period, 1, 30);
   return 1.0 - std::pow(1.0 - p, n);
 }
 
-double 计划追号AI融合服务::_计算模板AI评分(const 模板历史表现& st, int output_count,
-                                           long long total, int plan_period,
-                                           std::optional<double> coverage,
-                                           std::optional<int> scientific_period) {
+double 计划单评级::计算模板AI评分(const 模板历史表现& st, int output_count, long long total,
+                                  int plan_period, std::optional<double> coverage,
+                                  std::optional<int> scientific_period) {
   using 融合_cpp::clamp;
   const double cov = clamp(coverage.value_or(static_cast<double>(output_count) /
                                              static_cast<double>(std::max(1LL, total))),
@@ -326,7 +325,7 @@ double 计划追号AI融合服务::_计算模板AI评分(const 模板历史表�
   const int G = st.最大连挂;
   const int g = st.当前连挂;
   const int P = plan_period;
-  const double T = _计算周期理论命中率(cov, P);
+  const double T = 计划单评级::计算周期理论命中率(cov, P);
   const double e = h - T;
   const double sample = std::min(14.0, C / 36.0 * 14.0);
   const double hit = 32.0 * h;
@@ -352,11 +351,10 @@ double 计划追号AI融合服务::_计算模板AI评分(const 模板历史表�
   return 融合_cpp::round1(clamp(score, 0.0, 96.0));
 }
 
-QString 计划追号AI融合服务::_判断模板风险等级(const 模板历史表现& st, double coverage,
-                                              int plan_period) {
+QString 计划单评级::判断模板风险等级(const 模板历史表现& st, double coverage, int plan_period) {
   const int C = st.已完成周期;
   const double h = st.命中率;
-  const double T = _计算周期理论命中率(coverage, plan_period);
+  const double T = 计划单评级::计算周期理论命中率(coverage, plan_period);
   if (C < 5 || st.最大连挂 >= 6 || st.当前连挂 >= 3) return QStringLiteral("高");
   if (C >= 8 && h < 0.82 * T) return QStringLiteral("高");
   if (C >= 8 && h < T) return QStringLiteral("中");
@@ -364,7 +362,7 @@ QString 计划追号AI融合服务::_判断模板风险等级(const 模板历史
   return QStringLiteral("低");
 }
 
-QString 计划追号AI融合服务::_合并选号风险等级(const QString& risk, const QString& confidence) {
+QString 计划单评级::合并选号风险等级(const QString& risk, const QString& confidence) {
   QString from_confidence = QStringLiteral("中");
   if (confidence == u"存在统计优势")
     from_confidence = QStringLiteral("低");
@@ -373,28 +371,29 @@ QString 计划追号AI融合服务::_合并选号风险等级(const QString& ris
   return 计划单评级::风险序(from_confidence) > 计划单评级::风险序(risk) ? from_confidence : risk;
 }
 
-bool 计划追号AI融合服务::_达到正式AI计划门槛(
-    double score, const QString& risk, const 模板历史表现& st, double coverage, int plan_period,
-    const std::optional<PlanCandidateSelection>& selection) {
+bool 计划单评级::达到正式AI计划门槛(double score, const QString& risk, const 模板历史表现& st,
+                                    double coverage, int plan_period,
+                                    const std::optional<PlanCandidateSelection>& selection) {
   if (!selection || selection->confidence_level != u"存在统计优势") return false;
   if (risk == u"高" || score < 82.0) return false;
   if (selection->validation_samples < 50) return false;
   if (!(selection->excess_hit_rate > std::max(0.015, 0.04 * selection->baseline_hit_rate)))
     return false;
-  const double T = _计算周期理论命中率(coverage, plan_period);
+  const double T = 计划单评级::计算周期理论命中率(coverage, plan_period);
   if (st.已完成周期 >= 8 && st.命中率 < T) return false;
   return st.当前连挂 < 2;
 }
 
-bool 计划追号AI融合服务::_允许自动投注(double score, const QString& risk, double coverage,
-                                       const std::optional<PlanCandidateSelection>& selection) {
+bool 计划单评级::允许自动投注(double score, const QString& risk, double coverage,
+                              const std::optional<PlanCandidateSelection>& selection) {
   return score >= 85.0 && risk == u"低" && coverage <= 0.4 && selection &&
          selection->confidence_level == u"存在统计优势";
 }
 
-QString 计划追号AI融合服务::_生成模板推荐理由(
-    const 计划玩法模板& t, const 模板历史表现& st, int output_count, long long total, double score,
-    double coverage, int plan_period, const std::optional<PlanCandidateSelection>& selection) {
+QString 计划单评级::生成模板推荐理由(const 计划玩法模板& t, const 模板历史表现& st,
+                                     int output_count, long long total, double score,
+                                     double coverage, int plan_period,
+                                     const std::optional<PlanCandidateSelection>& selection) {
   const QString tail = selection ? u' ' + selection->explanation : QString();
   if (st.已完成周期 < 5) {
     return (t.名称 +
@@ -404,7 +403,7 @@ QString 计划追号AI融合服务::_生成模板推荐理由(
             tail)
         .trimmed();
   }
-  const double T = _计算周期理论命中率(coverage, plan_period);
+  const double T = 计划单评级::计算周期理论命中率(coverage, plan_period);
   return t.名称 +
          QStringLiteral("历史回测%1组命中率%2，理论周期命中率%3，最大连挂%4组，计划质量%5。")
              .arg(st.已完成周期)
@@ -414,9 +413,8 @@ QString 计划追号AI融合服务::_生成模板推荐理由(
          tail;
 }
 
-QString 计划追号AI融合服务::_生成模板预测分析(
-    const 模板历史表现& st, double coverage, int plan_period,
-    const std::optional<PlanCandidateSelection>& selection) {
+QString 计划单评级::生成模板预测分析(const 模板历史表现& st, double coverage, int plan_period,
+                                     const std::optional<PlanCandidateSelection>& selection) {
   if (selection && selection->confidence_level == u"样本不足")
     return QStringLiteral("统一出号引擎已完成出号，当前计划建议先观察后续开奖表现。");
   if (selection && selection->confidence_level == u"无明显优势") {
@@ -424,7 +422,7 @@ QString 计划追号AI融合服务::_生成模板预测分析(
         "统一出号引擎当前未显示明显高于理论基线的优势。系统仍展示计划供观察，"
         "但不应把当前候选理解为高于随机基线的确定优势。");
   }
-  const double T = _计算周期理论命中率(coverage, plan_period);
+  const double T = 计划单评级::计算周期理论命中率(coverage, plan_period);
   if (st.已完成周期 >= 8 && st.命中率 < T) {
     return QStringLiteral(
         "历史回测未超过当前覆盖率对应的理论随机基线，这类计划只能观察，不能作为高级重点计划。");
@@ -437,14 +435,14 @@ QString 计划追号AI融合服务::_生成模板预测分析(
       "AI已在用户圈定的星级、位置和玩法范围内完成出号，建议结合最新开奖继续观察。");
 }
 
-QString 计划追号AI融合服务::_生成模板风控提示(
-    const 模板历史表现& st, double coverage, int plan_period, double score, const QString& risk,
-    const std::optional<PlanCandidateSelection>& selection) {
+QString 计划单评级::生成模板风控提示(const 模板历史表现& st, double coverage, int plan_period,
+                                     double score, const QString& risk,
+                                     const std::optional<PlanCandidateSelection>& selection) {
   if (selection && selection->confidence_level == u"样本不足")
     return QStringLiteral("当前计划已生成，建议先观察后续开奖表现，再决定是否提高跟踪强度。");
   if (selection && selection->confidence_level == u"无明显优势")
     return QStringLiteral("滚动验证未超过理论随机基线，当前计划不建议作为重点跟踪计划。");
-  const double T = _计算周期理论命中率(coverage, plan_period);
+  const double T = 计划单评级::计算周期理论命中率(coverage, plan_period);
   if (st.已完成周期 >= 8 && st.命中率 < T)
     return QStringLiteral("历史回测未超过理论随机基线，当前计划只适合观察，不作为重点跟踪计划。");
   if (risk == u"高") return QStringLiteral("计划质量风险偏高，建议只观察，不作为重点跟踪计划。");

@@ -12,86 +12,43 @@
 
 namespace 计划号码池生成器_文件 {
 
-enum class 类别 {
-  单码,
-  定位胆,
-  不定位胆,
-  直选,
-  组选,
-  和值大小,
-  和值单双,
-  和值,
-  和尾,
-  跨度,
-  大小形态,
-  奇偶形态,
-  质合形态,
-  阴阳形态,
-  曲直形态,
-  二星形态,
-  三星形态,
-  组选形态,
-  路数012,
-  未知,
-};
+// No value for a word no candidate type has; every step below answers it
+// with nothing.
+using 类别 = std::optional<计划候选类型>;
 
-类别 类别of(const QString& type) {
-  static const std::map<QString, 类别> table = {
-      {QStringLiteral("单码"), 类别::单码},
-      {QStringLiteral("定位胆胆码"), 类别::定位胆},
-      {QStringLiteral("不定位胆胆码"), 类别::不定位胆},
-      {QStringLiteral("直选组合"), 类别::直选},
-      {QStringLiteral("组选组合"), 类别::组选},
-      {QStringLiteral("和值大小"), 类别::和值大小},
-      {QStringLiteral("和值单双"), 类别::和值单双},
-      {QStringLiteral("和值"), 类别::和值},
-      {QStringLiteral("和尾"), 类别::和尾},
-      {QStringLiteral("跨度"), 类别::跨度},
-      {QStringLiteral("大小形态"), 类别::大小形态},
-      {QStringLiteral("奇偶形态"), 类别::奇偶形态},
-      {QStringLiteral("质合形态"), 类别::质合形态},
-      {QStringLiteral("阴阳形态"), 类别::阴阳形态},
-      {QStringLiteral("曲直形态"), 类别::曲直形态},
-      {QStringLiteral("二星形态"), 类别::二星形态},
-      {QStringLiteral("三星形态"), 类别::三星形态},
-      {QStringLiteral("组选形态"), 类别::组选形态},
-      {QStringLiteral("012路个数"), 类别::路数012},
-  };
-  const auto found = table.find(type);
-  return found == table.end() ? 类别::未知 : found->second;
-}
+类别 类别of(const QString& type) { return 解析计划候选类型(type); }
 
 bool 是形态(类别 c) {
-  return c == 类别::大小形态 || c == 类别::奇偶形态 || c == 类别::质合形态 || c == 类别::阴阳形态 ||
-         c == 类别::曲直形态;
+  return c == 计划候选类型::大小形态 || c == 计划候选类型::奇偶形态 ||
+         c == 计划候选类型::质合形态 || c == 计划候选类型::阴阳形态 || c == 计划候选类型::曲直形态;
 }
 
 // The two characters of a form type (first, second) and whether a digit is
 // the first.
-std::pair<QChar, QChar> 形态字(类别 c) {
+std::pair<QChar, QChar> 形态字(计划候选类型 c) {
   switch (c) {
-    case 类别::大小形态:
+    case 计划候选类型::大小形态:
       return {u'大', u'小'};
-    case 类别::奇偶形态:
+    case 计划候选类型::奇偶形态:
       return {u'奇', u'偶'};
-    case 类别::质合形态:
+    case 计划候选类型::质合形态:
       return {u'质', u'合'};
-    case 类别::阴阳形态:
+    case 计划候选类型::阴阳形态:
       return {u'阴', u'阳'};
     default:
       return {u'曲', u'直'};
   }
 }
 
-bool 取第一形态字(类别 c, int d) {
+bool 取第一形态字(计划候选类型 c, int d) {
   switch (c) {
-    case 类别::大小形态:
+    case 计划候选类型::大小形态:
       return 号码属性::是大号(d);
-    case 类别::奇偶形态:
+    case 计划候选类型::奇偶形态:
       return 号码属性::是奇数(d);
-    case 类别::质合形态:
+    case 计划候选类型::质合形态:
       return 号码属性::是质数(d);
-    case 类别::阴阳形态:
+    case 计划候选类型::阴阳形态:
       return d == 0 || d == 3 || d == 4 || d == 6 || d == 7;
     default:
       return d == 0 || d == 3 || d == 6 || d == 8 || d == 9;
@@ -138,57 +95,58 @@ QString 单标签(类别 c, const std::vector<int>& d) {
     low = std::min(low, v);
     high = std::max(high, v);
   }
-  switch (c) {
-    case 类别::定位胆:
-    case 类别::不定位胆:
+  if (!c) return {};
+  switch (*c) {
+    case 计划候选类型::定位胆:
+    case 计划候选类型::不定位胆:
       return QString::fromUtf16(计划号码::胆码前缀) + QString::number(low);
-    case 类别::单码:
+    case 计划候选类型::单码:
       return QString::number(d[0]);
-    case 类别::直选: {
+    case 计划候选类型::直选: {
       QString s;
       for (int v : d) s.append(QChar(u'0' + v));
       return s;
     }
-    case 类别::组选: {
+    case 计划候选类型::组选: {
       std::vector<int> sorted = d;
       std::sort(sorted.begin(), sorted.end());
       QString s;
       for (int v : sorted) s.append(QChar(u'0' + v));
       return s;
     }
-    case 类别::和值大小:
+    case 计划候选类型::和值大小:
       return 2 * sum >= 9 * n + 1 ? QStringLiteral("大") : QStringLiteral("小");
-    case 类别::和值单双:
+    case 计划候选类型::和值单双:
       return sum % 2 == 1 ? QStringLiteral("单") : QStringLiteral("双");
-    case 类别::和值:
+    case 计划候选类型::和值:
       return QString::number(sum);
-    case 类别::和尾:
+    case 计划候选类型::和尾:
       return QString::number(sum % 10);
-    case 类别::跨度:
+    case 计划候选类型::跨度:
       return QString::number(high - low);
-    case 类别::大小形态:
-    case 类别::奇偶形态:
-    case 类别::质合形态:
-    case 类别::阴阳形态:
-    case 类别::曲直形态: {
-      const auto [first, second] = 形态字(c);
+    case 计划候选类型::大小形态:
+    case 计划候选类型::奇偶形态:
+    case 计划候选类型::质合形态:
+    case 计划候选类型::阴阳形态:
+    case 计划候选类型::曲直形态: {
+      const auto [first, second] = 形态字(*c);
       QString s;
-      for (int v : d) s.append(取第一形态字(c, v) ? first : second);
+      for (int v : d) s.append(取第一形态字(*c, v) ? first : second);
       return s;
     }
-    case 类别::二星形态:
+    case 计划候选类型::二星形态:
       if (n < 2) return {};
       if (d[0] == d[1]) return QStringLiteral("对子");
       return d[0] < d[1] ? QStringLiteral("上山") : QStringLiteral("下山");
-    case 类别::三星形态: {
+    case 计划候选类型::三星形态: {
       const std::set<int> distinct(d.begin(), d.end());
       if (distinct.size() == 1) return QStringLiteral("豹子");
       return distinct.size() == 2 ? QStringLiteral("组三") : QStringLiteral("组六");
     }
-    case 类别::组选形态:
+    case 计划候选类型::组选形态:
       if (n != 4 && n != 5) return {};
       return 彩票分类规则计算器().计算组选名称(d, n);
-    case 类别::路数012: {
+    case 计划候选类型::路数012: {
       int a = 0, b = 0, r = 0;
       for (int v : d) {
         if (v % 3 == 0)
@@ -200,15 +158,13 @@ QString 单标签(类别 c, const std::vector<int>& d) {
       }
       return QString::number(a) + u':' + QString::number(b) + u':' + QString::number(r);
     }
-    case 类别::未知:
-      return {};
   }
   return {};
 }
 
 QStringList 标签列表(类别 c, const std::vector<int>& d) {
   if (d.empty()) return {};
-  if (c == 类别::定位胆 || c == 类别::不定位胆) {
+  if (c == 计划候选类型::定位胆 || c == 计划候选类型::不定位胆) {
     std::array<bool, 10> seen{};
     for (int v : d) seen[static_cast<std::size_t>(v)] = true;
     QStringList out;
@@ -223,7 +179,7 @@ QStringList 标签列表(类别 c, const std::vector<int>& d) {
   return label.isEmpty() ? QStringList() : QStringList{label};
 }
 
-QStringList 积形态(类别 c, int n) {
+QStringList 积形态(计划候选类型 c, int n) {
   const auto [first, second] = 形态字(c);
   QStringList out;
   const int count = 1 << n;
@@ -268,8 +224,9 @@ QStringList 全集筛选(int n, Keep keep) {
 
 QStringList 展开(类别 c, int n, const QStringList& labels) {
   const QSet<QString> wanted(labels.begin(), labels.end());
-  switch (c) {
-    case 类别::定位胆: {
+  if (!c) return {};
+  switch (*c) {
+    case 计划候选类型::定位胆: {
       QStringList dan;
       for (const QString& label : labels) {
         if (label.startsWith(QString::fromUtf16(计划号码::胆码前缀))) dan.append(label);
@@ -285,7 +242,7 @@ QStringList 展开(类别 c, int n, const QStringList& labels) {
       });
       return dan;
     }
-    case 类别::直选: {
+    case 计划候选类型::直选: {
       QStringList out;
       for (const QString& label : labels) {
         if (label.size() == n && 全是数字(label)) out.append(label);
@@ -293,7 +250,7 @@ QStringList 展开(类别 c, int n, const QStringList& labels) {
       std::sort(out.begin(), out.end());
       return out;
     }
-    case 类别::不定位胆: {
+    case 计划候选类型::不定位胆: {
       std::array<bool, 10> dan{};
       bool any = false;
       for (const QString& label : labels) {
@@ -310,10 +267,10 @@ QStringList 展开(类别 c, int n, const QStringList& labels) {
                            [&](int v) { return dan[static_cast<std::size_t>(v)]; });
       });
     }
-    case 类别::和值大小:
-    case 类别::和值单双:
-    case 类别::和值:
-    case 类别::和尾: {
+    case 计划候选类型::和值大小:
+    case 计划候选类型::和值单双:
+    case 计划候选类型::和值:
+    case 计划候选类型::和尾: {
       // These labels depend on the digit sum alone.
       std::vector<char> accept(static_cast<std::size_t>(9 * n + 1), 0);
       for (int sum = 0; sum <= 9 * n; ++sum) {
@@ -337,8 +294,8 @@ QStringList 展开(类别 c, int n, const QStringList& labels) {
   if (是形态(c)) {
     // A form label depends only on which side each digit falls.
     std::array<bool, 10> first{};
-    for (int v = 0; v < 10; ++v) first[static_cast<std::size_t>(v)] = 取第一形态字(c, v);
-    const QStringList forms = 积形态(c, n);
+    for (int v = 0; v < 10; ++v) first[static_cast<std::size_t>(v)] = 取第一形态字(*c, v);
+    const QStringList forms = 积形态(*c, n);
     std::vector<char> accept(static_cast<std::size_t>(forms.size()), 0);
     for (qsizetype i = 0; i < forms.size(); ++i)
       accept[static_cast<std::size_t>(i)] = wanted.contains(forms[i]);
@@ -396,35 +353,36 @@ QStringList 号码池(const QString& candidate_type, int star) {
   const int n = star;
   const 类别 c = 类别of(candidate_type);
   QStringList out;
-  switch (c) {
-    case 类别::单码:
-    case 类别::和尾:
-    case 类别::跨度:
+  if (!c) return {};
+  switch (*c) {
+    case 计划候选类型::单码:
+    case 计划候选类型::和尾:
+    case 计划候选类型::跨度:
       for (int v = 0; v < 10; ++v) out.append(QString::number(v));
       return out;
-    case 类别::定位胆:
-    case 类别::不定位胆:
+    case 计划候选类型::定位胆:
+    case 计划候选类型::不定位胆:
       for (int v = 0; v < 10; ++v) out.append(QString::fromUtf16(胆码前缀) + QString::number(v));
       return out;
-    case 类别::直选:
+    case 计划候选类型::直选:
       return n >= 1 ? 直选号码全集(n).全部() : QStringList();
-    case 类别::组选: {
+    case 计划候选类型::组选: {
       QString prefix;
       if (n >= 1) 组选递归(n, 0, prefix, out);
       return out;
     }
-    case 类别::和值大小:
+    case 计划候选类型::和值大小:
       return {QStringLiteral("大"), QStringLiteral("小")};
-    case 类别::和值单双:
+    case 计划候选类型::和值单双:
       return {QStringLiteral("单"), QStringLiteral("双")};
-    case 类别::和值:
+    case 计划候选类型::和值:
       for (int v = 0; v <= 9 * n; ++v) out.append(QString::number(v));
       return out;
-    case 类别::二星形态:
+    case 计划候选类型::二星形态:
       return {QStringLiteral("对子"), QStringLiteral("上山"), QStringLiteral("下山")};
-    case 类别::三星形态:
+    case 计划候选类型::三星形态:
       return {QStringLiteral("豹子"), QStringLiteral("组三"), QStringLiteral("组六")};
-    case 类别::组选形态:
+    case 计划候选类型::组选形态:
       if (n == 4) {
         return {QStringLiteral("豹子"), QStringLiteral("组选4"), QStringLiteral("组选6"),
                 QStringLiteral("组选12"), QStringLiteral("组选24")};
@@ -435,25 +393,23 @@ QStringList 号码池(const QString& candidate_type, int star) {
                 QStringLiteral("组选120")};
       }
       return {};
-    case 类别::路数012:
+    case 计划候选类型::路数012:
       for (int a = 0; a <= n; ++a) {
         for (int b = 0; b <= n - a; ++b)
           out.append(QStringLiteral("%1:%2:%3").arg(a).arg(b).arg(n - a - b));
       }
       return out;
-    case 类别::未知:
-      return {};
     default:
       break;
   }
-  if (是形态(c) && n >= 0) return 积形态(c, n);
+  if (是形态(c) && n >= 0) return 积形态(*c, n);
   return {};
 }
 
 qsizetype 号码池大小(const QString& candidate_type, int star) {
   using namespace 计划号码池生成器_文件;
   const 类别 c = 类别of(candidate_type);
-  if (c == 类别::直选) return star >= 1 ? static_cast<qsizetype>(十的幂(star)) : 0;
+  if (c == 计划候选类型::直选) return star >= 1 ? static_cast<qsizetype>(十的幂(star)) : 0;
   return 号码池(candidate_type, star).size();
 }
 
@@ -478,7 +434,8 @@ QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, i
   const auto add = [&](const QString& label, long long count) {
     if (wanted.contains(label)) counts[label] += count;
   };
-  if (c == 类别::和值大小 || c == 类别::和值单双 || c == 类别::和值 || c == 类别::和尾) {
+  if (c == 计划候选类型::和值大小 || c == 计划候选类型::和值单双 || c == 计划候选类型::和值 ||
+      c == 计划候选类型::和尾) {
     // These labels depend on the digit sum alone: count the numbers per sum.
     std::vector<long long> per_sum = {1};
     for (int i = 0; i < n; ++i) {
@@ -500,14 +457,14 @@ QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, i
   } else if (是形态(c)) {
     // A form counts the numbers whose digits fall on its sides.
     int first_side = 0;
-    for (int d = 0; d < 10; ++d) first_side += 取第一形态字(c, d) ? 1 : 0;
-    const QStringList forms = 积形态(c, n);
+    for (int d = 0; d < 10; ++d) first_side += 取第一形态字(*c, d) ? 1 : 0;
+    const QStringList forms = 积形态(*c, n);
     for (qsizetype mask = 0; mask < forms.size(); ++mask) {
       long long count = 1;
       for (int i = 0; i < n; ++i) count *= ((mask >> i) & 1) ? 10 - first_side : first_side;
       add(forms[mask], count);
     }
-  } else if (c == 类别::路数012) {
+  } else if (c == 计划候选类型::路数012) {
     // The label depends only on how many digits fall in each class mod 3
     // (0369, 147, 258): count the numbers per split instead of listing them.
     std::vector<long long> factorial(static_cast<std::size_t>(n) + 1, 1);
@@ -530,7 +487,7 @@ QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, i
         add(单标签(c, probe), orders * power(4, zero) * power(3, one + two));
       }
     }
-  } else if (c == 类别::定位胆 || c == 类别::不定位胆) {
+  } else if (c == 计划候选类型::定位胆 || c == 计划候选类型::不定位胆) {
     long long without = 1;
     for (int i = 0; i < n; ++i) without *= 9;
     for (int d = 0; d < 10; ++d)
@@ -594,15 +551,15 @@ long long 计划号码池生成器::计算推荐标签单式注数(const 计划�
   const QStringList cleaned = 清理标签(labels);
   if (cleaned.isEmpty()) return 0;
   const 类别 c = 类别of(plan_template.候选类型);
-  if (c == 类别::定位胆 || c == 类别::不定位胆) {
+  if (c == 计划候选类型::定位胆 || c == 计划候选类型::不定位胆) {
     std::set<int> dan;
     for (const QString& label : cleaned) {
       if (const auto digit = 计划号码::胆码数字(label)) dan.insert(*digit);
     }
-    if (c == 类别::定位胆) return static_cast<long long>(dan.size());
+    if (c == 计划候选类型::定位胆) return static_cast<long long>(dan.size());
     return 计算不定位胆胆码展开注数(n, static_cast<int>(dan.size()));
   }
-  if (c == 类别::直选) {
+  if (c == 计划候选类型::直选) {
     std::set<QString> distinct;
     for (const QString& label : cleaned) {
       if (label.size() == n && 全是数字(label)) distinct.insert(label);

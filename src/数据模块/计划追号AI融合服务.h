@@ -191,27 +191,6 @@ class 计划追号AI融合服务 {
   };
   标准计划单 _创建模板计划单(const std::vector<桌面开奖记录行>& rows,
                              const 模板计划生成参数& request, const 计划单创建参数& sheet) const;
-  static double _计算模板AI评分(const 模板历史表现& stats, int output_count,
-                                long long total_candidates, int plan_period,
-                                std::optional<double> coverage,
-                                std::optional<int> scientific_period);
-  static double _计算周期理论命中率(double coverage, int plan_period);
-  static QString _判断模板风险等级(const 模板历史表现& stats, double coverage, int plan_period);
-  static QString _合并选号风险等级(const QString& risk, const QString& confidence);
-  static bool _达到正式AI计划门槛(double score, const QString& risk, const 模板历史表现& stats,
-                                  double coverage, int plan_period,
-                                  const std::optional<PlanCandidateSelection>& selection);
-  static bool _允许自动投注(double score, const QString& risk, double coverage,
-                            const std::optional<PlanCandidateSelection>& selection);
-  static QString _生成模板推荐理由(const 计划玩法模板& plan_template, const 模板历史表现& stats,
-                                   int output_count, long long total_candidates, double score,
-                                   double coverage, int plan_period,
-                                   const std::optional<PlanCandidateSelection>& selection);
-  static QString _生成模板预测分析(const 模板历史表现& stats, double coverage, int plan_period,
-                                   const std::optional<PlanCandidateSelection>& selection);
-  static QString _生成模板风控提示(const 模板历史表现& stats, double coverage, int plan_period,
-                                   double score, const QString& risk,
-                                   const std::optional<PlanCandidateSelection>& selection);
   static QString _星级转文本(int star);
   // A purely numeric issue increased keeping its width; anything else "待开奖".
   static QString _递增期号(const QString& issue, int increment);

@@ -144,13 +144,13 @@ VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, c
   auto [group, truncated] = ctx.生成图表组(rows, metric);
   检查(cancel);
 
-  const QString trend = ctx.当前走势名称();
-  auto [scorer, profile] = ctx._应用VelquaAI玩法适配权重(group, trend);
-  auto backtester = ctx._获取VelquaAI历史回测器();
+  const QString trend = ctx.推荐().当前走势名称();
+  auto [scorer, profile] = ctx.推荐()._应用VelquaAI玩法适配权重(group, trend);
+  auto backtester = ctx.推荐()._获取VelquaAI历史回测器();
   VelquaAI运行缓存器& run_cache = env.运行缓存 ? *env.运行缓存 : 获取全局VelquaAI运行缓存器();
   const QString play_type =
       profile.玩法类型.isEmpty() ? QStringLiteral("未识别") : profile.玩法类型;
-  const 软件设置 settings = ctx.设置;
+  const 软件设置 settings = ctx.推荐().设置;
   const QString play_id =
       QStringList{QString::number(snapshot.星级), snapshot.位置名称, trend, play_type}.join(
           QLatin1Char('|'));
@@ -161,7 +161,7 @@ VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, c
                    json::array({"历史融合", settings.VelquaAI历史融合启用 ? "True" : "False"}),
                    json::array({"融合模式", settings.VelquaAI历史融合模式.toStdString()}),
                    "完整开奖历史", signature.转列表()});
-  for (const auto& item : ctx._生成VelquaAI历史回测缓存键(group, trend, false)) {
+  for (const auto& item : ctx.推荐()._生成VelquaAI历史回测缓存键(group, trend, false)) {
     data_signature.push_back(item);
   }
   data_signature.push_back("全部同屏历史融合V5-Top1理论周期");
@@ -170,11 +170,11 @@ VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, c
       static_cast<long long>(rows.size()), result.退期期数, {1, 3, 5}, data_signature);
 
   auto shared_group = std::make_shared<const VelquaAIK线组>(std::move(group));
-  ctx.记住K线组(shared_group);
+  ctx.推荐().记住K线组(shared_group);
   auto scopes = std::make_shared<const 图表口径映射>(ctx.当前图表口径映射);
   result.开奖数据列表 = rows_ptr;
   result.k线组 = shared_group;
-  result.k线摘要 = ctx.当前K线摘要();
+  result.k线摘要 = ctx.推荐().当前K线摘要();
   result.是否截断 = truncated;
   result.显示指标名称 = shown_metric;
   result.图表口径 = scopes;
@@ -191,7 +191,7 @@ VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, c
     result.回测执行方式 = QStringLiteral("缓存命中");
   } else {
     if (callbacks.部分结果) {
-      if (auto quick = ctx._生成VelquaAI快速推荐结果(snapshot.诊断最新期号, *shared_group)) {
+      if (auto quick = ctx.推荐()._生成VelquaAI快速推荐结果(snapshot.诊断最新期号, *shared_group)) {
         检查(cancel);
         趋势刷新结果 partial = result;
         partial.推荐图表标签 = quick->图表标签;
@@ -233,9 +233,10 @@ VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, c
   result.历史回测结果 = backtest;
   检查(cancel);
 
-  ctx.当前历史回测结果 = backtest;
-  ctx.当前历史回测缓存键 = ctx._生成VelquaAI历史回测缓存键(*shared_group, trend);
-  if (auto recommendation = ctx._生成VelquaAI推荐结果(snapshot.诊断最新期号, *shared_group)) {
+  ctx.推荐().当前历史回测结果 = backtest;
+  ctx.推荐().当前历史回测缓存键 = ctx.推荐()._生成VelquaAI历史回测缓存键(*shared_group, trend);
+  if (auto recommendation =
+          ctx.推荐()._生成VelquaAI推荐结果(snapshot.诊断最新期号, *shared_group)) {
     result.推荐图表标签 = recommendation->图表标签;
     result.推荐结果 = std::make_shared<const VelquaAI推荐结果>(std::move(*recommendation));
   }

@@ -592,55 +592,6 @@ long long 趋势刷新计算上下文::_当前有效注数(const std::optional<V
   return 趋势有效注数(选择.选择, 当前单式注数映射, 标签);
 }
 
-bool 趋势K线命中(const 彩票K线& k线) {
-  if (k线.metric_name.contains(QStringLiteral("频率"))) return k线.value > 0 || k线.close > 0;
-  return k线.value == 0 || k线.close == 0;
-}
-
-long long 趋势当前遗漏期数(const 彩票K线列表& lines) {
-  long long count = 0;
-  for (auto it = lines.rbegin(); it != lines.rend() && !趋势K线命中(*it); ++it) ++count;
-  return count;
-}
-
-long long 趋势历史最大遗漏期数(const 彩票K线列表& lines) {
-  long long longest = 0;
-  long long run = 0;
-  for (const auto& bar : lines) {
-    run = 趋势K线命中(bar) ? 0 : run + 1;
-    longest = std::max(longest, run);
-  }
-  return longest;
-}
-
-bool 趋势刷新计算上下文::_判断趋势K线命中(const 彩票K线& k线) { return 趋势K线命中(k线); }
-
-long long 趋势刷新计算上下文::_计算当前遗漏期数(const 彩票K线列表& lines) {
-  return 趋势当前遗漏期数(lines);
-}
-
-long long 趋势刷新计算上下文::_计算历史最大遗漏期数(const 彩票K线列表& lines) {
-  return 趋势历史最大遗漏期数(lines);
-}
-
-QString 格式化推荐目标(const VelquaAI图表标签& 标签, const 图表口径* 口径) {
-  if (口径) {
-    const QString shown = 口径->显示标签.trimmed();
-    if (!shown.isEmpty()) {
-      const QString type = 口径->显示对象类型.trimmed();
-      return type.isEmpty() ? shown : type + QLatin1Char(':') + shown;
-    }
-  }
-  const QString text = 图表标签文本(标签);
-  if (text.size() == 1 && text.front().isDigit()) return QStringLiteral("胆码") + text;
-  return text;
-}
-
-QString 趋势刷新计算上下文::_格式化推荐目标(const VelquaAI图表标签& 标签,
-                                            const 图表口径* 口径) const {
-  return 格式化推荐目标(标签, 口径 ? 口径 : 按标签查找口径(当前图表口径映射, 标签));
-}
-
 namespace {
 
 template <class Map>

@@ -1,6 +1,7 @@
+#include "数据模块/趋势推荐构建.h"
+
 #include "common/py_math.h"
 #include "数据模块/VelquaAI预测成绩档案.h"
-#include "数据模块/趋势刷新计算上下文.h"
 #include "日志模块/日志工具.h"
 
 #include <algorithm>
@@ -45,22 +46,69 @@ const VelquaAI回测周期统计* 找周期统计(const std::vector<VelquaAI回�
 
 }  // namespace 趋势推荐构建_文件
 
-QString 趋势刷新计算上下文::当前走势名称() const {
+bool 趋势K线命中(const 彩票K线& k线) {
+  if (k线.metric_name.contains(QStringLiteral("频率"))) return k线.value > 0 || k线.close > 0;
+  return k线.value == 0 || k线.close == 0;
+}
+
+long long 趋势当前遗漏期数(const 彩票K线列表& lines) {
+  long long count = 0;
+  for (auto it = lines.rbegin(); it != lines.rend() && !趋势K线命中(*it); ++it) ++count;
+  return count;
+}
+
+long long 趋势历史最大遗漏期数(const 彩票K线列表& lines) {
+  long long longest = 0;
+  long long run = 0;
+  for (const auto& bar : lines) {
+    run = 趋势K线命中(bar) ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+QString 格式化推荐目标(const VelquaAI图表标签& 标签, const 图表口径* 口径) {
+  if (口径) {
+    const QString shown = 口径->显示标签.trimmed();
+    if (!shown.isEmpty()) {
+      const QString type = 口径->显示对象类型.trimmed();
+      return type.isEmpty() ? shown : type + QLatin1Char(':') + shown;
+    }
+  }
+  const QString text = 图表标签文本(标签);
+  if (text.size() == 1 && text.front().isDigit()) return QStringLiteral("胆码") + text;
+  return text;
+}
+
+QString 趋势推荐构建::当前走势名称() const {
   if (!选择.选择.趋势类型.isEmpty()) return 选择.选择.趋势类型;
   if (!选择.选择.分类名称.isEmpty()) return 选择.选择.分类名称;
   return QStringLiteral("频率K线");
 }
 
-std::function<QString(const VelquaAI图表标签&)> 趋势刷新计算上下文::目标格式器() const {
+趋势推荐构建::趋势推荐构建(const 趋势刷新快照& 选择_,
+                           const std::shared_ptr<const 趋势K线参数配置>& 配置,
+                           const 图表口径映射& 口径, const 趋势理论周期映射& 周期,
+                           const 趋势注数映射& 注数)
+    : 选择(选择_),
+      K线参数配置(配置),
+      当前图表口径映射(口径),
+      当前理论周期映射(周期),
+      当前单式注数映射(注数) {}
+
+QString 趋势推荐构建::_格式化推荐目标(const VelquaAI图表标签& 标签, const 图表口径* 口径) const {
+  return 格式化推荐目标(标签, 口径 ? 口径 : 按标签查找口径(当前图表口径映射, 标签));
+}
+
+std::function<QString(const VelquaAI图表标签&)> 趋势推荐构建::目标格式器() const {
   return [this](const VelquaAI图表标签& label) { return _格式化推荐目标(label); };
 }
 
-std::shared_ptr<VelquaAI规则评分器> 趋势刷新计算上下文::_获取VelquaAI评分器() {
+std::shared_ptr<VelquaAI规则评分器> 趋势推荐构建::_获取VelquaAI评分器() {
   // A settings record replaced as a whole means new indicator periods: a
   // new scorer, and the back-test built over the old one goes with it.
   if (!m_评分器 || m_评分器_配置 != K线参数配置) {
-    m_评分器 =
-        std::make_shared<VelquaAI规则评分器>(&趋势刷新计算上下文::_判断趋势K线命中, K线参数配置);
+    m_评分器 = std::make_shared<VelquaAI规则评分器>(&趋势K线命中, K线参数配置);
     m_评分器_配置 = K线参数配置;
     m_回测器.reset();
     m_回测备忘.reset();
@@ -68,7 +116,7 @@ std::shared_ptr<VelquaAI规则评分器> 趋势刷新计算上下文::_获取Vel
   return m_评分器;
 }
 
-std::shared_ptr<VelquaAI历史回测器> 趋势刷新计算上下文::_获取VelquaAI历史回测器() {
+std::shared_ptr<VelquaAI历史回测器> 趋势推荐构建::_获取VelquaAI历史回测器() {
   auto scorer = _获取VelquaAI评分器();
   if (!m_回测器) {
     m_回测器 = std::make_shared<VelquaAI历史回测器>(scorer);
@@ -78,7 +126,7 @@ std::shared_ptr<VelquaAI历史回测器> 趋势刷新计算上下文::_获取Vel
 }
 
 std::pair<std::shared_ptr<VelquaAI规则评分器>, VelquaAI玩法适配档案>
-趋势刷新计算上下文::_应用VelquaAI玩法适配权重(const VelquaAIK线组& group, const QString& trend) {
+趋势推荐构建::_应用VelquaAI玩法适配权重(const VelquaAIK线组& group, const QString& trend) {
   VelquaAI玩法适配档案 profile = m_适配器.生成适配档案<VelquaAI图表标签>(
       选择.彩种代码, 选择.彩种名称, 选择.星级,
       选择.位置名称.isEmpty() ? QStringLiteral("--") : 选择.位置名称, trend, group,
@@ -127,7 +175,7 @@ std::pair<std::shared_ptr<VelquaAI规则评分器>, VelquaAI玩法适配档案>
   return {scorer, profile};
 }
 
-json 趋势刷新计算上下文::_生成VelquaAI指标参数签名() const {
+json 趋势推荐构建::_生成VelquaAI指标参数签名() const {
   if (!K线参数配置) return json::array();
   const auto& c = *K线参数配置;
   json ma = json::array();
@@ -143,15 +191,15 @@ json 趋势刷新计算上下文::_生成VelquaAI指标参数签名() const {
        json::array({c.BIAS.短周期, c.BIAS.中周期, c.BIAS.长周期})});
 }
 
-void 趋势刷新计算上下文::记住K线组(std::shared_ptr<const VelquaAIK线组> group,
-                                   std::shared_ptr<const K线组摘要> digests) {
+void 趋势推荐构建::记住K线组(std::shared_ptr<const VelquaAIK线组> group,
+                             std::shared_ptr<const K线组摘要> digests) {
   if (group && (!digests || digests->size() != group->size())) digests = 生成K线组摘要(*group);
   m_摘要K线组 = std::move(group);
   m_K线摘要 = std::move(digests);
 }
 
-json 趋势刷新计算上下文::_生成VelquaAI历史回测缓存键(const VelquaAIK线组& group,
-                                                     const QString& trend, bool with_digest) {
+json 趋势推荐构建::_生成VelquaAI历史回测缓存键(const VelquaAIK线组& group, const QString& trend,
+                                               bool with_digest) {
   auto by_text = [](auto& entries) {
     std::sort(entries.begin(), entries.end(),
               [](const json& a, const json& b) { return a[0] < b[0]; });
@@ -196,8 +244,8 @@ json 趋势刷新计算上下文::_生成VelquaAI历史回测缓存键(const Vel
                       json(periods), json(bets), _生成VelquaAI指标参数签名(), play_sig});
 }
 
-VelquaAI共享回测结果 趋势刷新计算上下文::_生成VelquaAI历史回测结果(const VelquaAIK线组& group,
-                                                                   const QString& trend) {
+VelquaAI共享回测结果 趋势推荐构建::_生成VelquaAI历史回测结果(const VelquaAIK线组& group,
+                                                             const QString& trend) {
   const json key = _生成VelquaAI历史回测缓存键(group, trend);
   if (当前历史回测结果 && 当前历史回测缓存键 && *当前历史回测缓存键 == key) return 当前历史回测结果;
   if (m_回测备忘 && m_回测备忘->first == key) return m_回测备忘->second;
@@ -217,7 +265,7 @@ VelquaAI共享回测结果 趋势刷新计算上下文::_生成VelquaAI历史回
   return result;
 }
 
-namespace 趋势推荐构建 {
+namespace 趋势推荐构建_文件 {
 
 // Whether the scoring window differs from the group: a chart is empty or
 // longer than the window. Otherwise the group is scored as it is, uncopied.
@@ -228,9 +276,9 @@ bool 需要截取(const VelquaAIK线组& group, int window) {
   });
 }
 
-}  // namespace 趋势推荐构建
+}  // namespace 趋势推荐构建_文件
 
-VelquaAIK线组 趋势刷新计算上下文::_截取VelquaAI评分窗口(const VelquaAIK线组& group, int window) {
+VelquaAIK线组 趋势推荐构建::_截取VelquaAI评分窗口(const VelquaAIK线组& group, int window) {
   const std::size_t keep = static_cast<std::size_t>(std::max(30, window));
   VelquaAIK线组 out;
   for (const auto& [label, lines] : group) {
@@ -244,7 +292,7 @@ VelquaAIK线组 趋势刷新计算上下文::_截取VelquaAI评分窗口(const V
   return out;
 }
 
-std::optional<VelquaAI推荐结果> 趋势刷新计算上下文::_生成历史复核后的推荐结果(
+std::optional<VelquaAI推荐结果> 趋势推荐构建::_生成历史复核后的推荐结果(
     VelquaAI规则评分器& scorer, const VelquaAIK线组& group, const QString& trend,
     const QString& issue, const std::optional<VelquaAI图表标签>& final_label,
     const VelquaAI推荐结果* rule_result) {
@@ -278,7 +326,7 @@ std::optional<VelquaAI推荐结果> 趋势刷新计算上下文::_生成历史�
                                  trend, issue, 目标格式器(), rule_result->排名列表);
 }
 
-void 趋势刷新计算上下文::补充适配关键数据(VelquaAI关键数据& d) const {
+void 趋势推荐构建::补充适配关键数据(VelquaAI关键数据& d) const {
   const auto& p = *当前玩法适配档案;
   d.设置(QStringLiteral("玩法类型"), p.玩法类型);
   d.设置(QStringLiteral("权重层级"), 当前实际权重层级.isEmpty() ? p.权重层级 : 当前实际权重层级);
@@ -290,12 +338,12 @@ void 趋势刷新计算上下文::补充适配关键数据(VelquaAI关键数据&
   d.设置(QStringLiteral("彩种频率类型"), p.彩种频率类型);
 }
 
-std::optional<VelquaAI推荐结果> 趋势刷新计算上下文::_生成VelquaAI推荐结果(
-    const QString& issue, const VelquaAIK线组& group) {
+std::optional<VelquaAI推荐结果> 趋势推荐构建::_生成VelquaAI推荐结果(const QString& issue,
+                                                                    const VelquaAIK线组& group) {
   const QString trend = 当前走势名称();
   auto [scorer, profile] = _应用VelquaAI玩法适配权重(group, trend);
   std::optional<VelquaAIK线组> cut;
-  if (趋势推荐构建::需要截取(group, 10000)) cut = _截取VelquaAI评分窗口(group, 10000);
+  if (趋势推荐构建_文件::需要截取(group, 10000)) cut = _截取VelquaAI评分窗口(group, 10000);
   const VelquaAIK线组& scoring = cut ? *cut : group;
   const VelquaAI共享回测结果 backtest = _生成VelquaAI历史回测结果(group, trend);
   const bool done = backtest->状态 == QStringLiteral("已完成");
@@ -359,12 +407,12 @@ std::optional<VelquaAI推荐结果> 趋势刷新计算上下文::_生成VelquaAI
   d.设置(QStringLiteral("最终评分"), final_score);
   d.设置(QStringLiteral("融合说明"), candidate ? candidate->融合说明 : QString());
   r.历史回测结果 = *backtest;
-  r = _应用单期回测风控(std::move(r));
-  r = _应用候选近期风控(std::move(r));
+  r = 应用单期回测风控(std::move(r));
+  r = 应用候选近期风控(std::move(r));
   return _应用真实成绩风控(std::move(r), trend);
 }
 
-std::optional<VelquaAI推荐结果> 趋势刷新计算上下文::_生成VelquaAI快速推荐结果(
+std::optional<VelquaAI推荐结果> 趋势推荐构建::_生成VelquaAI快速推荐结果(
     const QString& issue, const VelquaAIK线组& group) {
   const QString trend = 当前走势名称();
   auto [scorer, profile] = _应用VelquaAI玩法适配权重(group, trend);
@@ -415,14 +463,6 @@ std::optional<VelquaAI推荐结果> 趋势刷新计算上下文::_生成VelquaAI
   return _应用真实成绩风控(std::move(r), trend);
 }
 
-VelquaAI推荐结果 趋势刷新计算上下文::_应用单期回测风控(VelquaAI推荐结果 r) {
-  return 应用单期回测风控(std::move(r));
-}
-
-VelquaAI推荐结果 趋势刷新计算上下文::_应用候选近期风控(VelquaAI推荐结果 r) {
-  return 应用候选近期风控(std::move(r));
-}
-
 VelquaAI推荐结果 应用单期回测风控(VelquaAI推荐结果 r) {
   using namespace 趋势推荐构建_文件;
   if (!r.历史回测结果 || r.历史回测结果->状态 != QStringLiteral("已完成")) return r;
@@ -465,7 +505,7 @@ VelquaAI推荐结果 应用候选近期风控(VelquaAI推荐结果 r) {
   return r;
 }
 
-QString 趋势刷新计算上下文::_生成VelquaAI真实成绩玩法标识(const QString& trend) const {
+QString 趋势推荐构建::_生成VelquaAI真实成绩玩法标识(const QString& trend) const {
   return QStringList{
       QString::number(选择.星级), 选择.位置名称.isEmpty() ? QStringLiteral("--") : 选择.位置名称,
       trend.isEmpty() ? QStringLiteral("频率K线") : trend,
@@ -474,7 +514,7 @@ QString 趋势刷新计算上下文::_生成VelquaAI真实成绩玩法标识(con
       .join(QLatin1Char('|'));
 }
 
-VelquaAI推荐结果 趋势刷新计算上下文::_应用真实成绩风控(VelquaAI推荐结果 r, const QString& trend) {
+VelquaAI推荐结果 趋势推荐构建::_应用真实成绩风控(VelquaAI推荐结果 r, const QString& trend) {
   using namespace 趋势推荐构建_文件;
   try {
     const auto records = 获取全局VelquaAI预测成绩档案().读取预测记录列表(1000);

@@ -4,6 +4,7 @@
 #include "common/时钟工具.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/realtime_draw_schedule.h"
+#include "网络数据平台/开奖同步审计库.h"
 #include "网络数据平台/数据库管理器.h"
 #include "网络数据平台/采集异常.h"
 
@@ -292,7 +293,7 @@ void ClientDrawCollectionService::write_sync_state(const ClientDrawCollectionRes
   state.最近同步说明 = r.message;
   state.最近同步时间 = 时钟::本地时间文本();
   // No server issue and no cursor of its own: the stored ones stay.
-  m_database->保存本地同步状态(state, false);
+  开奖同步审计库(*m_database).保存本地同步状态(state, false);
 }
 
 void ClientDrawCollectionService::write_audit(const ClientDrawCollectionResult& r,
@@ -309,7 +310,7 @@ void ClientDrawCollectionService::write_audit(const ClientDrawCollectionResult& 
   row.错误信息 = error;
   row.开始时间 = 时钟::本地时间文本();
   row.结束时间 = row.开始时间;
-  m_database->记录开奖数据下载(row);
+  开奖同步审计库(*m_database).记录开奖数据下载(row);
 }
 
 ClientDrawCollectionService::读取结果 ClientDrawCollectionService::read(const QString& lottery_code,

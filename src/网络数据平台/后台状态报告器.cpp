@@ -2,6 +2,9 @@
 
 #include "common/utf8.h"
 #include "common/时钟工具.h"
+#include "网络数据平台/后台服务运行库.h"
+#include "网络数据平台/补数冲突库.h"
+#include "网络数据平台/采集运行记录库.h"
 
 #include <algorithm>
 
@@ -153,16 +156,19 @@ std::vector<Record> records(const std::vector<数据行>& rows, Record (*read)(c
       m_database ? m_database : std::make_shared<const 数据库管理器>();
   database->确保数据库已初始化();
   using namespace 后台状态报告器_文件;
+  const 采集运行记录库 runs(*database);
+  const 补数冲突库 backfill(*database);
+  const 后台服务运行库 backend(*database);
   后台状态报告 report;
-  report.后台运行记录 = records(database->读取最近后台服务运行记录(最近轮数), backend_run);
-  report.采集运行记录 = records(database->读取最近采集运行记录(最近采集条数), collection_run);
+  report.后台运行记录 = records(backend.读取最近后台服务运行记录(最近轮数), backend_run);
+  report.采集运行记录 = records(runs.读取最近采集运行记录(最近采集条数), collection_run);
   report.采集错误统计 =
-      records(database->统计最近采集错误类型(std::max<qint64>(1, 最近采集条数)), error_kind);
-  report.数据质量快照 = records(database->读取数据质量快照(), quality_snapshot);
-  report.采集限流记录 = records(database->读取采集限流记录(), rate_limit);
-  report.待补数任务 = records(database->读取待处理补数任务(待办条数), backfill_task);
-  report.待处理冲突 = records(database->读取待处理冲突记录(待办条数), conflict);
-  report.服务锁记录 = records(database->读取后台服务锁(后台服务锁名称), service_lock);
+      records(runs.统计最近采集错误类型(std::max<qint64>(1, 最近采集条数)), error_kind);
+  report.数据质量快照 = records(runs.读取数据质量快照(), quality_snapshot);
+  report.采集限流记录 = records(backend.读取采集限流记录(), rate_limit);
+  report.待补数任务 = records(backfill.读取待处理补数任务(待办条数), backfill_task);
+  report.待处理冲突 = records(backfill.读取待处理冲突记录(待办条数), conflict);
+  report.服务锁记录 = records(backend.读取后台服务锁(后台服务锁名称), service_lock);
   report.总览 = 汇总后台状态(report, 时钟::本地时间文本());
   return report;
 }

@@ -6,11 +6,14 @@
 #include "日志模块/限频日志.h"
 #include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/开奖同步审计库.h"
+#include "网络数据平台/开奖数据来源读数.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <algorithm>
 
 using json = nlohmann::ordered_json;
+using namespace 开奖来源读数;
 
 namespace {
 
@@ -18,92 +21,6 @@ const QString kNoSource = QStringLiteral("官方中央数据服务暂未启用�
 const QString kKeepLocal = QStringLiteral("，本地旧数据保持不变");
 
 [[noreturn]] void refuse(const QString& message) { throw 开奖数据下载错误(message); }
-
-bool all_digits(const QString& text) {
-  return !text.isEmpty() &&
-         std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// Compares two digit strings as numbers of any length.
-int compare_digit_strings(QString a, QString b) {
-  auto strip = [](QString& s) {
-    qsizetype i = 0;
-    while (i + 1 < s.size() && s[i] == u'0') {
-      ++i;
-    }
-    s = s.mid(i);
-  };
-  strip(a);
-  strip(b);
-  if (a.size() != b.size()) {
-    return a.size() < b.size() ? -1 : 1;
-  }
-  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-}
-
-QString digits_of(const QString& text) {
-  QString out;
-  for (QChar c : text) {
-    if (c >= u'0' && c <= u'9') {
-      out += c;
-    }
-  }
-  return out.isEmpty() ? QStringLiteral("0") : out;
-}
-
-// Newest first: records with a time, later times, larger issue numbers, larger issue texts.
-bool is_newer(const 标准开奖记录& a, const 标准开奖记录& b) {
-  const bool at = !a.开奖时间.isEmpty(), bt = !b.开奖时间.isEmpty();
-  if (at != bt) {
-    return at;
-  }
-  if (a.开奖时间 != b.开奖时间) {
-    return a.开奖时间 > b.开奖时间;
-  }
-  if (const int c = compare_digit_strings(digits_of(a.期号), digits_of(b.期号)); c != 0) {
-    return c > 0;
-  }
-  return a.期号 > b.期号;
-}
-
-const 标准开奖记录* newest_of(const std::vector<标准开奖记录>& records) {
-  const 标准开奖记录* best = nullptr;
-  for (const auto& record : records) {
-    if (best == nullptr || is_newer(record, *best)) {
-      best = &record;
-    }
-  }
-  return best;
-}
-
-QString json_text(const json& object, const char* key) {
-  if (!object.is_object()) {
-    return {};
-  }
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) {
-    return {};
-  }
-  return it->is_string() ? QString::fromStdString(it->get<std::string>())
-                         : QString::fromStdString(it->dump());
-}
-
-// An optional source operation: a failure counts as not offered.
-template <typename F>
-auto optional_call(F&& call) -> decltype(call()) {
-  try {
-    return call();
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<json> non_empty(std::optional<json> value) {
-  if (!value || !value->is_object() || value->empty()) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 // A mapping item becomes a record of the requested lottery.
 标准开奖记录 record_from_mapping(const json& item, const QString& lottery) {
@@ -196,40 +113,6 @@ QString with_hints(QString message, const json& status, bool both) {
 }
 
 }  // namespace
-
-QString 下载模式文本(开奖下载模式 mode) {
-  switch (mode) {
-    case 开奖下载模式::最近期数:
-      return QStringLiteral("最近期数");
-    case 开奖下载模式::期号范围:
-      return QStringLiteral("期号范围");
-    case 开奖下载模式::增量同步:
-      return QStringLiteral("增量同步");
-    case 开奖下载模式::服务器最新检测:
-      return QStringLiteral("服务器最新检测");
-  }
-  return {};
-}
-
-std::optional<开奖下载模式> 解析下载模式(const QString& text) {
-  const QString word = text.trimmed();
-  if (word.isEmpty()) {
-    return 开奖下载模式::最近期数;
-  }
-  for (const 开奖下载模式 mode : 全部下载模式) {
-    if (word == 下载模式文本(mode)) {
-      return mode;
-    }
-  }
-  return std::nullopt;
-}
-
-开奖下载模式 读取下载模式(const QString& text) {
-  if (const auto mode = 解析下载模式(text)) {
-    return *mode;
-  }
-  refuse(QStringLiteral("不支持的下载模式：") + text.trimmed());
-}
 
 QString 运行状态文本(下载运行状态 state) {
   switch (state) {
@@ -429,173 +312,6 @@ QString window_message(const 开奖数据下载结果& result) {
   return message;
 }
 
-// What the source knows of the server after its last answers.
-class 来源读数 {
- public:
-  来源读数(中央开奖数据来源& source, const 数据库管理器& db, const QString& lottery)
-      : m_source(source), m_db(db), m_lottery(lottery) {}
-
-  QString local_latest() const {
-    const auto row = m_db.读取最新开奖记录(m_lottery);
-    return row ? row->期号.trimmed() : QString();
-  }
-
-  // The server's latest change cursor; no value when the source cannot say.
-  std::optional<qint64> server_cursor() const {
-    try {
-      return std::max<qint64>(0, m_source.读取服务器最新游标());
-    } catch (...) {
-      return std::nullopt;
-    }
-  }
-
-  QString latest_server_issue(const std::vector<标准开奖记录>& records,
-                              std::optional<开奖下载模式> mode) const {
-    std::exception_ptr failure;
-    if (mode) {
-      try {
-        if (auto issue = m_source.读取服务器当前最新期号(m_lottery);
-            issue && !issue->trimmed().isEmpty()) {
-          return issue->trimmed();
-        }
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    }
-    const 标准开奖记录* newest = newest_of(records);
-    if (mode == 开奖下载模式::最近期数 && newest != nullptr) {
-      return newest->期号;
-    }
-    try {
-      return m_source.读取服务器最新期号(m_lottery).trimmed();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (newest != nullptr) {
-      return newest->期号;
-    }
-    if (failure) {
-      std::rethrow_exception(failure);
-    }
-    return QString();
-  }
-
-  // The cursor a finished run carries: the batch's own, else the incremental
-  // request's start, else the server's latest. No value: keep the stored one.
-  std::optional<qint64> run_cursor(const 开奖数据下载请求& request) const {
-    if (auto cursor = optional_call([&] { return m_source.读取本次下载游标(); })) {
-      return std::max<qint64>(0, *cursor);
-    }
-    if (request.下载模式 == 开奖下载模式::增量同步) {
-      return request.起始游标;
-    }
-    return server_cursor();
-  }
-
-  json collection_status() const;
-
- private:
-  中央开奖数据来源& m_source;
-  const 数据库管理器& m_db;
-  QString m_lottery;
-};
-
-json 来源读数::collection_status() const {
-  中央开奖数据来源& source = m_source;
-  const auto quality = non_empty(optional_call([&] { return source.读取最近数据质量诊断(); }));
-  const auto schedule = non_empty(optional_call([&] { return source.读取最近开奖时间状态(); }));
-  if (auto on_demand = non_empty(optional_call([&] { return source.读取最近按需采集结果(); }))) {
-    json status = *on_demand;
-    if (quality) {
-      status["data_quality"] = *quality;
-    }
-    if (schedule) {
-      status["draw_schedule"] = *schedule;
-    }
-    return status;
-  }
-  if (quality) {
-    json status = json::object();
-    const QString state = json_text(*quality, "status").trimmed();
-    const QString message = json_text(*quality, "message").trimmed();
-    if (json_text(*quality, "risk_level").trimmed() == QStringLiteral("normal")) {
-      status["status"] = (state.isEmpty() ? QStringLiteral("正常") : state).toStdString();
-      status["message"] =
-          (message.isEmpty() ? QStringLiteral("服务器数据质量正常") : message).toStdString();
-    } else {
-      const QString risk = state.isEmpty() ? QStringLiteral("数据质量异常") : state;
-      status["status"] = "服务器数据风险";
-      status["message"] =
-          (message.isEmpty() ? risk : risk + QStringLiteral("：") + message).toStdString();
-    }
-    status["data_quality"] = *quality;
-    if (schedule) {
-      status["draw_schedule"] = *schedule;
-    }
-    return status;
-  }
-  if (schedule) {
-    const QString state = json_text(*schedule, "status").trimmed();
-    return json{
-        {"status", (state.isEmpty() ? QStringLiteral("开奖时间状态") : state).toStdString()},
-        {"message",
-         (state.isEmpty() ? QStringLiteral("服务器已返回开奖时间状态") : state).toStdString()},
-        {"draw_schedule", *schedule}};
-  }
-  if (auto summary = non_empty(optional_call([&] { return source.读取最近服务器记录诊断(); }))) {
-    const QString record_issue = json_text(*summary, "record_issue").trimmed();
-    const QString issue = record_issue.isEmpty()
-                              ? json_text(*summary, "server_latest_issue").trimmed()
-                              : record_issue;
-    const QString source_name = json_text(*summary, "record_source_name").trimmed();
-    const bool from_history = source_name.toLower().contains(QStringLiteral("history"));
-    const bool has_time = !json_text(*summary, "record_open_time").trimmed().isEmpty();
-    if (!from_history && has_time) {
-      return json::object();
-    }
-    const auto count_it = summary->find("record_count");
-    const qint64 count = count_it != summary->end() ? json_file::integer(*count_it).value_or(0) : 0;
-    const QString shown = issue.isEmpty() ? QStringLiteral("未知期号") : issue;
-    QString explanation;
-    if (count <= 0 && !issue.isEmpty()) {
-      explanation =
-          QStringLiteral(
-              "服务器状态接口显示最新期号 %1，但最近记录接口没有返回开奖记录，请检查服务器数据库")
-              .arg(issue);
-    } else if (from_history) {
-      explanation = QStringLiteral("最近服务器记录 ") + shown +
-                    QStringLiteral(" 来自历史底库，实时采集可能没有写入服务器数据库");
-    } else {
-      explanation = QStringLiteral("最近服务器记录 ") + shown +
-                    QStringLiteral(" 缺少开奖时间，建议检查服务器采集服务");
-    }
-    const auto quality_it = summary->find("data_quality");
-    return json{
-        {"status", "疑似采集未入库"},
-        {"source", source_name.toStdString()},
-        {"message", (QStringLiteral("服务器未返回采集诊断；") + explanation).toStdString()},
-        {"lottery_code", json_text(*summary, "lottery_code").toStdString()},
-        {"issue", issue.toStdString()},
-        {"data_quality",
-         quality_it != summary->end() && quality_it->is_object() ? *quality_it : json::object()}};
-  }
-  return json::object();
-}
-
-// The source's cancel flag is set for one run only.
-class 取消标志绑定 {
- public:
-  取消标志绑定(中央开奖数据来源& source, const 取消令牌& cancel) : m_source(source) {
-    m_source.设置取消标志(cancel.标志());
-  }
-  ~取消标志绑定() { m_source.设置取消标志(nullptr); }
-  取消标志绑定(const 取消标志绑定&) = delete;
-  取消标志绑定& operator=(const 取消标志绑定&) = delete;
-
- private:
-  中央开奖数据来源& m_source;
-};
-
 }  // namespace
 
 开奖数据下载服务::开奖数据下载服务(std::shared_ptr<const 数据库管理器> database,
@@ -693,23 +409,25 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   limiter.警告(获取日志器("网络数据平台.开奖数据下载服务"), "开奖数据下载失败：{}", message);
   try {
     const QString end = 数据库管理器::_当前时间文本();
-    m_database->记录开奖数据下载({.彩种代码 = r.彩种代码,
-                                  .下载模式 = 下载模式文本(r.下载模式),
-                                  .起始期号 = r.起始期号,
-                                  .结束期号 = r.结束期号,
-                                  .请求条数 = r.期数,
-                                  .运行状态 = 运行状态文本(下载运行状态::失败),
-                                  .错误信息 = message,
-                                  .开始时间 = context.开始时间,
-                                  .结束时间 = end});
+    开奖同步审计库(*m_database)
+        .记录开奖数据下载({.彩种代码 = r.彩种代码,
+                           .下载模式 = 下载模式文本(r.下载模式),
+                           .起始期号 = r.起始期号,
+                           .结束期号 = r.结束期号,
+                           .请求条数 = r.期数,
+                           .运行状态 = 运行状态文本(下载运行状态::失败),
+                           .错误信息 = message,
+                           .开始时间 = context.开始时间,
+                           .结束时间 = end});
     const auto latest = m_database->读取最新开奖记录(r.彩种代码);
     // The stored cursor and server issue stay: a failed run knows neither.
-    m_database->保存本地同步状态({.彩种代码 = r.彩种代码,
-                                  .最新本地期号 = latest ? latest->期号 : QString(),
-                                  .本地记录数 = m_database->统计开奖记录数量(r.彩种代码),
-                                  .最近同步状态 = 运行状态文本(下载运行状态::失败),
-                                  .最近同步说明 = QStringLiteral("下载失败：") + message,
-                                  .最近同步时间 = end});
+    开奖同步审计库(*m_database)
+        .保存本地同步状态({.彩种代码 = r.彩种代码,
+                           .最新本地期号 = latest ? latest->期号 : QString(),
+                           .本地记录数 = m_database->统计开奖记录数量(r.彩种代码),
+                           .最近同步状态 = 运行状态文本(下载运行状态::失败),
+                           .最近同步说明 = QStringLiteral("下载失败：") + message,
+                           .最近同步时间 = end});
   } catch (const std::exception& bookkeeping) {
     获取日志器("网络数据平台.开奖数据下载服务")
         ->warn("下载失败记录未能写入：{}",
@@ -722,8 +440,9 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   const 数据库管理器& db = *m_database;
   const QString& lottery = c.请求.彩种代码;
   const 来源读数 reading(source, db, lottery);
+  const 开奖同步审计库 audits(db);
 
-  const auto stored = db.读取本地同步状态(lottery);
+  const auto stored = audits.读取本地同步状态(lottery);
   const qint64 stored_cursor = stored.empty() ? 0 : stored.front().最新游标;
 
   // Bookkeeping: one audit row and the sync state. A run that carries a cursor
@@ -736,27 +455,27 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
     }
     result.说明 = 脱敏文本(result.说明, c.秘密);
     const QString end = 数据库管理器::_当前时间文本();
-    db.记录开奖数据下载({.彩种代码 = lottery,
-                         .下载模式 = 下载模式文本(c.请求.下载模式),
-                         .起始期号 = c.请求.起始期号,
-                         .结束期号 = c.请求.结束期号,
-                         .请求条数 = c.请求.期数,
-                         .新增条数 = result.新增条数,
-                         .相同条数 = result.相同条数,
-                         .冲突条数 = result.冲突条数,
-                         .无效条数 = result.无效条数,
-                         .运行状态 = 运行状态文本(result.运行状态),
-                         .开始时间 = c.开始时间,
-                         .结束时间 = end});
-    db.保存本地同步状态({.彩种代码 = lottery,
-                         .最新本地期号 = result.最新本地期号,
-                         .最新服务器期号 = result.最新服务器期号,
-                         .最新游标 = result.最新游标,
-                         .本地记录数 = db.统计开奖记录数量(lottery),
-                         .最近同步状态 = 运行状态文本(result.运行状态),
-                         .最近同步说明 = result.说明,
-                         .最近同步时间 = end},
-                        advances);
+    audits.记录开奖数据下载({.彩种代码 = lottery,
+                             .下载模式 = 下载模式文本(c.请求.下载模式),
+                             .起始期号 = c.请求.起始期号,
+                             .结束期号 = c.请求.结束期号,
+                             .请求条数 = c.请求.期数,
+                             .新增条数 = result.新增条数,
+                             .相同条数 = result.相同条数,
+                             .冲突条数 = result.冲突条数,
+                             .无效条数 = result.无效条数,
+                             .运行状态 = 运行状态文本(result.运行状态),
+                             .开始时间 = c.开始时间,
+                             .结束时间 = end});
+    audits.保存本地同步状态({.彩种代码 = lottery,
+                             .最新本地期号 = result.最新本地期号,
+                             .最新服务器期号 = result.最新服务器期号,
+                             .最新游标 = result.最新游标,
+                             .本地记录数 = db.统计开奖记录数量(lottery),
+                             .最近同步状态 = 运行状态文本(result.运行状态),
+                             .最近同步说明 = result.说明,
+                             .最近同步时间 = end},
+                            advances);
     return result;
   };
 
@@ -867,12 +586,12 @@ std::vector<本地同步状态记录> 开奖数据下载服务::读取同步状�
   m_database->确保数据库已初始化();
   const QString code = 彩种代码.trimmed();
   if (code.isEmpty()) {
-    return m_database->读取本地同步状态();
+    return 开奖同步审计库(*m_database).读取本地同步状态();
   }
-  return m_database->读取本地同步状态(code);
+  return 开奖同步审计库(*m_database).读取本地同步状态(code);
 }
 
 std::vector<开奖数据下载记录项> 开奖数据下载服务::读取最近下载记录(int 限制条数) const {
   m_database->确保数据库已初始化();
-  return m_database->读取最近开奖数据下载记录(限制条数);
+  return 开奖同步审计库(*m_database).读取最近开奖数据下载记录(限制条数);
 }

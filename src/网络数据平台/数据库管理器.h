@@ -1,11 +1,9 @@
 #pragma once
 
-#include "网络数据平台/backend_runtime_store.h"
 #include "网络数据平台/draw_source_runtime_policy.h"
 #include "网络数据平台/lottery_record_queries.h"
 #include "网络数据平台/lottery_record_store.h"
 #include "网络数据平台/sqlite_db.h"
-#include "网络数据平台/sync_audit_store.h"
 #include "网络数据平台/数据模型.h"
 #include "网络数据平台/配置.h"
 
@@ -70,7 +68,10 @@ struct 彩种配置记录 {
 // checks and writes cannot interleave with another writer's); an error rolls
 // the whole operation back and reaches the caller: storage failures as
 // sqlite::存储错误, refused input as 开奖数据库错误. The manager holds no
-// connection between calls and may be used from any thread.
+// connection between calls and may be used from any thread. It saves and
+// reads the draws and the lottery configuration; the bookkeeping kept on the
+// same file has faces of its own built on a manager (开奖同步审计库,
+// 采集运行记录库, 补数冲突库, 后台服务运行库).
 class 数据库管理器 {
  public:
   explicit 数据库管理器(std::optional<数据平台配置> 配置 = std::nullopt,
@@ -185,126 +186,13 @@ class 数据库管理器 {
   qint64 读取最新数据变更游标() const;  // 0 for an empty log
   qint64 统计开奖记录数量(const QString& 彩种代码) const;
 
-  // ---- Sync state and audits ----
-  // Upsert of the lottery's row; 更新时间 is set to now. An existing row keeps
-  // its server issue when the given one is empty, and its cursor unless
-  // 推进游标 (only runs that really reached a cursor may move it, or a
-  // change would be skipped). A new row takes the given values.
-  void 保存本地同步状态(const 本地同步状态记录& 状态, bool 推进游标 = false) const;
-  // The lottery's row (empty list when none), or every row when the code is empty.
-  std::vector<本地同步状态记录> 读取本地同步状态(const QString& 彩种代码 = QString()) const;
-  // Appends an audit row; empty start or end times become now.
-  void 记录开奖数据下载(const 开奖数据下载记录项& 记录) const;
-  std::vector<开奖数据下载记录项> 读取最近开奖数据下载记录(qint64 限制条数 = 20) const;
-  void 记录历史文件导入(const 历史文件导入记录项& 记录) const;
-  std::vector<历史文件导入记录项> 读取最近历史文件导入记录(qint64 限制条数 = 20) const;
-  // Sixteen table counts taken in one read transaction.
-  统计概览结果 统计概览() const;
-  static qint64 _统计表行数(sqlite::Connection& connection, const char* 表名) {
-    return sync_audit_store::table_row_count(connection, 表名);
-  }
-
   // Appends one change-log row; an empty time means now. The cursor comes
   // from the database and is never reused.
   static void _记录数据变更(sqlite::Connection& connection, const QString& 彩种代码,
                             const QString& 期号, const QString& 变更类型,
                             const QString& 时间文本 = QString());
 
-  // ---- Collection runs and raw captures ----
-  void 记录原始采集(const QString& 来源名称, const QString& 彩种代码, const QString& 请求地址,
-                    const QString& 原始内容, bool 是否解析成功,
-                    const QString& 错误原因 = QString()) const;
-  struct 采集运行参数 {
-    qint64 新增条数 = 0;
-    qint64 相同条数 = 0;
-    qint64 冲突条数 = 0;
-    QString 使用线路{};
-    QString 失败原因{};
-    QString 开始时间{};  // empty: now
-    QString 结束时间{};  // empty: now
-    QString 错误类型{};
-    qint64 建议等待秒 = 0;
-  };
-  void 记录采集运行(const QString& 来源名称, const QString& 彩种代码, const QString& 运行状态,
-                    qint64 成功条数, const 采集运行参数& 参数) const;
-  void 记录采集运行(const QString& 来源名称, const QString& 彩种代码, const QString& 运行状态,
-                    qint64 成功条数) const {
-    记录采集运行(来源名称, 彩种代码, 运行状态, 成功条数, 采集运行参数{});
-  }
-  // The latest "成功" run's end time, or empty.
-  QString 读取最近采集时间(const QString& 来源名称, const QString& 彩种代码) const;
-  // The lottery's latest "成功" run of any source; an empty object when none.
-  backend_runtime_store::数据行 读取彩种最近成功采集记录(const QString& 彩种代码) const;
-  // "失败" runs at the head of the latest 检查条数 runs, newest first.
-  qint64 统计连续失败次数(const QString& 来源名称, const QString& 彩种代码,
-                          qint64 检查条数 = 20) const;
-  // Over every source: a backup source's success ends the streak.
-  qint64 统计彩种连续失败次数(const QString& 彩种代码, qint64 检查条数 = 20) const;
-  std::vector<backend_runtime_store::数据行> 读取最近采集运行记录(qint64 限制条数 = 20) const;
-  std::vector<backend_runtime_store::数据行> 统计最近采集错误类型(qint64 限制条数 = 200) const;
-
-  // ---- Gap checks and backfill tasks ----
-  void 记录缺期检测(const QString& 彩种代码, const QString& 起始期号, const QString& 结束期号,
-                    qint64 缺失数量, const QString& 严重等级 = QStringLiteral("提示")) const;
-  QString 保存补数任务(const QString& 彩种代码, const QString& 起始期号, const QString& 结束期号,
-                       qint64 缺失数量, qint64 优先级 = 50,
-                       const QString& 来源说明 = QString()) const;
-  std::optional<backend_runtime_store::数据行> 读取补数任务(qint64 任务编号) const;
-  std::vector<backend_runtime_store::数据行> 读取待处理补数任务(qint64 限制条数 = 100) const;
-  void 更新补数任务状态(qint64 任务编号, const QString& 任务状态,
-                        const QString& 最近错误 = QString(),
-                        std::optional<qint64> 剩余缺失数量 = std::nullopt,
-                        bool 增加尝试次数 = false) const;
-  backend_runtime_store::数据行 确认历史缺口任务(const QString& 彩种代码,
-                                                 const QString& 确认说明 = QString(),
-                                                 const QString& 操作人 = QString()) const;
-  qint64 统计待补数数量(const QString& 彩种代码) const;
-
-  // ---- Conflict review ----
-  std::vector<backend_runtime_store::数据行> 读取待处理冲突记录(qint64 限制条数 = 100) const;
-  std::optional<backend_runtime_store::数据行> 读取冲突记录(qint64 冲突编号) const;
-  // The new status; an adopted number is logged as change "修正".
-  QString 处理数据冲突(qint64 冲突编号, const QString& 处理方式,
-                       const QString& 处理说明 = QString(),
-                       const QString& 处理人 = QString()) const;
-  qint64 统计待处理冲突数量(const QString& 彩种代码) const;
-
-  // ---- Data quality ----
-  struct 数据质量快照项 {
-    QString 彩种代码{};
-    QString 最新期号{};
-    QString 最新开奖时间{};
-    QString 最近采集时间{};
-    qint64 连续失败次数 = 0;
-    qint64 待补数数量 = 0;
-    qint64 待处理冲突数量 = 0;
-    QString 健康状态{};
-    QString 风险说明{};
-  };
-  void 保存数据质量快照(const 数据质量快照项& 快照) const;
-  std::vector<backend_runtime_store::数据行> 读取数据质量快照() const;
-
-  // ---- Backend service ----
-  bool 尝试获取后台服务锁(const QString& 锁名称, const QString& 持有者, int 有效秒数 = 120) const;
-  bool 续期后台服务锁(const QString& 锁名称, const QString& 持有者, int 有效秒数 = 120) const;
-  void 释放后台服务锁(const QString& 锁名称, const QString& 持有者) const;
-  std::vector<backend_runtime_store::数据行> 读取后台服务锁(
-      const QString& 锁名称 = QString()) const;
-  void 记录后台服务运行(const backend_runtime_store::后台服务运行记录项& 运行) const;
-  std::vector<backend_runtime_store::数据行> 读取最近后台服务运行记录(qint64 限制条数 = 20) const;
-  backend_runtime_store::限流判断 尝试通过采集限流(const QString& 来源名称, const QString& 彩种代码,
-                                                   qint64 最小间隔秒) const;
-  std::vector<backend_runtime_store::数据行> 读取采集限流记录() const;
-
-  // ---- Expiry cleanup (retention days of the configuration) ----
-  backend_runtime_store::清理结果 清理过期临时记录() const;
-  // Each batch its own transaction, so live collection runs between them.
-  backend_runtime_store::清理结果 分批清理过期临时记录(qint64 每批上限 = 20000,
-                                                       qint64 最大批次数 = 0) const;
-
  private:
-  struct 清理截止时间;
-  清理截止时间 _清理截止时间() const;
   std::vector<开奖保存结果> 批量保存(const std::vector<标准开奖记录>& records, bool refresh_same,
                                      冲突处理策略 policy, 开奖写入来源 provenance,
                                      const 取消令牌& cancel = 取消令牌::永不取消()) const;

@@ -1,5 +1,4 @@
-// The manager's reads of stored draws, and its sync-state and audit
-// records: each a read or a short write in a session of its own.
+// The manager's reads of stored draws: each a read transaction of its own.
 #include "网络数据平台/数据库管理器.h"
 
 #include "网络数据平台/lottery_record_queries.h"
@@ -113,54 +112,4 @@ qint64 数据库管理器::统计开奖记录数量(const QString& 彩种代码)
         return lottery_record_queries::count_records(connection, 彩种代码);
       },
       事务方式::读取);
-}
-
-// ---- Sync state and audits ----
-
-void 数据库管理器::保存本地同步状态(const 本地同步状态记录& 状态, bool 推进游标) const {
-  const QString now = _当前时间文本();
-  会话([&](Connection& connection) {
-    sync_audit_store::save_sync_state(connection, 状态, now, 推进游标);
-  });
-}
-
-std::vector<本地同步状态记录> 数据库管理器::读取本地同步状态(const QString& 彩种代码) const {
-  return 会话(
-      [&](Connection& connection) {
-        return sync_audit_store::read_sync_state(connection, 彩种代码);
-      },
-      事务方式::读取);
-}
-
-void 数据库管理器::记录开奖数据下载(const 开奖数据下载记录项& 记录) const {
-  const QString now = _当前时间文本();
-  会话([&](Connection& connection) { sync_audit_store::append_download(connection, 记录, now); });
-}
-
-std::vector<开奖数据下载记录项> 数据库管理器::读取最近开奖数据下载记录(qint64 限制条数) const {
-  return 会话(
-      [&](Connection& connection) {
-        return sync_audit_store::recent_downloads(connection, 限制条数);
-      },
-      事务方式::读取);
-}
-
-void 数据库管理器::记录历史文件导入(const 历史文件导入记录项& 记录) const {
-  const QString now = _当前时间文本();
-  会话([&](Connection& connection) {
-    sync_audit_store::append_history_import(connection, 记录, now);
-  });
-}
-
-std::vector<历史文件导入记录项> 数据库管理器::读取最近历史文件导入记录(qint64 限制条数) const {
-  return 会话(
-      [&](Connection& connection) {
-        return sync_audit_store::recent_history_imports(connection, 限制条数);
-      },
-      事务方式::读取);
-}
-
-统计概览结果 数据库管理器::统计概览() const {
-  return 会话([](Connection& connection) { return sync_audit_store::overview(connection); },
-              事务方式::读取);
 }

@@ -2,6 +2,7 @@
 
 #include "common/错误类型.h"
 #include "日志模块/日志工具.h"
+#include "网络数据平台/开奖同步审计库.h"
 
 #include <QDir>
 #include <QFile>
@@ -340,7 +341,7 @@ namespace {
   }
   历史文件导入结果 result = counted_result(prepared.code, prepared.file_name, prepared.source,
                                            prepared.parsed, prepared.records.size(), outcomes);
-  db().记录历史文件导入(
+  开奖同步审计库(db()).记录历史文件导入(
       audit_row(result.彩种代码, result.文件名称, result.来源名称, result.运行状态,
                 {result.总行数, result.新增条数, result.相同条数, result.冲突条数, result.无效条数},
                 result.问题列表, started));
@@ -436,7 +437,7 @@ namespace {
   result.问题列表 = prepared.parsed.problems.kept();
   result.运行状态 = result.写入条数 == 0 ? kStatusFailed
                                          : (result.无效条数 > 0 ? kStatusPartial : kStatusSuccess);
-  db().记录历史文件导入(
+  开奖同步审计库(db()).记录历史文件导入(
       audit_row(result.彩种代码, result.文件名称, result.来源名称,
                 QStringLiteral("底仓替换-") + result.运行状态,
                 {result.总行数, result.写入条数, result.重复条数, 0, result.无效条数},

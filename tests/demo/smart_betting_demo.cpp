@@ -1,15 +1,18 @@
 // Shows the smart betting page alone with a simulated run going, for
 // looking at it on a real display:
-//   smart_betting_demo [width] [height]
+//   smart_betting_demo [width] [height] [tab]
 // The page gets the size the main window leaves it (the window less 147 for
 // the top bar, the work tabs and the status bar). 60 draws of 重庆时时彩 go
 // into a draw database in a temporary folder, six schemes are enabled, the
-// run starts by itself and a new draw arrives every two seconds.
+// run starts by itself and a new draw arrives every two seconds. A tab
+// index (1 for 方案设定) opens that tab instead of 自动投注.
 #include "common/金额文本.h"
 #include "demo_window_size.h"
 #include "数据模块/scheme_store.h"
 #include "数据模块/桌面开奖查询服务.h"
+#include "界面模块/智能投注/scheme_list_panel.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 #include "网络数据平台/数据库管理器.h"
@@ -17,6 +20,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -77,7 +82,10 @@ int main(int argc, char** argv) {
       s.execution_numbers = s.recommended_numbers;
       s.bet_count = 3;
       s.amount_mode = QStringLiteral("2元");
-      s.betting_method = QStringLiteral("固定金额");
+      // On 方案设定 the first scheme shows a method with computed outputs.
+      const bool scheme_tab = args.size() > 3 && args[3].toInt() == 1;
+      s.betting_method =
+          scheme_tab && i == 0 ? QStringLiteral("中挂倍投") : QStringLiteral("固定金额");
       s.enabled = true;
       s.status = QStringLiteral("已启用");
       store.create_scheme(s);
@@ -93,6 +101,18 @@ int main(int argc, char** argv) {
   });
   page->show();
   QTimer::singleShot(500, page, [page] { page->auto_betting_panel()->auto_bet_button()->click(); });
+  // The tab to look at (1: 方案设定 with the first scheme open in the editor).
+  if (args.size() > 3) {
+    const int tab = args[3].toInt();
+    QTimer::singleShot(1500, page, [page, tab] {
+      page->tabs()->setCurrentIndex(tab);
+      if (tab != 1) return;
+      if (auto* table = page->strategy_tab().list()->findChild<QTableWidget*>(
+              QStringLiteral("schemeTable"))) {
+        table->selectRow(0);
+      }
+    });
+  }
   int next = 61;
   QTimer feed;
   feed.setInterval(2000);

@@ -1,11 +1,13 @@
 // Shows the smart betting page in a real run against the loopback platform
 // fake, for looking at it on a real display:
-//   smart_betting_real_demo [width] [height] [schemes]
+//   smart_betting_real_demo [width] [height] [schemes] [confirm|stop]
 // The page logs in to the fake's blueprint platform, two schemes (one with
 // "1") are enabled and the real run starts by itself; its confirmation is
-// answered with a loss ceiling of 300. Every four seconds the platform draws
-// the issue on sale (wins and losses in turn), the local draw database gets
-// the same draw and the next issue goes on sale.
+// answered with a loss ceiling of 300 ("confirm": the real confirmation is
+// shown and waits for the user; "stop": the run is stopped once its first
+// order is placed, and the platform settles that order afterwards). Every four seconds the platform
+// draws the issue on sale (wins and losses in turn), the local draw database gets the same draw and
+// the next issue goes on sale.
 #include "common/json_file.h"
 #include "demo_window_size.h"
 #include "fakes/投注平台仿真.h"
@@ -22,15 +24,18 @@
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注真实启动确认.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
+#include "界面模块/智能投注/智能投注记录表.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDebug>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,10 +46,16 @@ namespace smart_betting_real_demo {
 using Json = nlohmann::ordered_json;
 
 struct Boxes : SmartBettingDialogs {
-  void 警告(QWidget*, const QString&, const QString&) override {}
+  bool show_confirmation = false;
+  // The boxes the page would show go to the terminal.
+  void 警告(QWidget*, const QString& title, const QString& text) override {
+    qWarning().noquote() << title << text;
+  }
   void 信息(QWidget*, const QString&, const QString&) override {}
   bool 询问(QWidget*, const QString&, const QString&) override { return true; }
-  std::optional<Decimal> 确认真实启动(QWidget*, const SmartBettingRealStartSummary&) override {
+  std::optional<Decimal> 确认真实启动(QWidget* parent,
+                                      const SmartBettingRealStartSummary& summary) override {
+    if (show_confirmation) return SmartBettingDialogs::确认真实启动(parent, summary);
     return Decimal(300);
   }
 };
@@ -78,6 +89,7 @@ int main(int argc, char** argv) {
   const int width = window_area.width();
   const int height = window_area.height();
   const int scheme_count = args.size() > 3 ? std::max(1, args[3].toInt()) : 2;
+  const QString mode = args.size() > 4 ? args[4] : QString();
   qputenv("VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", "0");
 
   QTemporaryDir dir;
@@ -111,6 +123,9 @@ int main(int argc, char** argv) {
         200, {{"code", 0}, {"data", {{"money", book.余额().to_qstring().toStdString()}}}}, {}};
   });
   fake.设置应答("/api/app/base", Json::parse(R"({"code": 0, "data": {"tokens": {"15": "CNY"}}})"));
+  // The account's play prizes, which a real run bets on.
+  fake.设置应答("/api/game/rules", Json::parse(R"({"code": 0, "data": {"1": {"groups": [
+      {"id": 1078, "full_name": "五星直选单式", "peilv": "90000", "discount": "1"}]}}})"));
   fake.设置处理器("/api/game/open_time", [&](const 投注平台仿真::收到的请求&) {
     std::lock_guard lock(mutex);
     return 投注平台仿真::应答{
@@ -149,7 +164,9 @@ int main(int argc, char** argv) {
   deps.record_dir = dir.filePath(QStringLiteral("records"));
   deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
   deps.platform_sources = sources;
-  deps.dialogs = std::make_shared<Boxes>();
+  auto boxes = std::make_shared<Boxes>();
+  boxes->show_confirmation = mode == QStringLiteral("confirm");
+  deps.dialogs = boxes;
   {
     scheme_store::SchemeStore store(*deps.scheme_root);
     const char* const names[] = {"五星实盘甲", "五星实盘乙", "五星实盘丙"};
@@ -181,6 +198,8 @@ int main(int argc, char** argv) {
   page->set_draw_data_callback([service](const QString& code, int limit) {
     return service->读取最新数据(code, limit, false);
   });
+  QObject::connect(page, &BaseModule::status_changed, page,
+                   [](const QString& text) { qInfo().noquote() << text; });
   page->show();
   SmartBettingPlatformPanel* panel = page->platform_panel();
   panel->platform_combo()->setCurrentIndex(panel->platform_combo()->findData("blueprint"));
@@ -240,6 +259,29 @@ int main(int argc, char** argv) {
         [](BettingEngine& engine) { engine.trigger_immediate_draw_check(); });
   });
   QTimer::singleShot(4000, page, [&] { feed.start(); });
+  // "stop": the run ends while its first order waits for the draw.
+  QTimer stopper;
+  stopper.setInterval(200);
+  QObject::connect(&stopper, &QTimer::timeout, page, [&] {
+    if (book.订单列表().empty() || !page->自动投注运行中()) return;
+    stopper.stop();
+    page->auto_betting_panel()->auto_bet_button()->click();
+  });
+  // After the stop the rows' status column is scrolled into view beside their profits.
+  QTimer show_status;
+  show_status.setInterval(1000);
+  QObject::connect(&show_status, &QTimer::timeout, page, [page] {
+    QTableWidget* table = page->record_table().table();
+    for (int column = 0; column < table->columnCount() && table->rowCount() > 0; ++column) {
+      if (table->horizontalHeaderItem(column)->text() == QStringLiteral("开奖状态")) {
+        table->scrollTo(table->model()->index(0, column), QAbstractItemView::EnsureVisible);
+      }
+    }
+  });
+  if (mode == QStringLiteral("stop")) {
+    stopper.start();
+    show_status.start();
+  }
   const int code = app.exec();
   page->cleanup();
   delete page;

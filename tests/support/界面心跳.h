@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTest>
 #include <QTimer>
+#include <QtGlobal>
 
 #include <time.h>
 
@@ -16,6 +17,12 @@
 // the thread's own CPU time (on a loaded machine most of a long gap's wall
 // time is waiting for a core; its CPU time holds).
 namespace 界面心跳 {
+
+// A measurement's rounds: VELQUA_ROUNDS when set, else `otherwise`.
+inline int 轮数(int otherwise = 3) {
+  const int rounds = qEnvironmentVariableIntValue("VELQUA_ROUNDS");
+  return rounds > 0 ? rounds : otherwise;
+}
 
 // The calling thread's CPU time (user and kernel) in milliseconds.
 inline double 线程CPU毫秒() {

@@ -225,18 +225,18 @@ TEST(新增开奖行, 只认整行前移) {
     current.insert(current.end(), previous.begin(), previous.begin() + keep);
     return current;
   };
-  const auto three = _detect_prepended_draw_rows(previous, with_new(3, 27));
+  const auto three = 回测快照增量::_detect_prepended_draw_rows(previous, with_new(3, 27));
   ASSERT_TRUE(three);
   EXPECT_EQ(three->新增数, 3);
   EXPECT_EQ(three->移出数, 3);
-  const auto grown = _detect_prepended_draw_rows(previous, with_new(2, 30));
+  const auto grown = 回测快照增量::_detect_prepended_draw_rows(previous, with_new(2, 30));
   ASSERT_TRUE(grown);
   EXPECT_EQ(grown->移出数, 0);
-  EXPECT_FALSE(_detect_prepended_draw_rows(previous, with_new(21, 9)));
+  EXPECT_FALSE(回测快照增量::_detect_prepended_draw_rows(previous, with_new(21, 9)));
   auto corrected = with_new(1, 29);
   corrected[5].开奖号码 = QStringLiteral("0 0 0 0 0");
-  EXPECT_FALSE(_detect_prepended_draw_rows(previous, corrected));
-  EXPECT_FALSE(_detect_prepended_draw_rows(previous, previous));
+  EXPECT_FALSE(回测快照增量::_detect_prepended_draw_rows(previous, corrected));
+  EXPECT_FALSE(回测快照增量::_detect_prepended_draw_rows(previous, previous));
 }
 
 }  // namespace ai_backtest_snapshot_worker测试_文件

@@ -162,4 +162,29 @@ TEST(betting_cycle_numbers, 执行号码与注数) {
   EXPECT_EQ(generator.build_execution_numbers(direct, "  "), QStringLiteral("12 34 56"));
 }
 
+// The cycle counts a 定位胆 bet as its order carries it, labels on the
+// scheme's positions or numbers already in groups.
+TEST(betting_cycle_numbers, 定位胆注数与订单一致) {
+  struct Case {
+    const char* execution;
+    const char* labels;
+    std::vector<int> positions;
+    std::int64_t count;
+  } const cases[] = {
+      {"", "胆码3 胆码7", {0, 4}, 4},        {"", "胆码0", {0, 1, 2, 3, 4}, 5},
+      {"0|0|0|0|0", "", {0, 1, 2, 3, 4}, 5}, {"01|2||3|", "", {0, 1, 3}, 4},
+      {"0,0,0,0,0", "", {0, 1, 2, 3, 4}, 5},
+  };
+  CycleNumberGenerator generator;
+  for (const Case& c : cases) {
+    BettingScheme fixed;
+    fixed.template_id = QStringLiteral("定位胆胆码");
+    fixed.star_level = 1;
+    fixed.position_index_list = c.positions;
+    fixed.execution_numbers = QString::fromUtf8(c.execution);
+    const auto [text, count] = generator.prepare_execution_numbers(fixed, c.labels);
+    EXPECT_EQ(count, c.count) << c.execution << c.labels;
+  }
+}
+
 }  // namespace betting_cycle_numbers_test

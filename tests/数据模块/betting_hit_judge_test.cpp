@@ -64,7 +64,6 @@ TEST(betting_hit_judge, 定位胆标签位置与注数) {
   EXPECT_EQ(position_fixed_label_set(labels),
             (std::set<QString>{QStringLiteral("胆码3"), QStringLiteral("胆码7")}));
   EXPECT_EQ(position_fixed_position_indices({7, 2, 2, 0}), (std::vector<int>{2, 0}));
-  EXPECT_EQ(position_fixed_bet_count({7, 2, 2, 0}, labels), 4);
   EXPECT_EQ(position_fixed_position_indices({}), std::vector<int>{0});
   EXPECT_EQ(position_fixed_position_indices({-1, 9}), std::vector<int>{0});
 }

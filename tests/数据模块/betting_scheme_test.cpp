@@ -90,7 +90,9 @@ TEST(betting_scheme, 星级与位置) {
 }
 
 TEST(betting_scheme, 定位胆注数) {
-  EXPECT_EQ(position_fixed_label_count(QStringLiteral("胆码1,胆码1；胆码3 胆码x")), 2);
+  EXPECT_EQ(position_fixed_plan_bet_count(QStringLiteral("定位胆"), {},
+                                          QStringLiteral("胆码1,胆码1；胆码3 胆码x"), {}, {2}),
+            2);
   EXPECT_EQ(position_fixed_plan_bet_count(QStringLiteral("定位胆"), {},
                                           QStringLiteral("胆码3 胆码7"), {}, {0, 1}),
             4);
@@ -101,6 +103,27 @@ TEST(betting_scheme, 定位胆注数) {
   EXPECT_EQ(position_fixed_plan_bet_count(QStringLiteral("不定位胆"), {}, QStringLiteral("胆码3"),
                                           {}, {0}),
             0);
+}
+
+// A plan's 定位胆 注数 is what its order will carry: the digits of the
+// execution text over the five positions, whatever form it is written in.
+TEST(betting_scheme, 计划单的定位胆注数与订单一致) {
+  struct Case {
+    const char* numbers;
+    std::vector<int> positions;
+    std::int64_t count;
+  } const cases[] = {
+      {"01234", {0}, 5},                  // one position's digits run together
+      {"0,0,0,0,0", {0, 1, 2, 3, 4}, 5},  // the form the order is written in
+      {"1,,,,2", {0, 4}, 2},
+      {"胆码0", {0, 1, 2, 3, 4}, 5},
+  };
+  for (const Case& c : cases) {
+    json plan = {
+        {"玩法名称", "一星定位胆"}, {"展开单式号码文本", c.numbers}, {"位置索引列表", c.positions}};
+    const BettingScheme scheme = BettingScheme::from_plan_dict(plan, QStringLiteral("方案"));
+    EXPECT_EQ(scheme.bet_count, c.count) << c.numbers;
+  }
 }
 
 TEST(betting_scheme, 由计划单建立) {

@@ -1,4 +1,4 @@
-#include "数据模块/indicator_condition_search.h"
+#include "数据模块/indicator_condition_catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -26,31 +26,75 @@ TEST(群发词汇, 状态和格式的词往返) {
 TEST(群发词汇, 失败分类) {
   struct Case {
     const char* message;
-    const char* status;
+    MassSendStage stage;
     const char* category;
   };
   const Case cases[] = {
-      {"SafeW 机器人令牌无效或没有权限，请重新检查 Bot Token。", "failed", "Bot Token无效"},
-      {"SafeW 接口地址或目标会话不存在，请检查接口兼容模式和 chat_id。", "failed", "目标会话错误"},
-      {"无法连接 SafeW，请检查网络、代理或 SafeW 服务状态。", "failed", "网络连接异常"},
-      {"SafeW 发送过快，已经触发频率限制，请稍后再试或调大发送间隔。", "failed", "未归类失败"},
-      {"", "skipped", "重复发送保护"},
-      {"计划已过期，跳过", "skipped", "计划已过期"},
-      {"Forbidden: bot was kicked", "failed", "机器人权限不足"},
-      {"sendPhoto failed", "failed", "图片上传失败"},
-      {"Connection reset by peer", "failed", "网络连接异常"},
-      {"群发已全局暂停", "failed", "群发已暂停"},
+      {"SafeW 机器人令牌无效或没有权限，请重新检查 Bot Token。", MassSendStage::ended,
+       "Bot Token无效"},
+      {"SafeW 接口地址或目标会话不存在，请检查接口兼容模式和 chat_id。", MassSendStage::ended,
+       "目标会话错误"},
+      {"无法连接 SafeW，请检查网络、代理或 SafeW 服务状态。", MassSendStage::ended, "网络连接异常"},
+      {"SafeW 发送过快，已经触发频率限制，请稍后再试或调大发送间隔。", MassSendStage::ended,
+       "未归类失败"},
+      {"", MassSendStage::skipped, "重复发送保护"},
+      {"计划已过期，跳过", MassSendStage::skipped, "计划已过期"},
+      {"上次发送中断，请人工确认", MassSendStage::skipped, "发送中断"},
+      {"网络超时", MassSendStage::skipped, "重复发送保护"},
+      {"Forbidden: bot was kicked", MassSendStage::ended, "机器人权限不足"},
+      {"sendPhoto failed", MassSendStage::ended, "图片上传失败"},
+      {"Connection reset by peer", MassSendStage::ended, "网络连接异常"},
+      {"群发已全局暂停", MassSendStage::ended, "群发已暂停"},
+      {"", MassSendStage::answer_unknown, "发送结果未知"},
+      {"超时", MassSendStage::answer_unknown, "发送结果未知"},
+      {"超时", MassSendStage::sent, ""},
+      {"超时", MassSendStage::open, ""},
+      {"", MassSendStage::ended, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(classify_mass_send_error(q(c.message), q(c.status)).category, q(c.category))
-        << c.message;
+    EXPECT_EQ(classify_mass_send_error(q(c.message), c.stage).category, q(c.category)) << c.message;
   }
-  EXPECT_EQ(classify_mass_send_error(q("超时"), QStringLiteral("success")),
-            MassSendErrorDiagnosis{});
-  EXPECT_EQ(classify_mass_send_error(QString(), QStringLiteral("failed")),
-            MassSendErrorDiagnosis{});
-  EXPECT_EQ(classify_mass_send_error(q("超时"), QStringLiteral("failed")).hint,
+  EXPECT_EQ(classify_mass_send_error(q("超时"), MassSendStage::sent), MassSendErrorDiagnosis{});
+  EXPECT_EQ(classify_mass_send_error(q("超时"), MassSendStage::ended).hint,
             q("请检查网络、SafeW 接口地址和代理环境，稍后再试。"));
+}
+
+// A stored record or queue item without a category gets the one its status
+// and message give, every status of each.
+TEST(群发词汇, 读入的记录按状态补全失败分类) {
+  const QString timeout = q("连接 SafeW 超时");
+  const std::pair<RecordStatus, const char*> records[] = {
+      {RecordStatus::Success, ""},
+      {RecordStatus::Failed, "网络连接异常"},
+      {RecordStatus::Skipped, "重复发送保护"},
+      {RecordStatus::Pending, ""},
+      {RecordStatus::Sending, ""},
+      {RecordStatus::Unknown, "发送结果未知"},
+  };
+  for (const auto& [status, category] : records) {
+    MassSendRecord record;
+    record.status = status;
+    record.error_message = timeout;
+    EXPECT_EQ(record_from_json(record_to_json(record)).error_category, q(category))
+        << record_status_text(status).toStdString();
+  }
+  const std::pair<QueueStatus, const char*> queue[] = {
+      {QueueStatus::Pending, ""},
+      {QueueStatus::Preparing, ""},
+      {QueueStatus::Sending, ""},
+      {QueueStatus::Success, ""},
+      {QueueStatus::Failed, "网络连接异常"},
+      {QueueStatus::Skipped, "重复发送保护"},
+      {QueueStatus::Cancelled, "网络连接异常"},
+  };
+  for (const auto& [status, category] : queue) {
+    MassSendQueueItem item;
+    item.content = q("计划");
+    item.status = status;
+    item.error_message = timeout;
+    EXPECT_EQ(queue_item_from_json(queue_item_to_json(item)).error_category, q(category))
+        << queue_status_text(status).toStdString();
+  }
 }
 
 TEST(群发词汇, 摘要和预览) {

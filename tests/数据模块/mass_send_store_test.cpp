@@ -194,6 +194,34 @@ TEST_F(群发存储, 记录只追加且保留最新五百条) {
   EXPECT_EQ(store.count_retry_records(QString()), 0);
 }
 
+// The store keeps what it last read or wrote; a file another writer changed
+// meanwhile is read again, even an edit in place of the same length.
+TEST_F(群发存储, 别的写入者改过的文档重新读取) {
+  MassSendRecord record;
+  record.record_id = QStringLiteral("r1");
+  record.content_preview = q("第一期计划");
+  record.status = RecordStatus::Success;
+  store.append_record(record);
+  ASSERT_EQ(store.list_records(10).front().content_preview, q("第一期计划"));
+
+  QByteArray bytes = read_all(path);
+  const QByteArray from = q("第一期计划").toUtf8();
+  const QByteArray to = q("第二期计划").toUtf8();
+  ASSERT_EQ(from.size(), to.size());
+  bytes.replace(from, to);
+  write_all(path, bytes);
+  EXPECT_EQ(store.list_records(10).front().content_preview, q("第二期计划"));
+
+  // Replaced whole by another writer, then appended to through the store.
+  ASSERT_TRUE(json_file::write_atomic(
+      path, {{"schema_version", 1}, {"records", json::array()}, {"queue", json::array()}}));
+  record.record_id = QStringLiteral("r2");
+  store.append_record(record);
+  const std::vector<MassSendRecord> listed = store.list_records(10);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed.front().record_id, QStringLiteral("r2"));
+}
+
 TEST_F(群发存储, 队列裁剪和压缩) {
   struct Case {
     int active;

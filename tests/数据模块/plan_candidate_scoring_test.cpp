@@ -74,31 +74,32 @@ TEST(候选证据评分, 策略名称) {
   const std::pair<const char*, const char*> cases[] = {
       {"稳健观察", "长期稳态"}, {" 进取试探 ", "近期响应"}, {"自定义", "多窗均衡"},
       {"", "多窗均衡"},         {"别的", "多窗均衡"},       {"长期稳态", "长期稳态"}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(Engine::_normalize_strategy(in), out) << in;
+  for (const auto& [in, out] : cases)
+    EXPECT_EQ(PlanSeriesScoring::normalize_strategy(in), out) << in;
 }
 
 TEST(候选证据评分, 统计量) {
-  EXPECT_EQ(Engine::_wilson_lower_bound(0, 0), 0.0);
-  EXPECT_NEAR(Engine::_wilson_lower_bound(1, 1), 0.379, 0.001);
-  EXPECT_EQ(Engine::_interval_stability(序列("1001")), 0.0);
-  EXPECT_EQ(Engine::_interval_stability(序列("100100100")), 1.0);
-  EXPECT_NEAR(Engine::_interval_stability(序列("1101")), 1.0 - (0.5 / 1.5) / 2.0, 1e-12);
+  EXPECT_EQ(PlanSeriesScoring::wilson_lower_bound(0, 0), 0.0);
+  EXPECT_NEAR(PlanSeriesScoring::wilson_lower_bound(1, 1), 0.379, 0.001);
+  EXPECT_EQ(PlanSeriesScoring::interval_stability(序列("1001")), 0.0);
+  EXPECT_EQ(PlanSeriesScoring::interval_stability(序列("100100100")), 1.0);
+  EXPECT_NEAR(PlanSeriesScoring::interval_stability(序列("1101")), 1.0 - (0.5 / 1.5) / 2.0, 1e-12);
   // A run exactly the cycle long counts, and so does the open run at the end.
-  EXPECT_EQ(Engine::_over_cycle_miss_count(序列("10001000"), 3), 2);
-  EXPECT_EQ(Engine::_over_cycle_miss_count(序列("1001"), 3), 0);
-  EXPECT_EQ(Engine::_theory_cycle(0.1), 10);
-  EXPECT_EQ(Engine::_theory_cycle(0.0), 500);
-  EXPECT_EQ(Engine::_miss_streak_limit(0.5), 6);
-  EXPECT_EQ(Engine::_miss_streak_limit(0.1), 32);
-  EXPECT_EQ(Engine::_max_miss_streak(序列("0100010")), 3);
-  EXPECT_EQ(Engine::_current_omission(序列("0100")), 2);
-  EXPECT_EQ(Engine::_current_omission(序列("000")), 3);
-  const auto profile = Engine::_cycle_hit_profile(序列("0001000000"), 0.25);
+  EXPECT_EQ(PlanSeriesScoring::over_cycle_miss_count(序列("10001000"), 3), 2);
+  EXPECT_EQ(PlanSeriesScoring::over_cycle_miss_count(序列("1001"), 3), 0);
+  EXPECT_EQ(PlanSeriesScoring::theory_cycle(0.1), 10);
+  EXPECT_EQ(PlanSeriesScoring::theory_cycle(0.0), 500);
+  EXPECT_EQ(PlanSeriesScoring::miss_streak_limit(0.5), 6);
+  EXPECT_EQ(PlanSeriesScoring::miss_streak_limit(0.1), 32);
+  EXPECT_EQ(PlanSeriesScoring::max_miss_streak(序列("0100010")), 3);
+  EXPECT_EQ(PlanSeriesScoring::current_omission(序列("0100")), 2);
+  EXPECT_EQ(PlanSeriesScoring::current_omission(序列("000")), 3);
+  const auto profile = PlanSeriesScoring::cycle_hit_profile(序列("0001000000"), 0.25);
   EXPECT_EQ(profile.theory_cycle, 4);
   EXPECT_DOUBLE_EQ(profile.cycle_hit_rate, 4.0 / 7.0);
   EXPECT_DOUBLE_EQ(profile.cycle_baseline_rate, 1.0 - std::pow(0.75, 4));
   EXPECT_EQ(profile.over_cycle_miss_count, 1);
-  EXPECT_EQ(Engine::_cycle_hit_profile({}, 0.25).theory_cycle, 0);
+  EXPECT_EQ(PlanSeriesScoring::cycle_hit_profile({}, 0.25).theory_cycle, 0);
 }
 
 // Walk-forward scoring reads every prefix from statistics kept over the
@@ -114,10 +115,10 @@ TEST(候选证据评分, 增量窗口统计与重算逐位相等) {
     HitSeries series;
     for (int i = 0; i < length; ++i) series.push_back((random() % 1000) < density * 1000 ? 1 : 0);
     const QString strategy = strategies[round % 3];
-    const auto incremental = Engine::_prefix_evidence_scores(series, b, strategy);
+    const auto incremental = PlanSeriesScoring::prefix_evidence_scores(series, b, strategy);
     ASSERT_EQ(incremental.size(), series.size() + 1);
     for (int n = 0; n <= length; ++n) {
-      const double fresh = Engine::_evidence_score_raw(
+      const double fresh = PlanSeriesScoring::evidence_score_raw(
           std::span<const std::uint8_t>(series).first(static_cast<std::size_t>(n)), b, strategy);
       ASSERT_EQ(std::memcmp(&fresh, &incremental[static_cast<std::size_t>(n)], sizeof(double)), 0)
           << "round " << round << " prefix " << n << " " << fresh << " vs "
@@ -136,7 +137,7 @@ TEST(候选评分引擎, 结果构建示例) {
       s.explanation,
       "策略多证据评分，逐期滚动验证60点，实际命中50.0%，理论基线40.0%，下界41.8%，超额+10.0%，"
       "结论：存在统计优势。");
-  EXPECT_NEAR(Engine::_wilson_lower_bound(30, 60), 0.4185, 0.0001);
+  EXPECT_NEAR(PlanSeriesScoring::wilson_lower_bound(30, 60), 0.4185, 0.0001);
 
   const auto few =
       Engine::_build_selection({"A"}, scores, 39, 0.9, 0.4, "逐期滚动验证", "多证据评分");
@@ -202,13 +203,13 @@ TEST(候选评分引擎, 验证点数与上限) {
                           {true, 0, "近期响应", 60},     {true, 60, "长期稳态", 170},
                           {true, 200, "多窗均衡", 120},  {true, 300, "多窗均衡", 100}};
   for (const auto& l : limits) {
-    EXPECT_EQ(Engine::_validation_limit(l.direct, l.seconds, l.strategy), l.expected)
+    EXPECT_EQ(PlanValidationWindow::limit(l.direct, l.seconds, l.strategy), l.expected)
         << l.direct << " " << l.seconds << " " << l.strategy;
   }
-  EXPECT_EQ(Engine::_apply_validation_limit_override(80, 10, true), 30);
-  EXPECT_EQ(Engine::_apply_validation_limit_override(80, std::nullopt, true), 80);
-  EXPECT_EQ(Engine::_validation_name("逐期滚动验证", 60), "高频逐期滚动验证");
-  EXPECT_EQ(Engine::_validation_name("逐期滚动验证", 301), "逐期滚动验证");
+  EXPECT_EQ(PlanValidationWindow::apply_limit_override(80, 10, true), 30);
+  EXPECT_EQ(PlanValidationWindow::apply_limit_override(80, std::nullopt, true), 80);
+  EXPECT_EQ(PlanValidationWindow::name("逐期滚动验证", 60), "高频逐期滚动验证");
+  EXPECT_EQ(PlanValidationWindow::name("逐期滚动验证", 301), "逐期滚动验证");
 }
 
 TEST(候选评分引擎, 最新命中保护) {

@@ -1,4 +1,5 @@
 #include "数据模块/计划追号AI融合服务.h"
+#include "数据模块/计划单评级.h"
 
 #include "common/错误类型.h"
 #include "开奖行工具.h"
@@ -367,27 +368,27 @@ TEST(计划质量评分, 示例分数) {
   EXPECT_EQ(st.最大连中, 4);
   EXPECT_EQ(st.最大连挂, 2);
   EXPECT_EQ(st.当前连挂, 1);
-  EXPECT_NEAR(Service::_计算周期理论命中率(0.1, 5), 0.40951, 1e-9);
-  EXPECT_DOUBLE_EQ(Service::_计算模板AI评分(st, 1, 10, 5, 0.1, 5), 80.4);
-  EXPECT_DOUBLE_EQ(Service::_计算模板AI评分(st, 1, 10, 5, 0.3, std::nullopt), 47.5);
-  EXPECT_DOUBLE_EQ(Service::_计算模板AI评分(表现("111111111111"), 1, 10, 5, 0.1, 5), 96.0);
+  EXPECT_NEAR(计划单评级::计算周期理论命中率(0.1, 5), 0.40951, 1e-9);
+  EXPECT_DOUBLE_EQ(计划单评级::计算模板AI评分(st, 1, 10, 5, 0.1, 5), 80.4);
+  EXPECT_DOUBLE_EQ(计划单评级::计算模板AI评分(st, 1, 10, 5, 0.3, std::nullopt), 47.5);
+  EXPECT_DOUBLE_EQ(计划单评级::计算模板AI评分(表现("111111111111"), 1, 10, 5, 0.1, 5), 96.0);
   // The wide-coverage penalty steps at 0.58 (3.5) and 0.72 (7).
   const auto at = [&](double cov) {
-    return Service::_计算模板AI评分(表现("1010101"), 1, 10, 1, cov, std::nullopt);
+    return 计划单评级::计算模板AI评分(表现("1010101"), 1, 10, 1, cov, std::nullopt);
   };
   EXPECT_NEAR(at(0.5799) - at(0.58), 3.5, 0.11);
   EXPECT_NEAR(at(0.7199) - at(0.72), 3.5, 0.11);
 }
 
 TEST(计划质量评分, 风险等级与合并) {
-  EXPECT_EQ(Service::_判断模板风险等级(表现("1111"), 0.1, 5), u"高");
-  EXPECT_EQ(Service::_判断模板风险等级(表现("11111000"), 0.1, 5), u"高");
-  EXPECT_EQ(Service::_判断模板风险等级(表现("110110011110"), 0.1, 5), u"低");
-  EXPECT_EQ(Service::_判断模板风险等级(表现("110110011110"), 0.3, 5), u"高");
-  EXPECT_EQ(Service::_合并选号风险等级("低", "样本不足"), u"高");
-  EXPECT_EQ(Service::_合并选号风险等级("中", "存在统计优势"), u"中");
-  EXPECT_EQ(Service::_合并选号风险等级("低", "其他"), u"中");
-  EXPECT_EQ(Service::_合并选号风险等级("未知", "观察"), u"未知");
+  EXPECT_EQ(计划单评级::判断模板风险等级(表现("1111"), 0.1, 5), u"高");
+  EXPECT_EQ(计划单评级::判断模板风险等级(表现("11111000"), 0.1, 5), u"高");
+  EXPECT_EQ(计划单评级::判断模板风险等级(表现("110110011110"), 0.1, 5), u"低");
+  EXPECT_EQ(计划单评级::判断模板风险等级(表现("110110011110"), 0.3, 5), u"高");
+  EXPECT_EQ(计划单评级::合并选号风险等级("低", "样本不足"), u"高");
+  EXPECT_EQ(计划单评级::合并选号风险等级("中", "存在统计优势"), u"中");
+  EXPECT_EQ(计划单评级::合并选号风险等级("低", "其他"), u"中");
+  EXPECT_EQ(计划单评级::合并选号风险等级("未知", "观察"), u"未知");
 }
 
 TEST(计划质量评分, 正式计划门槛) {
@@ -397,27 +398,27 @@ TEST(计划质量评分, 正式计划门槛) {
   s.baseline_hit_rate = 0.2;
   s.excess_hit_rate = 0.05;
   const auto good = 表现("110111011110");
-  EXPECT_TRUE(Service::_达到正式AI计划门槛(85.0, "低", good, 0.1, 5, s));
-  EXPECT_FALSE(Service::_达到正式AI计划门槛(85.0, "低", good, 0.1, 5, std::nullopt));
-  EXPECT_FALSE(Service::_达到正式AI计划门槛(81.9, "低", good, 0.1, 5, s));
-  EXPECT_FALSE(Service::_达到正式AI计划门槛(85.0, "高", good, 0.1, 5, s));
+  EXPECT_TRUE(计划单评级::达到正式AI计划门槛(85.0, "低", good, 0.1, 5, s));
+  EXPECT_FALSE(计划单评级::达到正式AI计划门槛(85.0, "低", good, 0.1, 5, std::nullopt));
+  EXPECT_FALSE(计划单评级::达到正式AI计划门槛(81.9, "低", good, 0.1, 5, s));
+  EXPECT_FALSE(计划单评级::达到正式AI计划门槛(85.0, "高", good, 0.1, 5, s));
   auto few = s;
   few.validation_samples = 49;
-  EXPECT_FALSE(Service::_达到正式AI计划门槛(96.0, "低", good, 0.1, 5, few));
+  EXPECT_FALSE(计划单评级::达到正式AI计划门槛(96.0, "低", good, 0.1, 5, few));
   auto edge = s;
   edge.excess_hit_rate = 0.015;
-  EXPECT_FALSE(Service::_达到正式AI计划门槛(85.0, "低", good, 0.1, 5, edge));
+  EXPECT_FALSE(计划单评级::达到正式AI计划门槛(85.0, "低", good, 0.1, 5, edge));
   edge.baseline_hit_rate = 0.5;
   edge.excess_hit_rate = 0.02;
-  EXPECT_FALSE(Service::_达到正式AI计划门槛(85.0, "低", good, 0.1, 5, edge));
+  EXPECT_FALSE(计划单评级::达到正式AI计划门槛(85.0, "低", good, 0.1, 5, edge));
   edge.excess_hit_rate = 0.0201;
-  EXPECT_TRUE(Service::_达到正式AI计划门槛(85.0, "低", good, 0.1, 5, edge));
-  EXPECT_FALSE(Service::_达到正式AI计划门槛(85.0, "低", 表现("111111111100"), 0.1, 5, s));
+  EXPECT_TRUE(计划单评级::达到正式AI计划门槛(85.0, "低", good, 0.1, 5, edge));
+  EXPECT_FALSE(计划单评级::达到正式AI计划门槛(85.0, "低", 表现("111111111100"), 0.1, 5, s));
 
-  EXPECT_TRUE(Service::_允许自动投注(85.0, "低", 0.4, s));
-  EXPECT_FALSE(Service::_允许自动投注(85.0, "低", 0.41, s));
-  EXPECT_FALSE(Service::_允许自动投注(84.9, "低", 0.4, s));
-  EXPECT_FALSE(Service::_允许自动投注(85.0, "低", 0.4, std::nullopt));
+  EXPECT_TRUE(计划单评级::允许自动投注(85.0, "低", 0.4, s));
+  EXPECT_FALSE(计划单评级::允许自动投注(85.0, "低", 0.41, s));
+  EXPECT_FALSE(计划单评级::允许自动投注(84.9, "低", 0.4, s));
+  EXPECT_FALSE(计划单评级::允许自动投注(85.0, "低", 0.4, std::nullopt));
 }
 
 TEST(计划质量评分, 历史回放按周期分组) {
@@ -482,18 +483,18 @@ TEST(计划质量评分, 期号与文本) {
   EXPECT_EQ(numeric.front().截止期号, u"20260104");
 
   const auto st = 表现("110110011110");
-  EXPECT_EQ(Service::_生成模板推荐理由(模板("和值大小"), st, 1, 2, 74.4, 0.1, 5, std::nullopt),
+  EXPECT_EQ(计划单评级::生成模板推荐理由(模板("和值大小"), st, 1, 2, 74.4, 0.1, 5, std::nullopt),
             u"和值大小历史回测12组命中率67%，理论周期命中率41%，最大连挂2组，计划质量74。");
   EXPECT_EQ(
-      Service::_生成模板推荐理由(模板("和值大小"), 表现("11"), 1, 2, 40, 0.1, 5, std::nullopt),
+      计划单评级::生成模板推荐理由(模板("和值大小"), 表现("11"), 1, 2, 40, 0.1, 5, std::nullopt),
       u"和值大小已生成1/2个候选，当前计划进入观察跟踪。");
   PlanCandidateSelection s;
   s.confidence_level = QStringLiteral("无明显优势");
-  EXPECT_EQ(Service::_生成模板风控提示(st, 0.1, 5, 90, "低", s),
+  EXPECT_EQ(计划单评级::生成模板风控提示(st, 0.1, 5, 90, "低", s),
             u"滚动验证未超过理论随机基线，当前计划不建议作为重点跟踪计划。");
-  EXPECT_EQ(Service::_生成模板风控提示(st, 0.1, 5, 79, "低", std::nullopt),
+  EXPECT_EQ(计划单评级::生成模板风控提示(st, 0.1, 5, 79, "低", std::nullopt),
             u"计划质量分未达到重点跟踪线，建议先观察回测表现。");
-  EXPECT_EQ(Service::_生成模板预测分析(表现("1111111100"), 0.1, 5, std::nullopt),
+  EXPECT_EQ(计划单评级::生成模板预测分析(表现("1111111100"), 0.1, 5, std::nullopt),
             u"当前固定口径连续未中偏高，建议降低追踪强度或等待下一轮确认。");
 }
 

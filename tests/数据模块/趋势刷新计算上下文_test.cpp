@@ -140,23 +140,23 @@ TEST_F(上下文, 回测缓存键沿用记住的图表摘要) {
   auto built = ctx.生成图表组(开奖(60), QStringLiteral("号码遗漏")).first;
   ASSERT_EQ(built.size(), 10U);
   const auto group = std::make_shared<const VelquaAIK线组>(built);
-  const QString trend = ctx.当前走势名称();
-  const json fresh = ctx._生成VelquaAI历史回测缓存键(*group, trend);
+  const QString trend = ctx.推荐().当前走势名称();
+  const json fresh = ctx.推荐()._生成VelquaAI历史回测缓存键(*group, trend);
 
-  ctx.记住K线组(group);
-  ASSERT_NE(ctx.当前K线摘要(), nullptr);
-  ASSERT_EQ(ctx.当前K线摘要()->size(), 10U);
-  EXPECT_EQ(ctx._生成VelquaAI历史回测缓存键(*group, trend), fresh);
-  EXPECT_EQ(ctx._生成VelquaAI历史回测缓存键(built, trend), fresh);  // an equal copy
+  ctx.推荐().记住K线组(group);
+  ASSERT_NE(ctx.推荐().当前K线摘要(), nullptr);
+  ASSERT_EQ(ctx.推荐().当前K线摘要()->size(), 10U);
+  EXPECT_EQ(ctx.推荐()._生成VelquaAI历史回测缓存键(*group, trend), fresh);
+  EXPECT_EQ(ctx.推荐()._生成VelquaAI历史回测缓存键(built, trend), fresh);  // an equal copy
 
   // Digests given with the group are taken as they are; a list of another
   // length is made again.
   auto other = 创建(snapshot);
   other.生成图表组(开奖(60), QStringLiteral("号码遗漏"));  // the same maps as ctx
-  other.记住K线组(group, std::make_shared<const K线组摘要>(10, QStringLiteral("x")));
-  EXPECT_NE(other._生成VelquaAI历史回测缓存键(*group, trend), fresh);
-  other.记住K线组(group, std::make_shared<const K线组摘要>(3, QStringLiteral("x")));
-  EXPECT_EQ(other._生成VelquaAI历史回测缓存键(*group, trend), fresh);
+  other.推荐().记住K线组(group, std::make_shared<const K线组摘要>(10, QStringLiteral("x")));
+  EXPECT_NE(other.推荐()._生成VelquaAI历史回测缓存键(*group, trend), fresh);
+  other.推荐().记住K线组(group, std::make_shared<const K线组摘要>(3, QStringLiteral("x")));
+  EXPECT_EQ(other.推荐()._生成VelquaAI历史回测缓存键(*group, trend), fresh);
 
   VelquaAIK线组 changed;
   for (const auto& [label, lines] : *group) changed.设置(label, lines);
@@ -165,7 +165,7 @@ TEST_F(上下文, 回测缓存键沿用记住的图表摘要) {
   ASSERT_FALSE(lines.empty());
   lines.front().high += 0.5;
   changed.设置(first, lines);
-  EXPECT_NE(ctx._生成VelquaAI历史回测缓存键(changed, trend), fresh);
+  EXPECT_NE(ctx.推荐()._生成VelquaAI历史回测缓存键(changed, trend), fresh);
 }
 
 TEST_F(上下文, 多底同名与无名图表标签) {
@@ -282,19 +282,20 @@ TEST_F(上下文, 权重策略表与并列最高权重取先出现的名称) {
     settings.VelquaAI权重策略 = strategy;
     settings.VelquaAI自定义权重 = custom;
     EXPECT_TRUE(保存软件设置(settings));
-    return ctx._应用VelquaAI玩法适配权重(group, QStringLiteral("胆码同屏"));
+    return ctx.推荐()._应用VelquaAI玩法适配权重(group, QStringLiteral("胆码同屏"));
   };
 
   // 通用权重: the fixed general table.
   auto [general_scorer, general_profile] =
       apply(QStringLiteral("通用权重"), saved.VelquaAI自定义权重);
-  EXPECT_EQ(ctx.当前权重策略, QStringLiteral("通用权重"));
-  EXPECT_EQ(ctx.当前实际权重映射, 读取VelquaAI通用权重比例());
+  EXPECT_EQ(ctx.推荐().当前权重策略, QStringLiteral("通用权重"));
+  EXPECT_EQ(ctx.推荐().当前实际权重映射, 读取VelquaAI通用权重比例());
   EXPECT_EQ(general_scorer->当前启用权重, 读取VelquaAI通用权重比例());
-  EXPECT_EQ(ctx.当前实际权重层级, QStringLiteral("用户通用权重"));
-  EXPECT_EQ(ctx.当前权重说明, QStringLiteral("用户选择通用权重比例，本次不按彩种和玩法自动微调。"));
-  EXPECT_EQ(ctx.当前权重版本, QStringLiteral("V2.0通用权重"));
-  EXPECT_EQ(ctx._获取VelquaAI历史回测器()->权重版本, QStringLiteral("V2.0通用权重"));
+  EXPECT_EQ(ctx.推荐().当前实际权重层级, QStringLiteral("用户通用权重"));
+  EXPECT_EQ(ctx.推荐().当前权重说明,
+            QStringLiteral("用户选择通用权重比例，本次不按彩种和玩法自动微调。"));
+  EXPECT_EQ(ctx.推荐().当前权重版本, QStringLiteral("V2.0通用权重"));
+  EXPECT_EQ(ctx.推荐()._获取VelquaAI历史回测器()->权重版本, QStringLiteral("V2.0通用权重"));
 
   // 自定义权重, rescaled to 100; two names tie for the top: the earlier wins.
   VelquaAI权重映射 custom;
@@ -302,26 +303,26 @@ TEST_F(上下文, 权重策略表与并列最高权重取先出现的名称) {
   custom[8].second = 20.0;  // 偏离显著性
   custom[1].second = 20.0;  // 多窗口冷热偏差, earlier in the name order
   auto [custom_scorer, custom_profile] = apply(QStringLiteral("自定义权重"), custom);
-  EXPECT_EQ(ctx.当前实际权重映射, 规范化VelquaAI权重映射(custom));
-  EXPECT_EQ(custom_scorer->当前启用权重, ctx.当前实际权重映射);
-  EXPECT_DOUBLE_EQ(读取权重(ctx.当前实际权重映射, QStringLiteral("偏离显著性")), 25.0);
-  EXPECT_EQ(ctx.当前实际权重层级, QStringLiteral("用户自定义权重"));
-  EXPECT_EQ(ctx.当前权重说明,
+  EXPECT_EQ(ctx.推荐().当前实际权重映射, 规范化VelquaAI权重映射(custom));
+  EXPECT_EQ(custom_scorer->当前启用权重, ctx.推荐().当前实际权重映射);
+  EXPECT_DOUBLE_EQ(读取权重(ctx.推荐().当前实际权重映射, QStringLiteral("偏离显著性")), 25.0);
+  EXPECT_EQ(ctx.推荐().当前实际权重层级, QStringLiteral("用户自定义权重"));
+  EXPECT_EQ(ctx.推荐().当前权重说明,
             QStringLiteral("用户自定义权重比例已生效，当前最高权重为多窗口冷热偏差25.0%。"));
-  EXPECT_EQ(ctx.当前权重版本, QStringLiteral("用户自定义权重"));
+  EXPECT_EQ(ctx.推荐().当前权重版本, QStringLiteral("用户自定义权重"));
 
   // 自动适配 and any value the settings do not know: the adaptation's weights.
   for (const QString& strategy : {QStringLiteral("自动适配"), QStringLiteral("不认识的策略")}) {
     auto [scorer, profile] = apply(strategy, custom);
-    EXPECT_EQ(ctx.当前实际权重映射, profile.正式权重映射) << strategy.toStdString();
+    EXPECT_EQ(ctx.推荐().当前实际权重映射, profile.正式权重映射) << strategy.toStdString();
     EXPECT_EQ(scorer->当前启用权重, profile.正式权重映射);
-    EXPECT_EQ(ctx.当前实际权重层级, profile.权重层级);
+    EXPECT_EQ(ctx.推荐().当前实际权重层级, profile.权重层级);
     EXPECT_EQ(
-        ctx.当前权重说明,
+        ctx.推荐().当前权重说明,
         QStringLiteral("自动适配：%1，系统会按彩种、玩法和样本做保守微调。").arg(profile.权重层级));
-    EXPECT_EQ(ctx.当前权重版本, QStringLiteral("V2.0自动适配-") + profile.权重层级);
-    ASSERT_TRUE(ctx.当前玩法适配档案);
-    EXPECT_EQ(ctx.当前玩法适配档案->走势名称, QStringLiteral("胆码同屏"));
+    EXPECT_EQ(ctx.推荐().当前权重版本, QStringLiteral("V2.0自动适配-") + profile.权重层级);
+    ASSERT_TRUE(ctx.推荐().当前玩法适配档案);
+    EXPECT_EQ(ctx.推荐().当前玩法适配档案->走势名称, QStringLiteral("胆码同屏"));
   }
   软件设置 restore = saved;
   EXPECT_TRUE(保存软件设置(restore));
@@ -362,10 +363,11 @@ TEST_F(上下文, 自定义权重说明按名称顺序取最高权重并按二�
     settings.VelquaAI权重策略 = QStringLiteral("自定义权重");
     settings.VelquaAI自定义权重 = custom;
     ASSERT_TRUE(保存软件设置(settings));
-    ctx._应用VelquaAI玩法适配权重(group, QStringLiteral("胆码同屏"));
-    EXPECT_EQ(ctx.当前实际权重映射, custom);
-    EXPECT_EQ(ctx.当前权重说明, QStringLiteral("用户自定义权重比例已生效，当前最高权重为%1%2%。")
-                                    .arg(c.重点名称, QString::fromUtf8(c.权重文本)));
+    ctx.推荐()._应用VelquaAI玩法适配权重(group, QStringLiteral("胆码同屏"));
+    EXPECT_EQ(ctx.推荐().当前实际权重映射, custom);
+    EXPECT_EQ(ctx.推荐().当前权重说明,
+              QStringLiteral("用户自定义权重比例已生效，当前最高权重为%1%2%。")
+                  .arg(c.重点名称, QString::fromUtf8(c.权重文本)));
   }
   软件设置 restore = saved;
   EXPECT_TRUE(保存软件设置(restore));
@@ -653,7 +655,7 @@ class 真实成绩降级 : public ::testing::Test {
 TEST_F(真实成绩降级, 真实单期偏弱降为观察) {
   登记(40, false);
   auto ctx = 上下文();
-  const auto r = ctx._应用真实成绩风控(推荐(), QStringLiteral("号码遗漏"));
+  const auto r = ctx.推荐()._应用真实成绩风控(推荐(), QStringLiteral("号码遗漏"));
   EXPECT_EQ(r.风险等级, QStringLiteral("中"));
   EXPECT_EQ(r.倾向, QStringLiteral("真实成绩偏弱"));
   EXPECT_EQ(r.推荐理由, QStringLiteral("规则；真实1期成绩偏弱"));
@@ -664,14 +666,14 @@ TEST_F(真实成绩降级, 真实单期偏弱降为观察) {
 TEST_F(真实成绩降级, 有优势只加说明而样本不足或别的玩法不变) {
   登记(40, true);
   auto ctx = 上下文();
-  const auto strong = ctx._应用真实成绩风控(推荐(), QStringLiteral("号码遗漏"));
+  const auto strong = ctx.推荐()._应用真实成绩风控(推荐(), QStringLiteral("号码遗漏"));
   EXPECT_EQ(strong.风险等级, QStringLiteral("低"));
   EXPECT_TRUE(strong.倾向.isEmpty());
   EXPECT_TRUE(strong.预测分析.contains(QStringLiteral("真实预测档案暂高于理论基准")));
-  EXPECT_EQ(ctx._应用真实成绩风控(推荐(), QStringLiteral("频率K线")), 推荐());
+  EXPECT_EQ(ctx.推荐()._应用真实成绩风控(推荐(), QStringLiteral("频率K线")), 推荐());
   获取全局VelquaAI预测成绩档案().清理();
   登记(29, false);
-  EXPECT_EQ(ctx._应用真实成绩风控(推荐(), QStringLiteral("号码遗漏")), 推荐());
+  EXPECT_EQ(ctx.推荐()._应用真实成绩风控(推荐(), QStringLiteral("号码遗漏")), 推荐());
 }
 
 }  // namespace

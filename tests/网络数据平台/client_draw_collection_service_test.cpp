@@ -1,4 +1,5 @@
 #include "网络数据平台/client_draw_collection_service.h"
+#include "网络数据平台/开奖同步审计库.h"
 
 #include "common/时钟工具.h"
 #include "fakes/公开开奖来源仿真.h"
@@ -37,9 +38,11 @@ class 客户端采集服务测试 : public 开奖库测试 {
   }
 
   std::vector<本地同步状态记录> 同步状态(const QString& code) const {
-    return manager->读取本地同步状态(code);
+    return 开奖同步审计库(*manager).读取本地同步状态(code);
   }
-  std::vector<开奖数据下载记录项> 审计() const { return manager->读取最近开奖数据下载记录(50); }
+  std::vector<开奖数据下载记录项> 审计() const {
+    return 开奖同步审计库(*manager).读取最近开奖数据下载记录(50);
+  }
   qint64 记录数(const QString& code) const { return manager->统计开奖记录数量(code); }
 
   std::shared_ptr<const 数据库管理器> database;
@@ -404,7 +407,7 @@ TEST_F(客户端采集服务测试, 没有服务器期号和游标的运行保�
   stored.彩种代码 = QStringLiteral("fc3d");
   stored.最新服务器期号 = QStringLiteral("2026149");
   stored.最新游标 = 42;
-  manager->保存本地同步状态(stored, true);
+  开奖同步审计库(*manager).保存本地同步状态(stored, true);
   采集.读取 = [](const QString&, int) { return 读数({记录("2026150", "1,2,3", "fc3d")}); };
   service().collect_latest_draws(QStringLiteral("fc3d"));
   const auto state = 同步状态(QStringLiteral("fc3d")).at(0);

@@ -1,4 +1,5 @@
 #include "网络数据平台/latest_draw_fast_lane_worker.h"
+#include "网络数据平台/开奖同步审计库.h"
 
 #include "common/后台任务.h"
 #include "common/时钟工具.h"
@@ -112,7 +113,7 @@ class 快车道测试 : public 开奖库测试 {
   }
   // Waits (without a timed sleep) until the server channel's run wrote its sync state.
   void 等服务器写完(const QString& code) const {
-    while (manager->读取本地同步状态(code).empty()) {
+    while (开奖同步审计库(*manager).读取本地同步状态(code).empty()) {
       std::this_thread::yield();
     }
   }
@@ -305,7 +306,7 @@ TEST_F(快车道测试, 抢跑客户端报告的新开奖都已存入_即使早�
   EXPECT_EQ(payload.来源通道, 通道::客户端);
   EXPECT_EQ(payload.新增条数, 1);
   EXPECT_EQ(manager->统计开奖记录数量(code), 1);
-  EXPECT_EQ(manager->读取最近开奖数据下载记录(5).size(), 1u);
+  EXPECT_EQ(开奖同步审计库(*manager).读取最近开奖数据下载记录(5).size(), 1u);
   EXPECT_TRUE(payload.未等待通道.empty());
 }
 
@@ -328,7 +329,8 @@ TEST_F(快车道测试, 服务器热窗追问记下重试次数) {
   const int retries = payload.服务器热窗重试次数;
   EXPECT_GE(retries, 1);
   // Every request of the chase is one download run with its audit row.
-  EXPECT_EQ(static_cast<int>(manager->读取最近开奖数据下载记录(50).size()), retries + 1);
+  EXPECT_EQ(static_cast<int>(开奖同步审计库(*manager).读取最近开奖数据下载记录(50).size()),
+            retries + 1);
   const std::vector<int> percents = 百分比(seen);
   EXPECT_EQ(std::count(percents.begin(), percents.end(), 25), 1);
 }

@@ -1,4 +1,5 @@
 #include "网络数据平台/lottery_download_service.h"
+#include "网络数据平台/开奖同步审计库.h"
 
 #include "common/时钟工具.h"
 #include "fakes/fake_central_service.h"
@@ -46,7 +47,7 @@ class 下载服务 : public ::testing::Test {
     }
     return QStringLiteral("<no error>");
   }
-  std::size_t audit_rows() { return db->读取最近开奖数据下载记录(100).size(); }
+  std::size_t audit_rows() { return 开奖同步审计库(*db).读取最近开奖数据下载记录(100).size(); }
   void seed(const std::vector<标准开奖记录>& records) { db->批量保存开奖记录(records); }
   // The lottery's sync state as the pages show it.
   std::optional<本地同步状态记录> sync_state(const QString& code) {
@@ -527,10 +528,10 @@ TEST_F(工厂, 服务器错误里的密钥不进审计同步状态返回文本�
   }
   logger->sinks().pop_back();
   EXPECT_EQ(message, QStringLiteral("key *** is not valid"));
-  const auto audit = db->读取最近开奖数据下载记录(1);
+  const auto audit = 开奖同步审计库(*db).读取最近开奖数据下载记录(1);
   ASSERT_EQ(audit.size(), 1u);
   EXPECT_EQ(audit[0].错误信息, QStringLiteral("key *** is not valid"));
-  const auto state = db->读取本地同步状态("pl3");
+  const auto state = 开奖同步审计库(*db).读取本地同步状态("pl3");
   ASSERT_EQ(state.size(), 1u);
   EXPECT_EQ(state[0].最近同步说明, QStringLiteral("下载失败：key *** is not valid"));
   const std::vector<std::string> lines = ring->last_formatted();
@@ -551,13 +552,14 @@ TEST_F(工厂, 最近期数之后增量同步从服务器游标继续) {
   auto service = 创建默认开奖数据下载服务(db);
   auto result = service->下载开奖记录({.彩种代码 = "pl3", .期数 = 30});
   EXPECT_EQ(result.最新游标, 600);
-  EXPECT_EQ(db->读取本地同步状态("pl3").front().最新游标, 600);
+  EXPECT_EQ(开奖同步审计库(*db).读取本地同步状态("pl3").front().最新游标, 600);
 
   fake.添加连续记录("pl3", 2026601, 2);
-  result = service->下载开奖记录({.彩种代码 = "pl3",
-                                  .下载模式 = 开奖下载模式::增量同步,
-                                  .期数 = 500,
-                                  .起始游标 = db->读取本地同步状态("pl3").front().最新游标});
+  result = service->下载开奖记录(
+      {.彩种代码 = "pl3",
+       .下载模式 = 开奖下载模式::增量同步,
+       .期数 = 500,
+       .起始游标 = 开奖同步审计库(*db).读取本地同步状态("pl3").front().最新游标});
   EXPECT_EQ(result.新增条数, 2);
   EXPECT_TRUE(db->读取指定开奖记录("pl3", "2026602").has_value());
   EXPECT_EQ(result.最新游标, 602);

@@ -1,4 +1,5 @@
 #include "开奖库测试工具.h"
+#include "网络数据平台/开奖同步审计库.h"
 
 #include <QRandomGenerator>
 
@@ -140,9 +141,9 @@ TEST_F(查询, 同步状态保存保留已存游标与服务器期号) {
                                .最新游标 = 40,
                                .本地记录数 = 1,
                                .最近同步状态 = "成功"};
-  manager->保存本地同步状态(first);  // a new row takes the given values
-  ASSERT_EQ(manager->读取本地同步状态("pl3").size(), 1u);
-  EXPECT_EQ(manager->读取本地同步状态("pl3")[0].最新游标, 40);
+  开奖同步审计库(*manager).保存本地同步状态(first);  // a new row takes the given values
+  ASSERT_EQ(开奖同步审计库(*manager).读取本地同步状态("pl3").size(), 1u);
+  EXPECT_EQ(开奖同步审计库(*manager).读取本地同步状态("pl3")[0].最新游标, 40);
 
   struct 用例 {
     const char* name;
@@ -159,15 +160,15 @@ TEST_F(查询, 同步状态保存保留已存游标与服务器期号) {
            用例{"完整窗口：游标可回到较小值", "2026006", 7, true, "2026006", 7},
        }) {
     SCOPED_TRACE(c.name);
-    manager->保存本地同步状态({.彩种代码 = "pl3",
-                               .最新本地期号 = "2026002",
-                               .最新服务器期号 = c.server_issue,
-                               .最新游标 = c.cursor,
-                               .本地记录数 = 2,
-                               .最近同步状态 = "失败",
-                               .最近同步说明 = c.name},
-                              c.advance);
-    const auto rows = manager->读取本地同步状态("pl3");
+    开奖同步审计库(*manager).保存本地同步状态({.彩种代码 = "pl3",
+                                               .最新本地期号 = "2026002",
+                                               .最新服务器期号 = c.server_issue,
+                                               .最新游标 = c.cursor,
+                                               .本地记录数 = 2,
+                                               .最近同步状态 = "失败",
+                                               .最近同步说明 = c.name},
+                                              c.advance);
+    const auto rows = 开奖同步审计库(*manager).读取本地同步状态("pl3");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].最新服务器期号, c.expected_issue);
     EXPECT_EQ(rows[0].最新游标, c.expected_cursor);
@@ -178,39 +179,40 @@ TEST_F(查询, 同步状态保存保留已存游标与服务器期号) {
     EXPECT_EQ(rows[0].最近同步说明, QString::fromUtf8(c.name));
   }
   // Other lotteries are untouched.
-  EXPECT_TRUE(manager->读取本地同步状态("trx_ffc").empty());
+  EXPECT_TRUE(开奖同步审计库(*manager).读取本地同步状态("trx_ffc").empty());
 }
 
 TEST_F(查询, 同步状态审计与概览) {
-  EXPECT_TRUE(manager->读取本地同步状态("trx_ffc").empty());
-  manager->保存本地同步状态(
+  EXPECT_TRUE(开奖同步审计库(*manager).读取本地同步状态("trx_ffc").empty());
+  开奖同步审计库(*manager).保存本地同步状态(
       {.彩种代码 = "trx_ffc", .最新本地期号 = "9", .最新游标 = 5, .本地记录数 = 3});
-  manager->保存本地同步状态({.彩种代码 = "trx_ffc", .最新本地期号 = "10", .最近同步状态 = "成功"},
-                            true);
-  const auto states = manager->读取本地同步状态();
+  开奖同步审计库(*manager).保存本地同步状态(
+      {.彩种代码 = "trx_ffc", .最新本地期号 = "10", .最近同步状态 = "成功"}, true);
+  const auto states = 开奖同步审计库(*manager).读取本地同步状态();
   ASSERT_EQ(states.size(), 1u);
   EXPECT_EQ(states[0].最新本地期号, "10");
   EXPECT_EQ(states[0].最新游标, 0);  // an advancing save replaces the cursor too
   EXPECT_EQ(states[0].最近同步状态, "成功");
   EXPECT_FALSE(states[0].更新时间.isEmpty());
 
-  manager->记录开奖数据下载({.彩种代码 = "trx_ffc",
-                             .下载模式 = "最近期数",
-                             .新增条数 = 3,
-                             .运行状态 = "成功",
-                             .结束时间 = "2024-01-01 00:00:00"});
-  manager->记录开奖数据下载({.彩种代码 = "trx_ffc", .下载模式 = "增量同步", .运行状态 = "失败"});
-  const auto downloads = manager->读取最近开奖数据下载记录();
+  开奖同步审计库(*manager).记录开奖数据下载({.彩种代码 = "trx_ffc",
+                                             .下载模式 = "最近期数",
+                                             .新增条数 = 3,
+                                             .运行状态 = "成功",
+                                             .结束时间 = "2024-01-01 00:00:00"});
+  开奖同步审计库(*manager).记录开奖数据下载(
+      {.彩种代码 = "trx_ffc", .下载模式 = "增量同步", .运行状态 = "失败"});
+  const auto downloads = 开奖同步审计库(*manager).读取最近开奖数据下载记录();
   ASSERT_EQ(downloads.size(), 2u);
   EXPECT_EQ(downloads[0].下载模式, "增量同步");
   EXPECT_FALSE(downloads[0].开始时间.isEmpty());
   EXPECT_EQ(downloads[1].新增条数, 3);
-  manager->记录历史文件导入(
+  开奖同步审计库(*manager).记录历史文件导入(
       {.彩种代码 = "pl3", .文件名称 = "a.txt", .来源名称 = "历史文件", .运行状态 = "成功"});
-  EXPECT_EQ(manager->读取最近历史文件导入记录(1).size(), 1u);
+  EXPECT_EQ(开奖同步审计库(*manager).读取最近历史文件导入记录(1).size(), 1u);
 
   manager->保存开奖记录(记录("1", "a"));
-  const 统计概览结果 overview = manager->统计概览();
+  const 统计概览结果 overview = 开奖同步审计库(*manager).统计概览();
   EXPECT_EQ(overview.彩种数量, 19);
   EXPECT_EQ(overview.开奖记录数量, 1);
   EXPECT_EQ(overview.本地同步状态数量, 1);

@@ -72,14 +72,14 @@ def order(base, ledger, i):
     if post(base, "/api/game/open_time", {"game_id": 203})["data"]["bet_no"] != ISSUE:
         return False
     record["status"] = "submit_in_flight"
-    ledger.save()
+    ledger.changed(record)
     answer = post(base, "/api/bet/add", payload)
     record["status"] = "accepted_wait_draw"
     record["platform_order_hint"] = str(answer["data"]["bet_id"])[:2] + "***"
-    ledger.save()
+    ledger.changed(record)
     listed = post(base, "/api/log/bets", {"game_id": 203, "bet_no": ISSUE})["data"]["list"]
     record["query_status"] = "accepted_wait_draw" if listed else "unknown"
-    ledger.save()
+    ledger.changed(record)
     return True
 
 
@@ -87,11 +87,11 @@ def ledger_alone(ledger, i):
     record = new_record(i)
     ledger.append(record)
     record["status"] = "submit_in_flight"
-    ledger.save()
+    ledger.changed(record)
     record["status"] = "accepted_wait_draw"
-    ledger.save()
+    ledger.changed(record)
     record["query_status"] = "accepted_wait_draw"
-    ledger.save()
+    ledger.changed(record)
 
 
 def in_flight_marks(ledgers):
@@ -106,7 +106,7 @@ def in_flight_marks(ledgers):
         start = time.perf_counter()
         for record in records:
             record["status"] = "submit_in_flight"
-            ledger.save()
+            ledger.changed(record)
         rounds.append((time.perf_counter() - start) * 1000 / 100)
     return sorted(rounds)[1]
 

@@ -1,9 +1,10 @@
 """Baseline of 执行账本_bench.cpp: the same ledger file format in plain Python.
 
-One append checks the duplicate key over the hot records, compares every
-record's persisted form with the one last written, appends the changed ones
-as journal lines and forces them to the disk; a batch of 20 order-sync
-updates is one such write; a reload parses snapshot and journal.
+One append checks the duplicate key over the hot records (one pass) and its
+id in the index, and appends the new record as a journal line forced to the
+disk; a batch of 20 order-sync updates finds each record through the index
+and writes only the 20 changed ones, in ledger order, as one such append; a
+reload parses snapshot and journal.
 """
 
 import json
@@ -48,7 +49,8 @@ class Ledger:
         self.snapshot = os.path.join(folder, "platform_execution_ledger.json")
         self.journal = os.path.join(folder, "platform_execution_ledger.journal.jsonl")
         self.records = []
-        self.persisted = {}
+        self.where = {}
+        self.dirty = set()
 
     def load(self):
         records, where = [], {}
@@ -72,18 +74,23 @@ class Ledger:
                         else:
                             records[at] = record
         self.records = records
-        self.persisted = {r["execution_id"]: dumps(r) for r in records}
+        self.where = where
+        self.dirty = set()
         return records
+
+    def changed(self, record):
+        """The record was changed in place: written with the next save."""
+        self.dirty.add(record["execution_id"])
+        self.save()
 
     def save(self):
         lines = []
-        for r in self.records:
-            form = dumps(r)
-            if self.persisted.get(r["execution_id"]) != form:
-                lines.append(dumps({"schema_version": "smart_betting_platform_execution_ledger.journal.v1",
-                                    "operation": "upsert", "execution_id": r["execution_id"],
-                                    "record": r}) + "\n")
-                self.persisted[r["execution_id"]] = form
+        for at in sorted(self.where[i] for i in self.dirty if i in self.where):
+            r = self.records[at]
+            lines.append(dumps({"schema_version": "smart_betting_platform_execution_ledger.journal.v1",
+                                "operation": "upsert", "execution_id": r["execution_id"],
+                                "record": r}) + "\n")
+        self.dirty = set()
         if lines:
             with open(self.journal, "a", encoding="utf-8") as handle:
                 handle.write("".join(lines))
@@ -91,19 +98,26 @@ class Ledger:
                 os.fsync(handle.fileno())
 
     def append(self, record):
-        if any(key(r) == key(record) for r in self.records):
+        if record["execution_id"] in self.where:
             return False
+        wanted = key(record)
+        if any(key(r) == wanted for r in self.records):
+            return False
+        self.where[record["execution_id"]] = len(self.records)
         self.records.append(record)
-        self.save()
+        self.changed(record)
         return True
 
     def sync_pending(self, ids, reason):
-        wanted = set(ids)
-        for r in self.records:
-            if r["execution_id"] in wanted:
-                r["status"] = r["query_status"] = "settlement_pending"
-                r["precheck_messages"].append(reason)
-                r["updated_at"] = time.strftime("%Y-%m-%dT%H:%M:%S")
+        for execution_id in ids:
+            at = self.where.get(execution_id)
+            if at is None:
+                continue
+            r = self.records[at]
+            r["status"] = r["query_status"] = "settlement_pending"
+            r["precheck_messages"].append(reason)
+            r["updated_at"] = time.strftime("%Y-%m-%dT%H:%M:%S")
+            self.dirty.add(execution_id)
         self.save()
 
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace account_fingerprint_detail {
 
@@ -34,17 +35,18 @@ std::string new_key() {
   return hex;
 }
 
-// The key of each file, read or made once per process.
-QByteArray key_of(const QString& file) {
+// The key of each file, read or made once per process; none when the file
+// holds something that is not a key. Such a file is never replaced: the
+// records fingerprinted with the key it held would stop matching for good.
+std::optional<QByteArray> key_of(const QString& file) {
   static std::mutex mutex;
-  static std::map<QString, QByteArray> keys;
+  static std::map<QString, std::optional<QByteArray>> keys;
   const std::lock_guard guard(mutex);
   auto found = keys.find(file);
   if (found != keys.end()) return found->second;
   const std::string path = QFile::encodeName(file).toStdString();
   platform::credential_read read = platform::read_credential(path);
-  if (read.status != platform::credential_status::ok || !is_key(read.secret)) {
-    platform::wipe_secret(read.secret);
+  if (read.status == platform::credential_status::missing) {
     QDir().mkpath(QFileInfo(file).absolutePath());
     std::string made = new_key();
     std::string error;
@@ -53,17 +55,33 @@ QByteArray key_of(const QString& file) {
     }
     // Another copy of the program may have made its own at the same time: the
     // one on the disk counts.
+    platform::wipe_secret(read.secret);
     read = platform::read_credential(path);
     if (read.status != platform::credential_status::ok || !is_key(read.secret)) {
       platform::wipe_secret(read.secret);
       read.secret = made;
+      read.status = platform::credential_status::ok;
     }
     platform::wipe_secret(made);
+  }
+  if (read.status != platform::credential_status::ok || !is_key(read.secret)) {
+    platform::wipe_secret(read.secret);
+    获取日志器("账号指纹")
+        ->warn(
+            "账号指纹密钥文件无法读取，已保留原文件；本次运行按旧式指纹记账，"
+            "已有记录按任一账号匹配：{}",
+            file.toStdString());
+    keys.emplace(file, std::nullopt);
+    return std::nullopt;
   }
   const QByteArray key = QByteArray::fromHex(QByteArray::fromStdString(read.secret));
   platform::wipe_secret(read.secret);
   keys.emplace(file, key);
   return key;
+}
+
+QString file_or_default(const QString& key_file) {
+  return key_file.isEmpty() ? default_account_fingerprint_key_file() : key_file;
 }
 
 }  // namespace account_fingerprint_detail
@@ -83,12 +101,17 @@ QString legacy_account_fingerprint(const QString& account) {
 QString account_fingerprint(const QString& account, const QString& key_file) {
   const QString trimmed = account.trimmed();
   if (trimmed.isEmpty()) return {};
-  const QByteArray key = account_fingerprint_detail::key_of(
-      key_file.isEmpty() ? default_account_fingerprint_key_file() : key_file);
+  const std::optional<QByteArray> key =
+      account_fingerprint_detail::key_of(account_fingerprint_detail::file_or_default(key_file));
+  if (!key) return legacy_account_fingerprint(trimmed);
   return QString::fromLatin1(
-      QMessageAuthenticationCode::hash(trimmed.toUtf8(), key, QCryptographicHash::Sha256)
+      QMessageAuthenticationCode::hash(trimmed.toUtf8(), *key, QCryptographicHash::Sha256)
           .toHex()
           .left(16));
+}
+
+bool account_fingerprint_key_unreadable(const QString& key_file) {
+  return !account_fingerprint_detail::key_of(account_fingerprint_detail::file_or_default(key_file));
 }
 
 QStringList account_fingerprint_candidates(const QString& account, const QString& key_file) {
@@ -96,10 +119,12 @@ QStringList account_fingerprint_candidates(const QString& account, const QString
 }
 
 bool stored_fingerprint_of_login(const QString& stored, const QString& fingerprint,
-                                 const QString& legacy) {
+                                 const QString& legacy, bool keyed_form_unknown) {
   const QString own = stored.trimmed();
   const QString login = fingerprint.trimmed();
   if (own.isEmpty() || login.isEmpty()) return true;
+  // Without the key a keyed fingerprint cannot be told from the login's.
+  if (keyed_form_unknown) return true;
   return own == login || (!legacy.trimmed().isEmpty() && own == legacy.trimmed());
 }
 

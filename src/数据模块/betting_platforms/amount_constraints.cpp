@@ -194,6 +194,20 @@ std::optional<Decimal> read_amount(const QString& value) {
 
 PlatformJson decimal_text(const Decimal& value) { return value.to_string(); }
 
+// The fields that name the rule a record or a task is about, in their order.
+PlatformJson rule_dict(const QString& platform_id, const QString& lottery_code,
+                       const QString& play_key, const QString& rule_id,
+                       const QString& display_name) {
+  using platform_dict::text;
+  PlatformJson out = PlatformJson::object();
+  out["platform_id"] = text(platform_id);
+  out["lottery_code"] = text(lottery_code);
+  out["play_key"] = text(play_key);
+  out["rule_id"] = text(rule_id);
+  out["display_name"] = text(display_name);
+  return out;
+}
+
 }  // namespace amount_constraints
 
 bool PlatformAmountConstraintRecord::has_min_total_amount() const {
@@ -202,12 +216,8 @@ bool PlatformAmountConstraintRecord::has_min_total_amount() const {
 
 PlatformJson PlatformAmountConstraintRecord::to_safe_dict() const {
   using platform_dict::text;
-  PlatformJson out = PlatformJson::object();
-  out["platform_id"] = text(platform_id);
-  out["lottery_code"] = text(lottery_code);
-  out["play_key"] = text(play_key);
-  out["rule_id"] = text(rule_id);
-  out["display_name"] = text(display_name);
+  PlatformJson out =
+      amount_constraints::rule_dict(platform_id, lottery_code, play_key, rule_id, display_name);
   out["min_total_amount"] = amount_constraints::decimal_text(min_total_amount);
   out["min_unit_stake"] = amount_constraints::decimal_text(min_unit_stake);
   out["requires_custom_amount"] = requires_custom_amount;
@@ -244,12 +254,8 @@ bool PlatformAmountAcceptanceTask::registered() const {
 
 PlatformJson PlatformAmountAcceptanceTask::to_safe_dict() const {
   using platform_dict::text;
-  PlatformJson out = PlatformJson::object();
-  out["platform_id"] = text(platform_id);
-  out["lottery_code"] = text(lottery_code);
-  out["play_key"] = text(play_key);
-  out["rule_id"] = text(rule_id);
-  out["display_name"] = text(display_name);
+  PlatformJson out =
+      amount_constraints::rule_dict(platform_id, lottery_code, play_key, rule_id, display_name);
   out["status"] = text(amount_acceptance_status_word(status));
   out["priority"] = priority;
   out["min_total_amount"] = amount_constraints::decimal_text(min_total_amount);

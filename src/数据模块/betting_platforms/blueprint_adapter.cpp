@@ -4,8 +4,69 @@
 
 #include <algorithm>
 
+namespace blueprint_adapter_文件 {
+
+// Four numbered lines, each a web front end with its API host, then the
+// main web entry, which is only probed. Their addresses are the user's.
+constexpr const char* kNumberedLines[] = {"1", "2", "3", "4"};
+constexpr const char* kMainEntry = "main";
+constexpr const char* kDefaultLine = "2";
+
+// The platform's own lines with the configured addresses, then the lines
+// the user added under other ids.
+std::vector<PlatformLine> blueprint_lines(const std::vector<PlatformLine>& configured) {
+  std::vector<PlatformLine> lines;
+  const auto configured_line = [&](const QString& id) -> const PlatformLine* {
+    for (const PlatformLine& line : configured) {
+      if (line.line_id == id) return &line;
+    }
+    return nullptr;
+  };
+  for (const char* id : kNumberedLines) {
+    PlatformLine line;
+    line.line_id = QString::fromLatin1(id);
+    line.display_name = QStringLiteral("蓝图线路 ") + line.line_id;
+    if (const PlatformLine* given = configured_line(line.line_id)) {
+      line.web_base_url = given->web_base_url;
+      line.api_base_url = given->api_base_url;
+      line.remark = given->remark;
+    }
+    lines.push_back(std::move(line));
+  }
+  PlatformLine main;
+  main.line_id = QString::fromLatin1(kMainEntry);
+  main.display_name = QStringLiteral("蓝图主入口");
+  if (const PlatformLine* given = configured_line(main.line_id)) {
+    main.web_base_url = given->web_base_url;
+    main.remark = given->remark;
+  }
+  lines.push_back(std::move(main));
+  for (const PlatformLine& line : configured) {
+    if (std::any_of(lines.begin(), lines.end(),
+                    [&](const PlatformLine& own) { return own.line_id == line.line_id; })) {
+      continue;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace blueprint_adapter_文件
+
 PlatformProfile blueprint_profile(const QString& line_config_path) {
+  namespace baf = blueprint_adapter_文件;
   PlatformProfile profile = platform_profile(QStringLiteral("blueprint"), line_config_path);
+  const PlatformLineConfig config =
+      read_platform_line_config(QStringLiteral("blueprint"), line_config_path);
+  // The configured default when it names a line, else the second numbered line.
+  const QString& configured_default = config.default_line_id;
+  profile.lines = baf::blueprint_lines(config.lines);
+  profile.default_line_id = QString::fromLatin1(baf::kDefaultLine);
+  if (std::any_of(profile.lines.begin(), profile.lines.end(), [&](const PlatformLine& line) {
+        return !configured_default.isEmpty() && line.line_id == configured_default;
+      })) {
+    profile.default_line_id = configured_default;
+  }
   profile.display_name = QStringLiteral("蓝图平台");
   profile.short_name = QStringLiteral("蓝图");
   profile.readonly_ready = true;

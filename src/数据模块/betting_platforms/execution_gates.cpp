@@ -5,7 +5,6 @@
 #include "数据模块/betting_platforms/ledger_amounts.h"
 #include "数据模块/betting_platforms/ledger_record.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 bool is_unknown_balance_text(const QString& text) {
@@ -15,20 +14,9 @@ bool is_unknown_balance_text(const QString& text) {
   return trimmed.isEmpty() || unread.contains(trimmed);
 }
 
-std::optional<Decimal> parse_balance_decimal(const QString& text) {
-  if (is_unknown_balance_text(text)) return std::nullopt;
-  static const QRegularExpression number(QStringLiteral("-?\\d+(?:\\.\\d+)?"));
-  QString plain = text;
-  plain.remove(QLatin1Char(','));
-  const QRegularExpressionMatch match = number.match(plain);
-  if (!match.hasMatch()) return std::nullopt;
-  return Decimal::try_parse(match.captured(0));
-}
-
-QString balance_amount_block_reason(const QString& balance_text,
+QString balance_amount_block_reason(const std::optional<Decimal>& balance,
                                     const std::optional<Decimal>& amount,
                                     const QString& currency_label) {
-  const std::optional<Decimal> balance = parse_balance_decimal(balance_text);
   if (!balance || !amount || *amount <= Decimal(0) || *balance >= *amount) return {};
   const QString label =
       currency_label.trimmed().isEmpty() ? QStringLiteral("当前币种") : currency_label.trimmed();

@@ -12,16 +12,14 @@ struct BettingExecutionLedgerRecord;
 
 // The money gates the execution service applies to a real order before it
 // may be sent: a balance read at all, a balance covering the order, and the
-// confirmed loss ceiling of the run. Pure text and decimal decisions, no platform.
+// confirmed loss ceiling of the run. Decimal decisions on the account
+// snapshot's amounts, no platform.
 
 // The short balance texts that mean "not read": "已登录", "未返回",
 // "读取失败", "--" and blank.
 bool is_unknown_balance_text(const QString& text);
-// The first number of the text (thousands commas removed, optional minus and
-// fraction); none for an unread text or one without a number.
-std::optional<Decimal> parse_balance_decimal(const QString& text);
 // "" unless a read balance is below a positive order amount.
-QString balance_amount_block_reason(const QString& balance_text,
+QString balance_amount_block_reason(const std::optional<Decimal>& balance,
                                     const std::optional<Decimal>& amount,
                                     const QString& currency_label);
 // What a real run has already put at risk: the loss its settled orders

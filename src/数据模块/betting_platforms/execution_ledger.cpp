@@ -58,7 +58,24 @@ PlatformJson without_stamps(PlatformJson value) {
 // A change that only moved time stamps changes nothing: the record stays as
 // it was and nothing is written, so a repeated update leaves the files alone.
 bool only_stamps_moved(const Record& before, const Record& after) {
-  return before == after || without_stamps(before.to_dict()) == without_stamps(after.to_dict());
+  if (before == after) return true;
+  // A field that moved is no stamp: most changes show in these, before any copy.
+  if (before.status != after.status || before.query_status != after.query_status ||
+      before.request_state != after.request_state || before.submit_stage != after.submit_stage ||
+      before.precheck_messages != after.precheck_messages ||
+      before.platform_order_digests != after.platform_order_digests) {
+    return false;
+  }
+  if (without_stamps(before.redacted_platform_summary) !=
+      without_stamps(after.redacted_platform_summary)) {
+    return false;
+  }
+  // The summaries agree but for their stamps: the rest must agree but for the record's own.
+  Record probe = before;
+  probe.created_at = after.created_at;
+  probe.updated_at = after.updated_at;
+  probe.redacted_platform_summary = after.redacted_platform_summary;
+  return probe == after;
 }
 
 }  // namespace execution_ledger
@@ -116,11 +133,8 @@ void BettingExecutionLedger::batch_update(const std::function<void()>& body) {
 BettingExecutionLedgerWriteResult BettingExecutionLedger::change_record(
     const QString& execution_id, const std::function<WriteResult(Record&, bool& write)>& change) {
   return serialized([&]() -> WriteResult {
-    std::vector<Record>& records = working();
-    const auto found = std::find_if(records.begin(), records.end(), [&](const Record& r) {
-      return r.execution_id == execution_id;
-    });
-    if (found == records.end()) return el::failure(QStringLiteral("未找到对应执行账本记录。"));
+    Record* found = m_store->find(execution_id);
+    if (found == nullptr) return el::failure(QStringLiteral("未找到对应执行账本记录。"));
     Record changed = *found;
     bool write = true;
     WriteResult result = change(changed, write);
@@ -174,16 +188,13 @@ std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_submiss
 BettingExecutionLedgerWriteResult BettingExecutionLedger::append_record(
     const Record& record, bool reject_duplicate_open) {
   return serialized([&]() -> WriteResult {
-    std::vector<Record>& records = working();
     // One record per id: a second copy would replace the first on replay,
     // and with it an in-flight mark.
-    const auto same = std::find_if(records.begin(), records.end(), [&](const Record& r) {
-      return r.execution_id == record.execution_id;
-    });
-    if (same != records.end()) {
+    if (const Record* same = m_store->find(record.execution_id)) {
       return {false, QStringLiteral("执行账本中已经存在同一执行编号的记录，不能重复记录。"), record,
               *same};
     }
+    const std::vector<Record>& records = working();
     if (reject_duplicate_open) {
       if (auto duplicate = find_submission_duplicate(record, records)) {
         const QString scope = record.is_real() ? QStringLiteral("已经存在执行记录")
@@ -193,7 +204,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::append_record(
                 record, std::move(duplicate)};
       }
     }
-    records.push_back(record);
+    m_store->append(record);
     commit({record.execution_id});
     return el::done(QStringLiteral("执行账本草稿已记录。"), record);
   });
@@ -217,9 +228,10 @@ void mark_in_flight(Record& record, std::optional<int> batch_members) {
   record.status = record.query_status = ledger_status_word(LedgerStatus::SubmitInFlight);
   record.can_cancel = false;
   ledger_append_note(record, in_flight_note());
-  PlatformJson mark{{"request_state", "unknown"}, {"started_at", utf8(ledger_now_text())}};
+  PlatformJson mark{{"started_at", utf8(ledger_now_text())}};
   if (batch_members) mark["batch_member_count"] = *batch_members;
   record.redacted_platform_summary["submit_in_flight"] = mark;
+  record.request_state = SubmitRequestState::Unknown;
   ledger_set_manual_review(
       record, false, in_flight_note(), QStringLiteral("submit_in_flight"),
       QStringLiteral("系统已启用内部防重锁；如回执丢失将自动只读查单，当前订单绝不重复发送。"));
@@ -251,12 +263,10 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_batch_in_f
   }
   if (ids.isEmpty()) return el::failure(QStringLiteral("缺少需要提交的执行账本编号。"));
   return serialized([&]() -> WriteResult {
-    std::vector<Record>& records = working();
-    std::vector<std::size_t> positions;
+    std::vector<Record*> members;
     for (const QString& id : ids) {
-      const auto found = std::find_if(records.begin(), records.end(),
-                                      [&](const Record& r) { return r.execution_id == id; });
-      if (found == records.end()) {
+      Record* found = m_store->find(id);
+      if (found == nullptr) {
         return el::failure(QStringLiteral("未找到合并订单中的执行账本记录。"));
       }
       if (!found->is_real()) {
@@ -267,17 +277,17 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_batch_in_f
                                           "已整批阻断。"),
                            *found);
       }
-      positions.push_back(static_cast<std::size_t>(found - records.begin()));
+      members.push_back(found);
     }
     std::vector<QString> changed;
-    for (const std::size_t at : positions) {
-      el::mark_in_flight(records[at], static_cast<int>(positions.size()));
-      records[at].updated_at = ledger_now_text();
-      changed.push_back(records[at].execution_id);
+    for (Record* member : members) {
+      el::mark_in_flight(*member, static_cast<int>(members.size()));
+      member->updated_at = ledger_now_text();
+      changed.push_back(member->execution_id);
     }
-    const Record first = records[positions.front()];
+    const Record first = *members.front();
     commit(changed);
-    return el::done(QStringLiteral("已为 %1 个真实方案写入防重复账本。").arg(positions.size()),
+    return el::done(QStringLiteral("已为 %1 个真实方案写入防重复账本。").arg(members.size()),
                     first);
   });
 }
@@ -287,10 +297,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
   return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
     const bool sent = attempt.request_sent || attempt.success;
     PlatformJson& summary = record.redacted_platform_summary;
-    const bool in_flight_unknown =
-        summary.contains("submit_in_flight") && summary["submit_in_flight"].is_object() &&
-        json_value_text(summary["submit_in_flight"].value("request_state", PlatformJson()))
-                .trimmed() == QLatin1String("unknown");
+    const bool in_flight_unknown = record.request_state == SubmitRequestState::Unknown;
     // Only the adapter, right after this record's own in-flight mark, may
     // say that its request never left; nothing relabels a later state.
     const bool cleared = attempt.allow_in_flight_clear && in_flight_unknown;
@@ -364,12 +371,14 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
                            : sent          ? QStringLiteral("真实提交未完成：")
                                            : QStringLiteral("真实提交前未执行：");
     if (!message.isEmpty()) ledger_append_note(record, prefix + message.left(160));
-    if (summary.contains("submit_in_flight") && summary["submit_in_flight"].is_object()) {
-      PlatformJson& mark = summary["submit_in_flight"];
-      mark["request_state"] = attempt.success ? "returned_success"
-                              : sent          ? "returned_failure"
-                                              : "blocked_before_send";
-      mark["finished_at"] = el::utf8(ledger_now_text());
+    if (record.request_state != SubmitRequestState::None) {
+      record.request_state = attempt.success ? SubmitRequestState::ReturnedSuccess
+                             : sent          ? SubmitRequestState::ReturnedFailure
+                                             : SubmitRequestState::BlockedBeforeSend;
+      if (!summary["submit_in_flight"].is_object()) {
+        summary["submit_in_flight"] = PlatformJson::object();
+      }
+      summary["submit_in_flight"]["finished_at"] = el::utf8(ledger_now_text());
     }
     PlatformJson caller = attempt.redacted_summary && attempt.redacted_summary->is_object()
                               ? *attempt.redacted_summary
@@ -381,11 +390,11 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
                      {"platform_order_hint", el::utf8(record.platform_order_hint)},
                      {"platform_order_digest", el::utf8(record.platform_order_digest)},
                      {"platform_order_count", record.platform_order_count},
-                     {"request_sent", sent},
                      {"response_received", attempt.response_received},
                      {"order_acceptance_ambiguous", attempt.order_acceptance_ambiguous},
                      {"updated_at", el::utf8(ledger_now_text())},
                      {"summary", caller}};
+    record.submit_stage = sent ? SubmitStage::Sent : SubmitStage::NotSent;
     QString reason;
     QString source = QStringLiteral("submit_attempt");
     QString hint;
@@ -528,11 +537,9 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_manual_review_res
 BettingExecutionLedgerWriteResult BettingExecutionLedger::update_order_query(
     const QString& execution_id, const PlatformOrderQuerySnapshot& query) {
   return serialized([&]() -> WriteResult {
-    std::vector<Record>& records = working();
-    const auto found = std::find_if(records.begin(), records.end(), [&](const Record& r) {
-      return r.execution_id == execution_id;
-    });
-    if (found == records.end()) return el::failure(QStringLiteral("未找到对应执行账本记录。"));
+    Record* found = m_store->find(execution_id);
+    if (found == nullptr) return el::failure(QStringLiteral("未找到对应执行账本记录。"));
+    const std::vector<Record>& records = working();
     Record written = *found;
     const QString message = apply_order_query_to_record(written, query, records);
     if (el::only_stamps_moved(*found, written)) return el::done(message, *found);
@@ -589,9 +596,7 @@ std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::get_record(
   const QString id = execution_id.trimmed();
   if (id.isEmpty()) return std::nullopt;
   return serialized([&]() -> std::optional<Record> {
-    for (const Record& record : working()) {
-      if (record.execution_id == id) return record;
-    }
+    if (const Record* record = m_store->find(id)) return *record;
     return std::nullopt;
   });
 }

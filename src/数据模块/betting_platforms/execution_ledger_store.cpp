@@ -113,6 +113,7 @@ LedgerFileSignature ExecutionLedgerStore::signature() const {
 void ExecutionLedgerStore::invalidate() {
   m_loaded = false;
   m_records.clear();
+  m_index.clear();
   m_signature.clear();
   m_dirty.clear();
   m_deleted.clear();
@@ -176,6 +177,7 @@ void ExecutionLedgerStore::read_from_disk() {
   for (const QString& id : deleted) records.erase(id);
   invalidate();
   m_records = records.take();
+  reindex();
   m_signature = current;
   m_loaded = true;
   if (!m_startup_ids) {
@@ -189,6 +191,25 @@ std::vector<ExecutionLedgerStore::Record>& ExecutionLedgerStore::working() {
   if (m_batch_depth > 0 && m_loaded) return m_records;
   if (!m_loaded || signature() != m_signature) read_from_disk();
   return m_records;
+}
+
+void ExecutionLedgerStore::reindex() {
+  m_index.clear();
+  m_index.reserve(qsizetype(m_records.size()));
+  for (std::size_t i = 0; i < m_records.size(); ++i) m_index.insert(m_records[i].execution_id, i);
+}
+
+ExecutionLedgerStore::Record* ExecutionLedgerStore::find(const QString& execution_id) {
+  std::vector<Record>& records = working();
+  const auto at = m_index.constFind(execution_id);
+  if (at == m_index.constEnd()) return nullptr;
+  return &records[*at];
+}
+
+void ExecutionLedgerStore::append(Record record) {
+  std::vector<Record>& records = working();
+  m_index.insert(record.execution_id, records.size());
+  records.push_back(std::move(record));
 }
 
 void ExecutionLedgerStore::commit(const std::vector<QString>& changed) {
@@ -213,9 +234,17 @@ void ExecutionLedgerStore::flush() {
 }
 
 void ExecutionLedgerStore::write_journal_delta() {
+  // Only the changed records, in ledger order: a new one replays at the end.
+  std::vector<std::size_t> positions;
+  positions.reserve(m_dirty.size());
+  for (const QString& id : m_dirty) {
+    if (const auto at = m_index.constFind(id); at != m_index.constEnd()) positions.push_back(*at);
+  }
+  std::sort(positions.begin(), positions.end());
   QByteArray lines;
-  for (const Record& record : m_records) {
-    if (record.execution_id.isEmpty() || m_dirty.count(record.execution_id) == 0) continue;
+  for (const std::size_t at : positions) {
+    const Record& record = m_records[at];
+    if (record.execution_id.isEmpty()) continue;
     lines += els::compact(PlatformJson{{"schema_version", els::kJournalSchema},
                                        {"operation", "upsert"},
                                        {"execution_id", els::utf8(record.execution_id)},
@@ -316,6 +345,7 @@ void ExecutionLedgerStore::compact_if_needed() {
   if (m_archived_keys) m_archived_keys->insert(keys.begin(), keys.end());
 
   std::erase_if(records, [&](const Record& r) { return taken.count(r.execution_id) > 0; });
+  reindex();
   // The new snapshot is on the disk before the journal is emptied.
   write_full_snapshot();
   if (m_journal) write_ledger_file_atomically(m_journal_path, QByteArray());
@@ -358,6 +388,7 @@ void ExecutionLedgerStore::save_all(const std::vector<Record>& records) {
     }
     for (const QString& id : changed) m_deleted.erase(id);
     current = records;
+    reindex();
     commit(changed);
   });
 }

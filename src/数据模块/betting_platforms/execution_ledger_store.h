@@ -5,6 +5,7 @@
 
 #include "common/store_lock.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -55,7 +56,13 @@ class ExecutionLedgerStore {
   // The file's store lock taken; its failures in the ledger's words.
   StorePathLock::Scope lock();
   // Inside `serialized`: the hot records, read again when the files changed.
+  // A caller may change records in place; it adds or drops them only
+  // through `append` and `save_all`, so the index stays true.
   std::vector<Record>& working();
+  // Inside `serialized`: the hot record of the id through the index; null when none.
+  Record* find(const QString& execution_id);
+  // Inside `serialized`: a record of a new id at the end of the hot records.
+  void append(Record record);
   // Inside `serialized`: the changed ids are written now, or at the end of the open batch.
   void commit(const std::vector<QString>& changed);
 
@@ -78,6 +85,7 @@ class ExecutionLedgerStore {
   void compact_if_needed();
   bool safe_to_archive(const Record& record) const;
   LedgerFileSignature signature() const;
+  void reindex();
 
   QString m_snapshot_path;
   QString m_journal_path;
@@ -92,8 +100,9 @@ class ExecutionLedgerStore {
   int m_batch_depth = 0;
   bool m_loaded = false;
   std::vector<Record> m_records;
-  LedgerFileSignature m_signature;  // of the files m_records stands for
-  std::set<QString> m_dirty;        // changed since the last write
+  QHash<QString, std::size_t> m_index;  // execution id: position in m_records
+  LedgerFileSignature m_signature;      // of the files m_records stands for
+  std::set<QString> m_dirty;            // changed since the last write
   std::set<QString> m_deleted;
   std::optional<std::set<LedgerDuplicateKey>> m_archived_keys;
   std::optional<std::set<QString>> m_startup_ids;

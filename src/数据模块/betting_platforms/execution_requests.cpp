@@ -5,6 +5,8 @@
 bool real_submit_reason_not_sent(RealSubmitReasonKind kind) {
   switch (kind) {
     case RealSubmitReasonKind::GateRefused:
+    case RealSubmitReasonKind::BalanceShort:
+    case RealSubmitReasonKind::ContextChanged:
     case RealSubmitReasonKind::PassingNotSent:
     case RealSubmitReasonKind::RunStopped:
     case RealSubmitReasonKind::AdapterNotSent:

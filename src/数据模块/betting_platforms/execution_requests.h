@@ -28,6 +28,8 @@ class PlatformRequestScheduler;
 enum class RealSubmitReasonKind {
   None,             // sent and accepted
   GateRefused,      // a final gate or check refused before the in-flight mark: provably not sent
+  BalanceShort,     // the read balance does not cover the order: not sent
+  ContextChanged,   // the confirmed line or wallet no longer holds, or no balance read: not sent
   PassingNotSent,   // not sent for a passing cause (busy lane, issue closing or moved on)
   RunStopped,       // the run stopped before the write: not sent
   LedgerRefused,    // the ledger refused the in-flight mark: the record went out before
@@ -38,6 +40,13 @@ enum class RealSubmitReasonKind {
 };
 // The kinds whose record provably never reached the platform.
 bool real_submit_reason_not_sent(RealSubmitReasonKind kind);
+
+// A refusal with the kind its writer knew.
+struct RealSubmitRefusal {
+  QString reason;  // "": no refusal
+  RealSubmitReasonKind kind = RealSubmitReasonKind::None;
+  bool refused() const { return !reason.isEmpty(); }
+};
 
 struct BettingExecutionPrepareResult {
   bool success = false;
@@ -58,51 +67,42 @@ struct BettingExecutionPrepareResult {
   bool currency_balance_known = false;
 };
 
-struct BettingExecutionSubmitResult {
+// What every operation on one record answers: the submit, the refresh and
+// the cancel each hold it and add their own.
+struct RealOrderRecordResult {
   bool success = false;
   QString message;
   QString platform_id;
   QString execution_id;
+  std::optional<BettingExecutionLedgerRecord> record;
+  QString platform_order_hint;
+  QString blocked_reason;
+};
+
+struct BettingExecutionSubmitResult : RealOrderRecordResult {
   std::optional<PlatformOperationResult> submit_result;
   std::optional<PlatformOrderQuerySnapshot> query_snapshot;
   std::optional<BettingExecutionLedgerWriteResult> ledger_write;
   std::optional<BettingExecutionLedgerWriteResult> query_write;
-  std::optional<BettingExecutionLedgerRecord> record;
-  QString platform_order_hint;
-  QString blocked_reason;
   RealSubmitReasonKind reason_kind = RealSubmitReasonKind::None;
   // The one safe retry after a confirmed temporary refusal was sent.
   bool retried = false;
 };
 
-struct BettingExecutionOrderRefreshResult {
-  bool success = false;
-  QString message;
-  QString platform_id;
-  QString execution_id;
+struct BettingExecutionOrderRefreshResult : RealOrderRecordResult {
   std::optional<PlatformOrderQuerySnapshot> query_snapshot;
   std::optional<BettingExecutionLedgerWriteResult> query_write;
-  std::optional<BettingExecutionLedgerRecord> record;
-  QString platform_order_hint;
   bool matched = false;
-  QString blocked_reason;
 };
 
-struct BettingExecutionCancelResult {
-  bool success = false;
-  QString message;
-  QString platform_id;
-  QString execution_id;
+struct BettingExecutionCancelResult : RealOrderRecordResult {
   std::optional<PlatformOrderQuerySnapshot> pre_query_snapshot;
   std::optional<PlatformOrderQuerySnapshot> post_query_snapshot;
   std::optional<PlatformOperationResult> cancel_result;
   std::optional<BettingExecutionLedgerWriteResult> pre_query_write;
   std::optional<BettingExecutionLedgerWriteResult> post_query_write;
   std::optional<BettingExecutionLedgerWriteResult> cancel_write;
-  std::optional<BettingExecutionLedgerRecord> record;
-  QString platform_order_hint;
   bool confirmed_cancelled = false;
-  QString blocked_reason;
 };
 
 struct PlatformExecutionPrepareRequest {
@@ -122,8 +122,8 @@ struct PlatformExecutionPrepareRequest {
   QString account_fingerprint;
   QString currency_key;
   QString currency_label;
-  QString currency_balance_text;
-  PlatformJson amount_factor = 1;  // pricing to wallet
+  std::optional<Decimal> currency_balance;  // the account snapshot's; none: not read
+  PlatformJson amount_factor = 1;           // pricing to wallet
   QString pricing_key;
   QString pricing_label;
   QString pricing_amount_text;
@@ -138,7 +138,7 @@ struct RealOrderSubmitRequest {
   QString line_id;
   QString current_currency_key;
   QString current_currency_label;
-  QString current_currency_balance_text;
+  std::optional<Decimal> current_currency_balance;  // the account snapshot's; none: not read
   double timeout_seconds = 8.0;
   bool query_after_submit = false;
   qint64 min_remaining_seconds = 5;

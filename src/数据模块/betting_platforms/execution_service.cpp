@@ -25,32 +25,23 @@ constexpr const char* kLogger = "执行服务";
 
 QString word(LedgerStatus status) { return ledger_status_word(status); }
 
-QString text_of(const PlatformJson& summary, const char* key) {
-  if (!summary.is_object() || !summary.contains(key) || !summary[key].is_string()) return {};
-  return QString::fromStdString(summary[key].get<std::string>()).trimmed();
-}
-
-PlatformJson submit_context_of(const BettingExecutionLedgerRecord& record) {
-  const PlatformJson& summary = record.redacted_platform_summary;
-  if (summary.is_object() && summary.contains("submit_context") &&
-      summary["submit_context"].is_object()) {
-    return summary["submit_context"];
-  }
-  return PlatformJson::object();
-}
-
 // Gates 7 to 10: the line, the currency and the balance fixed at prepare time.
-QString submit_context_block_reason(const BettingExecutionPrepareResult& prepared,
-                                    const RealOrderSubmitRequest& request,
-                                    const std::optional<Decimal>& amount) {
+// The confirmation no longer holds for all but a short balance.
+RealSubmitRefusal submit_context_refusal(const BettingExecutionPrepareResult& prepared,
+                                         const RealOrderSubmitRequest& request,
+                                         const std::optional<Decimal>& amount) {
+  const auto changed_context = [](const QString& reason) {
+    return RealSubmitRefusal{reason, RealSubmitReasonKind::ContextChanged};
+  };
   const QString prepared_line = prepared.line_id.trimmed();
   const QString current_line = request.line_id.trimmed();
   if (!prepared_line.isEmpty()) {
     if (current_line.isEmpty()) {
-      return QStringLiteral("当前登录线路未确认，请重新登录或重新开启真实投注。");
+      return changed_context(QStringLiteral("当前登录线路未确认，请重新登录或重新开启真实投注。"));
     }
     if (current_line != prepared_line) {
-      return QStringLiteral("真实投注确认后的登录线路已变化，请重新开启自动投注后再提交。");
+      return changed_context(
+          QStringLiteral("真实投注确认后的登录线路已变化，请重新开启自动投注后再提交。"));
     }
   }
   const QString prepared_label = prepared.currency_label.trimmed().toUpper();
@@ -62,29 +53,29 @@ QString submit_context_block_reason(const BettingExecutionPrepareResult& prepare
       (prepared_label.isEmpty() && !prepared_key.isEmpty() && !current_key.isEmpty() &&
        prepared_key != current_key);
   if (changed) {
-    return QStringLiteral("真实投注确认后的币种已变化，请重新开启自动投注后再提交。");
+    return changed_context(
+        QStringLiteral("真实投注确认后的币种已变化，请重新开启自动投注后再提交。"));
   }
   if ((!prepared_label.isEmpty() || !prepared_key.isEmpty()) && current_label.isEmpty() &&
       current_key.isEmpty()) {
-    return QStringLiteral("当前币种未确认，请刷新账号余额后重新开启真实投注。");
+    return changed_context(QStringLiteral("当前币种未确认，请刷新账号余额后重新开启真实投注。"));
   }
   QString label = request.current_currency_label.trimmed();
   if (label.isEmpty()) label = prepared.currency_label.trimmed();
   if (label.isEmpty()) label = QStringLiteral("当前币种");
   if ((!prepared_label.isEmpty() || !prepared_key.isEmpty() || prepared.currency_balance_known) &&
-      is_unknown_balance_text(request.current_currency_balance_text)) {
-    return QStringLiteral("%1余额尚未读取成功，不能提交真实订单。").arg(label);
+      !request.current_currency_balance) {
+    return changed_context(QStringLiteral("%1余额尚未读取成功，不能提交真实订单。").arg(label));
   }
-  return balance_amount_block_reason(request.current_currency_balance_text, amount, label);
+  return {balance_amount_block_reason(request.current_currency_balance, amount, label),
+          RealSubmitReasonKind::BalanceShort};
 }
 
 // The adapter's word for what became of the write; an adapter that says
 // nothing is judged by its answer: no HTTP answer means the write may have
 // been taken.
 PlatformSubmitOutcome outcome_of(const PlatformOperationResult& result) {
-  if (result.redacted_data.is_object() && result.redacted_data.contains("submit_outcome")) {
-    return platform_submit_outcome(result);
-  }
+  if (result.submit_outcome) return *result.submit_outcome;
   if (result.success) return PlatformSubmitOutcome::Accepted;
   return result.status_code > 0 ? PlatformSubmitOutcome::Refused
                                 : PlatformSubmitOutcome::AnswerUnknown;
@@ -92,17 +83,6 @@ PlatformSubmitOutcome outcome_of(const PlatformOperationResult& result) {
 
 QString error_type_name(const std::exception& error) {
   return QString::fromLatin1(typeid(error).name()).left(64);
-}
-
-qint64 expected_order_count(const BettingExecutionLedgerRecord& record) {
-  return std::max(
-      {qint64{1}, record.platform_order_count, qint64(record.platform_order_digests.size())});
-}
-
-QString first_hint(const BettingExecutionLedgerRecord& record,
-                   const std::vector<PlatformOrderRecordSnapshot>& orders) {
-  if (!record.platform_order_hint.isEmpty()) return record.platform_order_hint;
-  return orders.empty() ? QString() : orders.front().platform_order_hint;
 }
 
 }  // namespace execution_service
@@ -132,25 +112,35 @@ BettingExecutionPrepareResult BettingExecutionService::prepare_platform_executio
 
 QString BettingExecutionService::real_submit_block_reason(
     const BettingExecutionPrepareResult& prepared, const RealOrderSubmitRequest& request) {
-  if (prepared.mode != QLatin1String("real")) return QStringLiteral("当前不是真实投注模式。");
+  return real_submit_refusal(prepared, request).reason;
+}
+
+RealSubmitRefusal BettingExecutionService::real_submit_refusal(
+    const BettingExecutionPrepareResult& prepared, const RealOrderSubmitRequest& request) {
+  const auto gate = [](const QString& reason) {
+    return RealSubmitRefusal{reason, RealSubmitReasonKind::GateRefused};
+  };
+  if (prepared.mode != QLatin1String("real")) return gate(QStringLiteral("当前不是真实投注模式。"));
   if (!prepared.safe_to_submit_real) {
-    return prepared.blocked_reason.isEmpty() ? QStringLiteral("执行准备结果未放行真实提交。")
-                                             : prepared.blocked_reason;
+    return gate(prepared.blocked_reason.isEmpty() ? QStringLiteral("执行准备结果未放行真实提交。")
+                                                  : prepared.blocked_reason);
   }
-  if (!prepared.record) return QStringLiteral("缺少执行账本记录。");
+  if (!prepared.record) return gate(QStringLiteral("缺少执行账本记录。"));
   if (prepared.record->status.trimmed().toLower() != es::word(LedgerStatus::Prechecked)) {
-    return QStringLiteral("该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。");
+    return gate(QStringLiteral("该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。"));
   }
-  if (!prepared.preview) return QStringLiteral("缺少平台订单草稿。");
+  if (!prepared.preview) return gate(QStringLiteral("缺少平台订单草稿。"));
   const PlatformOrderDraft& draft = prepared.preview->draft;
-  if (!draft.submit_ready) return QStringLiteral("平台订单草稿尚未达到可提交状态。");
+  if (!draft.submit_ready) return gate(QStringLiteral("平台订单草稿尚未达到可提交状态。"));
   const std::optional<Decimal> amount = draft.allbetmoney;
-  if (QString reason = es::submit_context_block_reason(prepared, request, amount);
-      !reason.isEmpty()) {
-    return reason;
+  if (RealSubmitRefusal refusal = es::submit_context_refusal(prepared, request, amount);
+      refusal.refused()) {
+    return refusal;
   }
-  if (!request.confirmed_by_user) return QStringLiteral("真实投注必须由用户在软件内明确确认。");
-  return max_loss_block_reason(request.confirmed_max_loss, amount, request.run_exposure);
+  if (!request.confirmed_by_user) {
+    return gate(QStringLiteral("真实投注必须由用户在软件内明确确认。"));
+  }
+  return gate(max_loss_block_reason(request.confirmed_max_loss, amount, request.run_exposure));
 }
 
 QString BettingExecutionService::verify_real_submit_issue_before_submit(
@@ -230,7 +220,7 @@ BettingExecutionSubmitResult BettingExecutionService::submit_prechecked_real_ord
       select_orders_for_ledger_record(before, snapshot, m_ledger->load_records());
   result.query_write = m_ledger->update_order_query(execution_id, snapshot);
   if (result.query_write->record) result.record = result.query_write->record;
-  const qint64 expected = es::expected_order_count(before);
+  const qint64 expected = ledger_expected_order_count(before);
   const bool unknown = result.record && result.record->status == es::word(LedgerStatus::Unknown);
   if (!snapshot.has_records() || qint64(selected.size()) != expected || unknown) {
     const QString reason = expected > 1
@@ -245,7 +235,7 @@ BettingExecutionSubmitResult BettingExecutionService::submit_prechecked_real_ord
     return result;
   }
   result.message = QStringLiteral("真实订单已提交，并已完成订单状态查询回写。");
-  result.platform_order_hint = es::first_hint(*result.record, selected);
+  result.platform_order_hint = first_order_hint(*result.record, selected);
   return result;
 }
 
@@ -255,8 +245,6 @@ const QString kQueueBusy =
     QStringLiteral("平台请求队列繁忙，本单确认尚未调用平台写接口；系统将重新核对期号后再处理。");
 const QString kLaneError = QStringLiteral("真实提交请求异常，请检查线路或稍后复核。");
 const QString kRunStopped = QStringLiteral("自动投注已停止，本单未提交到真实平台。");
-const QString kInvalidResult = QStringLiteral("真实提交结果格式异常，需要人工复核。");
-const QString kAmbiguous = QStringLiteral("真实提交请求异常，需要先只读查单确认平台是否形成订单。");
 
 // A member's prepared result carrying the order that goes out, for the
 // gates and the issue re-check.
@@ -267,281 +255,10 @@ BettingExecutionPrepareResult with_order(const RealOrderBatchMember& member,
   return prepared;
 }
 
-BettingExecutionSubmitResult member_result(const RealOrderBatchMember& member) {
-  BettingExecutionSubmitResult result;
-  result.platform_id = member.prepared.platform_id;
-  result.record = member.prepared.record;
-  result.execution_id = member.prepared.record ? member.prepared.record->execution_id : QString();
-  return result;
-}
-
-void take_record(BettingExecutionSubmitResult& result,
-                 const BettingExecutionLedgerWriteResult& write) {
-  result.ledger_write = write;
-  if (write.record) {
-    result.record = write.record;
-    result.platform_order_hint = write.record->platform_order_hint;
-  }
-}
-
-PlatformJson object_or_empty(const PlatformJson& value) {
-  return value.is_object() ? value : PlatformJson::object();
-}
-
-// The road of one batch inside the submit lane: the members, the ledger,
-// what the write gave.
-class BatchRoad {
- public:
-  BatchRoad(BettingExecutionLedger& ledger, const RealOrderBatchRequest& batch)
-      : m_ledger(ledger), m_batch(batch) {
-    m_out.expected_order_count = batch.expected_order_count();
-  }
-
-  RealOrderBatchResult& out() { return m_out; }
-
-  // Nothing left the machine: every member refused with the reason, booked
-  // blocked (provably unsent) when `book`.
-  RealOrderBatchResult not_sent(RealSubmitReasonKind kind, const QString& reason,
-                                const PlatformJson& summary, bool book) {
-    m_out.stage = RealSubmitStage::NotSent;
-    m_out.reason_kind = kind;
-    m_out.blocked_reason = reason;
-    m_out.transient_not_sent = kind == RealSubmitReasonKind::PassingNotSent;
-    m_out.members.clear();
-    auto each = [&] {
-      for (const RealOrderBatchMember& member : m_batch.members) {
-        if (book) {
-          m_out.members.push_back(
-              book_real_order_not_sent(m_ledger, member.prepared, reason, kind, summary));
-          continue;
-        }
-        BettingExecutionSubmitResult result = member_result(member);
-        result.blocked_reason = reason;
-        result.message = QStringLiteral("真实提交未执行：") + reason;
-        result.reason_kind = kind;
-        m_out.members.push_back(std::move(result));
-      }
-    };
-    if (book) {
-      m_ledger.batch_update(each);
-    } else {
-      each();
-    }
-    return m_out;
-  }
-
-  // The ledger refused: nothing was written, nothing sent; the members keep
-  // their stored state.
-  RealOrderBatchResult ledger_refused(const QString& reason) {
-    m_out.stage = RealSubmitStage::LedgerRefused;
-    m_out.reason_kind = RealSubmitReasonKind::LedgerRefused;
-    m_out.blocked_reason = reason;
-    m_out.members.clear();
-    for (const RealOrderBatchMember& member : m_batch.members) {
-      BettingExecutionSubmitResult result = member_result(member);
-      if (member.prepared.record) {
-        if (auto stored = m_ledger.get_record(member.prepared.record->execution_id)) {
-          result.record = std::move(stored);
-        }
-      }
-      result.blocked_reason = reason;
-      result.message = QStringLiteral("真实提交未执行：") + reason;
-      result.reason_kind = RealSubmitReasonKind::LedgerRefused;
-      m_out.members.push_back(std::move(result));
-    }
-    return m_out;
-  }
-
-  // Every member still stands "prechecked" in memory and on disk: read
-  // inside the lease before anything is booked.
-  QString state_reason() {
-    for (const RealOrderBatchMember& member : m_batch.members) {
-      if (!member.prepared.record) return QStringLiteral("缺少执行账本记录。");
-    }
-    for (const RealOrderBatchMember& member : m_batch.members) {
-      const auto stored = m_ledger.get_record(member.prepared.record->execution_id);
-      const bool prechecked =
-          is_ledger_status(member.prepared.record->status, LedgerStatus::Prechecked) && stored &&
-          is_ledger_status(stored->status, LedgerStatus::Prechecked);
-      if (prechecked) continue;
-      return m_batch.members.size() > 1
-                 ? QStringLiteral(
-                       "合并订单中有方案已经进入过提交链路，必须先只读查单，已整批阻断。")
-                 : QStringLiteral("该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。");
-    }
-    return {};
-  }
-
-  std::vector<BettingExecutionLedgerRecord> stored_members() {
-    std::vector<BettingExecutionLedgerRecord> records;
-    for (const RealOrderBatchMember& member : m_batch.members) {
-      records.push_back(m_ledger.get_record(member.prepared.record->execution_id)
-                            .value_or(*member.prepared.record));
-    }
-    return records;
-  }
-
-  // Books what the write gave for every member in one ledger batch.
-  RealOrderBatchResult book_answer() {
-    m_out.stage = RealSubmitStage::Sent;
-    m_out.members.clear();
-    m_ledger.batch_update([&] {
-      qint64 start = 0;
-      for (std::size_t i = 0; i < m_batch.members.size(); ++i) {
-        m_out.members.push_back(book_member(i, start));
-        start += std::max<qint64>(1, m_batch.members[i].order_count);
-      }
-    });
-    m_out.reason_kind =
-        m_out.members.empty() ? RealSubmitReasonKind::None : m_out.members.front().reason_kind;
-    return m_out;
-  }
-
- private:
-  BettingExecutionSubmitResult book_member(std::size_t index, qint64 order_start) {
-    const RealOrderBatchMember& member = m_batch.members[index];
-    const QString execution_id = member.prepared.record->execution_id;
-    BettingExecutionSubmitResult result = member_result(member);
-    result.submit_result = m_out.submit_result;
-    result.retried = m_out.safe_retry_performed;
-
-    if (!m_out.submit_error_type.isEmpty()) {
-      SubmitAttempt attempt;
-      attempt.message = QStringLiteral("真实提交请求异常，平台是否形成订单暂不明确。");
-      attempt.redacted_summary =
-          PlatformJson{{"submit_error_type", m_out.submit_error_type.left(64).toStdString()}};
-      attempt.request_sent = true;
-      attempt.response_received = false;
-      attempt.order_acceptance_ambiguous = true;
-      take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
-      result.blocked_reason = result.message = kAmbiguous;
-      result.reason_kind = RealSubmitReasonKind::AnswerUnknown;
-      return result;
-    }
-    if (!m_out.submit_result) {
-      SubmitAttempt attempt;
-      attempt.message = kInvalidResult;
-      attempt.request_sent = true;
-      attempt.response_received = false;
-      attempt.order_acceptance_ambiguous = true;
-      take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
-      take_record(result, m_ledger.mark_manual_review_required(
-                              execution_id, kInvalidResult, QStringLiteral("submit_invalid_result"),
-                              QStringLiteral("请在订单详情中只读刷新状态；确认平台是否形成订单前"
-                                             "不要重复提交同一方案同一期。")));
-      result.blocked_reason = result.message = kInvalidResult;
-      result.reason_kind = RealSubmitReasonKind::ManualReview;
-      return result;
-    }
-    const PlatformOperationResult& answer = *m_out.submit_result;
-    if (!answer.success) {
-      const PlatformSubmitFailureAdvice advice =
-          classify_real_submit_failure(answer.message, answer.redacted_data);
-      PlatformJson summary = object_or_empty(answer.redacted_data);
-      summary.update(advice.to_redacted_summary());
-      if (m_out.safe_retry_performed && m_out.initial_submit_result) {
-        const PlatformSubmitFailureAdvice first = classify_real_submit_failure(
-            m_out.initial_submit_result->message, m_out.initial_submit_result->redacted_data);
-        summary["safe_retry_sent"] = true;
-        summary["first_failure_category"] =
-            submit_failure_category_word(first.category).toStdString();
-      }
-      SubmitAttempt attempt;
-      attempt.message = advice.user_message;
-      attempt.redacted_summary = summary;
-      attempt.response_received = true;
-      attempt.order_acceptance_ambiguous =
-          advice.category == SubmitFailureCategory::ManualReviewPending;
-      take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
-      result.blocked_reason = advice.user_message;
-      result.message = QStringLiteral("真实提交未完成：") + advice.user_message;
-      result.reason_kind = attempt.order_acceptance_ambiguous
-                               ? RealSubmitReasonKind::AnswerUnknown
-                               : RealSubmitReasonKind::PlatformRefused;
-      return result;
-    }
-
-    const QStringList ids = extract_platform_order_ids(answer.data);
-    if (m_batch.members.size() == 1 && !m_batch.require_order_ids) {
-      // One record owns the whole order and every id it was given.
-      SubmitAttempt attempt;
-      attempt.success = true;
-      attempt.message = answer.message;
-      attempt.platform_order_ids = ids;
-      attempt.platform_order_id =
-          ids.isEmpty() ? extract_platform_order_id(answer.data) : ids.front();
-      attempt.redacted_summary = object_or_empty(answer.redacted_data);
-      take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
-      result.success = true;
-      result.message = QStringLiteral("真实订单已提交，正在正常等待开奖。");
-      return result;
-    }
-    const qint64 count = std::max<qint64>(1, member.order_count);
-    const QStringList slice = ids.mid(order_start, count);
-    if (m_out.order_id_count_mismatch || slice.size() < count) {
-      const QString reason =
-          QStringLiteral(
-              "平台已受理合并订单，但子订单回执数量不一致：本次请求明细 %1 条，平台返回 %2 "
-              "个订单号。本批已暂停，需要人工复核。")
-              .arg(std::max<qint64>(1, m_out.expected_order_count))
-              .arg(ids.size());
-      获取日志器(kLogger)->warn(
-          "智能投注合并订单子订单计数复核失败：platform={} expected={} returned={} members={}",
-          member.prepared.platform_id, m_out.expected_order_count, ids.size(),
-          m_batch.members.size());
-      SubmitAttempt attempt;
-      attempt.success = true;
-      attempt.message = reason;
-      attempt.platform_order_ids = slice;
-      attempt.redacted_summary = PlatformJson{{"expected_order_count", m_out.expected_order_count},
-                                              {"returned_order_count", ids.size()}};
-      take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
-      take_record(
-          result,
-          m_ledger.mark_manual_review_required(
-              execution_id, reason, QStringLiteral("merged_submit_order_id_count_mismatch"),
-              QStringLiteral("请暂停新订单并只读刷新本期订单；确认每个子订单后再决定是否撤单。")));
-      result.message = reason;
-      result.reason_kind = RealSubmitReasonKind::ManualReview;
-      return result;
-    }
-    PlatformJson summary = object_or_empty(answer.redacted_data);
-    if (m_batch.members.size() > 1) {
-      if (summary.contains("order_count") &&
-          !json_value_text(summary["order_count"]).trimmed().isEmpty()) {
-        summary["platform_response_order_count"] = summary["order_count"];
-      }
-      summary["order_count"] = count;
-      summary["merged_batch_order_count"] = m_out.expected_order_count;
-      summary["merged_batch_member_index"] = qint64(index) + 1;
-      summary["merged_batch_member_order_count"] = count;
-    }
-    SubmitAttempt attempt;
-    attempt.success = true;
-    attempt.message = answer.message;
-    attempt.platform_order_id = slice.isEmpty() ? QString() : slice.front();
-    attempt.platform_order_ids = slice;
-    attempt.redacted_summary = summary;
-    attempt.platform_order_count_override = count;
-    take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
-    result.success = true;
-    result.message = QStringLiteral("真实订单已提交，正在正常等待开奖。");
-    return result;
-  }
-
-  BettingExecutionLedger& m_ledger;
-  const RealOrderBatchRequest& m_batch;
-  RealOrderBatchResult m_out;
-};
-
-}  // namespace execution_service
-
-namespace execution_service {
-
 // From the issue re-check to the booked answer, inside the submit lane.
 // `marked` turns true once every member is in flight on disk.
 RealOrderBatchResult write_in_lease(const PlatformAdapter& adapter,
-                                    const RealOrderBatchRequest& batch, BatchRoad& road,
+                                    const RealOrderBatchRequest& batch, RealBatchBooking& road,
                                     BettingExecutionLedger& ledger,
                                     const std::function<QString()>& recheck, bool& marked) {
   RealOrderBatchResult& out = road.out();
@@ -595,32 +312,7 @@ RealOrderBatchResult write_in_lease(const PlatformAdapter& adapter,
   if (out.submit_result && out.submit_error_type.isEmpty() &&
       outcome_of(*out.submit_result) == PlatformSubmitOutcome::NotSent) {
     // The adapter refused before its request left: not sent, in its own words.
-    const QString reason = out.submit_result->message.trimmed().isEmpty()
-                               ? QStringLiteral("平台适配器在发送前拒绝了本单。")
-                               : out.submit_result->message.trimmed();
-    out.members.clear();
-    out.stage = RealSubmitStage::NotSent;
-    out.reason_kind = RealSubmitReasonKind::AdapterNotSent;
-    out.blocked_reason = reason;
-    ledger.batch_update([&] {
-      for (const RealOrderBatchMember& member : batch.members) {
-        BettingExecutionSubmitResult result = member_result(member);
-        SubmitAttempt attempt;
-        attempt.message = reason;
-        attempt.redacted_summary = object_or_empty(out.submit_result->redacted_data);
-        attempt.request_sent = false;
-        attempt.response_received = false;
-        attempt.allow_in_flight_clear = true;
-        take_record(result,
-                    ledger.record_submit_attempt(member.prepared.record->execution_id, attempt));
-        result.submit_result = out.submit_result;
-        result.blocked_reason = reason;
-        result.message = QStringLiteral("真实提交未执行：") + reason;
-        result.reason_kind = RealSubmitReasonKind::AdapterNotSent;
-        out.members.push_back(std::move(result));
-      }
-    });
-    return out;
+    return road.adapter_not_sent(*out.submit_result);
   }
   const bool refused =
       out.submit_result && out.submit_error_type.isEmpty() && !out.submit_result->success;
@@ -674,7 +366,7 @@ RealOrderBatchResult write_in_lease(const PlatformAdapter& adapter,
 
 RealOrderBatchResult BettingExecutionService::submit_prechecked_real_batch(
     const RealOrderBatchRequest& batch) {
-  es::BatchRoad road(*m_ledger, batch);
+  RealBatchBooking road(*m_ledger, batch);
   if (batch.members.empty()) {
     road.out().stage = RealSubmitStage::LedgerRefused;
     road.out().reason_kind = RealSubmitReasonKind::LedgerRefused;
@@ -683,20 +375,21 @@ RealOrderBatchResult BettingExecutionService::submit_prechecked_real_batch(
   }
   const QString platform_id = batch.members.front().prepared.platform_id;
   const RealOrderSubmitRequest& request = batch.submit;
-  // The final gates of every member; "" when all pass.
-  auto gate_reason = [&] {
+  // The final gates of every member; no refusal when all pass.
+  auto gate_refusal = [&]() -> RealSubmitRefusal {
     // The run's other orders as the ledger holds them now, bounded with this one.
     RealOrderSubmitRequest gates = request;
     if (!batch.run_execution_ids.isEmpty()) {
       gates.run_exposure = run_loss_exposure(m_ledger->load_records(), batch.run_execution_ids);
     }
     for (const RealOrderBatchMember& member : batch.members) {
-      if (QString reason = real_submit_block_reason(es::with_order(member, batch.order), gates);
-          !reason.isEmpty()) {
-        return reason;
+      if (RealSubmitRefusal refusal =
+              real_submit_refusal(es::with_order(member, batch.order), gates);
+          refusal.refused()) {
+        return refusal;
       }
     }
-    return QString();
+    return {};
   };
   const double queue_timeout = batch.queue_timeout_seconds > 0
                                    ? batch.queue_timeout_seconds
@@ -708,8 +401,8 @@ RealOrderBatchResult BettingExecutionService::submit_prechecked_real_batch(
     lease.emplace(scheduler().lease(platform_id, PlatformRequestLane::Submit, queue_timeout));
   } catch (const PlatformRequestQueueTimeout&) {
     if (QString reason = road.state_reason(); !reason.isEmpty()) return road.ledger_refused(reason);
-    if (QString reason = gate_reason(); !reason.isEmpty()) {
-      return road.not_sent(RealSubmitReasonKind::GateRefused, reason,
+    if (const RealSubmitRefusal refusal = gate_refusal(); refusal.refused()) {
+      return road.not_sent(refusal.kind, refusal.reason,
                            PlatformJson{{"pre_submit_gate", "blocked"}}, batch.book_gate_refusals);
     }
     return road.not_sent(RealSubmitReasonKind::PassingNotSent, es::kQueueBusy,
@@ -722,8 +415,8 @@ RealOrderBatchResult BettingExecutionService::submit_prechecked_real_batch(
       return road.not_sent(RealSubmitReasonKind::RunStopped, es::kRunStopped,
                            PlatformJson{{"pre_submit_gate", "run_stopped"}}, true);
     }
-    if (QString reason = gate_reason(); !reason.isEmpty()) {
-      return road.not_sent(RealSubmitReasonKind::GateRefused, reason,
+    if (const RealSubmitRefusal refusal = gate_refusal(); refusal.refused()) {
+      return road.not_sent(refusal.kind, refusal.reason,
                            PlatformJson{{"pre_submit_gate", "blocked"}}, batch.book_gate_refusals);
     }
     const PlatformAdapter* adapter = adapter_for(platform_id);
@@ -756,34 +449,16 @@ RealOrderBatchResult BettingExecutionService::submit_prechecked_real_batch(
 
 RealOrderBatchResult BettingExecutionService::book_unreadable_real_batch(
     const RealOrderBatchRequest& batch) {
-  es::BatchRoad road(*m_ledger, batch);
+  RealBatchBooking road(*m_ledger, batch);
   for (const RealOrderBatchMember& member : batch.members) {
     if (!member.prepared.record) return road.ledger_refused(QStringLiteral("缺少执行账本记录。"));
   }
   return road.book_answer();
 }
 
-namespace execution_service {
-
-BettingExecutionOrderRefreshResult refresh_result_of(const BettingExecutionLedgerRecord& record) {
-  BettingExecutionOrderRefreshResult result;
-  result.platform_id = record.platform_id;
-  result.execution_id = record.execution_id;
-  result.record = record;
-  return result;
-}
-
-}  // namespace execution_service
-
 BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_status(
     const BettingExecutionLedgerRecord& record, const QString& line_id, double timeout_seconds) {
-  BettingExecutionOrderRefreshResult result = es::refresh_result_of(record);
-  auto fail = [&result](const QString& reason, const QString& message) {
-    result.success = false;
-    result.blocked_reason = reason;
-    result.message = message;
-    return result;
-  };
+  BettingExecutionOrderRefreshResult result = order_refresh_result_of(record);
   const QString status = record.status.trimmed().toLower();
   QString reason;
   if (!record.is_real()) {
@@ -803,7 +478,9 @@ BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_s
              !record.manual_review_required()) {
     reason = QStringLiteral("该失败记录没有平台订单摘要，也没有待复核标记。");
   }
-  if (!reason.isEmpty()) return fail(reason, QStringLiteral("订单状态未刷新：") + reason);
+  if (!reason.isEmpty()) {
+    return order_refresh_refused(result, reason, QStringLiteral("订单状态未刷新：") + reason);
+  }
 
   const PlatformAdapter* adapter = adapter_for(record.platform_id);
   RealOrderQueryAnswer answer;
@@ -823,103 +500,6 @@ BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_s
     }
   }
   return book_real_order_query(*m_ledger, record, answer, m_ledger->load_records());
-}
-
-BettingExecutionSubmitResult book_real_order_not_sent(BettingExecutionLedger& ledger,
-                                                      const BettingExecutionPrepareResult& prepared,
-                                                      const QString& reason,
-                                                      RealSubmitReasonKind kind,
-                                                      const PlatformJson& summary) {
-  const QString clean =
-      reason.trimmed().isEmpty() ? QStringLiteral("真实提交未执行。") : reason.trimmed();
-  BettingExecutionSubmitResult result;
-  result.platform_id = prepared.platform_id;
-  result.record = prepared.record;
-  result.blocked_reason = clean;
-  result.message = QStringLiteral("真实提交未执行：") + clean;
-  result.reason_kind = kind;
-  if (!prepared.record) return result;
-  result.execution_id = prepared.record->execution_id;
-  SubmitAttempt attempt;
-  attempt.message = clean;
-  attempt.redacted_summary = summary;
-  attempt.request_sent = false;
-  attempt.response_received = false;
-  es::take_record(result, ledger.record_submit_attempt(prepared.record->execution_id, attempt));
-  return result;
-}
-
-BettingExecutionOrderRefreshResult book_real_order_query(
-    BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& given,
-    const RealOrderQueryAnswer& answer,
-    const std::vector<BettingExecutionLedgerRecord>& all_records) {
-  const BettingExecutionLedgerRecord record = ledger.get_record(given.execution_id).value_or(given);
-  BettingExecutionOrderRefreshResult result = es::refresh_result_of(record);
-  auto fail = [&result](const QString& reason, const QString& message) {
-    result.success = false;
-    result.blocked_reason = reason;
-    result.message = message;
-    return result;
-  };
-  auto take = [&result](const BettingExecutionLedgerWriteResult& write) {
-    if (write.record) result.record = write.record;
-  };
-  switch (answer.failure) {
-    case OrderQueryFailure::AdapterMissing:
-      take(ledger.mark_manual_review_required(
-          record.execution_id, QStringLiteral("订单所属平台适配器不可用，暂不能复核平台订单状态。"),
-          QStringLiteral("order_refresh_adapter_missing"),
-          QStringLiteral("请确认平台配置和线路后再刷新订单状态。")));
-      return fail(QStringLiteral("未找到该订单所属平台的适配器。"),
-                  QStringLiteral("订单状态未刷新：未找到该订单所属平台的适配器。"));
-    case OrderQueryFailure::QueryError:
-      获取日志器(es::kLogger)
-          ->warn("智能投注平台订单状态复核失败：platform={} game={} issue={} error_type={}",
-                 record.platform_id, record.game_id, record.issue_no, answer.error_type);
-      take(ledger.mark_order_sync_pending(
-          record.execution_id,
-          QStringLiteral("平台订单暂时无法查询，系统将自动换线并持续只读复核。"),
-          QStringLiteral("order_refresh_exception")));
-      return fail(QStringLiteral("平台订单暂时无法查询，正在自动恢复。"),
-                  QStringLiteral("平台订单暂时无法查询，系统将持续自动复核。"));
-    case OrderQueryFailure::InvalidAnswer: {
-      const QString reason = QStringLiteral("平台订单查询结果格式异常，需要人工复核。");
-      take(ledger.mark_manual_review_required(
-          record.execution_id, reason, QStringLiteral("order_refresh_invalid_snapshot"),
-          QStringLiteral("请稍后重试订单状态刷新；如果仍失败，请切换线路后复核。")));
-      return fail(reason,
-                  QStringLiteral("订单状态未刷新：平台订单查询结果格式异常，需要人工复核。"));
-    }
-    case OrderQueryFailure::None:
-      break;
-  }
-  if (!answer.snapshot)
-    return fail(QStringLiteral("缺少订单查询结果。"),
-                QStringLiteral("订单状态未刷新：缺少订单查询结果。"));
-  const PlatformOrderQuerySnapshot& snapshot = *answer.snapshot;
-  result.query_snapshot = snapshot;
-  const std::vector<PlatformOrderRecordSnapshot> selected =
-      select_orders_for_ledger_record(record, snapshot, all_records);
-  result.query_write = ledger.update_order_query(record.execution_id, snapshot);
-  if (!result.query_write->success) {
-    const QString message = result.query_write->message.isEmpty()
-                                ? QStringLiteral("订单查询结果未能写入执行账本。")
-                                : result.query_write->message;
-    return fail(message, message);
-  }
-  take(*result.query_write);
-  result.success = true;
-  if (qint64(selected.size()) != es::expected_order_count(record)) {
-    result.matched = false;
-    result.message = snapshot.message.isEmpty()
-                         ? QStringLiteral("平台订单已查询，但没有匹配到本机执行记录。")
-                         : snapshot.message;
-    return result;
-  }
-  result.matched = true;
-  result.message = QStringLiteral("平台订单状态已复核并回写执行账本。");
-  result.platform_order_hint = es::first_hint(*result.record, selected);
-  return result;
 }
 
 namespace execution_service {

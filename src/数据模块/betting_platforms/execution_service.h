@@ -1,5 +1,6 @@
 #pragma once
 
+#include "数据模块/betting_platforms/execution_booking.h"
 #include "数据模块/betting_platforms/execution_requests.h"
 #include "数据模块/betting_platforms/submit_failure_advice.h"
 
@@ -57,6 +58,9 @@ class BettingExecutionService {
   // The first of the fifteen final gates that refuses, or "".
   static QString real_submit_block_reason(const BettingExecutionPrepareResult& prepared,
                                           const RealOrderSubmitRequest& request);
+  // The same, with the kind of the gate that refused.
+  static RealSubmitRefusal real_submit_refusal(const BettingExecutionPrepareResult& prepared,
+                                               const RealOrderSubmitRequest& request);
 
  private:
   const PlatformAdapter* adapter_for(const QString& platform_id) const;
@@ -66,20 +70,3 @@ class BettingExecutionService {
   std::shared_ptr<BettingExecutionLedger> m_ledger;
   BettingExecutionServiceDependencies m_dependencies;
 };
-
-// Books a prepared real record blocked before anything left for the
-// platform: provably not sent, so the scheme may be prepared again. The
-// ledger refuses it for a record that went out before.
-BettingExecutionSubmitResult book_real_order_not_sent(
-    BettingExecutionLedger& ledger, const BettingExecutionPrepareResult& prepared,
-    const QString& reason, RealSubmitReasonKind kind = RealSubmitReasonKind::GateRefused,
-    const PlatformJson& summary = PlatformJson::object());
-
-// Books one order query's outcome for a record (the stored one when the
-// ledger has it): a failure marks it pending or for review, an answer is
-// written back and matched against the record's orders. The refresh of the
-// service and the page's batched scan both book through this.
-BettingExecutionOrderRefreshResult book_real_order_query(
-    BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& record,
-    const RealOrderQueryAnswer& answer,
-    const std::vector<BettingExecutionLedgerRecord>& all_records);

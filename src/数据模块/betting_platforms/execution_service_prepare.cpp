@@ -67,7 +67,7 @@ BettingExecutionPrepareResult prepare_execution_locally(
   result.line_id = request.line_id.trimmed();
   result.currency_key = request.currency_key.trimmed();
   result.currency_label = request.currency_label.trimmed();
-  result.currency_balance_known = !is_unknown_balance_text(request.currency_balance_text);
+  result.currency_balance_known = request.currency_balance.has_value();
   result.safe_to_continue_simulation = !real;
 
   if (!adapter) {
@@ -124,8 +124,7 @@ BettingExecutionPrepareResult prepare_execution_locally(
       reasons << QStringLiteral("真实投注必须经过用户明确确认和资金风险上限确认。");
     }
     const bool currency_given = !result.currency_key.isEmpty() ||
-                                !result.currency_label.isEmpty() ||
-                                !request.currency_balance_text.trimmed().isEmpty();
+                                !result.currency_label.isEmpty() || result.currency_balance_known;
     if (currency_given && !result.currency_balance_known) {
       reasons << QStringLiteral("%1余额尚未读取成功，不能进入真实投注提交链路。")
                      .arg(result.currency_label.isEmpty() ? QStringLiteral("当前币种")
@@ -153,7 +152,7 @@ BettingExecutionPrepareResult prepare_execution_locally(
                                                                    preview.draft.allbetmoney, unit,
                                                                    play, scheme.amount_mode);
     }
-    reasons << balance_amount_block_reason(request.currency_balance_text, preview.draft.allbetmoney,
+    reasons << balance_amount_block_reason(request.currency_balance, preview.draft.allbetmoney,
                                            result.currency_label);
     reasons = unique_nonblank_texts(reasons);
   }

@@ -225,7 +225,7 @@ PlatformOperationResult GraphqlLotteryPlatformAdapter::submit_order(
     redacted["graphql_error_code"] = error->code.toStdString();
   }
   const auto finish = [&] {
-    redacted["submit_outcome"] = platform_submit_outcome_word(outcome).toStdString();
+    result.submit_outcome = outcome;
     result.redacted_data = std::move(redacted);
     return result;
   };

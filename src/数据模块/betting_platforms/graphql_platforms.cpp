@@ -83,6 +83,7 @@ PlatformProfile graphql_platform_profile(const QString& platform_id,
   profile.platform_id = configured.platform_id;
   profile.display_name = configured.display_name;
   profile.short_name = configured.short_name;
+  profile.line_config_path = configured.line_config_path;
   profile.default_line_id = gpl::default_line(profile.platform_id);
   for (const gpl::LineGroup& group : gpl::line_groups(profile.platform_id)) {
     for (int i = 1; i <= group.count; ++i) {

@@ -460,6 +460,7 @@ PlatformAccountSummary GraphqlSessionAdapter::get_account_summary(const QString&
   summary.balances_by_currency = {{QStringLiteral("CNY"), balance},
                                   {QStringLiteral("default"), balance}};
   summary.account_mode_text = mode;
+  take_account_balance_amounts(summary);
   summary.message = mode.isEmpty() ? QStringLiteral("账号摘要已刷新，平台本次未返回账号模式。")
                                    : QStringLiteral("账号摘要已刷新，当前为%1。").arg(mode);
   return summary;

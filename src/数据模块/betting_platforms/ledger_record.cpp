@@ -126,7 +126,7 @@ void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
   if (!summary["last_submit_attempt"].is_object()) {
     summary["last_submit_attempt"] = PlatformJson::object();
   }
-  summary["last_submit_attempt"]["request_sent"] = false;
+  record.submit_stage = SubmitStage::NotSent;
   summary["manual_review"] =
       PlatformJson{{"required", false},
                    {"reason", ""},
@@ -137,12 +137,60 @@ void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
   record.can_cancel = false;
 }
 
+// The file's "request_state" and "request_sent" words become the record's
+// typed fields; the summary in memory holds neither.
+void take_submit_states(BettingExecutionLedgerRecord& record) {
+  PlatformJson& summary = record.redacted_platform_summary;
+  if (const auto mark = summary.find("submit_in_flight");
+      mark != summary.end() && mark->is_object()) {
+    record.request_state = parse_submit_request_state(text_of(member(*mark, "request_state")));
+    mark->erase("request_state");
+  }
+  if (const auto attempt = summary.find("last_submit_attempt");
+      attempt != summary.end() && attempt->is_object()) {
+    const PlatformJson& sent = member(*attempt, "request_sent");
+    // Anything but a plain false may have left.
+    if (sent.is_boolean()) {
+      record.submit_stage = sent.get<bool>() ? SubmitStage::Sent : SubmitStage::NotSent;
+    } else if (!sent.is_null()) {
+      record.submit_stage = SubmitStage::Sent;
+    }
+    attempt->erase("request_sent");
+  }
+}
+
 PlatformJson submit_context_of(const BettingExecutionLedgerRecord& record) {
   const PlatformJson& context = member(record.redacted_platform_summary, "submit_context");
   return context.is_object() ? context : PlatformJson::object();
 }
 
 }  // namespace ledger_record
+
+QString submit_request_state_word(SubmitRequestState state) {
+  switch (state) {
+    case SubmitRequestState::None:
+      return {};
+    case SubmitRequestState::Unknown:
+      return QStringLiteral("unknown");
+    case SubmitRequestState::ReturnedSuccess:
+      return QStringLiteral("returned_success");
+    case SubmitRequestState::ReturnedFailure:
+      return QStringLiteral("returned_failure");
+    case SubmitRequestState::BlockedBeforeSend:
+      return QStringLiteral("blocked_before_send");
+  }
+  return QStringLiteral("unknown");
+}
+
+SubmitRequestState parse_submit_request_state(const QString& word) {
+  const QString key = word.trimmed().toLower();
+  for (const SubmitRequestState state :
+       {SubmitRequestState::ReturnedSuccess, SubmitRequestState::ReturnedFailure,
+        SubmitRequestState::BlockedBeforeSend}) {
+    if (key == submit_request_state_word(state)) return state;
+  }
+  return SubmitRequestState::Unknown;
+}
 
 QString ledger_mode_word(LedgerMode mode) {
   return mode == LedgerMode::Real ? QStringLiteral("real") : QStringLiteral("simulation");
@@ -232,8 +280,20 @@ PlatformJson BettingExecutionLedgerRecord::to_dict() const {
   out["settlement_message"] = text(settlement_message);
   out["created_at"] = text(created_at);
   out["updated_at"] = text(updated_at);
-  out["redacted_platform_summary"] =
+  PlatformJson summary =
       redacted_platform_summary.is_object() ? redacted_platform_summary : PlatformJson::object();
+  if (request_state != SubmitRequestState::None) {
+    if (!summary["submit_in_flight"].is_object())
+      summary["submit_in_flight"] = PlatformJson::object();
+    summary["submit_in_flight"]["request_state"] = text(submit_request_state_word(request_state));
+  }
+  if (submit_stage != SubmitStage::Unsaid) {
+    if (!summary["last_submit_attempt"].is_object()) {
+      summary["last_submit_attempt"] = PlatformJson::object();
+    }
+    summary["last_submit_attempt"]["request_sent"] = submit_stage == SubmitStage::Sent;
+  }
+  out["redacted_platform_summary"] = std::move(summary);
   return out;
 }
 
@@ -277,6 +337,7 @@ BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(const Platf
   r.updated_at = text("updated_at");
   const PlatformJson& summary = member(data, "redacted_platform_summary");
   r.redacted_platform_summary = summary.is_object() ? summary : PlatformJson::object();
+  take_submit_states(r);
   recount_orders(r, member(data, "platform_order_count"));
   migrate_legacy_pre_submit_block(r);
   return r;
@@ -302,35 +363,37 @@ Decimal record_pricing_amount(const BettingExecutionLedgerRecord& record) {
 }
 
 bool record_entered_write_path(const BettingExecutionLedgerRecord& record) {
-  using ledger_record::member;
   const std::optional<LedgerStatus> status = parse_ledger_status(record.status);
   if (status != LedgerStatus::Draft && status != LedgerStatus::Prechecked &&
       status != LedgerStatus::Blocked) {
     return true;
   }
   if (record.has_order_reference() || record.platform_order_count != 0) return true;
-  const PlatformJson& summary = record.redacted_platform_summary;
-  const PlatformJson& in_flight = member(summary, "submit_in_flight");
-  if (in_flight.is_object() &&
-      json_value_text(member(in_flight, "request_state")).trimmed().toLower() !=
-          QLatin1String("blocked_before_send")) {
+  if (record.request_state != SubmitRequestState::None &&
+      record.request_state != SubmitRequestState::BlockedBeforeSend) {
     return true;
   }
-  const PlatformJson& sent = member(member(summary, "last_submit_attempt"), "request_sent");
-  return !sent.is_boolean() ? !sent.is_null() : sent.get<bool>();
+  return record.submit_stage == SubmitStage::Sent;
 }
 
 bool record_confirms_platform_write_not_sent(const BettingExecutionLedgerRecord& record) {
   using ledger_record::member;
   if (!record.is_real() || !is_ledger_status(record.status, LedgerStatus::Blocked)) return false;
-  if (record_entered_write_path(record)) return false;
+  if (record_entered_write_path(record) || record.submit_stage != SubmitStage::NotSent) {
+    return false;
+  }
   const PlatformJson& attempt = member(record.redacted_platform_summary, "last_submit_attempt");
-  if (!attempt.is_object()) return false;
-  const PlatformJson& sent = member(attempt, "request_sent");
-  if (!sent.is_boolean() || sent.get<bool>()) return false;
   const PlatformJson& ambiguous = member(attempt, "order_acceptance_ambiguous");
   if (ambiguous.is_boolean() && ambiguous.get<bool>()) return false;
   return !record.manual_review_required();
+}
+
+bool record_blocked_before_any_attempt(const BettingExecutionLedgerRecord& record) {
+  return is_ledger_status(record.status, LedgerStatus::Blocked) &&
+         !record_entered_write_path(record) && record.request_state == SubmitRequestState::None &&
+         record.submit_stage == SubmitStage::Unsaid &&
+         !ledger_record::member(record.redacted_platform_summary, "last_submit_attempt")
+              .is_object();
 }
 
 BettingExecutionLedgerRecord build_execution_ledger_record_from_preview(

@@ -28,6 +28,25 @@ QString ledger_mode_word(LedgerMode mode);  // "simulation", "real"
 // "real" (trimmed, any case) is real; anything else simulation.
 LedgerMode parse_ledger_mode(const QString& word);
 
+// Where a record's in-flight mark stands: none, or the request's state
+// since the mark. The file keeps the word as "request_state" of the mark;
+// a mark without a word anybody knows reads as Unknown (it may have left).
+enum class SubmitRequestState {
+  None,
+  Unknown,
+  ReturnedSuccess,
+  ReturnedFailure,
+  BlockedBeforeSend
+};
+// "" for None, "unknown", "returned_success", "returned_failure", "blocked_before_send".
+QString submit_request_state_word(SubmitRequestState state);
+SubmitRequestState parse_submit_request_state(const QString& word);
+
+// What the last submit attempt says of its request: nothing (no attempt, or
+// one that did not say), never sent, or sent. The file keeps it as
+// "request_sent" of the last attempt.
+enum class SubmitStage { Unsaid, NotSent, Sent };
+
 // (platform, scheme, game, rule, issue, mode): the business key against a
 // second submission of one order.
 using LedgerDuplicateKey = std::array<QString, 6>;
@@ -68,7 +87,10 @@ struct BettingExecutionLedgerRecord {
   QString settlement_message;
   QString created_at;
   QString updated_at;
+  // Without "request_state" and "request_sent": those are the two fields below.
   PlatformJson redacted_platform_summary = PlatformJson::object();
+  SubmitRequestState request_state = SubmitRequestState::None;
+  SubmitStage submit_stage = SubmitStage::Unsaid;
   bool operator==(const BettingExecutionLedgerRecord&) const = default;
 
   LedgerDuplicateKey duplicate_key() const;
@@ -105,10 +127,13 @@ Decimal record_actual_pricing_amount(const BettingExecutionLedgerRecord& record,
 // it knows an order, or its status is past "prechecked" and "blocked". Such a
 // record is never again labelled as not sent.
 bool record_entered_write_path(const BettingExecutionLedgerRecord& record);
-// Proof that the record's platform write was never sent: a real, blocked
-// record that never entered the write path, whose last attempt says
+// The one proof that the record's platform write was never sent: a real,
+// blocked record that never entered the write path, whose last attempt says
 // explicitly it sent nothing, not ambiguous, no review pending.
 bool record_confirms_platform_write_not_sent(const BettingExecutionLedgerRecord& record);
+// Blocked by the prepare's gates: no mark, no attempt. Nothing left for it,
+// but no proof for the ledger's duplicate key either.
+bool record_blocked_before_any_attempt(const BettingExecutionLedgerRecord& record);
 
 BettingExecutionLedgerRecord build_execution_ledger_record_from_preview(
     const PlatformOrderPreviewSnapshot& preview, const betting_scheme::BettingScheme& scheme,

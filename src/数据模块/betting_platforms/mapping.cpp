@@ -1,6 +1,7 @@
 #include "数据模块/betting_platforms/mapping.h"
 
 #include "数据模块/号码位置.h"
+#include "数据模块/投注号码文本.h"
 
 #include <QRegularExpression>
 
@@ -9,55 +10,11 @@
 
 namespace mapping {
 
-// Which characters part the numbers: ASCII white space, commas and
-// semicolons (full width too) and, for number lists, the bar.
-enum class Separators { Labels, Numbers };
-
-bool is_separator(char16_t c, Separators separators) {
-  switch (c) {
-    case u' ':
-    case u'\t':
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case u',':
-    case u'，':
-    case u';':
-    case u'；':
-      return true;
-    case u'|':
-      return separators == Separators::Numbers;
-    default:
-      return false;
-  }
-}
-
-// Calls `visit` with each part between separators, a view into `value`.
-// Split by hand: an order carries up to 100,000 numbers, and a regular
-// expression's match (or a string) per number costs more than the rest of
-// the preview.
-template <typename Visit>
-void for_each_token(const QString& value, Separators separators, Visit visit) {
-  const QChar* text = value.constData();
-  const qsizetype size = value.size();
-  qsizetype start = -1;
-  for (qsizetype i = 0; i <= size; ++i) {
-    const bool cut = i == size || is_separator(text[i].unicode(), separators);
-    if (!cut && start < 0) {
-      start = i;
-    } else if (cut && start >= 0) {
-      visit(QStringView(text + start, i - start));
-      start = -1;
-    }
-  }
-}
-
-QStringList tokens(const QString& value, Separators separators) {
-  QStringList parts;
-  for_each_token(value, separators, [&parts](QStringView part) { parts.append(part.toString()); });
-  return parts;
-}
+using bet_number_text::all_digits;
+using bet_number_text::digit_group;
+using bet_number_text::for_each_token;
+using bet_number_text::Separators;
+using bet_number_text::tokens;
 
 struct NamedPositions {
   const char* name;
@@ -93,22 +50,6 @@ PositionList inferred_positions(const QString& text) {
     }
   }
   return {};
-}
-
-bool all_digits(QStringView text) {
-  return !text.isEmpty() &&
-         std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// The digit characters of a part, each once, in first-seen order.
-QString digit_group(const QString& part) {
-  QString out;
-  for (QChar c : part) {
-    if (c >= u'0' && c <= u'9' && !out.contains(c)) {
-      out += c;
-    }
-  }
-  return out;
 }
 
 qint64 binomial(qint64 n, qint64 k) {
@@ -157,16 +98,6 @@ BetFormat parse_bet_format(const QString& word) {
     }
   }
   return BetFormat::None;
-}
-
-PositionList normalize_position_indexes(const std::vector<int>& positions) {
-  std::set<int> seen;
-  for (int position : positions) {
-    if (position >= 0 && position <= 4) {
-      seen.insert(position);
-    }
-  }
-  return PositionList(seen.begin(), seen.end());
 }
 
 QString normalize_bet_number_text(const QString& value) {
@@ -218,80 +149,6 @@ qint64 calculate_compound_bet_count(const QString& value, int star_level) {
       return 0;
     }
     count *= group.size();
-  }
-  return count;
-}
-
-QString normalize_position_fixed_bet_number_text(const QString& value,
-                                                 const PositionList& positions) {
-  const QString text = value.trimmed();
-  if (text.isEmpty()) {
-    return QString();
-  }
-  QString label_digits;
-  for (const QString& token : mapping::tokens(text, mapping::Separators::Labels)) {
-    if (!token.startsWith(QStringLiteral("胆码"))) {
-      continue;
-    }
-    const QString rest = token.mid(2);
-    if (!mapping::all_digits(rest)) {
-      continue;
-    }
-    bool ok = false;
-    const qlonglong number = rest.toLongLong(&ok);
-    const int digit = ok ? int(std::clamp<qlonglong>(number, 0, 9)) : 9;  // huge: past 9
-    const QChar c(u'0' + digit);
-    if (!label_digits.contains(c)) {
-      label_digits += c;
-    }
-  }
-  const PositionList chosen = normalize_position_indexes(positions);
-  const bool grouped = text.contains(QLatin1Char('|')) || text.contains(QLatin1Char('-'));
-  QStringList groups;
-  if (!label_digits.isEmpty() && !chosen.empty() && !grouped) {
-    groups = QStringList(5, QString());
-    for (int position : chosen) {
-      groups[position] = label_digits;
-    }
-    return groups.join(QLatin1Char(','));
-  }
-  // A text this function wrote reads back onto the same positions: five
-  // comma-separated groups stay where they stand ("1,,,,2" is 万 and 个).
-  static const QRegularExpression comma(QStringLiteral("[,，]"));
-  const QStringList written = text.split(comma, Qt::KeepEmptyParts);
-  const bool five_groups = !grouped && written.size() == 5 &&
-                           std::all_of(written.begin(), written.end(), [](const QString& part) {
-                             return mapping::all_digits(part.trimmed()) || part.trimmed().isEmpty();
-                           });
-  QStringList parts;
-  if (grouped) {
-    static const QRegularExpression one_separator(QStringLiteral("[|\\-]"));
-    parts = text.split(one_separator, Qt::KeepEmptyParts);
-  } else if (five_groups) {
-    parts = written;
-  } else {
-    parts = mapping::tokens(text, mapping::Separators::Numbers);
-    // Plain digits for one chosen position (a one-star direct play) all
-    // belong to that position.
-    if (chosen.size() == 1 && !parts.isEmpty() &&
-        std::all_of(parts.begin(), parts.end(),
-                    [](const QString& part) { return mapping::all_digits(part); })) {
-      groups = QStringList(5, QString());
-      groups[chosen.front()] = mapping::digit_group(parts.join(QString()));
-      return groups.join(QLatin1Char(','));
-    }
-  }
-  for (int i = 0; i < 5; ++i) {
-    groups << (i < parts.size() ? mapping::digit_group(parts[i]) : QString());
-  }
-  return groups.join(QLatin1Char(','));
-}
-
-qint64 calculate_position_fixed_bet_count(const QString& value) {
-  const QString normalized = normalize_position_fixed_bet_number_text(value);
-  qint64 count = 0;
-  for (const QString& group : normalized.split(QLatin1Char(','))) {
-    count += group.size();
   }
   return count;
 }

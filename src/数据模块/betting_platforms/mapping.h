@@ -1,5 +1,7 @@
 #pragma once
 
+#include "数据模块/投注号码文本.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +14,6 @@
 // format of a play, the direct-single rule its positions mean, how the
 // platforms want the numbers written and how many bets (注数) they make.
 // None fails on odd text.
-
-// Positions 0..4 are "万", "千", "百", "十", "个".
-using PositionList = std::vector<int>;
 
 enum class BetFormat {
   None,
@@ -36,10 +35,6 @@ QString normalize_position_single_bet_number_text(const QString& value,
 // One digit group per position, space-separated.
 QString normalize_compound_bet_number_text(const QString& value, int star_level = 5);
 qint64 calculate_compound_bet_count(const QString& value, int star_level = 5);
-// Five comma-separated digit groups: "0-0-0-0-0" -> "0,0,0,0,0".
-QString normalize_position_fixed_bet_number_text(const QString& value,
-                                                 const PositionList& positions = {});
-qint64 calculate_position_fixed_bet_count(const QString& value);
 // The distinct digits run together: "1 2" -> "12".
 QString normalize_not_position_fixed_bet_number_text(const QString& value);
 qint64 calculate_not_position_fixed_bet_count(const QString& value,
@@ -51,6 +46,3 @@ BetFormat detect_bet_format(const QString& play_text, const QString& numbers, in
 std::optional<QString> resolve_direct_single_rule_key(int star_level, const QString& play_name,
                                                       const PositionList& positions,
                                                       const QString& position_name);
-
-// Entries in 0..4, each once, ascending.
-PositionList normalize_position_indexes(const std::vector<int>& positions);

@@ -6,6 +6,7 @@
 #include "日志模块/日志工具.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace platform_line_config {
 
@@ -23,30 +24,36 @@ QString platform_line_config_path() {
       .filePath(QStringLiteral("智能投注方案策略/平台线路.json"));
 }
 
-PlatformProfile platform_profile(const QString& platform_id, const QString& config_path) {
+QString platform_line_config_folder(const QString& config_path) {
+  return QDir::toNativeSeparators(QFileInfo(config_path).absolutePath());
+}
+
+QString platform_line_config_advice(const QString& config_path) {
+  const QFileInfo file(config_path);
+  return QStringLiteral("在线路配置文件 %1/%2 中填写本平台线路的 API 地址（所在文件夹：%3）")
+      .arg(file.dir().dirName(), file.fileName(), platform_line_config_folder(config_path));
+}
+
+PlatformLineConfig read_platform_line_config(const QString& platform_id,
+                                             const QString& config_path) {
   using platform_line_config::text_of;
-  PlatformProfile profile;
-  profile.platform_id = platform_id.trimmed().toLower();
-  if (const std::optional<PlatformService> service = find_platform_service(profile.platform_id)) {
-    profile.display_name = service->display_name;
-    profile.short_name = service->short_name;
-  }
+  PlatformLineConfig out;
+  const QString id = platform_id.trimmed().toLower();
   const PlatformJson config =
       json_file::read_or_default(config_path, PlatformJson::object(), "平台线路配置");
-  const auto entry =
-      config.is_object() ? config.find(profile.platform_id.toStdString()) : config.end();
+  const auto entry = config.is_object() ? config.find(id.toStdString()) : config.end();
   if (!config.is_object() || entry == config.end() || !entry->is_object()) {
-    return profile;
+    return out;
   }
-  profile.default_line_id = text_of(*entry, "default_line_id");
+  out.default_line_id = text_of(*entry, "default_line_id");
   const auto lines = entry->find("lines");
   if (lines == entry->end() || !lines->is_array()) {
-    return profile;
+    return out;
   }
   for (const PlatformJson& item : *lines) {
     if (!item.is_object() || text_of(item, "line_id").isEmpty()) {
       获取日志器("平台线路配置")
-          ->warn("平台 {} 的一条线路缺少 line_id，已跳过。", profile.platform_id.toStdString());
+          ->warn("平台 {} 的一条线路缺少 line_id，已跳过。", id.toStdString());
       continue;
     }
     PlatformLine line;
@@ -58,8 +65,22 @@ PlatformProfile platform_profile(const QString& platform_id, const QString& conf
     line.web_base_url = text_of(item, "web_base_url");
     line.api_base_url = text_of(item, "api_base_url");
     line.remark = text_of(item, "remark");
-    profile.lines.push_back(std::move(line));
+    out.lines.push_back(std::move(line));
   }
+  return out;
+}
+
+PlatformProfile platform_profile(const QString& platform_id, const QString& config_path) {
+  PlatformProfile profile;
+  profile.platform_id = platform_id.trimmed().toLower();
+  profile.line_config_path = config_path;
+  if (const std::optional<PlatformService> service = find_platform_service(profile.platform_id)) {
+    profile.display_name = service->display_name;
+    profile.short_name = service->short_name;
+  }
+  PlatformLineConfig config = read_platform_line_config(profile.platform_id, config_path);
+  profile.default_line_id = config.default_line_id;
+  profile.lines = std::move(config.lines);
   if (profile.default_line_id.isEmpty() && !profile.lines.empty()) {
     profile.default_line_id = profile.lines.front().line_id;
   }

@@ -55,6 +55,14 @@ std::vector<PlatformLine> platform_candidate_lines(const PlatformProfile& profil
   return out;
 }
 
+bool platform_line_has_address(const PlatformLine& line) {
+  return !line.web_base_url.trimmed().isEmpty() || !line.api_base_url.trimmed().isEmpty();
+}
+
+bool platform_line_has_address(const PlatformLineLatency& latency) {
+  return !latency.web_base_url.trimmed().isEmpty() || !latency.api_base_url.trimmed().isEmpty();
+}
+
 void sort_line_latencies(std::vector<PlatformLineLatency>& latencies) {
   std::stable_sort(latencies.begin(), latencies.end(),
                    [](const PlatformLineLatency& a, const PlatformLineLatency& b) {

@@ -18,6 +18,11 @@ std::vector<PlatformLine> platform_candidate_lines(const PlatformProfile& profil
                                                    const QString& line_id = {},
                                                    bool require_api_base = false);
 
+// A line the user gave a web or API address; one without is not configured
+// (never probed, never counted as unreachable).
+bool platform_line_has_address(const PlatformLine& line);
+bool platform_line_has_address(const PlatformLineLatency& latency);
+
 // Reachable first, then latency (unknown as 999999), then line id.
 void sort_line_latencies(std::vector<PlatformLineLatency>& latencies);
 

@@ -192,3 +192,38 @@ PlatformJson to_dict(const PlatformAccountSummary& v) {
           {"authenticated", v.authenticated},
           {"message", platform_dict::text(v.message)}};
 }
+
+QString platform_submit_outcome_word(PlatformSubmitOutcome outcome) {
+  switch (outcome) {
+    case PlatformSubmitOutcome::NotSent:
+      return QStringLiteral("not_sent");
+    case PlatformSubmitOutcome::Accepted:
+      return QStringLiteral("accepted");
+    case PlatformSubmitOutcome::Refused:
+      return QStringLiteral("refused");
+    case PlatformSubmitOutcome::AnswerUnknown:
+      return QStringLiteral("answer_unknown");
+  }
+  return QStringLiteral("not_sent");
+}
+
+std::optional<PlatformSubmitOutcome> parse_platform_submit_outcome(const QString& word) {
+  for (PlatformSubmitOutcome outcome :
+       {PlatformSubmitOutcome::NotSent, PlatformSubmitOutcome::Accepted,
+        PlatformSubmitOutcome::Refused, PlatformSubmitOutcome::AnswerUnknown}) {
+    if (platform_submit_outcome_word(outcome) == word.trimmed()) {
+      return outcome;
+    }
+  }
+  return std::nullopt;
+}
+
+void take_account_balance_amounts(PlatformAccountSummary& summary) {
+  summary.balance_amount = Decimal::try_parse(summary.balance_text.trimmed());
+  summary.balance_amounts_by_currency.clear();
+  for (const auto& [currency, text] : summary.balances_by_currency) {
+    if (std::optional<Decimal> amount = Decimal::try_parse(text.trimmed())) {
+      summary.balance_amounts_by_currency.emplace_back(currency, *amount);
+    }
+  }
+}

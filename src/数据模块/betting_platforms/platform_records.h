@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/decimal.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,7 @@ struct PlatformProfile {
   QString short_name;
   QString default_line_id;
   std::vector<PlatformLine> lines;
+  QString line_config_path;  // the file the line addresses come from
   bool readonly_ready = false;
   bool login_ready = false;
   bool real_submit_ready = false;
@@ -126,6 +129,15 @@ struct PlatformLoginChallenge {
 
 // The outcome of any platform call. `data` stays in memory with the caller;
 // only `redacted_data` may be logged, stored or shown.
+// What became of a real submit. Only a parsed business refusal is a refusal:
+// a write without a usable answer (no answer, a time-out, 408 or 5xx, a body
+// that is not JSON, an HTML page) may have been taken, so it is settled by
+// the next order query and never sent again blindly.
+enum class PlatformSubmitOutcome { NotSent, Accepted, Refused, AnswerUnknown };
+// "not_sent", "accepted", "refused", "answer_unknown".
+QString platform_submit_outcome_word(PlatformSubmitOutcome outcome);
+std::optional<PlatformSubmitOutcome> parse_platform_submit_outcome(const QString& word);
+
 struct PlatformOperationResult {
   bool success = false;
   QString message;
@@ -136,6 +148,8 @@ struct PlatformOperationResult {
   PlatformJson redacted_data;
   bool requires_verification = false;
   std::optional<PlatformLoginChallenge> challenge;
+  // Set by a submit: what became of the write.
+  std::optional<PlatformSubmitOutcome> submit_outcome;
   bool operator==(const PlatformOperationResult&) const = default;
 };
 
@@ -158,20 +172,28 @@ struct PlatformPricingOption {
   bool operator==(const PlatformPricingOption&) const = default;
 };
 
-// For display only: never written to a log, a file or any store.
+// For display only: never written to a log, a file or any store. The money
+// gates take the amounts, never the texts.
 struct PlatformAccountSummary {
   QString account_name;
   QString balance_text = QStringLiteral("--");
+  std::optional<Decimal> balance_amount;  // none: not read
   QString currency;
   std::vector<PlatformCurrencyOption> currency_options;
   std::vector<PlatformPricingOption> pricing_options;
   std::vector<std::pair<QString, QString>> token_prices;
   std::vector<std::pair<QString, QString>> balances_by_currency;
+  std::vector<std::pair<QString, Decimal>> balance_amounts_by_currency;  // the read ones
   QString account_mode_text;
   bool authenticated = false;
   QString message;
   bool operator==(const PlatformAccountSummary&) const = default;
 };
+
+// The amounts of the balance texts an adapter has just set in the number
+// form it writes them in; a text that is not one (a state, a platform's
+// own words) is no amount.
+void take_account_balance_amounts(PlatformAccountSummary& summary);
 
 PlatformJson to_dict(const PlatformLine& value);
 PlatformJson to_dict(const PlatformLineLatency& value);

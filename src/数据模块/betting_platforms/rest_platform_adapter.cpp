@@ -62,41 +62,8 @@ qint64 position_single_count(const QString& text) {
 
 namespace rpa = rest_platform_adapter;
 
-QString platform_submit_outcome_word(PlatformSubmitOutcome outcome) {
-  switch (outcome) {
-    case PlatformSubmitOutcome::NotSent:
-      return QStringLiteral("not_sent");
-    case PlatformSubmitOutcome::Accepted:
-      return QStringLiteral("accepted");
-    case PlatformSubmitOutcome::Refused:
-      return QStringLiteral("refused");
-    case PlatformSubmitOutcome::AnswerUnknown:
-      return QStringLiteral("answer_unknown");
-  }
-  return QStringLiteral("not_sent");
-}
-
-std::optional<PlatformSubmitOutcome> parse_platform_submit_outcome(const QString& word) {
-  for (PlatformSubmitOutcome outcome :
-       {PlatformSubmitOutcome::NotSent, PlatformSubmitOutcome::Accepted,
-        PlatformSubmitOutcome::Refused, PlatformSubmitOutcome::AnswerUnknown}) {
-    if (platform_submit_outcome_word(outcome) == word.trimmed()) {
-      return outcome;
-    }
-  }
-  return std::nullopt;
-}
-
 PlatformSubmitOutcome platform_submit_outcome(const PlatformOperationResult& result) {
-  if (result.redacted_data.is_object()) {
-    if (const auto it = result.redacted_data.find("submit_outcome");
-        it != result.redacted_data.end()) {
-      if (auto outcome = parse_platform_submit_outcome(json_value_text(*it))) {
-        return *outcome;
-      }
-    }
-  }
-  return PlatformSubmitOutcome::NotSent;
+  return result.submit_outcome.value_or(PlatformSubmitOutcome::NotSent);
 }
 
 ModeRules RestPlatformAdapter::mode_rules() const {
@@ -132,8 +99,7 @@ PlatformOperationResult RestPlatformAdapter::submit_refusal(const QString& messa
   if (!redacted.is_object()) {
     redacted = PlatformJson::object();
   }
-  redacted["submit_outcome"] =
-      platform_submit_outcome_word(PlatformSubmitOutcome::NotSent).toStdString();
+  result.submit_outcome = PlatformSubmitOutcome::NotSent;
   result.redacted_data = std::move(redacted);
   return result;
 }
@@ -242,7 +208,7 @@ PlatformOperationResult RestPlatformAdapter::submit_order(const PlatformOrderDra
                                 const QString& order_id) {
     result.redacted_data =
         safe_submit_response_summary(result.status_code, response, result.message, order_id);
-    result.redacted_data["submit_outcome"] = platform_submit_outcome_word(outcome).toStdString();
+    result.submit_outcome = outcome;
     return result;
   };
   PlatformHttpAnswer answer;

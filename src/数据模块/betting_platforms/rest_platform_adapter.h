@@ -7,15 +7,7 @@
 #include <utility>
 #include <variant>
 
-// What became of a real submit. Only a parsed business refusal is a refusal:
-// a write without a usable answer (no answer, a time-out, 408 or 5xx, a body
-// that is not JSON, an HTML page) may have been taken, so it is settled by
-// the next order query and never sent again blindly.
-enum class PlatformSubmitOutcome { NotSent, Accepted, Refused, AnswerUnknown };
-// "not_sent", "accepted", "refused", "answer_unknown".
-QString platform_submit_outcome_word(PlatformSubmitOutcome outcome);
-std::optional<PlatformSubmitOutcome> parse_platform_submit_outcome(const QString& word);
-// The outcome a submit result carries ("submit_outcome" of its redacted data).
+// The outcome a submit result carries; a result without one sent nothing.
 PlatformSubmitOutcome platform_submit_outcome(const PlatformOperationResult& result);
 
 // The REST platforms' orders: the preview of a scheme as a platform order,

@@ -5,6 +5,7 @@
 #include "数据模块/betting_platforms/issue_snapshot_parsing.h"
 #include "数据模块/betting_platforms/login_challenges.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
+#include "数据模块/betting_platforms/platform_line_config.h"
 #include "数据模块/betting_platforms/platform_services.h"
 #include "数据模块/betting_platforms/rest_account_parsing.h"
 #include "数据模块/betting_platforms/rest_login_responses.h"
@@ -44,6 +45,16 @@ struct LoginWipe {
     request.verification_values.clear();
   }
 };
+
+// A snapshot of a read that failed: the read's message and what it redacted.
+template <class Snapshot>
+Snapshot failed(Snapshot snapshot, const PlatformOperationResult& result) {
+  snapshot.message = result.message;
+  if (result.redacted_data.is_object()) {
+    snapshot.redacted_data = result.redacted_data;
+  }
+  return snapshot;
+}
 
 }  // namespace rest_session_adapter
 
@@ -187,10 +198,10 @@ PlatformLoginReadiness RestSessionAdapter::get_login_readiness(const QString& li
   readiness.readonly_endpoints = login_readiness_endpoints();
   if (!line) {
     readiness.blocked_reasons << QStringLiteral("未选择可用平台线路");
-    readiness.next_actions << QStringLiteral("先确认平台线路配置");
+    readiness.next_actions << platform_line_config_advice(profile().line_config_path);
   } else if (!has_api) {
     readiness.blocked_reasons << QStringLiteral("当前线路没有 API 基址");
-    readiness.next_actions << QStringLiteral("复核当前线路背后的 API 基址");
+    readiness.next_actions << platform_line_config_advice(profile().line_config_path);
   }
   if (!profile().readonly_ready) {
     readiness.blocked_reasons << QStringLiteral("只读接口尚未完成复核");
@@ -620,6 +631,7 @@ PlatformAccountSummary RestSessionAdapter::get_account_summary(const QString& li
     summary.balance_text = balance;
     summary.message = QStringLiteral("账号余额已刷新。");
   }
+  take_account_balance_amounts(summary);
   return summary;
 }
 
@@ -687,11 +699,7 @@ PlatformIssueSnapshot RestSessionAdapter::get_current_issue(const PlatformGameQu
   const PlatformOperationResult result = read_for_query(
       platform_paths::open_time, build_current_issue_payload(query.game_id), query, cancel);
   if (!result.success) {
-    snapshot.message = result.message;
-    if (result.redacted_data.is_object()) {
-      snapshot.redacted_data = result.redacted_data;
-    }
-    return snapshot;
+    return rsa::failed(std::move(snapshot), result);
   }
   IssueSnapshotRequest parse;
   parse.platform_id = platform_id();
@@ -716,11 +724,7 @@ PlatformDrawLogSnapshot RestSessionAdapter::get_recent_draw_logs(const PlatformG
                      query, cancel);
   if (!result.success) {
     snapshot.source_endpoint = QLatin1String(platform_paths::open_logs);
-    snapshot.message = result.message;
-    if (result.redacted_data.is_object()) {
-      snapshot.redacted_data = result.redacted_data;
-    }
-    return snapshot;
+    return rsa::failed(std::move(snapshot), result);
   }
   DrawLogRequest parse;
   parse.platform_id = platform_id();

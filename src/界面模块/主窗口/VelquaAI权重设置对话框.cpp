@@ -45,29 +45,10 @@ QString 融合模式说明(const QString& mode) {
   return QStringLiteral("均衡：兼顾当前评分和历史稳定性，建议分分彩、五分彩日常使用。");
 }
 
-QLabel* 行标签(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600; border: none; "
-                                      "background: transparent;")
-                           .arg(主题配置::文本色));
-  return label;
-}
-
-QLabel* 说明标签(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setStyleSheet(系统设置说明文字样式());
-  return label;
-}
-
 QComboBox* 选项列表(const QStringList& items, const QString& stored, const QString& fallback,
                     int min_width, QWidget* parent) {
-  auto* box = new QComboBox(parent);
-  box->addItems(items);
-  box->setCurrentText(items.contains(stored) ? stored : fallback);
+  QComboBox* box = 设置选项列表(items, stored, fallback, parent);
   box->setMinimumWidth(min_width);
-  box->setStyleSheet(系统设置输入框样式());
   return box;
 }
 
@@ -234,7 +215,7 @@ QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 
       content);
   auto* fusion_row = new QHBoxLayout;
   fusion_row->setSpacing(12);
-  fusion_row->addWidget(行标签(QStringLiteral("参与最终推荐"), fusion_group));
+  fusion_row->addWidget(设置行标签(QStringLiteral("参与最终推荐"), fusion_group));
   fusion_row->addStretch();
   m_controls.历史融合启用 = new QPushButton(fusion_group);
   m_controls.历史融合启用->setCheckable(true);
@@ -247,7 +228,7 @@ QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 
   fusion_row->addWidget(m_controls.历史融合启用);
   fusion_row->addWidget(m_controls.历史融合模式);
   fusion->addLayout(fusion_row);
-  m_controls.历史融合说明 = 说明标签(fusion_group);
+  m_controls.历史融合说明 = 设置说明标签(QString(), fusion_group);
   fusion->addWidget(m_controls.历史融合说明);
   column->addWidget(fusion_group);
 
@@ -256,13 +237,13 @@ QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 
       QStringLiteral("选择VelquaAI评分采用系统自动适配、通用比例，还是用户自定义比例。"), content);
   auto* strategy_row = new QHBoxLayout;
   strategy_row->setSpacing(12);
-  strategy_row->addWidget(行标签(QStringLiteral("当前策略"), strategy_group));
+  strategy_row->addWidget(设置行标签(QStringLiteral("当前策略"), strategy_group));
   strategy_row->addStretch();
   m_controls.权重策略 = 选项列表(VelquaAI权重策略列表(), 设置.VelquaAI权重策略,
                                  QStringLiteral("自动适配"), 220, strategy_group);
   strategy_row->addWidget(m_controls.权重策略);
   strategy->addLayout(strategy_row);
-  m_controls.策略说明 = 说明标签(strategy_group);
+  m_controls.策略说明 = 设置说明标签(QString(), strategy_group);
   strategy->addWidget(m_controls.策略说明);
   column->addWidget(strategy_group);
 

@@ -81,7 +81,6 @@ class VelquaAI运行调度Mixin {
   void 记录当前彩种VelquaAI基线(const QString& 彩种代码 = {});
   void _刷新VelquaAI当前功能模块(const QString& 彩种代码);
   void 完成VelquaAI当前页增量任务(const QString& 彩种代码 = {}, const QString& 玩法标识 = {});
-  void _触发VelquaAI后台任务执行();
   // Ends the running task and stops the timers (exit); returns at once.
   void 停止VelquaAI后台任务();
 
@@ -103,6 +102,8 @@ class VelquaAI运行调度Mixin {
   VelquaAI运行缓存器& 运行缓存() const;
 
  private:
+  // Starts the task timer and, on the next turn, the next queued task.
+  void _触发VelquaAI后台任务执行();
   QString _获取当前VelquaAI玩法标识() const;
   std::shared_ptr<const 趋势刷新快照> _创建VelquaAI后台任务快照() const;
   struct 检查读取;

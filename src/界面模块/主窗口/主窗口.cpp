@@ -64,12 +64,6 @@ class 提示音试听适配 : public 开奖提示音试听接口 {
 
 }  // namespace
 
-// What a lottery switch reads off the GUI thread.
-struct 彩种切换读取结果 {
-  qint64 本地数量 = 0;
-  std::optional<开奖数据行> 最新开奖;
-};
-
 namespace {
 
 日志器 窗口日志() { return 获取日志器("主窗口"); }
@@ -121,6 +115,12 @@ namespace {
   return deps;
 }
 
+std::unique_ptr<主窗口开奖同步面> 创建开奖同步面(
+    const decltype(MainWindow::可替换部件::开奖同步面)& make, 窗口公共接口& window,
+    窗口部件接口& parts, 主窗口开奖同步面::协作者 with) {
+  return make ? make(window, parts, with) : std::make_unique<主窗口开奖同步面>(window, parts, with);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* parent, 可替换部件 部件)
@@ -131,13 +131,16 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
       m_container(*this, *this, *this),
       m_pages(*this, *this),
       m_performance_guard(std::make_unique<PerformanceGuardMixin>()),
-      m_tabs(*this, *this, *this, *this, m_pages, m_container),
-      m_header(*this, m_tabs),
+      m_switch(*this, *this, {m_container, m_tabs, m_header, m_ai_schedule, m_draw_sync, m_reads}),
+      m_sync_face(创建开奖同步面(部件.开奖同步面, *this, *this,
+                                 {m_container, m_tabs, m_header, m_draw_sync, m_switch})),
+      m_tabs(*this, *this, m_switch, *m_sync_face, m_pages, m_container),
+      m_header(*this, m_control, m_tabs),
       m_status(*this, *this,
                补全状态栏依赖(std::move(部件.状态栏), m_tabs,
                               [this] { m_local.update_initial_display(); })),
-      m_ai_schedule(*this),
-      m_draw_sync(*this, std::move(部件.开奖同步)),
+      m_ai_schedule(*m_sync_face),
+      m_draw_sync(*m_sync_face, std::move(部件.开奖同步)),
       m_local(*this, *this,
               补全本地刷新依赖(std::move(部件.本地数据刷新), m_header, m_ai_schedule)),
       m_reads(this) {
@@ -291,136 +294,6 @@ bool MainWindow::打开投注计算器(const QString& method) {
   return tools != nullptr && tools->open_betting_calculator(method);
 }
 
-std::optional<彩种历史准备记录> MainWindow::彩种历史数据准备状态(const QString& 彩种代码) const {
-  if (auto record = m_draw_sync.彩种历史数据准备状态(彩种代码)) {
-    return record;
-  }
-  const auto it = m_preparation_states.constFind(彩种代码);
-  if (it == m_preparation_states.constEnd()) {
-    return std::nullopt;
-  }
-  return *it;
-}
-
-void MainWindow::记录彩种历史数据准备状态(const QString& 彩种代码, const 彩种历史准备记录& 状态) {
-  m_preparation_states.insert(彩种代码, 状态);
-}
-
-bool MainWindow::彩种历史数据是否可用(const QString& 彩种代码, int 目标期数,
-                                      qint64 本地数量) const {
-  return 本地历史数据可用(彩种历史数据准备状态(彩种代码), 本地数量, 目标期数,
-                          彩种是否允许少于目标历史(彩种代码));
-}
-
-void MainWindow::switch_lottery(const QString& lottery_type) {
-  try {
-    const QString code = lottery_type.trimmed();
-    if (查找彩票配置(code) == nullptr) {
-      throw std::invalid_argument("不支持的彩种");
-    }
-    const QString name = 彩种显示名称(code);
-    显示状态消息(QStringLiteral("正在切换到%1，准备历史开奖数据...").arg(name), 2000);
-    m_data_manager->set_current_lottery(code);
-    m_lottery_chosen = true;
-    m_data_manager->set_last_update_time(std::nullopt);
-    m_data_manager->清理彩种缓存(code);
-    m_ai_schedule.记录当前彩种VelquaAI基线(code);
-    m_header.update_lottery_info(name, QString(), QString());
-    if (融合顶部栏* header = 顶部栏()) {
-      header->设置标签栏可见(true);
-    }
-    m_container.显示空白页();
-    m_tabs._清空工作页签状态();
-    const int target = 自动同步默认期数();
-    const std::shared_ptr<DataManager> manager = m_data_manager;
-    // A newer switch replaces this read; its answer is then dropped.
-    m_reads.启动(
-        QStringLiteral("切换彩种"),
-        [manager, code](const 取消令牌&) {
-          彩种切换读取结果 result;
-          result.本地数量 = manager->统计本地开奖记录数量(code);
-          try {
-            const 开奖数据行列表 rows = manager->数据服务()->读取最新数据(code, 1, false);
-            if (rows && !rows->empty()) {
-              result.最新开奖 = rows->front();
-            }
-          } catch (const std::exception& error) {
-            窗口日志()->warn("切换{}时轻量刷新顶部开奖号失败：{}", code, error.what());
-          }
-          return result;
-        },
-        [this, code, target](const 彩种切换读取结果& result) {
-          if (!m_lottery_chosen || 当前彩种代码() != code) {
-            return;  // the user went back to the lobby meanwhile
-          }
-          完成彩种切换(code, target, result);
-        },
-        [this](std::exception_ptr error) {
-          报告切换彩种失败(后台任务::失败文本(error, QStringLiteral("未知错误")),
-                           生成操作失败提示(QStringLiteral("切换彩种"), error));
-        });
-  } catch (const std::exception& error) {
-    报告切换彩种失败(QString::fromUtf8(error.what()),
-                     生成操作失败提示(QStringLiteral("切换彩种"), error));
-  }
-}
-
-void MainWindow::报告切换彩种失败(const QString& 原因, const QString& text) {
-  窗口日志()->error("切换彩种失败：{}", 原因);
-  显示状态消息(text, 3000);
-  show_styled_message(this, QStringLiteral("错误"), text, QStringLiteral("critical"));
-}
-
-void MainWindow::完成彩种切换(const QString& 彩种代码, int 目标期数, const 彩种切换读取结果& 读取) {
-  const QString name = 彩种显示名称(彩种代码);
-  if (读取.最新开奖) {
-    QString digits = 读取.最新开奖->开奖号码;
-    digits.remove(QLatin1Char(' '));
-    m_header.update_lottery_info(name, 读取.最新开奖->期号, digits);
-  }
-  const qint64 local = 读取.本地数量;
-  if (启动彩种历史准备(彩种代码, 目标期数, local)) {
-    return;
-  }
-  按本地开奖判定准备状态(彩种代码, 目标期数, local);
-}
-
-void MainWindow::按本地开奖判定准备状态(const QString& 彩种代码, int 目标期数, qint64 local) {
-  // No history sync runs: the local draws are all there is.
-  const QString name = 彩种显示名称(彩种代码);
-  const bool low = 彩种是否允许少于目标历史(彩种代码);
-  const bool complete = local >= 目标期数 || (low && local > 0);
-  历史准备阶段 state = 历史准备阶段::不足;
-  QString note;
-  int progress = 0;
-  if (complete) {
-    state = 历史准备阶段::已完成;
-    progress = 100;
-    note = name + QStringLiteral("历史开奖样本已准备完成，可以开始分析");
-  } else if (local > 0) {
-    state = 历史准备阶段::部分可用;
-    progress = static_cast<int>(std::min<qint64>(99, local * 100 / 目标期数));
-    note = QStringLiteral(
-               "%1当前先加载本地已有%2期，目标最近%3期；后台会继续补齐，补齐完成后才能进入分析。")
-               .arg(name)
-               .arg(local)
-               .arg(目标期数);
-  } else {
-    note = m_draw_sync.中央服务可用()
-               ? name + QStringLiteral("本地还没有可用开奖记录，请保持软件打开等待自动同步。")
-               : name + 数据服务未配置说明();
-  }
-  彩种历史准备记录 record;
-  record.状态 = state;
-  record.彩种名称 = name;
-  record.目标期数 = 目标期数;
-  record.本地数量 = local;
-  record.说明 = complete ? QString() : note;
-  记录彩种历史数据准备状态(彩种代码, record);
-  m_container.显示彩种数据准备状态(name, static_cast<int>(std::min<qint64>(local, INT_MAX)),
-                                   目标期数, progress, note, low, state);
-}
-
 void MainWindow::show_more_lotteries() {
   show_styled_message(
       this, QStringLiteral("彩种大厅"),
@@ -446,115 +319,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_draw_sync.快车道().使看门狗失效();
     m_ai_schedule.停止VelquaAI后台任务();
   }
-}
-
-QString MainWindow::数据服务未配置说明() {
-  return QStringLiteral(
-      "本地还没有可用开奖记录。官方开奖数据服务未配置，历史开奖不会自动同步，"
-      "只检测公开来源的最新开奖；数据服务地址的配置方法见说明文档。");
-}
-
-void MainWindow::开奖已到达(const QString& 彩种代码) {
-  if (m_draw_sync.中央服务可用() || 彩种代码 != 当前彩种代码()) {
-    return;  // with the service, the history channel settles the state
-  }
-  const std::optional<彩种历史准备记录> state = 彩种历史数据准备状态(彩种代码);
-  if (state && state->状态 == 历史准备阶段::已完成) {
-    return;
-  }
-  const std::shared_ptr<DataManager> manager = m_data_manager;
-  m_reads.启动(
-      QStringLiteral("开奖到达后重判准备状态"),
-      [manager, 彩种代码](const 取消令牌&) -> qint64 {
-        return manager->统计本地开奖记录数量(彩种代码);
-      },
-      [this, 彩种代码](qint64 local) {
-        if (!m_lottery_chosen || 当前彩种代码() != 彩种代码) {
-          return;
-        }
-        按本地开奖判定准备状态(彩种代码, 自动同步默认期数(), local);
-      });
-}
-
-bool MainWindow::启动彩种历史准备(const QString& 彩种代码, int, qint64 本地数量) {
-  if (!m_draw_sync.中央服务可用()) {
-    m_draw_sync.显示中央服务未配置提示();
-    // The fast lane still asks the public sources; the state below lets the
-    // user leave the dialog.
-    m_draw_sync.快车道()._更新开奖实时同步检查间隔(彩种代码);
-    m_draw_sync.快车道().启动彩种开奖最新同步(彩种代码, {}, true);
-    return false;
-  }
-  m_draw_sync.开始彩种同步(彩种代码, 本地数量);
-  return true;
-}
-
-void MainWindow::显示彩种数据准备状态(const QString& 彩种名称, qint64 本地数量, int 目标期数,
-                                      int 进度, const QString& 状态文本, bool 是否低频彩,
-                                      历史准备阶段 状态) {
-  m_container.显示彩种数据准备状态(彩种名称, static_cast<int>(std::min<qint64>(本地数量, INT_MAX)),
-                                   目标期数, 进度, 状态文本, 是否低频彩, 状态);
-}
-
-bool MainWindow::刷新当前工作页签(bool 复用上一期回测) {
-  return m_tabs.数据同步()._强制刷新当前工作页签页面数据(复用上一期回测);
-}
-
-QList<BaseModule*> MainWindow::打开的工作页签页面() const {
-  QList<BaseModule*> pages;
-  for (const QPointer<BaseModule>& page : m_tabs.状态().页面列表()) {
-    if (page) {
-      pages << page.data();
-    }
-  }
-  return pages;
-}
-
-void MainWindow::刷新后台页签(BaseModule* 页面) { m_tabs.数据同步().刷新后台计划页签(页面); }
-
-void MainWindow::标记页签待开奖刷新(BaseModule* 页面) {
-  m_tabs.数据同步()._mark_work_tab_pending_draw_refresh(页面, 彩种上下文(当前彩种代码()));
-}
-
-QString MainWindow::页面显示最新期号(BaseModule* 页面) const {
-  const auto* trend = dynamic_cast<const 趋势页面数据接口*>(页面);
-  if (trend == nullptr || !trend->出图结果().K线组()) {
-    return {};
-  }
-  // The first chart whose last bar names a real issue; "--" shows nothing.
-  for (const auto& [label, lines] : *trend->出图结果().K线组()) {
-    if (!lines.empty() && !lines.back().issue.isEmpty() &&
-        lines.back().issue != QStringLiteral("--")) {
-      return lines.back().issue;
-    }
-  }
-  return {};
-}
-
-BaseModule* MainWindow::VelquaAI当前页面() const {
-  if (BaseModule* tab = _获取当前工作页签页面控件()) {
-    return tab;
-  }
-  if (QStackedWidget* stack = 页面栈()) {
-    if (auto* page = qobject_cast<BaseModule*>(stack->currentWidget())) {
-      return page;
-    }
-  }
-  ModuleManager* manager = 模块管理器();
-  if (manager == nullptr || !manager->current_module()) {
-    return nullptr;
-  }
-  return manager->get_module(*manager->current_module());
-}
-
-QString MainWindow::当前模块名称() const {
-  ModuleManager* manager = 模块管理器();
-  return manager != nullptr ? manager->current_module().value_or(QString()) : QString();
-}
-
-bool MainWindow::交给开奖分帧刷新(const QString& 彩种代码) {
-  m_draw_sync.界面刷新()._刷新开奖自动同步后的当前页面(彩种代码, false);
-  return true;
 }
 
 bool MainWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {

@@ -6,10 +6,12 @@
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/VelquaAI运行调度Mixin.h"
 #include "界面模块/主窗口/主窗口上下文.h"
+#include "界面模块/主窗口/主窗口开奖同步面.h"
 #include "界面模块/主窗口/功能页面加载Mixin.h"
 #include "界面模块/主窗口/工作页签控制Mixin.h"
 #include "界面模块/主窗口/开奖同步窗口.h"
 #include "界面模块/主窗口/开奖数据自动同步Mixin.h"
+#include "界面模块/主窗口/彩种切换Mixin.h"
 #include "界面模块/主窗口/本地数据刷新Mixin.h"
 #include "界面模块/主窗口/状态栏控制Mixin.h"
 #include "界面模块/主窗口/窗口控制Mixin.h"
@@ -19,21 +21,17 @@
 #include "界面模块/计划追号/智能投注刷新接口.h"
 
 #include <QMainWindow>
-#include <QMap>
 #include <QPoint>
 
 #include <memory>
 #include <optional>
 
-class QMouseEvent;
-struct 彩种切换读取结果;
-
 // The frameless main window: top bar, lottery lobby, page stack with one page
 // per work tab, and the history-preparation dialog. Each concern is an object
-// it owns; they reach the window only through 主窗口上下文. The window itself
-// keeps what no concern owns yet (the data manager, the chosen-lottery flag,
-// the preparation states) and never waits on the database:
-// every read runs as a background task and comes back by callback.
+// it owns; they reach the window only through the faces they need (主窗口上下文
+// and its parts, the draw sync's face). The window itself keeps the data
+// manager and never waits on the database: every read runs as a background
+// task and comes back by callback.
 class 开奖提示音试听接口;
 
 class MainWindow : public QMainWindow,
@@ -45,9 +43,7 @@ class MainWindow : public QMainWindow,
                    public BettingCalculatorOpener,
                    public PlatformDrawHost,
                    public AppExitRequest,
-                   public AutoBettingExitGuard,
-                   public DrawSyncWindow,
-                   public AiSchedulingWindow {
+                   public AutoBettingExitGuard {
   Q_OBJECT
 
  public:
@@ -63,6 +59,11 @@ class MainWindow : public QMainWindow,
     std::function<void(const QString& 步骤)> 构造步骤;
     // The box a failed construction step shows (parent, title, text, kind).
     std::function<void(QWidget*, const QString&, const QString&, 消息类型)> 错误提示;
+    // Makes the window's face towards the draw sync (tests watch or replace
+    // what it shows); none: the plain face.
+    std::function<std::unique_ptr<主窗口开奖同步面>(窗口公共接口&, 窗口部件接口&,
+                                                    主窗口开奖同步面::协作者)>
+        开奖同步面;
   };
 
   // A data manager may be given (tests); otherwise the window makes one
@@ -72,10 +73,7 @@ class MainWindow : public QMainWindow,
   ~MainWindow() override;
 
   // ---- The concerns ----
-  窗口骨架Mixin& 窗口骨架() { return m_frame; }
   页面容器Mixin& 页面容器() { return m_container; }
-  功能页面加载Mixin& 功能页面加载() { return m_pages; }
-  PerformanceGuardMixin& 性能保护对象() { return *m_performance_guard; }
   工作页签控制Mixin& 工作页签控制() { return m_tabs; }
   顶部栏控制Mixin& 顶部栏控制() { return m_header; }
   状态栏控制Mixin& 状态栏控制() { return m_status; }
@@ -83,14 +81,14 @@ class MainWindow : public QMainWindow,
   VelquaAI运行调度Mixin& VelquaAI运行调度() { return m_ai_schedule; }
   本地数据刷新Mixin& 本地数据刷新() { return m_local; }
   窗口控制Mixin& 窗口控制() { return m_control; }
+  彩种切换Mixin& 彩种切换() { return m_switch; }
+  主窗口开奖同步面& 开奖同步面() { return *m_sync_face; }
 
   // Makes a lottery current; its local draws are counted off the GUI thread
   // and its preparation state is shown when the count arrives.
-  void switch_lottery(const QString& lottery_type) override;
+  void switch_lottery(const QString& lottery_type) override { m_switch.切换彩种(lottery_type); }
   void show_more_lotteries() override;
   void return_to_hall() override;
-  // Shows the window maximised (the splash screen's last step).
-  void 显示默认最大化窗口() { m_control.显示默认最大化窗口(); }
   // True while a read of the window or its tabs is on its way (tests).
   bool 有待完成读取() const;
   // Pages reach this through their top-level window.
@@ -122,65 +120,14 @@ class MainWindow : public QMainWindow,
   ModuleManager* 模块管理器() const override { return m_pages.module_manager(); }
   QStackedWidget* 页面栈() const override { return m_container.content_stack(); }
   融合顶部栏* 顶部栏() const override { return m_header.integrated_header(); }
-  工作页签状态& 页签状态() override { return m_tabs.状态(); }
   const 工作页签状态& 页签状态() const override { return m_tabs.状态(); }
   PerformanceGuardMixin* 性能保护() const override { return m_performance_guard.get(); }
   QWidget* 窗口控件() override { return this; }
-  bool 已选择彩种() const override { return m_lottery_chosen; }
-  void 设置已选择彩种(bool 已选择) override { m_lottery_chosen = 已选择; }
+  bool 已选择彩种() const override { return m_switch.已选择彩种(); }
   void 显示状态消息(const QString& 文本, int 毫秒) override;
   BaseModule* _获取当前工作页签页面控件() const override;
-  void 最小化窗口() override { showMinimized(); }
-  void toggle_maximize() override { m_control.toggle_maximize(); }
-  void 关闭窗口() override { close(); }
-  void title_bar_mouse_press(QMouseEvent* event) override {
-    m_control.title_bar_mouse_press(event);
-  }
-  void title_bar_mouse_move(QMouseEvent* event) override { m_control.title_bar_mouse_move(event); }
-  void title_bar_mouse_release(QMouseEvent* event) override {
-    m_control.title_bar_mouse_release(event);
-  }
-  int 自动同步默认期数() const override { return 10000; }
-  std::optional<彩种历史准备记录> 彩种历史数据准备状态(const QString& 彩种代码) const override;
-  void 记录彩种历史数据准备状态(const QString& 彩种代码, const 彩种历史准备记录& 状态) override;
-  bool 彩种历史数据是否可用(const QString& 彩种代码, int 目标期数, qint64 本地数量) const override;
-  // False without a central service: the local draws are all there is.
-  bool 启动彩种历史准备(const QString& 彩种代码, int 目标期数, qint64 本地数量) override;
-  bool _should_defer_background_plan_draw_refresh() const override {
-    return m_draw_sync.界面刷新()._should_defer_background_plan_draw_refresh();
-  }
-  void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>& 页面) override {
-    for (BaseModule* page : 页面) {
-      标记页签待开奖刷新(page);
-    }
-  }
-
-  // ---- 开奖同步窗口 ----
   QObject* 同步接收者() override { return this; }
   QString 当前彩种代码() const override;
-  bool 窗口可见() const override { return isVisible(); }
-  void 显示彩种数据准备状态(const QString& 彩种名称, qint64 本地数量, int 目标期数, int 进度,
-                            const QString& 状态文本, bool 是否低频彩, 历史准备阶段 状态) override;
-  void 更新顶部开奖(const QString& 彩种名称, const QString& 期号, const QString& 号码) override {
-    m_header.update_lottery_info(彩种名称, 期号, 号码);
-  }
-  bool 刷新当前工作页签(bool 复用上一期回测) override;
-  QList<BaseModule*> 打开的工作页签页面() const override;
-  BaseModule* 当前工作页签页面() const override { return _获取当前工作页签页面控件(); }
-  void 刷新后台页签(BaseModule* 页面) override;
-  void 标记页签待开奖刷新(BaseModule* 页面) override;
-  QString 页面显示最新期号(BaseModule* 页面) const override;
-  void 开奖已到达(const QString& 彩种代码) override;
-  // The preparation note for a lottery without draws when no data service is set.
-  static QString 数据服务未配置说明();
-
-  // ---- VelquaAI运行调度窗口 ----
-  BaseModule* VelquaAI当前页面() const override;
-  QString 当前模块名称() const override;
-  bool 交给开奖分帧刷新(const QString& 彩种代码) override;
-  void 刷新顶部开奖显示(const QString& 彩种代码) override {
-    m_draw_sync.界面刷新().读取并刷新顶部显示(彩种代码);
-  }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -188,21 +135,16 @@ class MainWindow : public QMainWindow,
   bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
 
  private:
-  void 完成彩种切换(const QString& 彩种代码, int 目标期数, const 彩种切换读取结果& 读取);
-  // The preparation state from the local draws alone (no history sync runs).
-  void 按本地开奖判定准备状态(const QString& 彩种代码, int 目标期数, qint64 本地数量);
-  // Log, status bar and the critical box, all with the same failure text.
-  void 报告切换彩种失败(const QString& 原因, const QString& 提示);
-
   std::shared_ptr<DataManager> m_data_manager;
-  bool m_lottery_chosen = false;
-  QMap<QString, 彩种历史准备记录> m_preparation_states;
 
   窗口骨架Mixin m_frame;
   窗口控制Mixin m_control;
   页面容器Mixin m_container;
   功能页面加载Mixin m_pages;
   std::unique_ptr<PerformanceGuardMixin> m_performance_guard;
+  彩种切换Mixin m_switch;
+  // What the draw sync and the AI scheduling see of the window.
+  std::unique_ptr<主窗口开奖同步面> m_sync_face;
   工作页签控制Mixin m_tabs;
   顶部栏控制Mixin m_header;
   状态栏控制Mixin m_status;

@@ -46,7 +46,7 @@ class 窗口部件接口 {
   virtual ModuleManager* 模块管理器() const = 0;
   virtual QStackedWidget* 页面栈() const = 0;
   virtual 融合顶部栏* 顶部栏() const = 0;
-  virtual 工作页签状态& 页签状态() = 0;
+  // The work tabs' state, read-only: the tab concern alone changes it.
   virtual const 工作页签状态& 页签状态() const = 0;
   // The window itself: parent of dialogs, menus and timers.
   virtual QWidget* 窗口控件() = 0;
@@ -104,14 +104,12 @@ class 后台计划页签接口 {
   virtual void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>& 页面) = 0;
 };
 
-// The whole window, for the one concern that reaches all of it (the
-// navigation menu); every other concern takes only the faces it calls.
-class MainWindowContext : public virtual 窗口公共接口,
-                          public 窗口部件接口,
-                          public 窗口外框接口,
-                          public 页面导航接口,
-                          public 历史准备接口,
-                          public 后台计划页签接口 {};
+// The window with its widgets and navigation, for the concerns that reach
+// all of it (the top bar and its navigation menu). The frame buttons are the
+// window control's, the history preparation the lottery switch's and the
+// background plan tabs the draw sync's face: each concern takes only the
+// faces it calls.
+class MainWindowContext : public virtual 窗口公共接口, public 窗口部件接口, public 页面导航接口 {};
 // moc reads the base names of the window: hence the ASCII name.
 using 主窗口上下文 = MainWindowContext;
 

@@ -152,7 +152,7 @@ void 导航菜单动作::显示应用图标菜单() {
     lotteries->setStyleSheet(menu->styleSheet());
     添加彩种动作(lotteries);
     menu->addSeparator();
-    添加动作(menu, QStringLiteral("退出"), [this] { m_window.关闭窗口(); });
+    添加动作(menu, QStringLiteral("退出"), [this] { m_window.窗口控件()->close(); });
     融合顶部栏* header = m_window.顶部栏();
     if (header == nullptr || header->icon_button() == nullptr) {
       menu->deleteLater();

@@ -1,6 +1,7 @@
 #include "界面模块/主窗口/工作页签数据同步Mixin.h"
 #include "界面模块/主窗口/功能页面种类.h"
 
+#include "common/延后执行.h"
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/功能页面加载Mixin.h"
 #include "界面模块/基础架构/工作页签资源接口.h"
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QStringList>
-#include <QTimer>
 
 #include <exception>
 
@@ -209,7 +209,7 @@ void 工作页签数据同步Mixin::_schedule_deferred_work_tab_sync_after_draw_
   }
   // The tab may close before the retry: hold the page weakly.
   QPointer<BaseModule> page(页面);
-  QTimer::singleShot(延迟同步重试毫秒, m_parts.窗口控件(), [this, page] {
+  时钟::延后执行(m_parts.窗口控件(), 延迟同步重试毫秒, [this, page] {
     if (page != nullptr) {
       _retry_deferred_work_tab_sync_after_draw_refresh(page.data());
     }

@@ -88,7 +88,6 @@ class 开奖最新快车道Mixin {
   // `时间`: Unix seconds, default now.
   int _计算开奖最新同步最小间隔秒(const QString& 彩种代码,
                                   std::optional<double> 时间 = std::nullopt) const;
-  bool _重置超时开奖最新同步线程(const QString& 彩种代码, const QString& 彩种名称);
   static double _计算开奖最新线程最大等待秒(const QString& 彩种代码);
   double _开奖最新同步冷却剩余秒(const QString& 彩种代码);
 
@@ -127,6 +126,9 @@ class 开奖最新快车道Mixin {
   bool 最新同步冷却中(const QString& 彩种代码) { return _开奖最新同步是否冷却中(彩种代码); }
 
  private:
+  // A running task past its allowed time is let go and the lane cools down
+  // briefly; true when no task runs (any more).
+  bool _重置超时开奖最新同步线程(const QString& 彩种代码, const QString& 彩种名称);
   int _计算开奖实时同步间隔毫秒(const QString& 彩种代码,
                                 std::optional<double> 时间 = std::nullopt) const;
   bool _是否处于开奖热窗口(const QString& 彩种代码,

@@ -1,5 +1,6 @@
 #include "界面模块/主窗口/状态栏控制Mixin.h"
 
+#include "common/延后执行.h"
 #include "platform/process_memory.h"
 #include "platform/thread_list.h"
 #include "数据模块/数据管理器.h"
@@ -158,13 +159,13 @@ void 状态栏控制Mixin::setup_timers(QStatusBar* 状态栏) {
   QObject::connect(m_memory_timer, &QTimer::timeout, window, [this] { update_memory_usage(); });
 
   状态栏->showMessage(QStringLiteral("请选择彩种开始分析"), 3000);
-  QTimer::singleShot(3000, window, [this] { _delayed_timer_setup(); });
+  时钟::延后执行(window, 3000, [this] { _delayed_timer_setup(); });
 }
 
 void 状态栏控制Mixin::_delayed_timer_setup() {
   try {
     m_memory_timer->start(10000);
-    QTimer::singleShot(1000, m_parts.窗口控件(), [this] { _delayed_initial_update(); });
+    时钟::延后执行(m_parts.窗口控件(), 1000, [this] { _delayed_initial_update(); });
     m_window.显示状态消息(QStringLiteral("本地开奖数据库已就绪"), 2000);
   } catch (const std::exception& error) {
     状态栏日志()->error("延迟启动定时器出错：{}", error.what());

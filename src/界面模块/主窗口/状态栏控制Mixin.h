@@ -84,9 +84,6 @@ class 状态栏控制Mixin {
   void update_local_data_status() {}
   void update_local_data_source_status() {}
 
-  void _delayed_timer_setup();
-  void _delayed_initial_update();
-
   SmoothScrollingLabel* disclaimer_label() const { return m_disclaimer; }
   QLabel* memory_usage_label() const { return m_memory_label; }
   QTimer* disclaimer_timer() const { return m_disclaimer_timer; }
@@ -99,6 +96,9 @@ class 状态栏控制Mixin {
   内存诊断现场 诊断现场() const { return _构建内存诊断现场(); }
 
  private:
+  // 3 s after the start the memory tick begins; 1 s later the first data display.
+  void _delayed_timer_setup();
+  void _delayed_initial_update();
   void _记录高内存诊断(double 内存MB);
   高内存清理摘要 _执行高内存轻量清理();
   内存诊断现场 _构建内存诊断现场() const;

@@ -1,5 +1,6 @@
 #include "界面模块/主窗口/窗口控制Mixin.h"
 
+#include "common/延后执行.h"
 #include "common/软件设置.h"
 #include "数据模块/ai_backtest_process.h"
 #include "数据模块/runtime_cache_cleanup.h"
@@ -271,6 +272,18 @@ void 窗口控制Mixin::显示默认最大化窗口() {
   _设置最大化按钮(true);
 }
 
+void 窗口控制Mixin::最小化窗口() {
+  if (QWidget* window = m_parts.窗口控件()) {
+    window->showMinimized();
+  }
+}
+
+void 窗口控制Mixin::关闭窗口() {
+  if (QWidget* window = m_parts.窗口控件()) {
+    window->close();
+  }
+}
+
 void 窗口控制Mixin::toggle_maximize() {
   if (_当前窗口是否最大化()) {
     _还原到普通窗口();
@@ -305,7 +318,7 @@ void 窗口控制Mixin::_还原到普通窗口() {
   // Some window managers re-maximise right after the restore: apply twice more.
   QPointer<QWidget> held(window);
   for (const int delay : {0, 40}) {
-    QTimer::singleShot(delay, window, [this, held, target] {
+    时钟::延后执行(window, delay, [this, held, target] {
       if (held == nullptr) {
         return;
       }

@@ -43,7 +43,7 @@ std::optional<int> 边缘命中测试(const QPoint& 指针, const QRect& 窗口�
 // Moving, maximising and restoring the frameless window; the notification
 // area icon; how a close resolves (exit, hide, or ask), the refusal while
 // automatic betting runs, and the orderly exit. GUI thread only.
-class 窗口控制Mixin {
+class 窗口控制Mixin : public 窗口外框接口 {
  public:
   // What the concern asks of its surroundings; each has a default.
   struct 依赖 {
@@ -71,13 +71,16 @@ class 窗口控制Mixin {
 
   void 初始化窗口控制选项();
   void 显示默认最大化窗口();
-  void toggle_maximize();
+  // ---- 窗口外框接口 ----
+  void 最小化窗口() override;
+  void toggle_maximize() override;
+  void 关闭窗口() override;
   // Maximised, or a normal window that covers its screen's work area.
   bool 窗口已最大化() const { return _当前窗口是否最大化(); }
 
-  void title_bar_mouse_press(QMouseEvent* event);
-  void title_bar_mouse_move(QMouseEvent* event);
-  void title_bar_mouse_release(QMouseEvent* event);
+  void title_bar_mouse_press(QMouseEvent* event) override;
+  void title_bar_mouse_move(QMouseEvent* event) override;
+  void title_bar_mouse_release(QMouseEvent* event) override;
 
   // The hit test of a native message (Windows); false when not handled.
   bool 处理原生事件(const QByteArray& event_type, void* message, qintptr* result);

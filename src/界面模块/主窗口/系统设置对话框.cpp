@@ -16,31 +16,6 @@ namespace 系统设置对话框_文件 {
 
 const QString kWordSpace = QStringLiteral("空格");
 
-QLabel* 说明标签(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setStyleSheet(系统设置说明文字样式());
-  return label;
-}
-
-QLabel* 行标签(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600; border: none; "
-                                      "background: transparent;")
-                           .arg(主题配置::文本色));
-  return label;
-}
-
-QComboBox* 选项列表(const QStringList& items, const QString& stored, const QString& fallback,
-                    QWidget* parent) {
-  auto* box = new QComboBox(parent);
-  box->addItems(items);
-  box->setCurrentText(items.contains(stored) ? stored : fallback);
-  box->setStyleSheet(系统设置输入框样式());
-  return box;
-}
-
 }  // namespace 系统设置对话框_文件
 
 QString 应用单式大底分隔符规则(const QString& 输入) {
@@ -82,7 +57,8 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
   auto* switch_row = new QHBoxLayout;
   switch_row->setSpacing(14);
   switch_row->addWidget(
-      说明标签(QStringLiteral("只提醒新期开奖，默认只跟随当前正在查看的彩种。"), alert_group), 1);
+      设置说明标签(QStringLiteral("只提醒新期开奖，默认只跟随当前正在查看的彩种。"), alert_group),
+      1);
   auto* on_off = new QPushButton(alert_group);
   on_off->setCheckable(true);
   on_off->setFixedSize(88, 32);
@@ -99,17 +75,17 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
 
   auto* type_row = new QHBoxLayout;
   type_row->setSpacing(10);
-  type_row->addWidget(行标签(QStringLiteral("提示类型"), alert_group));
+  type_row->addWidget(设置行标签(QStringLiteral("提示类型"), alert_group));
   QComboBox* type =
-      选项列表(开奖提示类型列表(), 设置.开奖提示类型, QStringLiteral("语音播报"), alert_group);
+      设置选项列表(开奖提示类型列表(), 设置.开奖提示类型, QStringLiteral("语音播报"), alert_group);
   type_row->addWidget(type, 1);
   alert->addLayout(type_row);
 
   auto* voice_row = new QHBoxLayout;
   voice_row->setSpacing(10);
-  voice_row->addWidget(行标签(QStringLiteral("语音风格"), alert_group));
+  voice_row->addWidget(设置行标签(QStringLiteral("语音风格"), alert_group));
   QComboBox* voice =
-      选项列表(开奖语音风格列表(), 设置.开奖语音风格, QStringLiteral("甜美女声"), alert_group);
+      设置选项列表(开奖语音风格列表(), 设置.开奖语音风格, QStringLiteral("甜美女声"), alert_group);
   voice_row->addWidget(voice, 1);
   alert->addLayout(voice_row);
 
@@ -129,7 +105,7 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
 
   auto* trial_row = new QHBoxLayout;
   trial_row->setSpacing(8);
-  QLabel* status = 说明标签(QString(), alert_group);
+  QLabel* status = 设置说明标签(QString(), alert_group);
   auto* trial = new QPushButton(QStringLiteral("试听"), alert_group);
   trial->setFixedSize(82, 32);
   trial->setCursor(Qt::PointingHandCursor);
@@ -168,8 +144,8 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
   }
   presets->addStretch();
   separator->addLayout(presets);
-  separator->addWidget(说明标签(QStringLiteral("留空会自动恢复为空格；输入“空格”也会保存为空格。"),
-                                separator_group));
+  separator->addWidget(设置说明标签(
+      QStringLiteral("留空会自动恢复为空格；输入“空格”也会保存为空格。"), separator_group));
   column->addWidget(separator_group);
   column->addStretch();
 

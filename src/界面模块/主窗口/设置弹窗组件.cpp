@@ -3,6 +3,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/滚轮需聚焦.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -235,4 +236,29 @@ void SettingsDialogShell::mouseMoveEvent(QMouseEvent* event) {
     move(event->globalPosition().toPoint() - m_drag_offset);
   }
   QDialog::mouseMoveEvent(event);
+}
+
+QLabel* 设置行标签(const QString& 文本, QWidget* parent) {
+  auto* label = new QLabel(文本, parent);
+  label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600; border: none; "
+                                      "background: transparent;")
+                           .arg(主题配置::文本色));
+  return label;
+}
+
+QLabel* 设置说明标签(const QString& 文本, QWidget* parent) {
+  auto* label = new QLabel(文本, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setStyleSheet(系统设置说明文字样式());
+  return label;
+}
+
+QComboBox* 设置选项列表(const QStringList& 选项, const QString& 已存, const QString& 默认,
+                        QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->addItems(选项);
+  box->setCurrentText(选项.contains(已存) ? 已存 : 默认);
+  box->setStyleSheet(系统设置输入框样式());
+  return box;
 }

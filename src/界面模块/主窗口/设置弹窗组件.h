@@ -3,10 +3,13 @@
 #include <QDialog>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
+class QComboBox;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -24,6 +27,13 @@ QString 系统设置状态条样式(const QString& 强调色);
 QString 系统设置主按钮样式();
 QString 系统设置次按钮样式();
 QString 系统设置输入框样式();
+
+// A row's bold label; a wrapping plain-text note; a choice list showing
+// `已存` when it is one of the items, else `默认`.
+QLabel* 设置行标签(const QString& 文本, QWidget* parent);
+QLabel* 设置说明标签(const QString& 文本, QWidget* parent);
+QComboBox* 设置选项列表(const QStringList& 选项, const QString& 已存, const QString& 默认,
+                        QWidget* parent);
 
 // Title, wrapping text on the left; the badge on the right.
 QFrame* 创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本,

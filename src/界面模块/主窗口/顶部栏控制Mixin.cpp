@@ -11,14 +11,15 @@
 
 #include <exception>
 
-顶部栏控制Mixin::顶部栏控制Mixin(主窗口上下文& 窗口, 工作页签控制Mixin& 工作页签)
-    : m_window(窗口), m_tabs(工作页签) {}
+顶部栏控制Mixin::顶部栏控制Mixin(主窗口上下文& 窗口, 窗口外框接口& 外框,
+                                 工作页签控制Mixin& 工作页签)
+    : m_window(窗口), m_frame(外框), m_tabs(工作页签) {}
 
 顶部栏控制Mixin::~顶部栏控制Mixin() = default;
 
 融合顶部栏* 顶部栏控制Mixin::create_integrated_header(QWidget* parent) {
   m_actions = std::make_unique<导航菜单动作>(m_window);
-  主窗口上下文& w = m_window;
+  窗口外框接口& w = m_frame;
   工作页签控制Mixin& tabs = m_tabs;
   融合顶部栏::回调集 callbacks;
   callbacks.导航点击 = [this](const QString& text) { handle_nav_click(text); };

@@ -18,7 +18,7 @@ class 融合顶部栏;
 // latest-draw display.
 class 顶部栏控制Mixin {
  public:
-  顶部栏控制Mixin(主窗口上下文& 窗口, 工作页签控制Mixin& 工作页签);
+  顶部栏控制Mixin(主窗口上下文& 窗口, 窗口外框接口& 外框, 工作页签控制Mixin& 工作页签);
   ~顶部栏控制Mixin();
 
   融合顶部栏* create_integrated_header(QWidget* parent);
@@ -41,6 +41,7 @@ class 顶部栏控制Mixin {
 
  private:
   主窗口上下文& m_window;
+  窗口外框接口& m_frame;
   工作页签控制Mixin& m_tabs;
   std::unique_ptr<导航菜单动作> m_actions;
   融合顶部栏* m_header = nullptr;

@@ -379,13 +379,6 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
   schedule_layout_update();
 }
 
-void UtilityShrinkageUiMixin::_build_all_condition_tabs() {
-  for (int i = 0; m_condition_tabs != nullptr && i < m_condition_tabs->count(); ++i) {
-    _ensure_condition_tab_built(i);
-  }
-  m_tabs.build_pending_rows();
-}
-
 void UtilityShrinkageUiMixin::on_star_button_clicked(int stars) {
   set_star_count(stars);
   // A click on the current level would uncheck it: exactly one stays checked.

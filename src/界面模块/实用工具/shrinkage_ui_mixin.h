@@ -44,9 +44,6 @@ class UtilityShrinkageUiMixin : public QObject {
   // the others when first shown.
   void _rebuild_condition_tabs();
   void _ensure_condition_tab_built(int index);
-  // Every tab of the level at once, as visiting each would, with every
-  // row's widgets made.
-  void _build_all_condition_tabs();
   void set_star_count(int stars);
   int star_count() const { return m_star_count; }
   // The responsive rules, run deferred (zero-delay timer); safe to run twice.

@@ -5,8 +5,10 @@
 #include "界面模块/基础架构/工作页签资源接口.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/指标分析/页面/趋势K线周期工具条.h"
+#include "界面模块/指标分析/页面/趋势出图交接.h"
 #include "界面模块/指标分析/页面/趋势右键菜单控制.h"
 #include "界面模块/指标分析/页面/趋势图形模式控制.h"
+#include "界面模块/指标分析/页面/趋势图表动作页面.h"
 #include "界面模块/指标分析/页面/趋势指标工具条.h"
 #include "界面模块/指标分析/页面/趋势摘要检查控制Mixin.h"
 #include "界面模块/指标分析/页面/趋势操作分类控制Mixin.h"
@@ -35,7 +37,7 @@ class TrendAnalysisModule : public BaseModule,
                             public TrendPeriodToolbarPage,
                             public TrendGraphModePage,
                             public TrendIndicatorToolbarPage,
-                            public TrendChartMenuPage,
+                            public TrendChartActionHooks,
                             public DanGroupChartReceiver,
                             public PlanChartReceiver,
                             public NewWorkTabResettable,
@@ -106,7 +108,6 @@ class TrendAnalysisModule : public BaseModule,
   趋势指标工具条& 指标工具条() { return m_indicators; }
   趋势右键菜单控制& 右键菜单() { return m_menu; }
 
-  void show_styled_message(const QString& 标题, const QString& 文本, const QString& 类型) override;
   QString _生成VelquaAI预测玩法标识() const { return m_refresh._生成VelquaAI预测玩法标识(); }
   std::shared_ptr<const 桌面开奖查询服务> 数据服务() const { return m_service; }
 
@@ -143,19 +144,9 @@ class TrendAnalysisModule : public BaseModule,
   // Period bar, mode buttons and indicator bar.
   bool _有活动选择() const override;
 
-  // Chart actions.
+  // What the chart actions ask of pages built on this one.
   趋势刷新快照 _页面选择() const override;
-  void _设置页面选择(const 趋势刷新快照& 选择) override;
-  QString _默认位置名称() const override { return 选择().默认位置名称(); }
-  void _设置默认位置名称(const QString& 名称) override { 选择().设置默认位置名称(名称); }
-  const 图表口径映射& _当前图表口径映射() const override;
-  void _清空图表口径映射() override { 出图结果().清空图表口径映射(); }
-  const 趋势理论周期映射& _当前理论周期映射() const override { return 出图结果().理论周期映射(); }
-  const 趋势注数映射& _当前单式注数映射() const override { return 出图结果().单式注数映射(); }
-  彩票K线列表 _图表K线列表(const VelquaAI图表标签& 标签) const override;
   long long _当前有效注数(const VelquaAI图表标签& 标签) const override;
-  bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据) override;
-  void _打开统计分析窗口(const TrendStatAnalysisResult& 结果) override;
 
   趋势刷新快照 _创建趋势刷新快照(int 期数, const QString& 计算指标名称,
                                  const QString& 显示指标名称) const override {
@@ -170,8 +161,6 @@ class TrendAnalysisModule : public BaseModule,
  private:
   QWidget* _创建图形工作区();
   void _启动回测进程预热();
-  bool _接收出图数据(const 趋势出图数据& 数据包, const QString& 默认来源);
-  bool _应用出图数据(const 趋势出图数据& 数据包, const QString& 来源);
 
   趋势页面依赖 m_依赖;
   std::shared_ptr<趋势对话框呈现器> m_对话框;
@@ -188,7 +177,9 @@ class TrendAnalysisModule : public BaseModule,
   趋势K线周期工具条 m_period{*this};
   趋势图形模式控制 m_modes{*this};
   趋势指标工具条 m_indicators{*this};
-  趋势右键菜单控制 m_menu{*this};
+  趋势图表动作页面 m_chart_actions{*this, *this, *this, *this, *this};
+  趋势右键菜单控制 m_menu{m_chart_actions};
+  趋势出图交接 m_handoff{*this, *this, *this, *this};
   std::unique_ptr<趋势输入选项卡组> m_inputs;
   趋势输入操作* m_输入操作 = nullptr;
   int m_复式统计延迟编号 = 0;

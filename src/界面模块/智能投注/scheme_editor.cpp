@@ -14,12 +14,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -84,6 +86,38 @@ QCheckBox* risk_box(const QString& text, const QString& tooltip, QWidget* parent
   box->setToolTip(tooltip);
   return box;
 }
+
+// Dims the cards outside edit mode: the page's background laid over them at
+// 45 %, the same colours as drawing them at 55 % over it, but one fill per
+// paint rather than the whole editor rendered into a pixmap first. It lies
+// over the scroll area's viewport and lets the mouse through, so the wheel
+// still scrolls.
+class ReadOnlyVeil final : public QWidget {
+ public:
+  explicit ReadOnlyVeil(QWidget* viewport) : QWidget(viewport) {
+    setObjectName(QStringLiteral("readOnlyVeil"));
+    // The window's "QWidget { background }" rule would paint it opaque.
+    setStyleSheet(QStringLiteral("background: transparent;"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(viewport->rect());
+    viewport->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+      setGeometry(parentWidget()->rect());
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    QColor veil(主题配置::背景色);
+    veil.setAlphaF(0.45f);
+    QPainter(this).fillRect(event->rect(), veil);
+  }
+};
 
 }  // namespace scheme_editor_cpp
 
@@ -160,8 +194,8 @@ SchemeEditor::SchemeEditor(QWidget* parent, std::optional<QString> strategy_root
   content->addWidget(build_strategy_card(m_content));
   content->addWidget(build_risk_card(m_content));
   content->addStretch(1);
-  m_dimming = new QGraphicsOpacityEffect(m_content);
-  m_content->setGraphicsEffect(m_dimming);
+  // Made after the content, so it lies above it.
+  m_veil = new ReadOnlyVeil(scroll->viewport());
   outer->addWidget(scroll, 1);
   outer->addWidget(build_bottom_bar());
 
@@ -414,7 +448,7 @@ void SchemeEditor::show_mode(Mode mode) {
       break;
   }
   m_banner->setStyleSheet(mode == Mode::Editing ? editing_banner_style() : quiet_banner_style());
-  m_dimming->setOpacity(mode == Mode::Editing ? 1.0 : 0.55);
+  m_veil->setVisible(mode != Mode::Editing);
 }
 
 void SchemeEditor::enter_edit_mode() {

@@ -20,7 +20,6 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFrame;
-class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -152,7 +151,8 @@ class SchemeEditor : public QWidget {
 
   QLabel* m_banner = nullptr;
   QWidget* m_content = nullptr;
-  QGraphicsOpacityEffect* m_dimming = nullptr;
+  // Over the cards outside edit mode.
+  QWidget* m_veil = nullptr;
 
   QLineEdit* m_name = nullptr;
   QLineEdit* m_source = nullptr;

@@ -64,6 +64,12 @@ QLineEdit* output_field(int minimum_width, QWidget* parent) {
   field->setReadOnly(true);
   field->setAlignment(Qt::AlignCenter);
   expand_from(field, minimum_width);
+  // A text longer than the field shows from its start (a line edit keeps its
+  // cursor, so its end, in sight), and whole in the tooltip.
+  QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
+    field->setCursorPosition(0);
+    field->setToolTip(text);
+  });
   return field;
 }
 

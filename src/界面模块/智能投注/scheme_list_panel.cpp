@@ -64,7 +64,11 @@ SchemeListPanel::SchemeListPanel(QWidget* parent) : QWidget(parent) {
   m_table->setSelectionMode(QAbstractItemView::SingleSelection);
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setAlternatingRowColors(true);
-  m_table->setMinimumWidth(520);
+  int fixed_width = _PLAY_MIN_WIDTH + 2 * m_table->frameWidth();
+  for (int column = 0; column < static_cast<int>(_COL_WIDTHS.size()); ++column) {
+    if (column != _PLAY_COL) fixed_width += _COL_WIDTHS[column];
+  }
+  m_table->setMinimumWidth(fixed_width);
   m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   QHeaderView* header = m_table->horizontalHeader();
   header->setStretchLastSection(false);

@@ -24,7 +24,10 @@ class SchemeListPanel : public QWidget {
   static inline const QStringList _COLUMNS = {
       QStringLiteral("启用"),     QStringLiteral("方案名称"), QStringLiteral("方案玩法"),
       QStringLiteral("投注策略"), QStringLiteral("方案盈亏"), QStringLiteral("状态")};
-  static constexpr std::array<int, 6> _COL_WIDTHS = {44, 150, 230, 118, 92, 86};
+  static constexpr std::array<int, 6> _COL_WIDTHS = {44, 104, 230, 100, 92, 86};
+  // The play column's least width: the table is never narrower than the
+  // other columns and this.
+  static constexpr int _PLAY_MIN_WIDTH = 92;
   static constexpr int _ENABLE_COL = 0;
   static constexpr int _NAME_COL = 1;
   static constexpr int _PLAY_COL = 2;

@@ -69,9 +69,35 @@ PlatformSubmitFailureAdvice classify(const QString& reason) {
 bool refused_before_sending(const BettingExecutionPrepareResult* prepared,
                             const BettingExecutionSubmitResult* submitted) {
   const BettingExecutionLedgerRecord* record = ledger_record_of(prepared, submitted);
-  if (record == nullptr || status_of(*record) != QLatin1String("blocked")) return false;
-  const PlatformJson& attempt = member(record->redacted_platform_summary, "last_submit_attempt");
-  return !attempt.is_object() || !flag(member(attempt, "request_sent"));
+  return record != nullptr && (record_confirms_platform_write_not_sent(*record) ||
+                               record_blocked_before_any_attempt(*record));
+}
+
+// What the service's kind of a failed submit decides by itself; none for a
+// platform's refusal (its words decide) and for a result without a kind.
+std::optional<ExecutionFailureClass> class_of_kind(const BettingExecutionSubmitResult* submitted) {
+  if (submitted == nullptr) return std::nullopt;
+  switch (submitted->reason_kind) {
+    case RealSubmitReasonKind::BalanceShort:
+      return ExecutionFailureClass::InsufficientBalance;
+    case RealSubmitReasonKind::ContextChanged:
+      return ExecutionFailureClass::UnrecoverableContext;
+    case RealSubmitReasonKind::GateRefused:
+    case RealSubmitReasonKind::AdapterNotSent:
+      return ExecutionFailureClass::PlatformRejection;
+    case RealSubmitReasonKind::PassingNotSent:
+      return ExecutionFailureClass::TransientPreSubmit;
+    case RealSubmitReasonKind::LedgerRefused:
+    case RealSubmitReasonKind::AnswerUnknown:
+    case RealSubmitReasonKind::ManualReview:
+      return ExecutionFailureClass::OrderUncertain;
+    case RealSubmitReasonKind::RunStopped:
+      return ExecutionFailureClass::None;
+    case RealSubmitReasonKind::None:
+    case RealSubmitReasonKind::PlatformRefused:
+      return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 bool stopping_category(SubmitFailureCategory category) {
@@ -145,24 +171,18 @@ bool failure_confirms_no_platform_order(const BettingExecutionPrepareResult* pre
   using namespace 智能投注停止策略_文件;
   const BettingExecutionLedgerRecord* record = ledger_record_of(prepared, submitted);
   if (record == nullptr) return submitted == nullptr && prepare_not_safe(prepared);
-  if (record->has_order_reference() || record->platform_order_count > 0) return false;
-  const PlatformJson& summary = record->redacted_platform_summary;
-  const PlatformJson& in_flight = member(summary, "submit_in_flight");
-  if (json_value_text(member(in_flight, "request_state")).trimmed() == QLatin1String("unknown"))
+  if (submitted == nullptr)
+    return !record_entered_write_path(*record) && prepare_not_safe(prepared);
+  if (refused_before_sending(prepared, submitted)) return true;
+  // Sent, and the platform answered with a plain refusal: no order of it.
+  if (record->has_order_reference() || record->platform_order_count > 0 ||
+      record->request_state == SubmitRequestState::Unknown ||
+      record->submit_stage != SubmitStage::Sent || status_of(*record) != QLatin1String("failed")) {
     return false;
-  const QString status = status_of(*record);
-  if (submitted == nullptr) {
-    return (status == QLatin1String("draft") || status == QLatin1String("blocked") ||
-            status == QLatin1String("prechecked")) &&
-           prepare_not_safe(prepared);
   }
-  const PlatformJson& attempt = member(summary, "last_submit_attempt");
-  if (!attempt.is_object()) return status == QLatin1String("blocked");
-  if (flag(member(attempt, "order_acceptance_ambiguous")) || uncertain_status(status)) return false;
-  const bool sent = flag(member(attempt, "request_sent"));
-  const bool answered = flag(member(attempt, "response_received"));
-  return (!sent && status == QLatin1String("blocked")) ||
-         (sent && answered && status == QLatin1String("failed"));
+  const PlatformJson& attempt = member(record->redacted_platform_summary, "last_submit_attempt");
+  return flag(member(attempt, "response_received")) &&
+         !flag(member(attempt, "order_acceptance_ambiguous"));
 }
 
 QString execution_failure_class_word(ExecutionFailureClass value) {
@@ -206,6 +226,8 @@ ExecutionFailureClass classify_execution_failure(const BettingExecutionPrepareRe
   using namespace 智能投注停止策略_文件;
   const QString reason = execution_failure_reason(prepared, submitted);
   if (reason.isEmpty()) return ExecutionFailureClass::None;
+  if (const std::optional<ExecutionFailureClass> by_kind = class_of_kind(submitted))
+    return *by_kind;
   if (is_insufficient_balance_failure_text(reason))
     return ExecutionFailureClass::InsufficientBalance;
   if (contains_any(reason, unrecoverable_real_context_markers()))
@@ -275,6 +297,28 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
     if (const BettingExecutionLedgerRecord* ledger = ledger_record_of(prepared, submitted))
       proof.insert(ledger->execution_id);
   }
+  // The service said why: its kind decides, never its sentence.
+  if (const std::optional<ExecutionFailureClass> by_kind = class_of_kind(submitted)) {
+    switch (*by_kind) {
+      case ExecutionFailureClass::None:
+        return false;
+      case ExecutionFailureClass::InsufficientBalance:
+        return 余额不足停止(reason, mine, proof);
+      case ExecutionFailureClass::UnrecoverableContext:
+      case ExecutionFailureClass::PlatformRejection:
+        return 不可恢复停止(reason, mine, proof);
+      case ExecutionFailureClass::TransientPreSubmit:
+        if (延后短时问题(record, prepared, submitted, reason, true)) return false;
+        break;
+      case ExecutionFailureClass::OrderUncertain:
+      case ExecutionFailureClass::NetworkLike:
+      case ExecutionFailureClass::Other:
+        break;
+    }
+    隔离订单(reason);
+    recheck_soon();
+    return false;
+  }
   if (is_insufficient_balance_failure_text(reason)) return 余额不足停止(reason, mine, proof);
   // A confirmation that no longer holds is refused again on every retry (its
   // texts name the line, which reads as a passing fault): it stops first.
@@ -319,19 +363,21 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
 bool SmartBettingStopPolicy::延后短时问题(const betting_engine_records::BetRecord& record,
                                           const BettingExecutionPrepareResult* prepared,
                                           const BettingExecutionSubmitResult* submitted,
-                                          const QString& reason) {
+                                          const QString& reason, bool passing) {
   using namespace 智能投注停止策略_文件;
   if ((submitted != nullptr && submitted->success) || m_page.引擎().已释放()) return false;
   const QString clean = collapse(reason);
-  const SubmitFailureCategory category = classify(clean).category;
-  if (stopping_category(category) || category == SubmitFailureCategory::InsufficientBalance)
-    return false;
-  const bool transient = category == SubmitFailureCategory::IssueClosed ||
-                         category == SubmitFailureCategory::NetworkError ||
-                         category == SubmitFailureCategory::IssueMismatch ||
-                         category == SubmitFailureCategory::TemporaryUnavailable ||
-                         contains_any(clean, transient_pre_submit_issue_markers());
-  if (!transient) return false;
+  if (!passing) {
+    const SubmitFailureCategory category = classify(clean).category;
+    if (stopping_category(category) || category == SubmitFailureCategory::InsufficientBalance)
+      return false;
+    passing = category == SubmitFailureCategory::IssueClosed ||
+              category == SubmitFailureCategory::NetworkError ||
+              category == SubmitFailureCategory::IssueMismatch ||
+              category == SubmitFailureCategory::TemporaryUnavailable ||
+              contains_any(clean, transient_pre_submit_issue_markers());
+  }
+  if (!passing) return false;
   const BettingExecutionLedgerRecord* ledger = ledger_record_of(prepared, submitted);
   if (ledger != nullptr) {
     const QString status = status_of(*ledger);

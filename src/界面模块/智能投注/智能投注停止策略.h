@@ -75,9 +75,12 @@ class SmartBettingStopPolicy {
                 const BettingExecutionSubmitResult* submitted);
   // Never stops a run.
   bool 订单复核策略(const BettingExecutionOrderRefreshResult& result);
+  // `passing`: the service said the write was not sent for a passing
+  // cause; otherwise the refusal's words are read.
   bool 延后短时问题(const betting_engine_records::BetRecord& record,
                     const BettingExecutionPrepareResult* prepared,
-                    const BettingExecutionSubmitResult* submitted, const QString& reason);
+                    const BettingExecutionSubmitResult* submitted, const QString& reason,
+                    bool passing = false);
   // `proof_ids`: execution ids the ledger proves were never sent.
   bool 余额不足停止(const QString& reason,
                     const std::vector<betting_engine_records::BetRecord>& withdraw,

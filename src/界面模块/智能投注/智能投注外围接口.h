@@ -44,6 +44,8 @@ struct SmartBettingPlatformSnapshot {
   bool logged_in = false;
   // The older form of the same fingerprint: the login's records may carry either.
   QString legacy_account_fingerprint;
+  // The fingerprint key file holds no key: the login's keyed form is unknown.
+  bool fingerprint_key_unreadable = false;
   bool operator==(const SmartBettingPlatformSnapshot&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注平台任务.h"
 
+#include "数据模块/betting_platforms/platform_lines.h"
 #include "日志模块/日志工具.h"
 #include "网络数据平台/HTTP客户端.h"
 
@@ -176,8 +177,9 @@ QString smart_betting_line_reason_word(SmartBettingLineReason reason) {
 }
 
 int SmartBettingLineResult::unreachable_count() const {
-  return int(std::count_if(measurements.begin(), measurements.end(),
-                           [](const PlatformLineLatency& m) { return !m.reachable; }));
+  return int(std::count_if(
+      measurements.begin(), measurements.end(),
+      [](const PlatformLineLatency& m) { return !m.reachable && platform_line_has_address(m); }));
 }
 
 bool platform_line_improvement_is_meaningful(bool active_reachable,

@@ -116,6 +116,7 @@ struct SmartBettingLineResult {
   SmartBettingTaskFailure failure = SmartBettingTaskFailure::无;
   int business_candidate_count = 0;
   bool periodic_improvement_qualified = false;
+  // Lines with an address that did not answer; lines without one are not configured.
   int unreachable_count() const;
 };
 

@@ -3,6 +3,7 @@
 #include "common/延后执行.h"
 #include "common/时钟工具.h"
 #include "数据模块/betting_platforms/account_fingerprint.h"
+#include "数据模块/betting_platforms/platform_line_config.h"
 #include "数据模块/betting_platforms/platform_lottery_scope.h"
 #include "数据模块/betting_platforms/platform_registry.h"
 #include "数据模块/betting_platforms/rest_login_responses.h"
@@ -14,12 +15,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +53,11 @@ SmartBettingPlatformSources complete_platform_sources(SmartBettingPlatformSource
   if (!given.capability) {
     given.capability = [](const QString& id, const QString& lottery) {
       return get_platform_capability(id, lottery);
+    };
+  }
+  if (!given.open_folder) {
+    given.open_folder = [](const QString& folder) {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     };
   }
   if (given.sessions == nullptr) given.sessions = &session_manager();
@@ -109,6 +118,8 @@ void SmartBettingPlatformConcern::连接控件() {
           [this](const QString& text) { 更新线路提示(text); });
   connect(m_panel.best_line_button(), &QPushButton::clicked, this, [this] { 选择最优线路(); });
   connect(m_panel.refresh_line_button(), &QPushButton::clicked, this, [this] { 刷新线路列表(); });
+  connect(m_panel.line_config_button(), &QPushButton::clicked, this,
+          [this] { 打开线路配置文件夹(); });
   connect(m_panel.login_button(), &QPushButton::clicked, this, [this] { 登录(); });
   connect(m_panel.password_input(), &QLineEdit::returnPressed, this, [this] { 登录(); });
   connect(m_panel.logout_button(), &QPushButton::clicked, this, [this] { 退出登录(); });
@@ -184,6 +195,7 @@ SmartBettingPlatformSnapshot SmartBettingPlatformConcern::当前快照() const {
     snapshot.platform_id = m_platform_id;
     snapshot.line_id = m_line_id;
     snapshot.account_fingerprint = m_fingerprint;
+    snapshot.fingerprint_key_unreadable = m_fingerprint_key_unreadable;
     snapshot.legacy_account_fingerprint = legacy_account_fingerprint(m_account_name);
     snapshot.masked_account = mask_account_label(m_account_name);
     snapshot.logged_in = true;
@@ -270,6 +282,30 @@ void SmartBettingPlatformConcern::设置登录反馈(const QString& message) {
   m_panel.login_feedback_label()->setText(message.trimmed());
 }
 
+void SmartBettingPlatformConcern::更新线路配置提示(const PlatformAdapter* adapter) {
+  const std::vector<PlatformLine> lines =
+      adapter != nullptr ? adapter->get_lines() : std::vector<PlatformLine>{};
+  const bool usable = std::any_of(lines.begin(), lines.end(), [](const PlatformLine& line) {
+    return !line.api_base_url.trimmed().isEmpty();
+  });
+  m_line_config_path = adapter != nullptr ? adapter->profile().line_config_path : QString();
+  const bool advise = adapter != nullptr && !usable && !m_line_config_path.isEmpty();
+  m_panel.line_config_button()->setVisible(advise);
+  if (advise) {
+    设置登录反馈(
+        QStringLiteral("%1还没有可用线路：%2。")
+            .arg(adapter->profile().display_name, platform_line_config_advice(m_line_config_path)));
+  }
+}
+
+void SmartBettingPlatformConcern::打开线路配置文件夹() {
+  if (m_line_config_path.isEmpty()) return;
+  const QString folder = platform_line_config_folder(m_line_config_path);
+  // A fresh install has no folder yet: made here so the user finds where the file goes.
+  QDir().mkpath(folder);
+  if (m_sources.open_folder) m_sources.open_folder(folder);
+}
+
 void SmartBettingPlatformConcern::登录() {
   const QString platform = 选中平台();
   if (platform.isEmpty()) {
@@ -308,7 +344,7 @@ void SmartBettingPlatformConcern::登录() {
                  readiness.readonly_endpoints.join(QStringLiteral("、"));
     }
     警告(QStringLiteral("平台登录准备中"), details);
-    设置登录反馈(readiness.message);
+    设置登录反馈(readiness.safe_status_lines().join(QLatin1Char('\n')));
     写状态(readiness.message);
     return;
   }
@@ -473,6 +509,7 @@ void SmartBettingPlatformConcern::登录完成(SmartBettingLoginResult result) {
   }
   m_line_id = logged_line;
   m_fingerprint = account_fingerprint(m_account_name, m_sources.fingerprint_key_file);
+  m_fingerprint_key_unreadable = account_fingerprint_key_unreadable(m_sources.fingerprint_key_file);
   持有会话(platform);
   选中线路ById(logged_line);
   m_account.设置可见(true);
@@ -487,6 +524,10 @@ void SmartBettingPlatformConcern::登录完成(SmartBettingLoginResult result) {
   写状态(outcome.message.trimmed().isEmpty()
              ? QStringLiteral("平台登录成功，登录态仅保存在本次运行内存中。")
              : outcome.message.trimmed());
+  if (m_fingerprint_key_unreadable && !m_key_unreadable_said) {
+    m_key_unreadable_said = true;
+    写状态(账号指纹密钥不可读提示);
+  }
 }
 
 void SmartBettingPlatformConcern::持有会话(const QString& platform) {

@@ -40,6 +40,8 @@ struct SmartBettingPlatformSources {
                                                        const PlatformLoginChallenge& challenge)>
       verify;
   QString fingerprint_key_file;  // empty: the user data folder's
+  // Shows a folder to the user (the line file's); the desktop's file manager.
+  std::function<void(const QString& folder)> open_folder;
 };
 // Every part left empty is the program's own.
 SmartBettingPlatformSources complete_platform_sources(SmartBettingPlatformSources given = {});
@@ -70,6 +72,9 @@ class SmartBettingPlatformConcern : public QObject,
   static constexpr int 自动切换安全剩余秒 = 12;
   static constexpr int 余额合并延迟毫秒 = 600;
   static constexpr int 余额忙重试毫秒 = 250;
+  static inline const QString 账号指纹密钥不可读提示 = QStringLiteral(
+      "账号指纹密钥文件无法读取，系统已保留原文件，没有生成新密钥；本次运行的新记录按旧式指纹记账，"
+      "已有真实订单仍会继续核对和结算。请检查该文件后重新启动软件。");
   static inline const QString 登录结果过期提示 =
       QStringLiteral("登录期间平台或线路已变化，本次旧登录结果已忽略，请重新登录。");
 
@@ -174,6 +179,9 @@ class SmartBettingPlatformConcern : public QObject,
   void 登录完成(SmartBettingLoginResult result);
   void 结束登录请求();
   void 设置登录反馈(const QString& message);
+  // The line file's place and its button while the platform has no line with an address.
+  void 更新线路配置提示(const PlatformAdapter* adapter);
+  void 打开线路配置文件夹();
   void 显示已登录();
   void 显示已退出();
   void 持有会话(const QString& platform);
@@ -214,8 +222,11 @@ class SmartBettingPlatformConcern : public QObject,
   QString m_account_name;
   QString m_platform_id;
   QString m_line_id;
+  QString m_line_config_path;  // of the chosen platform's lines
   QString m_fingerprint;
-  QString m_held_platform;  // the session this page holds in the manager
+  bool m_fingerprint_key_unreadable = false;
+  bool m_key_unreadable_said = false;  // said once per page
+  QString m_held_platform;             // the session this page holds in the manager
   std::shared_ptr<const PlatformAccountSummary> m_summary;
   LiveListener m_live;
   std::optional<PlatformIssueSnapshot> m_issue;

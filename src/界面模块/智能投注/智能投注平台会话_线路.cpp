@@ -5,6 +5,7 @@
 #include "common/延后执行.h"
 #include "common/时钟工具.h"
 #include "数据模块/betting_platforms/platform_catalog.h"
+#include "数据模块/betting_platforms/platform_lines.h"
 #include "数据模块/betting_platforms/platform_lottery_scope.h"
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
@@ -80,13 +81,17 @@ void SmartBettingPlatformConcern::刷新线路列表(bool silent) {
   }
   lines->setEnabled(true);
   lines->addItem(QStringLiteral("自动优选"), QString());
-  if (PlatformAdapter* adapter = m_sources.adapter(platform)) {
+  PlatformAdapter* adapter = m_sources.adapter(platform);
+  if (adapter != nullptr) {
     adapter->clear_line_latency_cache();
     for (const PlatformLine& line : adapter->get_lines()) {
-      lines->addItem(line.display_name.trimmed().isEmpty() ? line.line_id : line.display_name,
-                     line.line_id);
+      QString name = line.display_name.trimmed().isEmpty() ? line.line_id : line.display_name;
+      // A line the user has not given an address yet is not a line that failed.
+      if (!platform_line_has_address(line)) name += QStringLiteral("（未配置）");
+      lines->addItem(name, line.line_id);
     }
   }
+  更新线路配置提示(adapter);
   lines->setToolTip(QStringLiteral("当前线路：自动优选"));
   lines->setCurrentIndex(0);
   if (!silent) {

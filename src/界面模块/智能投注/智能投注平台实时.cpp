@@ -68,10 +68,7 @@ SmartBettingPlatformLive::SmartBettingPlatformLive(SmartBettingPageContext& page
   m_issue->设置显示(m_display);
   // Select, edit and cancel load a scheme into the editor; the account's live
   // prize then replaces the saved one and follows the amount being edited.
-  if (SchemeEditor* editor = hooks.方案编辑器 ? hooks.方案编辑器() : nullptr) {
-    m_editor_prize = QObject::connect(editor, &SchemeEditor::platform_prize_wanted, editor,
-                                      [this] { m_issue->刷新编辑器奖金(); });
-  }
+  接上方案编辑器(hooks.方案编辑器 ? hooks.方案编辑器() : nullptr);
   // A newly read observation corrects the prize the editor shows.
   m_observations = hooks.返奖观测;
   if (m_observations) m_observations->设置变化处理([this] { m_issue->刷新编辑器奖金(); });
@@ -141,6 +138,13 @@ void SmartBettingPlatformLive::应用会话只读结果(const SmartBettingReadon
   r.rule_catalog = result.rule_catalog;
   r.rule_error_type = failure(result.rule_failure);
   m_issue->应用读取结果(r);
+}
+
+void SmartBettingPlatformLive::接上方案编辑器(SchemeEditor* editor) {
+  if (editor == nullptr) return;
+  QObject::disconnect(m_editor_prize);
+  m_editor_prize = QObject::connect(editor, &SchemeEditor::platform_prize_wanted, editor,
+                                    [this] { m_issue->刷新编辑器奖金(); });
 }
 
 SmartBettingPlatformLive::~SmartBettingPlatformLive() {

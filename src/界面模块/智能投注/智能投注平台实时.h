@@ -63,6 +63,8 @@ class SmartBettingPlatformLive {
 
   // A current read-only refresh of the session: its issue, draws and rules.
   void 应用会话只读结果(const SmartBettingReadonlyResult& result);
+  // The editor made after this: its loads ask for the live prize from then on.
+  void 接上方案编辑器(SchemeEditor* editor);
 
  private:
   SmartBettingIssueDisplay* m_display = nullptr;

@@ -74,7 +74,9 @@ QString SmartBettingPlatformAccountView::选中钱包余额文本() const {
     const auto it = m_balances.find(key);
     if (!key.isEmpty() && it != m_balances.end()) return it->second;
   }
-  return is_default ? fallback : QStringLiteral("未返回");
+  // An answer that gave no balance at all is the read's outcome ("读取失败")
+  // for every wallet; only a wallet the answer left out was not returned.
+  return is_default || m_balances.empty() ? fallback : QStringLiteral("未返回");
 }
 
 void SmartBettingPlatformAccountView::应用摘要(const PlatformAccountSummary& summary,

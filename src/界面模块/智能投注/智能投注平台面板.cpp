@@ -23,16 +23,18 @@ namespace 智能投注平台面板_文件 {
 
 QGridLayout* card_grid(QFrame* card) {
   auto* grid = new QGridLayout(card);
-  grid->setContentsMargins(10, 9, 10, 9);
+  // Tight enough that the whole login form, its button included, fits the
+  // top pane a 1000×700 window leaves.
+  grid->setContentsMargins(10, 6, 10, 6);
   grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(8);
+  grid->setVerticalSpacing(6);
   grid->setColumnStretch(1, 1);
   return grid;
 }
 
 QLabel* field_caption(const QString& text, QWidget* parent) {
   QLabel* label = smart_betting_widgets::named_label(text, "platformFieldCaption", parent);
-  label->setFixedWidth(40);
+  label->setFixedWidth(30);
   return label;
 }
 
@@ -88,13 +90,13 @@ QWidget* SmartBettingPlatformPanel::build_login_form() {
   auto* form = new QWidget(this);
   form->setObjectName(QStringLiteral("platformLoginForm"));
   auto* layout = new QVBoxLayout(form);
-  layout->setContentsMargins(16, 14, 16, 14);
-  layout->setSpacing(10);
+  layout->setContentsMargins(12, 8, 12, 10);
+  layout->setSpacing(6);
   layout->setAlignment(Qt::AlignTop);
 
   auto* header = new QFrame(form);
   header->setObjectName(QStringLiteral("platformCardHeader"));
-  header->setMinimumHeight(48);
+  header->setMinimumHeight(40);
   auto* header_row = new QHBoxLayout(header);
   header_row->setContentsMargins(0, 0, 0, 0);
   auto* titles = new QVBoxLayout();
@@ -132,8 +134,9 @@ QWidget* SmartBettingPlatformPanel::build_login_form() {
   m_line_combo->setObjectName(QStringLiteral("platformLineCombo"));
   m_line_combo->addItem(QStringLiteral("未检测"));
   m_line_combo->setMinimumHeight(32);
-  // Its width comes from this minimum, not from the longest line name.
-  m_line_combo->setMinimumWidth(112);
+  // Its width comes from this minimum, not from the longest line name; it
+  // shows "自动优选" whole.
+  m_line_combo->setMinimumWidth(126);
   m_line_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_line_combo->setToolTip(QStringLiteral("当前线路：未检测"));
   m_line_combo->setEnabled(false);
@@ -189,6 +192,12 @@ QWidget* SmartBettingPlatformPanel::build_login_form() {
       QStringLiteral("自动检测线路状态 · 只记账号名，不保存密码"), "platformTrustDetail", note);
   m_feedback->setWordWrap(true);
   note_layout->addWidget(m_feedback);
+  m_line_config_button = new QPushButton(QStringLiteral("打开线路配置文件夹"), note);
+  m_line_config_button->setObjectName(QStringLiteral("lineConfigFolderButton"));
+  m_line_config_button->setToolTip(
+      QStringLiteral("打开存放平台线路配置文件 平台线路.json 的文件夹，在其中填写线路地址。"));
+  m_line_config_button->hide();
+  note_layout->addWidget(m_line_config_button, 0, Qt::AlignLeft);
   layout->addWidget(note);
   return form;
 }

@@ -35,6 +35,8 @@ class SmartBettingPlatformPanel : public QFrame {
   QCheckBox* remember_account_box() const { return m_remember; }
   QPushButton* best_line_button() const { return m_best_line_button; }
   QPushButton* refresh_line_button() const { return m_refresh_line_button; }
+  // Shown while the platform has no line with an address: opens the line file's folder.
+  QPushButton* line_config_button() const { return m_line_config_button; }
   // The account page.
   QLabel* account_name_label() const { return m_account_name; }
   QLabel* account_balance_label() const { return m_account_balance; }
@@ -75,6 +77,7 @@ class SmartBettingPlatformPanel : public QFrame {
   QLabel* m_feedback = nullptr;
   QPushButton* m_best_line_button = nullptr;
   QPushButton* m_refresh_line_button = nullptr;
+  QPushButton* m_line_config_button = nullptr;
   QLabel* m_account_name = nullptr;
   QLabel* m_account_balance = nullptr;
   QLabel* m_issue = nullptr;

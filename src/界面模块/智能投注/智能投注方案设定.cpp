@@ -118,11 +118,13 @@ void SmartBettingStrategyTab::refresh_scheme_list() {
 }
 
 void SmartBettingStrategyTab::refresh_saved_strategies(bool update_status) {
+  // Nothing shows them before the editor is made; its making reads them.
+  if (m_editor == nullptr) return;
   std::vector<SavedStrategyRecord> records;
   try {
     records = saved_strategy_records(m_strategy_store.list_strategies());
   } catch (const std::exception& error) {
-    if (m_editor != nullptr) m_editor->update_saved_strategies({});
+    m_editor->update_saved_strategies({});
     if (update_status) {
       m_page.写状态(QStringLiteral("读取已保存倍投策略失败：") +
                     智能投注方案设定_文件::error_text(error));
@@ -130,7 +132,7 @@ void SmartBettingStrategyTab::refresh_saved_strategies(bool update_status) {
     return;
   }
   const auto count = records.size();
-  if (m_editor != nullptr) m_editor->update_saved_strategies(std::move(records));
+  m_editor->update_saved_strategies(std::move(records));
   if (update_status) {
     m_page.写状态(QStringLiteral("已刷新已保存倍投策略，共 %1 个").arg(count));
   }
@@ -183,7 +185,7 @@ void SmartBettingStrategyTab::on_edit_requested(const QString& scheme_id) {
 void SmartBettingStrategyTab::on_enabled_changed(const QString& scheme_id, bool enabled) {
   if (refuse_when_locked()) {
     refresh_scheme_list();
-    m_list->select_scheme_by_id(scheme_id);
+    if (m_list != nullptr) m_list->select_scheme_by_id(scheme_id);
     return;
   }
   const bool stored = guarded(QStringLiteral("更新方案启用状态失败："), [&] {
@@ -195,7 +197,7 @@ void SmartBettingStrategyTab::on_enabled_changed(const QString& scheme_id, bool 
   if (stored) drop_cached(scheme_id);
   // A failed write still refills the list, which puts the box back.
   refresh_scheme_list();
-  m_list->select_scheme_by_id(scheme_id);
+  if (m_list != nullptr) m_list->select_scheme_by_id(scheme_id);
 }
 
 void SmartBettingStrategyTab::on_copy(const QString& scheme_id) {

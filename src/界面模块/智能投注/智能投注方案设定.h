@@ -28,8 +28,10 @@ class SmartBettingStrategyTab {
                           std::optional<QString> strategy_root);
   ~SmartBettingStrategyTab();
 
-  // Builds the tab once; the splitter is the tab's only child.
+  // Builds the tab once, when the page first shows it; the splitter is the
+  // tab's only child.
   QWidget* build(QWidget* parent);
+  // Null until then; the refreshes and the lock wait for it.
   SchemeListPanel* list() const { return m_list; }
   SchemeEditor* editor() const { return m_editor; }
   scheme_store::SchemeStore& store() { return m_store; }

@@ -247,9 +247,13 @@ void SmartBettingModule::init_ui() {
   m_tabs->setObjectName(QStringLiteral("roderOzudiviTabs"));
   main_layout->addWidget(m_tabs, 1);
   build_dashboard_tab(智能投注模块_文件::空页签(m_tabs, QStringLiteral("自动投注")));
-  智能投注模块_文件::放入(
-      m_strategy->build(智能投注模块_文件::空页签(m_tabs, QStringLiteral("方案设定"))));
+  // The list and the editor are made when their tab is first shown: most
+  // opens never look at them, and the editor alone is most of the page.
+  m_strategy_place = 智能投注模块_文件::空页签(m_tabs, QStringLiteral("方案设定"));
   m_tabs->addTab(build_replay_tab(), QStringLiteral("复盘验证"));
+  connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+    if (m_tabs->currentWidget() == m_strategy_place) build_strategy_tab();
+  });
   wire_run_concerns();
   create_timers();
   if (!m_dependencies.platform) {
@@ -429,6 +433,17 @@ void SmartBettingModule::build_platform_live() {
          },
          [live] { return live->期号().当前剩余秒(); }});
   }
+}
+
+void SmartBettingModule::build_strategy_tab() {
+  if (m_strategy->editor() != nullptr) return;
+  QWidget* part = m_strategy->build(m_strategy_place);
+  智能投注模块_文件::放入(part);
+  // Its place is already on screen: shown now, not a turn later.
+  part->show();
+  if (m_live) m_live->接上方案编辑器(m_strategy->editor());
+  m_strategy->refresh_scheme_list();
+  m_strategy->fit_splitter();
 }
 
 QWidget* SmartBettingModule::build_replay_tab() {

@@ -118,6 +118,8 @@ class SmartBettingModule : public BaseModule,
  private:
   void build_dashboard_tab(QWidget* tab);
   QWidget* build_replay_tab();
+  // The 方案设定 tab's list and editor, once.
+  void build_strategy_tab();
   void build_platform_live();
   void create_timers();
   void dispose();
@@ -141,6 +143,7 @@ class SmartBettingModule : public BaseModule,
   std::shared_ptr<SmartBettingOrderSettlement> m_settlement;
   std::shared_ptr<BettingExecutionLedger> m_ledger;
   std::unique_ptr<SmartBettingStrategyTab> m_strategy;
+  QWidget* m_strategy_place = nullptr;
   SmartBettingEngineHost* m_engine = nullptr;
   std::unique_ptr<SmartBettingEngineEvents> m_events;
   std::shared_ptr<SmartBettingRecordTable> m_record_table;

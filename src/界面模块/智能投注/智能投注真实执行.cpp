@@ -45,10 +45,12 @@ std::vector<std::optional<betting_scheme::BettingScheme>> read_schemes(const Sch
 struct WalletContext {
   QString key;
   QString label;
-  QString balance = QStringLiteral("--");
+  QString balance = QStringLiteral("--");  // shown
+  std::optional<Decimal> amount;           // the snapshot's, for the gates
 };
 
-// The debit wallet the account page selected, its label and its balance text.
+// The debit wallet the account page selected, its label, its balance text
+// and the amount the account snapshot read.
 WalletContext wallet_of(const SmartBettingPlatformAccess& access) {
   WalletContext wallet;
   wallet.key = access.扣款钱包().trimmed();
@@ -64,18 +66,28 @@ WalletContext wallet_of(const SmartBettingPlatformAccess& access) {
         code = option.code;
       }
     }
+    const auto of_wallet = [&](const QString& currency) {
+      const QString name = currency.trimmed();
+      return !name.isEmpty() && (name == wallet.key || name == wallet.label || name == code);
+    };
     bool found = false;
     for (const auto& [currency, balance] : summary->balances_by_currency) {
-      const QString name = currency.trimmed();
-      if (!name.isEmpty() && (name == wallet.key || name == wallet.label || name == code)) {
-        wallet.balance = balance;
-        found = true;
-        break;
+      if (!of_wallet(currency)) continue;
+      wallet.balance = balance;
+      found = true;
+      // The amount of the same entry; a text that was no number has none.
+      for (const auto& [read, amount] : summary->balance_amounts_by_currency) {
+        if (read == currency) {
+          wallet.amount = amount;
+          break;
+        }
       }
+      break;
     }
     const QString own = summary->currency.trimmed();
     if (!found && (own.isEmpty() || own == wallet.key || own == wallet.label || own == code)) {
       wallet.balance = summary->balance_text;
+      wallet.amount = summary->balance_amount;
     }
   }
   if (wallet.key.isEmpty()) wallet.key = QStringLiteral("default");
@@ -273,7 +285,7 @@ void SmartBettingRealExecutor::schemes_read(const QStringList& scheme_ids, Schem
     schemes = std::move(live);
   }
   const sexec::WalletContext wallet = sexec::wallet_of(*access);
-  if (is_unknown_balance_text(wallet.balance)) {
+  if (!wallet.amount) {
     return refuse_start(
         QStringLiteral("%1余额尚未读取成功，请刷新账号余额后再开启真实投注。").arg(wallet.label),
         done);
@@ -412,7 +424,7 @@ void SmartBettingRealExecutor::prepare(std::vector<BetRecord> records) {
   if (access != nullptr) {
     group.adapter = access->适配器();
     group.scheduler = &access->请求调度();
-    group.wallet_balance_text = sexec::wallet_of(*access).balance;
+    group.wallet_balance = sexec::wallet_of(*access).amount;
     if (const auto summary = access->账户摘要()) group.account_mode = summary->account_mode_text;
   }
   group.logged_in =
@@ -615,7 +627,7 @@ void SmartBettingRealExecutor::start_submit(std::vector<SmartBettingSubmitMember
     const sexec::WalletContext wallet = sexec::wallet_of(*access);
     context.wallet_key = wallet.key;
     context.wallet_label = wallet.label;
-    context.wallet_balance_text = wallet.balance;
+    context.wallet_balance = wallet.amount;
   }
   if (entry.job.scheduler == nullptr) entry.job.scheduler = &platform_request_scheduler();
   const quint64 id = ++m_next_submit;

@@ -32,7 +32,7 @@ RealOrderBatchRequest batch_of(const SmartBettingSubmitJob& job) {
   submit.line_id = job.context.line_id;
   submit.current_currency_key = job.context.wallet_key;
   submit.current_currency_label = job.context.wallet_label;
-  submit.current_currency_balance_text = job.context.wallet_balance_text;
+  submit.current_currency_balance = job.context.wallet_balance;
   submit.timeout_seconds = job.context.timeout_seconds;
   submit.safe_retry_once = true;
   batch.guard_from_scheduler = true;

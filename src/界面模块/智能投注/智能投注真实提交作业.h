@@ -37,9 +37,9 @@ struct SmartBettingSubmitContext {
   QString line_id;  // the logged-in line now
   QString wallet_key;
   QString wallet_label;
-  QString wallet_balance_text;
-  std::optional<Decimal> loss_ceiling;  // confirmed for the run
-  QStringList run_execution_ids;        // the run's earlier orders, bounded with this one
+  std::optional<Decimal> wallet_balance;  // the account snapshot's; none: not read
+  std::optional<Decimal> loss_ceiling;    // confirmed for the run
+  QStringList run_execution_ids;          // the run's earlier orders, bounded with this one
   bool confirmed_by_user = false;
   double timeout_seconds = 8.0;
   // Cleared when the run stops: a job still waiting for the lane sends nothing.

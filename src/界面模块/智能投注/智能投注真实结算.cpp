@@ -323,8 +323,9 @@ std::optional<BettingExecutionLedgerRecord> SmartBettingRealSettlement::执行�
   const QString legacy =
       shared.login.logged_in ? shared.login.legacy_account_fingerprint : QString();
   const QString stored_bet = bet.platform_account_fingerprint.trimmed();
-  if (!stored_fingerprint_of_login(stored_bet, current, legacy) ||
-      !stored_fingerprint_of_login(record->account_fingerprint, current, legacy)) {
+  const bool keyless = shared.login.logged_in && shared.login.fingerprint_key_unreadable;
+  if (!stored_fingerprint_of_login(stored_bet, current, legacy, keyless) ||
+      !stored_fingerprint_of_login(record->account_fingerprint, current, legacy, keyless)) {
     return std::nullopt;
   }
   if (claimed) {

@@ -30,8 +30,9 @@ class BettingEngine;
 struct SmartBettingSettlementLogin {
   QString platform_id;
   QString account_fingerprint;
-  bool logged_in = false;              // an account on a platform other than "mock"
-  QString legacy_account_fingerprint;  // the older form the account's records may carry
+  bool logged_in = false;                   // an account on a platform other than "mock"
+  QString legacy_account_fingerprint;       // the older form the account's records may carry
+  bool fingerprint_key_unreadable = false;  // the keyed form is unknown
   bool operator==(const SmartBettingSettlementLogin&) const = default;
 };
 

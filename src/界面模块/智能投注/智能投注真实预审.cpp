@@ -61,7 +61,7 @@ PlatformExecutionPrepareRequest request_for(const SmartBettingPrepareGroup& grou
   request.account_fingerprint = group.account_fingerprint;
   request.currency_key = group.wallet_key;
   request.currency_label = group.wallet_label;
-  request.currency_balance_text = group.wallet_balance_text;
+  request.currency_balance = group.wallet_balance;
   request.amount_factor = 1;
   request.pricing_key =
       group.pricing_key.isEmpty() ? QStringLiteral("__coin_base__") : group.pricing_key;
@@ -77,8 +77,8 @@ PlatformExecutionPrepareRequest request_for(const SmartBettingPrepareGroup& grou
 // Marks a candidate blocked before anything was sent.
 BettingExecutionSubmitResult block_candidate(BettingExecutionLedger& ledger,
                                              const BettingExecutionPrepareResult& prepared,
-                                             const QString& reason) {
-  return book_real_order_not_sent(ledger, prepared, reason);
+                                             const QString& reason, RealSubmitReasonKind kind) {
+  return book_real_order_not_sent(ledger, prepared, reason, kind);
 }
 
 QString merged_minimum_reason(const QString& platform_id,
@@ -148,13 +148,10 @@ betting_scheme::BettingScheme stand_alone_scheme(const betting_engine_records::B
   return scheme;
 }
 
-QString merged_real_balance_block_reason(const QString& balance_text, const Decimal& total,
+QString merged_real_balance_block_reason(const std::optional<Decimal>& read, const Decimal& total,
                                          const QString& wallet_label) {
-  if (is_unknown_balance_text(balance_text) || !(total > Decimal(0))) return {};
-  QString plain = balance_text.trimmed();
-  plain.remove(QLatin1Char(','));
-  const std::optional<Decimal> parsed = Decimal::try_parse(plain);
-  const Decimal balance = parsed.value_or(Decimal(0));
+  if (!read || !(total > Decimal(0))) return {};
+  const Decimal balance = *read;
   if (!(balance < total)) return {};
   const QString label =
       wallet_label.trimmed().isEmpty() ? QStringLiteral("当前币种") : wallet_label;
@@ -214,7 +211,8 @@ SmartBettingPrepared 预审投注组(const SmartBettingPrepareGroup& group) {
       if (gone && group.real && result.record && result.ledger_write &&
           result.ledger_write->success) {
         // Proven unsent: the scheme's issue stays free for a scheme that exists.
-        block_candidate(*group.ledger, result, kSchemeGoneReason);
+        block_candidate(*group.ledger, result, kSchemeGoneReason,
+                        RealSubmitReasonKind::GateRefused);
         if (auto stored = group.ledger->get_record(result.record->execution_id))
           result.record = stored;
       }
@@ -235,12 +233,13 @@ SmartBettingPrepared 预审投注组(const SmartBettingPrepareGroup& group) {
     return out;
   }
 
-  auto block_all = [&](const QString& reason) {
+  auto block_all = [&](const QString& reason,
+                       RealSubmitReasonKind kind = RealSubmitReasonKind::GateRefused) {
     out.group_block_reason = reason;
     group.ledger->batch_update([&] {
       for (const SmartBettingSubmitMember& member : candidates) {
         out.blocked.emplace_back(member.bet_record_id,
-                                 block_candidate(*group.ledger, member.prepared, reason));
+                                 block_candidate(*group.ledger, member.prepared, reason, kind));
       }
     });
     return out;
@@ -265,11 +264,12 @@ SmartBettingPrepared 预审投注组(const SmartBettingPrepareGroup& group) {
     if (reason.isEmpty()) reason = QStringLiteral("合并投注订单预审未通过，未提交平台。");
   }
   if (reason.isEmpty()) reason = merged_minimum_reason(group.platform_id, candidates);
-  if (reason.isEmpty()) {
-    reason = merged_real_balance_block_reason(group.wallet_balance_text, merged.draft.allbetmoney,
-                                              group.wallet_label);
-  }
   if (!reason.isEmpty()) return block_all(reason);
+  if (const QString balance = merged_real_balance_block_reason(
+          group.wallet_balance, merged.draft.allbetmoney, group.wallet_label);
+      !balance.isEmpty()) {
+    return block_all(balance, RealSubmitReasonKind::BalanceShort);
+  }
   const std::vector<qint64> ownership = platform_merged_order_ownership(merged, member_previews);
   if (ownership.size() != candidates.size()) {
     return block_all(QStringLiteral("合并投注请求明细归属校验失败，本组方案未提交平台。"));

@@ -39,7 +39,7 @@ struct SmartBettingPrepareGroup {
   QString run_block_reason;
   QString wallet_key;
   QString wallet_label;
-  QString wallet_balance_text;
+  std::optional<Decimal> wallet_balance;  // the account snapshot's; none: not read
   QString pricing_key;
   QString pricing_label;
   std::shared_ptr<const PlatformAdapter> adapter;
@@ -83,5 +83,5 @@ betting_scheme::BettingScheme scheme_for_bet_record(
 // A record of a scheme that is gone, for the ledger only.
 betting_scheme::BettingScheme stand_alone_scheme(const betting_engine_records::BetRecord& record);
 // "" or why the merged total exceeds the wallet's read balance.
-QString merged_real_balance_block_reason(const QString& balance_text, const Decimal& total,
-                                         const QString& wallet_label);
+QString merged_real_balance_block_reason(const std::optional<Decimal>& balance,
+                                         const Decimal& total, const QString& wallet_label);

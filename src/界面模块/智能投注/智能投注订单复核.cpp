@@ -179,6 +179,7 @@ OrderStatusJobInput SmartBettingOrderRefresh::job_input(
   input.line_id = snapshot.line_id.trimmed();
   input.account_fingerprint = snapshot.account_fingerprint;
   input.legacy_account_fingerprint = snapshot.legacy_account_fingerprint;
+  input.fingerprint_key_unreadable = snapshot.fingerprint_key_unreadable;
   input.target_issue = issue;
   std::shared_ptr<SmartBettingRealSettlement> settlement = m_settlement_owner;
   input.in_current_session = [settlement](const BettingExecutionLedgerRecord& record) {
@@ -386,7 +387,8 @@ void SmartBettingOrderRefresh::同步定时器() {
                         {},
                         std::numeric_limits<int>::max(),
                         时钟::本地时间(),
-                        snapshot.legacy_account_fingerprint};
+                        snapshot.legacy_account_fingerprint,
+                        snapshot.fingerprint_key_unreadable};
   std::shared_ptr<BettingExecutionLedger> ledger = m_settlement.ledger_ptr();
   std::weak_ptr<bool> alive = m_alive;
   后台任务::运行(

@@ -147,11 +147,12 @@ bool record_unresolved_too_long(const BettingExecutionLedgerRecord& record, cons
 }
 
 bool record_of_account(const BettingExecutionLedgerRecord& record, const QString& fingerprint,
-                       const QString& legacy_fingerprint) {
+                       const QString& legacy_fingerprint, bool keyed_form_unknown) {
   // A record without a fingerprint is no account's: only an unfiltered scan takes it.
   if (fingerprint.trimmed().isEmpty()) return true;
   if (record.account_fingerprint.trimmed().isEmpty()) return false;
-  return stored_fingerprint_of_login(record.account_fingerprint, fingerprint, legacy_fingerprint);
+  return stored_fingerprint_of_login(record.account_fingerprint, fingerprint, legacy_fingerprint,
+                                     keyed_form_unknown);
 }
 
 std::vector<BettingExecutionLedgerRecord> open_records_for_refresh(
@@ -165,7 +166,8 @@ std::vector<BettingExecutionLedgerRecord> open_records_for_refresh(
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
     const BettingExecutionLedgerRecord& record = *it;
     if (record.platform_id.trimmed() != platform) continue;
-    if (!record_of_account(record, scope.account_fingerprint, scope.legacy_account_fingerprint)) {
+    if (!record_of_account(record, scope.account_fingerprint, scope.legacy_account_fingerprint,
+                           scope.fingerprint_key_unreadable)) {
       continue;
     }
     if (!scope.issue.trimmed().isEmpty() && record.issue_no.trimmed() != scope.issue.trimmed())
@@ -247,7 +249,8 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
                         input.target_issue,
                         input.limit,
                         now,
-                        input.legacy_account_fingerprint};
+                        input.legacy_account_fingerprint,
+                        input.fingerprint_key_unreadable};
   std::vector<BettingExecutionLedgerRecord> records;
   try {
     const std::vector<BettingExecutionLedgerRecord> all = ledger.load_records();
@@ -258,8 +261,8 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
       // Orders a day old with a reference go to review, once, here.
       for (const BettingExecutionLedgerRecord& record : all) {
         if (record.platform_id.trimmed() != input.platform_id.trimmed()) continue;
-        if (!record_of_account(record, input.account_fingerprint,
-                               input.legacy_account_fingerprint)) {
+        if (!record_of_account(record, input.account_fingerprint, input.legacy_account_fingerprint,
+                               input.fingerprint_key_unreadable)) {
           continue;
         }
         if (!record_unresolved_too_long(record, now)) continue;

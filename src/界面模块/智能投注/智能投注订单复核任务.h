@@ -52,12 +52,13 @@ struct OpenRecordScope {
   QString issue;                // empty: every issue
   int limit = ORDER_STATUS_REFRESH_LIMIT;
   QDateTime now;
-  QString legacy_account_fingerprint;  // the same account's records of the older form
+  QString legacy_account_fingerprint;       // the same account's records of the older form
+  bool fingerprint_key_unreadable = false;  // the account's keyed form is unknown
 };
 // The record belongs to the account of the fingerprint or its older form
 // (an empty fingerprint: any account).
 bool record_of_account(const BettingExecutionLedgerRecord& record, const QString& fingerprint,
-                       const QString& legacy_fingerprint);
+                       const QString& legacy_fingerprint, bool keyed_form_unknown = false);
 // The open records of the account, newest first, at most `limit`.
 std::vector<BettingExecutionLedgerRecord> open_records_for_refresh(
     const std::vector<BettingExecutionLedgerRecord>& records, const OpenRecordScope& scope);
@@ -91,6 +92,7 @@ struct OrderStatusJobInput {
   QString line_id;
   QString account_fingerprint;
   QString legacy_account_fingerprint;
+  bool fingerprint_key_unreadable = false;
   QString target_issue;
   // One given record instead of a scan (the detail dialog's refresh).
   std::optional<BettingExecutionLedgerRecord> single_record;

@@ -98,6 +98,7 @@ void SmartBettingSettlementConcern::follow_login() {
     login.platform_id = snapshot.platform_id.trimmed();
     login.account_fingerprint = snapshot.account_fingerprint;
     login.legacy_account_fingerprint = snapshot.legacy_account_fingerprint;
+    login.fingerprint_key_unreadable = snapshot.fingerprint_key_unreadable;
     login.logged_in = snapshot.logged_in && !snapshot.account_fingerprint.isEmpty() &&
                       !login.platform_id.isEmpty() && login.platform_id != QLatin1String("mock");
   }
@@ -146,7 +147,8 @@ void SmartBettingSettlementConcern::平台开奖已更新() {
                         {},
                         ORDER_STATUS_REFRESH_LIMIT,
                         时钟::本地时间(),
-                        snapshot.legacy_account_fingerprint};
+                        snapshot.legacy_account_fingerprint,
+                        snapshot.fingerprint_key_unreadable};
   std::shared_ptr<BettingExecutionLedger> ledger = m_settlement->ledger_ptr();
   std::weak_ptr<bool> alive = m_alive;
   后台任务::运行(

@@ -17,7 +17,7 @@ struct Entry {
 
 const Entry kColumns[] = {
     {"序号", {58, 52, 0}, 0},         {"时间", {86, 78, 0}, 0},
-    {"期数", {122, 112, 1}, 260},     {"方案", {142, 120, 2}, 420},
+    {"期数", {132, 126, 1}, 260},     {"方案", {142, 120, 2}, 420},
     {"玩法", {138, 118, 2}, 420},     {"注数", {60, 54, 0}, 0},
     {"倍数", {60, 54, 0}, 0},         {"轮次", {60, 54, 0}, 0},
     {"投注金额", {108, 96, 1}, 0},    {"盈亏", {96, 84, 1}, 0},
@@ -179,7 +179,7 @@ RowColors status_colors(const QString& status) {
   if (s == QStringLiteral("未开奖")) {
     return {QColor("#092338"), QColor("#d7ecff"), QColor("#7fd6ff")};
   }
-  if (s == QStringLiteral("平台已结算")) {
+  if (s == QStringLiteral("平台已结算") || s == kSettledAfterStop) {
     return {QColor("#10223f"), QColor("#e5f2ff"), QColor("#7cb7ff")};
   }
   return {QColor("#251f12"), QColor("#ffe9bd"), QColor("#ffb020")};

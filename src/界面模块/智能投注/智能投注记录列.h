@@ -66,6 +66,8 @@ struct RowColors {
   QColor accent;
 };
 RowColors status_colors(const QString& status);
+// The status of a row a stop left behind whose order the platform settled later.
+inline const QString kSettledAfterStop = QStringLiteral("停止后已结算");
 // Gains "+" green, losses "-" red, anything else none.
 std::optional<QColor> profit_color(const QString& text);
 

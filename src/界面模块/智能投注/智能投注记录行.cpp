@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注记录行.h"
 
+#include "common/decimal.h"
 #include "界面模块/智能投注/智能投注记录列.h"
 
 #include <QFont>
@@ -22,6 +23,32 @@ const QString kRemark = QStringLiteral("备注");
 bool judged_or_cancelled(const QString& status) {
   const QString s = status.trimmed();
   return s == QStringLiteral("中") || s == QStringLiteral("挂") || s == QStringLiteral("已撤单");
+}
+
+// A record a stop left behind: it takes no part in the run any more, but the
+// platform may still settle its order.
+bool detached(const QString& status) {
+  const QString s = status.trimmed();
+  return s == QStringLiteral("已退出") || s == smart_betting_record_columns::kSettledAfterStop;
+}
+
+// The profit the platform settled a real order at, signed as the engine
+// writes profits; none before the platform settled it with a profit.
+std::optional<QString> settled_profit(const BettingExecutionLedgerRecord& ledger) {
+  const QString word =
+      (ledger.query_status.trimmed().isEmpty() ? ledger.status : ledger.query_status)
+          .trimmed()
+          .toLower();
+  if (word != QLatin1String("settled")) return std::nullopt;
+  const auto profit =
+      Decimal::try_parse(ledger.settlement_profit_text.trimmed().remove(QLatin1Char(',')));
+  if (!profit) return std::nullopt;
+  return betting_engine_records::signed_amount_text(*profit);
+}
+
+QString settled_after_stop_tooltip(const QString& profit) {
+  return QStringLiteral("本记录在停止后由平台结算，平台盈亏 %1；它已不参与本轮的倍投和后续投注。")
+      .arg(profit);
 }
 
 // The content cell widget's record, text and colours, to keep it when they stay.
@@ -82,8 +109,13 @@ SmartBettingRecordRows::Texts SmartBettingRecordRows::row_texts(
   const QString actual = overlay::actual_pricing_amount_text(ledger);
   if (!actual.isEmpty()) put(QStringLiteral("投注金额"), overlay::format_amount_for_table(actual));
   const QString label = overlay::status_label(ledger);
-  if (!label.isEmpty() &&
-      !judged_or_cancelled(betting_engine_records::draw_status_text(record.draw_status))) {
+  const QString engine_status = betting_engine_records::draw_status_text(record.draw_status);
+  if (detached(engine_status)) {
+    if (const std::optional<QString> profit = settled_profit(ledger)) {
+      put(QStringLiteral("盈亏"), *profit);
+      put(kStatus, smart_betting_record_columns::kSettledAfterStop);
+    }
+  } else if (!label.isEmpty() && !judged_or_cancelled(engine_status)) {
     put(kStatus, label);
   }
   const int remark = column(kRemark);
@@ -335,7 +367,9 @@ void SmartBettingRecordRows::apply_ledger(int row, const BettingExecutionLedgerR
   }
   const QString label = overlay::status_label(record);
   const QString shown = cell_text(row, kStatus);
-  if (!label.isEmpty() && !judged_or_cancelled(shown) && shown != QStringLiteral("平台已结算")) {
+  const bool left_behind = detached(shown);
+  if (!label.isEmpty() && !left_behind && !judged_or_cancelled(shown) &&
+      shown != QStringLiteral("平台已结算")) {
     set_cell(row, kStatus, label);
   }
   QString part = QStringLiteral("平台状态：") +
@@ -346,6 +380,17 @@ void SmartBettingRecordRows::apply_ledger(int row, const BettingExecutionLedgerR
   if (!summary.isEmpty()) part += QStringLiteral("，") + summary;
   const QString remark = overlay::replace_platform_status_remark(cell_text(row, kRemark), part);
   set_cell(row, kRemark, remark, remark);
+  if (left_behind) {
+    if (const std::optional<QString> profit = settled_profit(record)) {
+      set_cell(row, QStringLiteral("盈亏"), *profit);
+      set_cell(row, kStatus, smart_betting_record_columns::kSettledAfterStop);
+    }
+    style_row(row, current_texts(row));
+    if (const std::optional<QString> profit = settled_profit(record)) {
+      m_table->item(row, column(kStatus))->setToolTip(settled_after_stop_tooltip(*profit));
+    }
+    return;
+  }
   // Terminal status: settled rows say whether the platform's amounts are complete.
   const QString now = cell_text(row, kStatus);
   const QString platform =

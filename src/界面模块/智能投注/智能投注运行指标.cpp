@@ -50,6 +50,13 @@ struct SchemeCell {
   bool active = true;
 };
 
+// Any of a scheme's six real counts.
+bool has_real_activity(const std::optional<BettingExecutionLedgerSchemeSummary>& real) {
+  return real && (real->platform_order_count != 0 || real->effective_bet_count != 0 ||
+                  real->settled_count != 0 || real->cancelled_count != 0 || real->open_count != 0 ||
+                  real->manual_review_count != 0);
+}
+
 const char* const kTerminal[] = {"failed", "blocked", "settled", "cancelled"};
 
 bool one_of(const QString& word, std::initializer_list<const char*> words) {
@@ -266,7 +273,76 @@ void SmartBettingRuntimeMetrics::更新真实执行指标(const BettingExecution
                    s.max_issue_bet_amount, s.max_issue_bet_issue),
       false);
   m_real_profit = s.profit_amount;
+  m_real_summary = s;
+  // The schemes with real orders show them in the list.
+  for (const auto& [key, scheme] : s.by_scheme) {
+    if (!scheme.scheme_id.isEmpty()) m_pending_ids.insert(scheme.scheme_id);
+  }
+  if (!m_pending_ids.empty()) schedule();
   enforce_profit_loss_stop(QStringLiteral("平台回写"), {});
+}
+
+SmartBettingRuntimeMetrics::SchemeCellText SmartBettingRuntimeMetrics::scheme_cell_text(
+    const std::optional<Decimal>& simulated_profit, bool active, bool running,
+    const std::optional<BettingExecutionLedgerSchemeSummary>& real) {
+  using namespace 智能投注运行指标_文件;
+  const auto money = [](const Decimal& value) { return two_decimals(value, false); };
+  const QString simulated =
+      simulated_profit ? two_decimals(*simulated_profit, true) : QStringLiteral("--");
+  const bool activity = has_real_activity(real);
+  SchemeCellText out;
+  out.profit = simulated;
+  out.profit_tooltip = QStringLiteral("模拟方案盈亏：") + simulated;
+  QString real_status;
+  if (activity) {
+    if (real->settled_count > 0) {
+      out.profit = QStringLiteral("实") + two_decimals(real->profit_amount, true);
+    } else if (real->open_count > 0) {
+      out.profit = QStringLiteral("实待结");
+    } else if (real->cancelled_count > 0) {
+      out.profit = QStringLiteral("实撤单");
+    }
+    QStringList lines = {
+        out.profit_tooltip,
+        QStringLiteral("真实订单：%1 笔").arg(real->platform_order_count),
+        QStringLiteral("真实有效下注：%1 笔 / %2")
+            .arg(real->effective_bet_count)
+            .arg(money(real->bet_amount)),
+        QStringLiteral("真实已结算：%1 笔").arg(real->settled_count),
+        QStringLiteral("平台返奖：%1").arg(money(real->payout_amount)),
+        QStringLiteral("平台盈亏：%1").arg(two_decimals(real->profit_amount, true))};
+    if (real->open_count != 0)
+      lines << QStringLiteral("待复核/待结算：%1 笔").arg(real->open_count);
+    if (real->cancelled_count != 0) {
+      lines << QStringLiteral("已撤单：%1 笔").arg(real->cancelled_count);
+    }
+    if (real->manual_review_count != 0) {
+      lines << QStringLiteral("需要人工复核：%1 笔").arg(real->manual_review_count);
+    }
+    out.profit_tooltip = lines.join(QLatin1Char('\n'));
+    real_status = real->manual_review_count > 0 ? QStringLiteral("待复核")
+                  : real->open_count > 0        ? QStringLiteral("待结算")
+                  : real->settled_count > 0     ? QStringLiteral("已结算")
+                  : real->cancelled_count > 0   ? QStringLiteral("已撤单")
+                                                : QString();
+  }
+  if (!simulated_profit) {
+    out.status = real_status.isEmpty() ? QStringLiteral("已启用") : real_status;
+  } else if (!active) {
+    out.status = QStringLiteral("已暂停");
+  } else {
+    out.status = running ? QStringLiteral("运行中") : QStringLiteral("已启用");
+  }
+  out.status_tooltip = out.status;
+  if (activity) {
+    out.status_tooltip +=
+        QStringLiteral("\n真实订单 %1 笔，已结算 %2 笔，待结算 %3 笔，待复核 %4 笔。")
+            .arg(real->platform_order_count)
+            .arg(real->settled_count)
+            .arg(real->open_count)
+            .arg(real->manual_review_count);
+  }
+  return out;
 }
 
 void SmartBettingRuntimeMetrics::跟踪平台进度(const BettingExecutionLedgerRecord& record) {
@@ -452,14 +528,15 @@ void SmartBettingRuntimeMetrics::refresh_scheme_cells(const std::set<QString>& i
         if (list == nullptr) return;
         const bool running = m_page.引擎().运行中();
         for (const SchemeCell& cell : cells) {
-          // Without a runtime state (and no real activity) the row stays as it is.
-          if (!cell.has_state) continue;
-          const QString profit = two_decimals(cell.profit, true);
-          const QString status =
-              cell.active ? (running ? QStringLiteral("运行中") : QStringLiteral("已启用"))
-                          : QStringLiteral("已暂停");
-          list->update_scheme_runtime(cell.id, profit, status,
-                                      QStringLiteral("模拟方案盈亏：") + profit, status);
+          std::optional<BettingExecutionLedgerSchemeSummary> real;
+          if (m_real_summary) real = m_real_summary->scheme_summary(cell.id);
+          // Without a runtime state and no real activity the row stays as it is.
+          if (!cell.has_state && !has_real_activity(real)) continue;
+          const SchemeCellText text =
+              scheme_cell_text(cell.has_state ? std::optional<Decimal>(cell.profit) : std::nullopt,
+                               cell.active, running, real);
+          list->update_scheme_runtime(cell.id, text.profit, text.status, text.profit_tooltip,
+                                      text.status_tooltip);
         }
       });
 }

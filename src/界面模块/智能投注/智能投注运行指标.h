@@ -66,6 +66,17 @@ class SmartBettingRuntimeMetrics final : public SmartBettingRuntimeView {
   StatusContent status_content(const betting_engine_records::EngineMetrics& metrics) const;
   static bool status_can_replace(const QString& current, const QString& incoming);
   static QString peak_tooltip(const QString& title, const Decimal& value, const QString& issue);
+  // A scheme's list cells from its simulated profit (none: no runtime state)
+  // and its real orders.
+  struct SchemeCellText {
+    QString profit;
+    QString profit_tooltip;
+    QString status;
+    QString status_tooltip;
+  };
+  static SchemeCellText scheme_cell_text(
+      const std::optional<Decimal>& simulated_profit, bool active, bool running,
+      const std::optional<BettingExecutionLedgerSchemeSummary>& real);
 
  private:
   void schedule(int delay_ms = 合并延迟毫秒);
@@ -92,6 +103,7 @@ class SmartBettingRuntimeMetrics final : public SmartBettingRuntimeView {
   bool m_disposing = false;
   QString m_stop_reason;
   Decimal m_real_profit = Decimal(0);  // of the last real summary
+  std::optional<BettingExecutionLedgerSummary> m_real_summary;
   // Progress key → (issue, status word) of the run's real orders.
   std::map<QString, std::pair<QString, QString>> m_progress;
 };

@@ -105,5 +105,3 @@ class MassSendRecordsDialog : public QDialog, private MassSendRecordsFace {
   QLabel* m_diag_hint = nullptr;
   QTableWidget* m_diag_table = nullptr;
 };
-
-using 群发记录中心对话框 = MassSendRecordsDialog;

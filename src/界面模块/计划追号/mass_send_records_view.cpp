@@ -21,11 +21,11 @@ bool rv_known_format(const QString& format) {
 
 mass_send_records_view::失败说明 rv_explain(const QString& stored_category,
                                             const QString& stored_hint, const QString& message_in,
-                                            const QString& status) {
+                                            mass_send_records::MassSendStage stage) {
   mass_send_records_view::失败说明 out;
   const QString message = message_in.trimmed();
   const mass_send_records::MassSendErrorDiagnosis diagnosis =
-      mass_send_records::classify_mass_send_error(message, status);
+      mass_send_records::classify_mass_send_error(message, stage);
   out.category =
       stored_category.trimmed().isEmpty() ? diagnosis.category : stored_category.trimmed();
   out.hint = stored_hint.trimmed().isEmpty() ? diagnosis.hint : stored_hint.trimmed();
@@ -98,12 +98,12 @@ QString target_label(const QString& name_in, const QString& chat_in) {
 
 失败说明 record_failure(const MassSendRecord& record) {
   return rv_explain(record.error_category, record.error_hint, record.error_message,
-                    mass_send_records::record_status_text(record.status));
+                    mass_send_records::stage_of(record.status));
 }
 
 失败说明 queue_failure(const MassSendQueueItem& item) {
   失败说明 out = rv_explain(item.error_category, item.error_hint, item.error_message,
-                            mass_send_records::queue_status_text(item.status));
+                            mass_send_records::stage_of(item.status));
   if (out.summary.isEmpty()) out.summary = QStringLiteral("-");
   if (out.tooltip.isEmpty()) out.tooltip = out.summary;
   return out;
@@ -209,7 +209,7 @@ std::vector<诊断项> diagnosis_items(const std::vector<MassSendRecord>& record
     if (q.status == QueueStatus::Cancelled) continue;
     const mass_send_records::MassSendErrorDiagnosis diagnosis =
         mass_send_records::classify_mass_send_error(q.error_message.trimmed(),
-                                                    mass_send_records::queue_status_text(q.status));
+                                                    mass_send_records::stage_of(q.status));
     const QString category =
         q.error_category.trimmed().isEmpty() ? diagnosis.category : q.error_category.trimmed();
     const bool failing = q.status == QueueStatus::Failed || q.status == QueueStatus::Skipped;

@@ -132,5 +132,3 @@ class MassSendSettingsDialog : public QDialog {
   std::vector<QPushButton*> m_actions;
   后台任务组 m_tasks{this};
 };
-
-using 群发设置对话框 = MassSendSettingsDialog;

@@ -120,5 +120,3 @@ class PlanParameterForm : public QObject {
   QSpinBox* m_candidates = nullptr;
   QLabel* m_source_hint = nullptr;
 };
-
-using 计划参数表单 = PlanParameterForm;

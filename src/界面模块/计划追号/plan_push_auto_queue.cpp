@@ -151,6 +151,14 @@ struct 素材结果 {
   std::vector<MassSendQueueItem> pending;
 };
 
+// A media preparation that failed is an image failure, whatever its text says.
+void set_media_failure(mass_send_store::QueueItemPatch& patch) {
+  const mass_send_records::MassSendErrorDiagnosis diagnosis =
+      mass_send_records::diagnosis_of(mass_send_records::MassSendErrorKind::image_file);
+  patch.error_category = diagnosis.category;
+  patch.error_hint = diagnosis.hint;
+}
+
 }  // namespace plan_push_auto_queue_cpp
 
 using namespace plan_push_auto_queue_cpp;
@@ -387,6 +395,7 @@ void PlanPushAutoQueue::finish_prepare(plan_push_worker::绘制批次 batch,
             patch.status = QueueStatus::Failed;
             patch.finished_at = support::time_text_ms(时钟::本地时间());
             patch.error_message = one.item.error;
+            set_media_failure(patch);
             try {
               store->update_queue_item(item->queue_id, patch, {QueueStatus::Preparing});
             } catch (const std::exception&) {
@@ -414,6 +423,7 @@ void PlanPushAutoQueue::finish_prepare(plan_push_worker::绘制批次 batch,
             failed.prepare_attempt_count = item->prepare_attempt_count + 1;
             failed.error_message = QStringLiteral("素材生成失败：") +
                                    (own ? own->消息() : QString::fromUtf8(error.what()));
+            set_media_failure(failed);
             try {
               store->update_queue_item(item->queue_id, failed, {QueueStatus::Preparing});
             } catch (const std::exception&) {

@@ -59,5 +59,3 @@ class PlanPushAutoQueue : public QObject {
   quint64 m_timer_generation = 0;
   int m_timer_delay_ms = 0;
 };
-
-using 计划群发自动队列 = PlanPushAutoQueue;

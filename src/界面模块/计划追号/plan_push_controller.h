@@ -111,5 +111,3 @@ class PlanPushController : public QObject, public PlanPushQueueHost {
   double m_cleanup_interval = 600.0;
   后台任务组 m_tasks{this};
 };
-
-using 计划群发控制器 = PlanPushController;

@@ -33,5 +33,3 @@ class RiskModeHelpDialog : public QDialog {
   QLabel* m_boundary = nullptr;
   QPushButton* m_close = nullptr;
 };
-
-using 风险模式说明对话框 = RiskModeHelpDialog;

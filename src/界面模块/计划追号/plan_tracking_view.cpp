@@ -47,7 +47,6 @@
 
 namespace plan_tracking_view {
 
-constexpr const char* 页签编号属性 = "plan_tab_id";
 constexpr int 类型角色 = Qt::UserRole;
 // What a library row is: only a template row opens a plan.
 enum class 库项种类 { 大分类 = 1, 模板 = 2 };
@@ -59,7 +58,7 @@ using namespace plan_tracking_view;
 using namespace plan_tracking_layouts;
 
 PlanTrackingView::PlanTrackingView(QWidget* page, QString close_icon)
-    : QObject(page), m_page(page), m_close_icon(std::move(close_icon)) {}
+    : QObject(page), m_page(page), m_tab_strip(new PlanTabStrip(std::move(close_icon), this)) {}
 
 QWidget* PlanTrackingView::build() {
   auto* workspace = new QWidget(m_page);
@@ -69,35 +68,10 @@ QWidget* PlanTrackingView::build() {
   auto* layout = new QVBoxLayout(workspace);
   layout->setContentsMargins(12, 12, 12, 12);
   layout->setSpacing(10);
-  layout->addWidget(build_top_draw_panel());
+  layout->addWidget(m_draw_strip.build());
   layout->addWidget(build_main_workspace(), 1);
-  layout->addWidget(build_bottom_info_bar());
+  layout->addWidget(m_info_bar.build());
   return workspace;
-}
-
-QFrame* PlanTrackingView::build_top_draw_panel() {
-  auto* panel = new QFrame();
-  panel->setObjectName(QStringLiteral("topDrawPanel"));
-  auto* layout = new QHBoxLayout(panel);
-  layout->setContentsMargins(12, 10, 12, 10);
-  layout->setSpacing(10);
-  m_lottery = new QLabel(QStringLiteral("待加载"));
-  m_issue = new QLabel(QStringLiteral("待更新"));
-  m_draw = new QLabel(QStringLiteral("待更新"));
-  m_ai_state = new QLabel(QStringLiteral("等待分析"));
-  layout->addWidget(信息卡片(QStringLiteral("drawInfoCard"), QStringLiteral("drawInfoValue"),
-                             {12, 7, 12, 7}, QStringLiteral("当前彩种"), m_lottery),
-                    1);
-  layout->addWidget(信息卡片(QStringLiteral("drawInfoCard"), QStringLiteral("drawInfoValue"),
-                             {12, 7, 12, 7}, QStringLiteral("最新期号"), m_issue),
-                    1);
-  layout->addWidget(信息卡片(QStringLiteral("drawInfoCard"), QStringLiteral("drawInfoValue"),
-                             {12, 7, 12, 7}, QStringLiteral("开奖号码"), m_draw),
-                    2);
-  layout->addWidget(信息卡片(QStringLiteral("drawInfoCard"), QStringLiteral("drawInfoValue"),
-                             {12, 7, 12, 7}, QStringLiteral("AI状态"), m_ai_state),
-                    1);
-  return panel;
 }
 
 QSplitter* PlanTrackingView::build_main_workspace() {
@@ -162,28 +136,7 @@ QFrame* PlanTrackingView::build_plan_list_panel() {
   title_row->addStretch(1);
   layout->addLayout(title_row);
 
-  m_tabs = new QTabWidget(panel);
-  m_tabs->setObjectName(QStringLiteral("planWorkTabs"));
-  m_tabs->setDocumentMode(true);
-  m_tabs->setMovable(true);
-  m_tabs->setTabsClosable(true);
-  m_tabs->setMinimumHeight(40);
-  m_tabs->setMaximumHeight(42);
-  m_tab_bar = m_tabs->tabBar();
-  m_tab_bar->setContextMenuPolicy(Qt::CustomContextMenu);
-  m_tab_bar->installEventFilter(this);
-  connect(m_tabs, &QTabWidget::currentChanged, this, &PlanTrackingView::tab_changed);
-  connect(m_tabs, &QTabWidget::tabCloseRequested, this, &PlanTrackingView::tab_close_clicked);
-  connect(m_tab_bar, &QTabBar::tabMoved, this, [this] { Q_EMIT tab_moved(); });
-  connect(m_tab_bar, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    const int index = m_tab_bar->tabAt(pos);
-    if (index < 0) {
-      return;
-    }
-    m_tabs->setCurrentIndex(index);
-    Q_EMIT tab_menu_requested(index, m_tab_bar->mapToGlobal(pos));
-  });
-  layout->addWidget(m_tabs);
+  layout->addWidget(m_tab_strip->build(panel));
 
   m_form = new PlanParameterForm(this);
   layout->addWidget(m_form->build());
@@ -392,39 +345,8 @@ QFrame* PlanTrackingView::build_result_panel() {
   return panel;
 }
 
-QFrame* PlanTrackingView::build_bottom_info_bar() {
-  auto* bar = new QFrame();
-  bar->setObjectName(QStringLiteral("bottomInfoBar"));
-  auto* grid = new QGridLayout(bar);
-  grid->setContentsMargins(12, 9, 12, 8);
-  grid->setHorizontalSpacing(9);
-  grid->setVerticalSpacing(6);
-  m_info = new 两行值标签(QStringLiteral("等待选择计划"));
-  m_state = new 两行值标签(
-      QStringLiteral("已完成0个周期，正确率0.00%，错误0个，最大连对0个，当前连对0个，"
-                     "最大连错0个，当前连错0个"));
-  m_forecast = new 两行值标签(QStringLiteral("-"));
-  m_risk_text = new 两行值标签(QStringLiteral("等待生成计划后显示当前方案风险。"));
-  const std::vector<std::tuple<QString, QLabel*, int>> cards = {
-      {QStringLiteral("当前计划信息"), m_info, 3},
-      {QStringLiteral("当前计划状态"), m_state, 5},
-      {QStringLiteral("当前预测周期"), m_forecast, 2},
-      {QStringLiteral("当前方案风险"), m_risk_text, 4}};
-  for (int column = 0; column < static_cast<int>(cards.size()); ++column) {
-    const auto& [title, value, stretch] = cards[static_cast<std::size_t>(column)];
-    grid->addWidget(信息卡片(QStringLiteral("infoCard"), QStringLiteral("infoValue"),
-                             {10, 6, 10, 6}, title, value),
-                    0, column);
-    grid->setColumnStretch(column, stretch);
-  }
-  m_disclaimer = 标签(底部固定风险提示, QStringLiteral("fixedDisclaimer"), bar);
-  m_disclaimer->setWordWrap(true);
-  grid->addWidget(m_disclaimer, 1, 0, 1, 4);
-  return bar;
-}
-
 void PlanTrackingView::set_plan_configuration_visible(bool visible) {
-  m_tabs->setVisible(visible);
+  m_tab_strip->set_visible(visible);
   m_form->设置可见(visible);
   if (visible) {
     static_cast<工作区分割器*>(m_splitter)->让出宽度();
@@ -442,13 +364,6 @@ void PlanTrackingView::show_plan_empty_state(const QString& message) {
 void PlanTrackingView::show_plan_table() {
   m_stack->setCurrentWidget(m_plan_table);
   schedule_responsive_table_fit();
-}
-
-QWidget* PlanTrackingView::create_tab_page(const QString& tab_id) const {
-  auto* page = new QWidget();
-  page->setObjectName(QStringLiteral("planTabPage"));
-  page->setProperty(页签编号属性, tab_id);
-  return page;
 }
 
 计划群发控件 PlanTrackingView::群发控件() const {
@@ -482,108 +397,6 @@ void PlanTrackingView::显示计划库(const QStringList& categories,
   }
   m_tree->expandAll();
   显示计划库数量(placed);
-}
-
-int PlanTrackingView::添加页签(const QString& tab_id, const QString& title) {
-  const QSignalBlocker blocker(m_tabs);
-  const int index = m_tabs->addTab(create_tab_page(tab_id), title);
-  install_plan_tab_close_button(index);
-  m_tabs->setCurrentIndex(index);
-  return index;
-}
-
-void PlanTrackingView::移除页签(int index) {
-  QWidget* page = m_tabs->widget(index);
-  m_tabs->removeTab(index);
-  delete page;
-}
-
-void PlanTrackingView::选中页签(int index) { m_tabs->setCurrentIndex(index); }
-
-void PlanTrackingView::设置页签标题(int index, const QString& title) {
-  // Every new plan names its tab again, mostly alike: the bar lays out all
-  // its tabs anew on each change.
-  if (m_tabs->tabText(index) != title) {
-    m_tabs->setTabText(index, title);
-  }
-}
-
-int PlanTrackingView::当前页签() const { return m_tabs->currentIndex(); }
-
-int PlanTrackingView::页签数量() const { return m_tabs->count(); }
-
-QStringList PlanTrackingView::页签编号列表() const {
-  QStringList ids;
-  for (int i = 0; i < m_tabs->count(); ++i) {
-    ids.append(tab_id_at(i));
-  }
-  return ids;
-}
-
-QMenu* PlanTrackingView::新建页签菜单() { return new QMenu(m_tab_bar); }
-
-QString PlanTrackingView::tab_id_at(int index) const {
-  const QWidget* page = m_tabs->widget(index);
-  return page == nullptr ? QString() : page->property(页签编号属性).toString();
-}
-
-void PlanTrackingView::install_plan_tab_close_button(int index) {
-  if (index < 0 || index >= m_tab_bar->count()) {
-    return;
-  }
-  auto* button = new QToolButton(m_tab_bar);
-  button->setObjectName(QStringLiteral("planTabCloseButton"));
-  if (QFile::exists(m_close_icon)) {
-    button->setIcon(QIcon(m_close_icon));
-  }
-  button->setIconSize(QSize(14, 14));
-  button->setToolTip(QStringLiteral("关闭当前计划"));
-  button->setAccessibleName(QStringLiteral("关闭当前计划"));
-  button->setCursor(Qt::PointingHandCursor);
-  button->setAutoRaise(true);
-  button->setFixedSize(22, 22);
-  button->setProperty(页签编号属性, tab_id_at(index));
-  connect(button, &QToolButton::clicked, this,
-          [this, button] { close_plan_tab_from_button(button); });
-  if (QWidget* left = m_tab_bar->tabButton(index, QTabBar::LeftSide)) {
-    m_tab_bar->setTabButton(index, QTabBar::LeftSide, nullptr);
-    left->deleteLater();
-  }
-  if (QWidget* old = m_tab_bar->tabButton(index, QTabBar::RightSide)) {
-    m_tab_bar->setTabButton(index, QTabBar::RightSide, nullptr);
-    old->deleteLater();
-  }
-  m_tab_bar->setTabButton(index, QTabBar::RightSide, button);
-}
-
-void PlanTrackingView::close_plan_tab_from_button(QToolButton* button) {
-  // Where the button sits now goes before the id it was given, which may be
-  // stale after a move.
-  for (int index = 0; index < m_tab_bar->count(); ++index) {
-    if (m_tab_bar->tabButton(index, QTabBar::RightSide) == button) {
-      Q_EMIT close_tab_requested(tab_id_at(index), index);
-      return;
-    }
-  }
-  Q_EMIT close_tab_requested(button->property(页签编号属性).toString(), -1);
-}
-
-bool PlanTrackingView::close_plan_tab_at_position(const QPoint& point) {
-  const int index = m_tab_bar->tabAt(point);
-  if (index < 0) {
-    return false;
-  }
-  const QRect rect = m_tab_bar->tabRect(index);
-  const QWidget* button = m_tab_bar->tabButton(index, QTabBar::RightSide);
-  const bool on_button =
-      button != nullptr && button->geometry().adjusted(-5, -5, 5, 5).contains(point);
-  const bool on_edge = point.x() >= rect.right() - 33 && point.x() <= rect.right() &&
-                       point.y() >= rect.top() && point.y() <= rect.bottom();
-  if (!on_button && !on_edge) {
-    return false;
-  }
-  Q_EMIT close_tab_requested(tab_id_at(index), index);
-  return true;
 }
 
 void PlanTrackingView::configure_plan_table_columns(QTableWidget* table) {
@@ -636,11 +449,21 @@ void PlanTrackingView::fit_table_to_fold() {
   // When the page is taller than its view, the review table ends at the
   // view's lower edge (with the page scrolled to its top): the edge would
   // otherwise cut a row through its middle. It keeps at least its minimum.
+  // Never fewer than a few whole rows: a short window scrolls the page to
+  // them rather than showing one row under a cut one.
+  const QScrollBar* bar = m_plan_table->horizontalScrollBar();
+  const int least = m_plan_table->horizontalHeader()->sizeHint().height() +
+                    2 * m_plan_table->frameWidth() +
+                    (bar->isVisible() ? bar->sizeHint().height() : 0) +
+                    PLAN_TABLE_LEAST_ROWS * m_plan_table->verticalHeader()->defaultSectionSize();
+  if (m_stack->minimumHeight() != least) {
+    m_stack->setMinimumHeight(least);
+  }
   const QWidget* view = m_workspace == nullptr ? nullptr : m_workspace->parentWidget();
   int cap = QWIDGETSIZE_MAX;
   if (view != nullptr && m_workspace->height() > view->height()) {
     const int room = view->height() - m_stack->mapTo(m_workspace, QPoint(0, 0)).y();
-    cap = std::max(room, m_stack->minimumSizeHint().height());
+    cap = std::max({room, least, m_stack->minimumSizeHint().height()});
   }
   if (m_stack->maximumHeight() != cap) {
     m_stack->setMaximumHeight(cap);
@@ -663,24 +486,8 @@ bool PlanTrackingView::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched == m_tab_bar && event->type() == QEvent::MouseButtonRelease) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton &&
-        close_plan_tab_at_position(mouse->position().toPoint())) {
-      return true;
-    }
-  }
   return QObject::eventFilter(watched, event);
 }
-
-void PlanTrackingView::显示彩种(const QString& name) { m_lottery->setText(name); }
-
-void PlanTrackingView::显示最新开奖(const QString& issue, const QString& digits) {
-  m_issue->setText(issue);
-  m_draw->setText(digits);
-}
-
-void PlanTrackingView::显示AI状态(const QString& text) { m_ai_state->setText(text); }
 
 void PlanTrackingView::显示计划库数量(int templates) {
   m_library_badge->setText(QStringLiteral("%1模板").arg(templates));
@@ -691,13 +498,6 @@ void PlanTrackingView::显示列表提示(const QString& text) { m_list_hint->se
 void PlanTrackingView::显示方案状态(const QString& text) { m_form->显示方案状态(text); }
 
 void PlanTrackingView::显示参数摘要(const QString& text) { m_form->显示参数摘要(text); }
-
-void PlanTrackingView::显示底部信息(const 底部信息& info) {
-  m_info->setText(info.计划信息);
-  m_state->setText(info.计划状态);
-  m_forecast->setText(info.预测周期);
-  m_risk_text->setText(info.风险提示);
-}
 
 void PlanTrackingView::显示出号状态(const QString& text) { m_output_state->setText(text); }
 

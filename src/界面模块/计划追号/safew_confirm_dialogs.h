@@ -56,6 +56,3 @@ class SafeWAutoResumeConfirmDialog : public QDialog {
   // The warning line for that many overdue tasks.
   static QString warning_text(int overdue_count);
 };
-
-using SafeW发送确认对话框 = SafeWSendConfirmDialog;
-using SafeW恢复自动确认对话框 = SafeWAutoResumeConfirmDialog;

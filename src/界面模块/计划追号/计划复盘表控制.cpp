@@ -161,7 +161,7 @@ void 计划复盘表控制::handle_plan_selection_changed() {
   QString risk = numbers == nullptr ? QString() : numbers->data(行角色 + 3).toString();
   if (risk.isEmpty()) risk = plan.风控提示;
   if (risk.isEmpty()) risk = plan.AI预测分析;
-  m_部件.视图().显示底部信息(
+  m_部件.视图().信息栏().显示(
       {QStringLiteral("%1 / %2").arg(plan.彩种名称, plan.玩法名称),
        QStringLiteral("查看周期：") + (result == nullptr ? QStringLiteral("-") : result->text()),
        deadline == nullptr ? QStringLiteral("-") : deadline->text(),

@@ -87,9 +87,9 @@ void 计划开奖判定控制::设置开奖记录(std::vector<桌面开奖记录
         digits.append(QString(c));
       }
     }
-    m_部件.视图().显示最新开奖(m_draws.front().期号, digits.isEmpty()
-                                                         ? QStringLiteral("待更新")
-                                                         : digits.join(QStringLiteral("  ")));
+    m_部件.视图().开奖栏().显示最新开奖(
+        m_draws.front().期号,
+        digits.isEmpty() ? QStringLiteral("待更新") : digits.join(QStringLiteral("  ")));
   }
 }
 

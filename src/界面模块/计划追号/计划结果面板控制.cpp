@@ -85,9 +85,9 @@ void 计划结果面板控制::显示无页签() {
   m_协作.复盘表().刷新({});
   v.show_plan_empty_state(
       QStringLiteral("当前没有运行中的计划，请从左侧玩法模板选择需要运行的计划。"));
-  v.显示底部信息({QStringLiteral("暂无运行计划"), 显示::生成当前计划状态摘要(计划绩效{}),
-                  QStringLiteral("-"),
-                  QStringLiteral("计划页签已经关闭，后续开奖不会继续统计该计划。")});
+  v.信息栏().显示({QStringLiteral("暂无运行计划"), 显示::生成当前计划状态摘要(计划绩效{}),
+                   QStringLiteral("-"),
+                   QStringLiteral("计划页签已经关闭，后续开奖不会继续统计该计划。")});
 }
 
 void 计划结果面板控制::显示页签状态(const 计划页签& tab) {
@@ -95,9 +95,9 @@ void 计划结果面板控制::显示页签状态(const 计划页签& tab) {
 }
 
 void 计划结果面板控制::显示AI状态(const 计划页签& tab, const 标准计划单& sheet) {
-  m_部件.视图().显示AI状态(tab.方案状态 == 页签方案状态::运行中
-                               ? QStringLiteral("已生成 %1 期方案").arg(sheet.计划周期)
-                               : QStringLiteral("观察计划"));
+  m_部件.视图().开奖栏().显示AI状态(tab.方案状态 == 页签方案状态::运行中
+                                        ? QStringLiteral("已生成 %1 期方案").arg(sheet.计划周期)
+                                        : QStringLiteral("观察计划"));
 }
 
 void 计划结果面板控制::安排延后刷新() {
@@ -252,7 +252,8 @@ void 计划结果面板控制::生成已开始(const QString& 页签编号, bool
     return;
   }
   显示页签状态(*tab);
-  m_部件.视图().显示AI状态(开奖后换计划 ? QStringLiteral("后台分析中") : QStringLiteral("分析中"));
+  m_部件.视图().开奖栏().显示AI状态(开奖后换计划 ? QStringLiteral("后台分析中")
+                                                 : QStringLiteral("分析中"));
   m_部件.更新状态(开奖后换计划 ? QStringLiteral("本轮已完成判定，VelquaAI正在后台生成下一轮计划...")
                                : QStringLiteral("VelquaAI正在按当前星级、位置和玩法模板出号..."));
 }
@@ -343,11 +344,11 @@ void 计划结果面板控制::显示待生成底部信息(const 计划页签& t
                QStringLiteral("选择星级、位置、玩法模板和风险模式后，系统会自动生成计划。"));
   info.计划状态 = 方案状态文本(页签方案状态::等待自动分析);
   info.预测周期 = QStringLiteral("系统将自动计算出号数量、参考期数和计划周期");
-  m_部件.视图().显示底部信息(info);
+  m_部件.视图().信息栏().显示(info);
 }
 
 void 计划结果面板控制::刷新底部信息(const QString& 计划信息, const QString& 风险提示) {
-  m_部件.视图().显示底部信息(底部信息(计划信息, 风险提示));
+  m_部件.视图().信息栏().显示(底部信息(计划信息, 风险提示));
 }
 
 PlanTrackingView::底部信息 计划结果面板控制::底部信息(const QString& 计划信息,
@@ -381,7 +382,7 @@ PlanTrackingView::底部信息 计划结果面板控制::底部信息(const QStr
 
 void 计划结果面板控制::显示中文错误(const QString& message) {
   m_current_plan.reset();
-  m_部件.视图().显示AI状态(QStringLiteral("异常"));
+  m_部件.视图().开奖栏().显示AI状态(QStringLiteral("异常"));
   清空出号面板(QStringLiteral("生成失败"));
   m_部件.视图().show_plan_empty_state(message);
   刷新底部信息(QStringLiteral("%1 / 计划追号").arg(m_数据.当前彩种名称()), message);

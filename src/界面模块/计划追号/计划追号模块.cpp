@@ -108,7 +108,7 @@ void PlanTrackingModule::init_ui() {
   scroll->setWidget(m_view->build());
   main_layout->addWidget(scroll, 1);
   setStyleSheet(数字分析组件::数字分析控件样式() + build_plan_tracking_stylesheet());
-  m_view->显示彩种(m_lottery_name);
+  m_view->开奖栏().显示彩种(m_lottery_name);
 
   m_trace = std::make_unique<计划追号留痕写入器>();
   m_context = std::make_unique<页面上下文>(*this);
@@ -173,7 +173,7 @@ void PlanTrackingModule::update_data(const 页面刷新上下文& context) {
   } else if (changed) {
     m_lottery_name = service ? service->获取彩种名称(code) : code;
   }
-  m_view->显示彩种(m_lottery_name);
+  m_view->开奖栏().显示彩种(m_lottery_name);
   if (changed) {
     if (service) service->清理缓存(code);
     // A plan of the lottery left behind pauses; say so on its tab at once.

@@ -16,17 +16,18 @@
 void 计划页签控制::连接控件() {
   PlanTrackingView& v = m_部件.视图();
   connect(&v, &PlanTrackingView::template_chosen, this, &计划页签控制::handle_template_chosen);
-  connect(&v, &PlanTrackingView::tab_changed, this, &计划页签控制::handle_tab_changed);
-  connect(&v, &PlanTrackingView::tab_close_clicked, this,
+  PlanTabStrip& strip = v.页签栏();
+  connect(&strip, &PlanTabStrip::tab_changed, this, &计划页签控制::handle_tab_changed);
+  connect(&strip, &PlanTabStrip::tab_close_clicked, this,
           &计划页签控制::handle_tab_close_requested);
-  connect(&v, &PlanTrackingView::tab_moved, this, &计划页签控制::handle_plan_tab_moved);
-  connect(&v, &PlanTrackingView::tab_menu_requested, this,
+  connect(&strip, &PlanTabStrip::tab_moved, this, &计划页签控制::handle_plan_tab_moved);
+  connect(&strip, &PlanTabStrip::tab_menu_requested, this,
           [this](int index, const QPoint& global_pos) {
             QMenu* menu = 右键菜单(index);
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->popup(global_pos);
           });
-  connect(&v, &PlanTrackingView::close_tab_requested, this, [this](const QString& id, int index) {
+  connect(&strip, &PlanTabStrip::close_tab_requested, this, [this](const QString& id, int index) {
     if (!id.isEmpty()) {
       关闭(id);
     } else {
@@ -70,14 +71,14 @@ QString 计划页签控制::新建(const QString& 模板编号, int 星级, bool
 
   PlanTrackingView& v = m_部件.视图();
   计划参数操作& parameters = m_协作.参数();
-  if (m_数据.页签集合().有效索引(v.当前页签()) && !parameters.同步中()) {
-    parameters.保存到页签(v.当前页签());
+  if (m_数据.页签集合().有效索引(v.页签栏().当前页签()) && !parameters.同步中()) {
+    parameters.保存到页签(v.页签栏().当前页签());
   }
   const QString title = 计划页签标题(tab);
   const QString id = tab.页签编号;
   m_数据.页签集合().添加(std::move(tab));
   v.set_plan_configuration_visible(true);
-  const int index = v.添加页签(id, title);
+  const int index = v.页签栏().添加页签(id, title);
   m_previous_index = index;
   显示页签(index);
   if (自动生成) {
@@ -89,12 +90,12 @@ QString 计划页签控制::新建(const QString& 模板编号, int 星级, bool
 }
 
 int 计划页签控制::当前索引() const {
-  const int index = m_部件.视图().当前页签();
+  const int index = m_部件.视图().页签栏().当前页签();
   return m_数据.页签集合().有效索引(index) ? index : -1;
 }
 
 void 计划页签控制::设置标题(int index, const QString& title) {
-  m_部件.视图().设置页签标题(index, title);
+  m_部件.视图().页签栏().设置页签标题(index, title);
 }
 
 void 计划页签控制::显示页签(int index) {
@@ -127,12 +128,12 @@ void 计划页签控制::移除(int index) {
     m_协作.结果().移除展示(tab->页签编号);
   }
   m_数据.页签集合().移除(index);
-  v.移除页签(index);
+  v.页签栏().移除页签(index);
   m_removing = false;
   if (m_数据.页签集合().数量() == 0) {
     显示空页签();
   } else {
-    m_previous_index = v.当前页签();
+    m_previous_index = v.页签栏().当前页签();
     显示页签(m_previous_index);
   }
   m_部件.更新状态(QStringLiteral("计划页签已关闭，后台跟踪已停止"));
@@ -159,15 +160,15 @@ void 计划页签控制::关闭(const QString& 页签编号) {
 
 void 计划页签控制::handle_plan_tab_moved() {
   PlanTrackingView& v = m_部件.视图();
-  m_数据.页签集合().按编号重排(v.页签编号列表());
-  m_previous_index = v.当前页签();
+  m_数据.页签集合().按编号重排(v.页签栏().页签编号列表());
+  m_previous_index = v.页签栏().当前页签();
   显示页签(m_previous_index);
 }
 
 QMenu* 计划页签控制::右键菜单(int index) {
-  QMenu* menu = m_部件.视图().新建页签菜单();
+  QMenu* menu = m_部件.视图().页签栏().新建页签菜单();
   menu->setStyleSheet(主题配置::菜单样式(1, 主题配置::圆角小));
-  const QString id = m_部件.视图().tab_id_at(index);
+  const QString id = m_部件.视图().页签栏().tab_id_at(index);
   connect(menu->addAction(QStringLiteral("关闭当前计划")), &QAction::triggered, this,
           [this, id, index] {
             if (!id.isEmpty()) {

@@ -7,6 +7,8 @@
 #include "数据模块/彩票K线.h"
 #include "数据模块/趋势K线参数配置.h"
 #include "数据模块/趋势刷新记录.h"
+#include "界面模块/随机同屏/随机同屏号码包.h"
+#include "界面模块/随机同屏/随机同屏图形匹配.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -25,12 +27,6 @@
 // V-shape picks, 0/1-pattern fills and indicator-condition searches, and the
 // workers that run one of them off the GUI thread. Nothing here touches a
 // widget; every function reads only its arguments and the random source.
-
-// Random packages are not reproducible: each thread draws from its own
-// generator seeded from system entropy, so searches of several pages never
-// share one. Tests hand in a seeded generator instead.
-using 随机数引擎 = std::mt19937_64;
-随机数引擎& 线程随机数引擎();
 
 // What every search is asked: one position with `组数` charts, or one chart
 // per position of `位置列表` (at most `最大同屏图数`).
@@ -143,32 +139,6 @@ int 计算V字候选数量(int 需要数量, int 注数);
 std::vector<std::pair<double, QStringList>> 挑选V字候选号码包(
     int 星级, const std::vector<开奖数据行>& 开奖数据列表, const std::vector<int>& 位置索引列表,
     int 注数, int 需要数量, 随机数引擎& 随机 = 线程随机数引擎());
-
-// 0/1 patterns: "1" a hit, "0" a miss, "?" a place shown but not judged.
-QString normalize_pattern_text(const QString& pattern_text, int max_length = 120);
-QStringList build_recent_pattern_numbers(const QString& pattern_text,
-                                         const std::vector<开奖数据行>& 开奖数据列表,
-                                         const std::vector<int>& 位置索引列表);
-struct 图形匹配记录 {
-  double 匹配率 = 0.0;
-  int 命中匹配数 = 0;
-  int 指定位置数 = 0;
-  QString 实际图形;
-  bool operator==(const 图形匹配记录&) const = default;
-};
-图形匹配记录 score_pattern_match(const QString& pattern_text, const QStringList& recent_numbers,
-                                 const QStringList& 号码包);
-struct 图形匹配项 {
-  QStringList 号码包列表;
-  double 匹配率 = 0.0;
-  int 命中匹配数 = 0;
-  int 指定位置数 = 0;
-  QString 实际图形;
-  bool operator==(const 图形匹配项&) const = default;
-};
-std::pair<std::vector<图形匹配项>, std::optional<图形匹配项>> select_pattern_matched_packages(
-    int 星级, int 注数, const QString& 图形文本, const QStringList& recent_numbers, int 需要数量,
-    double 最低匹配率, 随机数引擎& 随机 = 线程随机数引擎());
 
 int 计算指标搜索最大尝试次数(int 需要数量, int 注数);
 

@@ -89,6 +89,26 @@ TEST_F(LedgerTest, AChangeMadeAgainWritesNothing) {
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), before.count('\n') + 1);
 }
 
+// A batch writes only what it changed, in ledger order: records new to the
+// journal replay at its end in the order they were added, whatever their ids.
+TEST_F(LedgerTest, ABatchWritesItsChangedRecordsInLedgerOrder) {
+  ASSERT_TRUE(ledger->append_record(record("m", "real", "prechecked", "20260101001")).success);
+  ASSERT_TRUE(ledger->append_record(record("n", "real", "prechecked", "20260101002")).success);
+  const qsizetype before = ledger_fixture::file_bytes(ledger->journal_path()).count('\n');
+  ledger->batch_update([&] {
+    ASSERT_TRUE(ledger->append_record(record("z", "real", "prechecked", "20260101003")).success);
+    ASSERT_TRUE(ledger->append_record(record("a", "real", "prechecked", "20260101004")).success);
+    ASSERT_TRUE(ledger->mark_submit_in_flight("n").success);
+    ASSERT_TRUE(ledger->mark_submit_in_flight("z").success);
+  });
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), before + 3);
+  QStringList ids;
+  for (const auto& r : reopen()->load_records()) ids << r.execution_id;
+  EXPECT_EQ(ids, (QStringList{"m", "n", "z", "a"}));
+  EXPECT_EQ(reopen()->get_record("z")->status, "submit_in_flight");
+  EXPECT_FALSE(reopen()->get_record("missing"));
+}
+
 TEST_F(LedgerTest, AnExplicitPathKeepsAFullSnapshot) {
   BettingExecutionLedgerOptions options;
   options.file_path = QDir(folder).filePath("plain.json");
@@ -166,7 +186,7 @@ TEST_F(LedgerTest, ATornLastLineNeverSwallowsTheNextEvent) {
 TEST_F(LedgerTest, DuplicateRulesOfRealAndSimulationRecords) {
   const auto blocked_not_sent = [] {
     auto r = record("old", "real", "blocked");
-    r.redacted_platform_summary["last_submit_attempt"] = {{"request_sent", false}};
+    r.submit_stage = SubmitStage::NotSent;
     return r;
   };
   const struct {

@@ -76,7 +76,7 @@ class ExecutionServiceTest : public REST平台夹具 {
     request.account_fingerprint = "fp-1";
     request.currency_key = "CNY";
     request.currency_label = "CNY";
-    request.currency_balance_text = "1,000.5";
+    request.currency_balance = Decimal::parse("1000.5");
     return request;
   }
 
@@ -87,7 +87,7 @@ class ExecutionServiceTest : public REST平台夹具 {
     request.line_id = "l0";
     request.current_currency_key = "CNY";
     request.current_currency_label = "CNY";
-    request.current_currency_balance_text = "1000";
+    request.current_currency_balance = Decimal(1000);
     return request;
   }
 

@@ -59,7 +59,7 @@ TEST_F(ExecutionServiceTest, RealBlockReasonsComeInTheirOrderEachOnce) {
   PlatformExecutionPrepareRequest request = real_request();
   request.logged_in = false;
   request.real_mode_confirmed = false;
-  request.currency_balance_text = "1";
+  request.currency_balance = Decimal(1);
   const BettingExecutionPrepareResult prepared =
       service->prepare_platform_execution(five_star_scheme(), request);
   EXPECT_FALSE(prepared.success);
@@ -71,7 +71,7 @@ TEST_F(ExecutionServiceTest, RealBlockReasonsComeInTheirOrderEachOnce) {
   EXPECT_EQ(QStringList(reasons).removeDuplicates(), 0);
   ASSERT_TRUE(prepared.preview);
   const QString balance =
-      balance_amount_block_reason("1", prepared.preview->draft.allbetmoney, "CNY");
+      balance_amount_block_reason(Decimal(1), prepared.preview->draft.allbetmoney, "CNY");
   ASSERT_FALSE(balance.isEmpty());
   EXPECT_TRUE(prepared.blocked_reason.endsWith(balance)) << prepared.blocked_reason.toStdString();
   EXPECT_TRUE(balance.contains("当前余额 1.000 CNY"));
@@ -83,11 +83,16 @@ TEST_F(ExecutionServiceTest, RealBlockReasonsComeInTheirOrderEachOnce) {
 
 TEST_F(ExecutionServiceTest, AnUnreadBalanceBlocksRealModeWithTheCurrencyLabel) {
   int issue = 100;
-  for (const char* text : {"已登录", "未返回", "读取失败", "--", ""}) {
+  // The states an account snapshot shows instead of a balance, and a
+  // platform's words that carry a number but are none: no amount read.
+  for (const char* text : {"已登录", "未返回", "读取失败", "--", "", "约 1000 元"}) {
     SCOPED_TRACE(text);
+    PlatformAccountSummary summary;
+    summary.balance_text = text;
+    take_account_balance_amounts(summary);
     PlatformExecutionPrepareRequest request = real_request();
     request.currency_label = "USDT";
-    request.currency_balance_text = text;
+    request.currency_balance = summary.balance_amount;
     request.expected_issue_no = QString("20261217%1").arg(++issue);
     const BettingExecutionPrepareResult prepared =
         service->prepare_platform_execution(five_star_scheme(), request);
@@ -144,17 +149,14 @@ TEST_F(ExecutionServiceTest, ASimulatedFailedPreviewIsStoredBlockedAndSimulation
 }
 
 TEST(ExecutionGates, BalanceTextsAndTheLossCeiling) {
-  EXPECT_EQ(parse_balance_decimal("1,000.5"), Decimal::parse("1000.5"));
-  EXPECT_EQ(parse_balance_decimal("余额 -3.25 元"), Decimal::parse("-3.25"));
-  EXPECT_FALSE(parse_balance_decimal("未返回"));
-  EXPECT_FALSE(parse_balance_decimal("无"));
-  EXPECT_EQ(balance_amount_block_reason("10", Decimal(12), "USDT"),
+  EXPECT_EQ(balance_amount_block_reason(Decimal(10), Decimal(12), "USDT"),
             "USDT余额不足，当前余额 10.000 USDT 小于本单预计扣款 12.000 USDT；本单不会提交到真实"
             "平台，请降低金额、减少方案或切换/补足币种后再试。");
-  EXPECT_EQ(balance_amount_block_reason("12", Decimal(12), "USDT"), "");
-  EXPECT_EQ(balance_amount_block_reason("--", Decimal(12), "USDT"), "");
-  EXPECT_EQ(balance_amount_block_reason("5", Decimal(0), ""), "");
-  EXPECT_TRUE(balance_amount_block_reason("5", Decimal(6), "").startsWith("当前币种余额不足"));
+  EXPECT_EQ(balance_amount_block_reason(Decimal(12), Decimal(12), "USDT"), "");
+  EXPECT_EQ(balance_amount_block_reason(std::nullopt, Decimal(12), "USDT"), "");
+  EXPECT_EQ(balance_amount_block_reason(Decimal(5), Decimal(0), ""), "");
+  EXPECT_TRUE(
+      balance_amount_block_reason(Decimal(5), Decimal(6), "").startsWith("当前币种余额不足"));
 
   EXPECT_EQ(max_loss_block_reason(std::nullopt, Decimal(12)),
             "真实投注必须提供有效的最大可损失金额。");

@@ -74,7 +74,7 @@ TEST_F(ExecutionServiceTest, EveryFinalGateRefusesWithNothingSentAndNothingWritt
          r.current_currency_key.clear();
        },
        "当前币种未确认，请刷新账号余额后重新开启真实投注。"},
-      {"balance unread", [](auto&, auto& r) { r.current_currency_balance_text = "读取失败"; },
+      {"balance unread", [](auto&, auto& r) { r.current_currency_balance.reset(); },
        "CNY余额尚未读取成功，不能提交真实订单。"},
       {"not confirmed", [](auto&, auto& r) { r.confirmed_by_user = false; },
        "真实投注必须由用户在软件内明确确认。"},
@@ -99,7 +99,7 @@ TEST_F(ExecutionServiceTest, EveryFinalGateRefusesWithNothingSentAndNothingWritt
   EXPECT_TRUE(service->submit_prechecked_real_order(prepared, low)
                   .blocked_reason.endsWith("已超过最大可损失 0.5。"));
   RealOrderSubmitRequest poor = submit_request();
-  poor.current_currency_balance_text = "0.1";
+  poor.current_currency_balance = Decimal::parse("0.1");
   EXPECT_TRUE(service->submit_prechecked_real_order(prepared, poor)
                   .blocked_reason.startsWith("CNY余额不足，当前余额 0.100 CNY"));
   EXPECT_EQ(writes(), 0u);

@@ -520,7 +520,7 @@ class GraphqlServiceSubmitTest : public GraphqlOrderTest {
     out.confirmed_max_loss = Decimal(100);
     out.line_id = "rf_domestic_01";
     out.current_currency_key = out.current_currency_label = "CNY";
-    out.current_currency_balance_text = "1000";
+    out.current_currency_balance = Decimal(1000);
     return out;
   }
 
@@ -579,7 +579,7 @@ TEST_F(GraphqlServiceSubmitTest, TheLedgerBooksWhatTheAnswerToTheWriteProves) {
     const BettingExecutionLedgerRecord record = stored(id);
     EXPECT_EQ(record.status, c.ledger_status);
     const json attempt = record.redacted_platform_summary["last_submit_attempt"];
-    EXPECT_EQ(attempt["request_sent"], true);
+    EXPECT_EQ(record.submit_stage, SubmitStage::Sent);
     if (*c.category != '\0') {
       EXPECT_EQ(attempt["summary"]["platform_failure_category"], c.category);
     }

@@ -28,7 +28,7 @@ TEST_F(LedgerTest, CompactionArchivesTheOldestSafeRecords) {
   // A blocked order that provably never left: archived, its key stays free.
   records[799].status = "blocked";
   records[799].created_at = "2025-01-01T00:00:00";
-  records[799].redacted_platform_summary["last_submit_attempt"] = {{"request_sent", false}};
+  records[799].submit_stage = SubmitStage::NotSent;
   ledger->save_records(records);
   EXPECT_TRUE(archive_files(*ledger, "*.json").isEmpty()) << "3000 records never compact";
 

@@ -18,7 +18,9 @@ TEST_F(LedgerTest, InFlightMarkIsOnTheDiskWhenItReturns) {
   const auto on_disk = stored("a");
   EXPECT_EQ(on_disk.status, "submit_in_flight");
   EXPECT_EQ(on_disk.query_status, "submit_in_flight");
-  EXPECT_EQ(on_disk.redacted_platform_summary["submit_in_flight"]["request_state"], "unknown");
+  EXPECT_EQ(on_disk.request_state, SubmitRequestState::Unknown);
+  EXPECT_EQ(on_disk.to_dict()["redacted_platform_summary"]["submit_in_flight"]["request_state"],
+            "unknown");
   EXPECT_TRUE(on_disk.precheck_messages.contains("平台写请求即将发起，回执返回前订单状态未知。"));
   EXPECT_TRUE(on_disk.is_open());
 
@@ -100,7 +102,8 @@ TEST_F(LedgerTest, SubmitAttemptStates) {
     EXPECT_EQ(r.query_status, c.status);
     EXPECT_EQ(r.redacted_platform_summary["manual_review"]["required"], false);
     EXPECT_EQ(r.redacted_platform_summary["manual_review"]["source"], c.source);
-    EXPECT_EQ(r.redacted_platform_summary["last_submit_attempt"]["request_sent"],
+    EXPECT_EQ(r.submit_stage, c.success || c.sent ? SubmitStage::Sent : SubmitStage::NotSent);
+    EXPECT_EQ(r.to_dict()["redacted_platform_summary"]["last_submit_attempt"]["request_sent"],
               c.success || c.sent);
   }
 }
@@ -122,8 +125,7 @@ TEST_F(LedgerTest, AnInFlightRecordCannotBeRelabelledAsNeverSent) {
   const auto r = stored("a");
   EXPECT_EQ(r.status, "blocked");
   EXPECT_FALSE(r.precheck_messages.contains("平台写请求即将发起，回执返回前订单状态未知。"));
-  EXPECT_EQ(r.redacted_platform_summary["submit_in_flight"]["request_state"],
-            "blocked_before_send");
+  EXPECT_EQ(r.request_state, SubmitRequestState::BlockedBeforeSend);
   EXPECT_TRUE(record_confirms_platform_write_not_sent(r));
   // Now free: the same key may be prepared again.
   EXPECT_TRUE(ledger->append_record(record("b")).success);
@@ -212,19 +214,22 @@ TEST(LedgerRecordProof, RecordConfirmsPlatformWriteNotSent) {
   const auto base = [] {
     auto r = record("a", "real", "blocked");
     r.redacted_platform_summary["last_submit_attempt"] = {{"request_sent", false}};
-    return r;
+    // As the file holds it: the words become the record's typed states.
+    return BettingExecutionLedgerRecord::from_dict(r.to_dict());
   };
   EXPECT_TRUE(record_confirms_platform_write_not_sent(base()));
   auto simulation = base();
   simulation.mode = "simulation";
   auto no_attempt = base();
   no_attempt.redacted_platform_summary.erase("last_submit_attempt");
+  no_attempt.submit_stage = SubmitStage::Unsaid;
   auto missing_flag = base();
-  missing_flag.redacted_platform_summary["last_submit_attempt"] = PlatformJson::object();
+  missing_flag.submit_stage = SubmitStage::Unsaid;
   auto ambiguous = base();
   ambiguous.redacted_platform_summary["last_submit_attempt"]["order_acceptance_ambiguous"] = true;
   auto in_flight = base();
   in_flight.redacted_platform_summary["submit_in_flight"] = {{"request_state", " Unknown "}};
+  in_flight = BettingExecutionLedgerRecord::from_dict(in_flight.to_dict());
   auto reference = base();
   reference.platform_order_hints = {"ab***cd"};
   auto review = base();
@@ -244,7 +249,9 @@ TEST(LedgerRecordRead, RepairsOnLoad) {
   const auto migrated = BettingExecutionLedgerRecord::from_dict(legacy.to_dict());
   EXPECT_EQ(migrated.status, "blocked");
   EXPECT_EQ(migrated.query_status, "");
-  EXPECT_EQ(migrated.redacted_platform_summary["last_submit_attempt"]["request_sent"], false);
+  EXPECT_EQ(migrated.submit_stage, SubmitStage::NotSent);
+  EXPECT_EQ(migrated.to_dict()["redacted_platform_summary"]["last_submit_attempt"]["request_sent"],
+            false);
   EXPECT_EQ(migrated.redacted_platform_summary["manual_review"]["source"],
             "legacy_pre_submit_block_migrated");
   EXPECT_TRUE(

@@ -1,6 +1,7 @@
 #include "数据模块/betting_platforms/platform_line_config.h"
 
 #include "common/json_file.h"
+#include "数据模块/betting_platforms/blueprint_adapter.h"
 #include "数据模块/betting_platforms/platform_services.h"
 
 #include <QFile>
@@ -35,6 +36,74 @@ TEST(PlatformLineConfigTest, AMissingOrCorruptFileGivesNoLines) {
   EXPECT_EQ(profile.display_name, "蓝图平台");
   EXPECT_TRUE(profile.lines.empty());
   EXPECT_EQ(platform_profile("nobody").display_name, "");
+}
+
+// Blueprint's own lines stand on a fresh install, named, without addresses;
+// a user's file gives them addresses (the main entry never an API one).
+TEST(PlatformLineConfigTest, BlueprintHasItsOwnNamedLines) {
+  struct Case {
+    const char* name;
+    const char* config;  // nullptr: no file
+    QStringList names;
+    QString default_line;
+    QStringList api;  // per line
+  };
+  const QStringList own = {"蓝图线路 1", "蓝图线路 2", "蓝图线路 3", "蓝图线路 4", "蓝图主入口"};
+  const Case cases[] = {
+      {"fresh install", nullptr, own, "2", {"", "", "", "", ""}},
+      {"addresses for line 2 and the main entry",
+       R"({"blueprint": {"lines": [
+            {"line_id": "2", "web_base_url": "https://b2.example/", "api_base_url": "https://b2.example/api"},
+            {"line_id": "main", "web_base_url": "https://b.example/", "api_base_url": "https://b.example/api"}]}})",
+       own,
+       "2",
+       {"", "https://b2.example/api", "", "", ""}},
+      {"a default that names a line",
+       R"({"blueprint": {"default_line_id": "3", "lines": [{"line_id": "3", "api_base_url": "https://b3.example"}]}})",
+       own,
+       "3",
+       {"", "", "https://b3.example", "", ""}},
+      {"a default that names no line",
+       R"({"blueprint": {"default_line_id": "gone"}})",
+       own,
+       "2",
+       {"", "", "", "", ""}},
+      {"a line of the user's own comes after",
+       R"({"blueprint": {"lines": [{"line_id": "mine", "api_base_url": "https://m.example"}]}})",
+       own + QStringList{"mine"},
+       "2",
+       {"", "", "", "", "", "https://m.example"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(platform_line_config_path());
+    if (c.config != nullptr) {
+      ASSERT_TRUE(json_file::write_bytes_atomic(platform_line_config_path(), c.config));
+    }
+    const PlatformProfile profile = blueprint_profile();
+    QStringList names, api;
+    for (const PlatformLine& line : profile.lines) {
+      names << line.display_name;
+      api << line.api_base_url;
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(api, c.api);
+    EXPECT_EQ(profile.default_line_id, c.default_line);
+  }
+  QFile::remove(platform_line_config_path());
+}
+
+// Without a line address the readiness says which file to fill and where it is.
+TEST(PlatformLineConfigTest, ReadinessNamesTheLineFileAndItsFolder) {
+  QFile::remove(platform_line_config_path());
+  const BlueprintPlatformAdapter blueprint;
+  const PlatformLoginReadiness readiness = blueprint.get_login_readiness({});
+  EXPECT_FALSE(readiness.can_attempt_real_login);
+  const QString steps = readiness.next_actions.join(QStringLiteral("；"));
+  EXPECT_TRUE(steps.contains(QStringLiteral("智能投注方案策略/平台线路.json")))
+      << steps.toStdString();
+  EXPECT_TRUE(steps.contains(platform_line_config_folder(platform_line_config_path())))
+      << steps.toStdString();
 }
 
 TEST(PlatformServicesTest, TheFivePlatformsAndTheirWire) {

@@ -514,9 +514,9 @@ TEST_F(VelquaAI运行调度, 没有快照的任务被执行器跳过) {
   EXPECT_EQ(window.messages.front().文本,
             QStringLiteral("VelquaAI后台正在执行：当前页增量更新，剩余2项"));
   EXPECT_EQ(window.messages.front().毫秒, 3000);
-  // Another attempt while a task runs does nothing.
-  scheduler->_触发VelquaAI后台任务执行();
-  delays.执行一个();
+  // The timer's tick while a task runs starts nothing more.
+  ASSERT_TRUE(scheduler->后台任务定时器()->isActive());
+  QMetaObject::invokeMethod(scheduler->后台任务定时器(), "timeout");
   EXPECT_EQ(cache->后台任务队列().size(), 2);
   执行全部后台任务();
   EXPECT_EQ(cache->后台任务队列().size(), 0);
@@ -609,7 +609,8 @@ TEST_F(VelquaAI运行调度, 退出时取消正在运行的任务且不等待) {
   EXPECT_FALSE(scheduler->后台任务定时器()->isActive());
   // The computation and the optimiser see the token and end soon after.
   EXPECT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 20000));
-  QTest::qWait(0);
+  // Whatever the ended tasks posted back is delivered now.
+  QCoreApplication::processEvents();
   EXPECT_TRUE(cache->读取后台任务执行记录列表().empty());
 }
 

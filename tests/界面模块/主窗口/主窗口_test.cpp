@@ -7,6 +7,7 @@
 #include "界面模块/顶部栏/融合顶部栏.h"
 
 #include "common/后台任务.h"
+#include "common/延后执行.h"
 #include "common/用户提示转换器.h"
 #include "support/test_runtime.h"
 #include "数据模块/彩票开奖配置.h"
@@ -108,7 +109,7 @@ class MainWindowTest : public ::testing::Test {
     auto manager =
         std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>(source, 彩票配置()));
     window = std::make_unique<MainWindow>(std::move(manager));
-    window->性能保护对象().set_clock_for_tests([this] { return now; });
+    window->性能保护()->set_clock_for_tests([this] { return now; });
     status = std::make_unique<状态栏文字记录>(window->statusBar());
   }
   void TearDown() override {
@@ -241,7 +242,7 @@ TEST_F(MainWindowTest, GateRefusesUntilHistoryIsReady) {
   // The sync finishes the preparation.
   彩种历史准备记录 done;
   done.状态 = 历史准备阶段::已完成;
-  window->记录彩种历史数据准备状态(QStringLiteral("trx_ffc"), done);
+  window->彩种切换().记录彩种历史数据准备状态(QStringLiteral("trx_ffc"), done);
   status->重新开始();
   click(1);
   EXPECT_EQ(openTabs(), QList<int>{1});
@@ -305,7 +306,7 @@ TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
   tabs().close_work_tab_at(0);  // left of the current one
   settle();
   EXPECT_EQ(state().当前位置(), 0);
-  EXPECT_EQ(window->当前工作页签页面(), shown);
+  EXPECT_EQ(window->开奖同步面().当前工作页签页面(), shown);
   EXPECT_EQ(closed, nullptr);
   EXPECT_EQ(g_released, 1);
 
@@ -458,7 +459,7 @@ TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
   EXPECT_EQ(page(0)->updates[0].lottery_name, QStringLiteral("波场分分彩"));
 
   // A debt forces one real-time reload on the next showing.
-  window->标记页签待开奖刷新(page(0));
+  window->开奖同步面().标记页签待开奖刷新(page(0));
   tabs().on_work_tab_clicked(0);
   ASSERT_EQ(page(0)->updates.size(), 2);
   EXPECT_TRUE(page(0)->updates[1].realtime_draw_refresh());
@@ -481,7 +482,7 @@ TEST_F(MainWindowTest, BusyWindowDefersAndRetries) {
   chooseReady();
   click(0);
   click(10);  // a plan tracking tab
-  window->性能保护对象().mark_draw_refresh_busy_window(2.0);
+  window->性能保护()->mark_draw_refresh_busy_window(2.0);
   tabs().数据同步()._清除工作页签页面同步标记();
   status->重新开始();
   tabs().on_work_tab_clicked(0);
@@ -503,7 +504,8 @@ TEST_F(MainWindowTest, ATabClosedBeforeItsRetryIsLeftAlone) {
   chooseReady();
   click(0);
   click(4);
-  window->性能保护对象().mark_draw_refresh_busy_window(2.0);
+  时钟::测试定时器 timer;
+  window->性能保护()->mark_draw_refresh_busy_window(2.0);
   tabs().数据同步()._清除工作页签页面同步标记();
   tabs().on_work_tab_clicked(0);
   QPointer<BaseModule> deferred(page(0));
@@ -511,7 +513,11 @@ TEST_F(MainWindowTest, ATabClosedBeforeItsRetryIsLeftAlone) {
   settle();
   EXPECT_EQ(deferred, nullptr);
   now += 3.0;
-  QTest::qWait(1100);  // the retry fires on a freed page: nothing happens
+  const int waiting = timer.待执行数();
+  ASSERT_GE(waiting, 1);
+  timer.推进(工作页签数据同步Mixin::延迟同步重试毫秒);  // the retry fires on a freed page
+  EXPECT_LT(timer.待执行数(), waiting);
+  settle();
   EXPECT_EQ(openTabs(), QList<int>{4});
 }
 
@@ -702,6 +708,45 @@ TEST_F(MainWindowTest, ToolProgramsReportEachOutcome) {
   }
 }
 
+// Reads that went into and came back out of a reader, counted from any thread.
+struct 进出计数 {
+  std::atomic<int> 进入{0};
+  std::atomic<int> 返回{0};
+};
+
+class 计数读取源 final : public 开奖记录读取源 {
+ public:
+  计数读取源(std::shared_ptr<const 开奖记录读取源> inner, std::shared_ptr<进出计数> counts)
+      : m_inner(std::move(inner)), m_counts(std::move(counts)) {}
+
+ private:
+  template <typename Read>
+  auto 计数(Read read) const {
+    ++m_counts->进入;
+    auto result = read();
+    ++m_counts->返回;
+    return result;
+  }
+
+ public:
+  std::vector<标准开奖记录> 读取最新开奖记录(const QString& code, int limit) const override {
+    return 计数([&] { return m_inner->读取最新开奖记录(code, limit); });
+  }
+  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString& code, int limit) const override {
+    return 计数([&] { return m_inner->读取历史窗口开奖记录(code, limit); });
+  }
+  std::optional<qint64> 统计开奖记录数量(const QString& code) const override {
+    return 计数([&] { return m_inner->统计开奖记录数量(code); });
+  }
+  std::optional<qint64> 裁剪彩种开奖记录(const QString& code, qint64 keep) const override {
+    return 计数([&] { return m_inner->裁剪彩种开奖记录(code, keep); });
+  }
+
+ private:
+  std::shared_ptr<const 开奖记录读取源> m_inner;
+  std::shared_ptr<进出计数> m_counts;
+};
+
 // Another program holds the draw database's write lock while the schema is
 // still to be made: choosing a lottery and going back to the lobby return
 // at once, and the switch completes once the lock is gone.
@@ -712,7 +757,9 @@ TEST(MainWindowWriteLock, SwitchAndLobbyReturnDoNotWaitForTheLock) {
   auto holder = std::make_unique<sqlite::Connection>(path);
   holder->exec("BEGIN IMMEDIATE");
   holder->exec("CREATE TABLE 占位(x)");
-  auto source = std::make_shared<延迟开奖记录读取源>();
+  auto reads = std::make_shared<进出计数>();
+  auto source = std::make_shared<延迟开奖记录读取源>(
+      [reads] { return std::make_shared<计数读取源>(创建本地开奖记录读取源(), reads); });
   auto window = std::make_unique<MainWindow>(创建延迟数据管理器(source));
   QElapsedTimer timer;
   timer.start();
@@ -727,13 +774,16 @@ TEST(MainWindowWriteLock, SwitchAndLobbyReturnDoNotWaitForTheLock) {
   window->switch_lottery(QStringLiteral("trx_ffc"));
   QCoreApplication::processEvents();
   EXPECT_LT(timer.elapsed(), 2000);
-  QTest::qWait(300);
-  EXPECT_TRUE(window->有待完成读取());  // still held up by the lock, off the GUI thread
+  // A read has begun off the GUI thread and waits on the lock.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reads->进入.load() >= 1; }, 10000));
+  EXPECT_GT(reads->进入.load(), reads->返回.load());
+  EXPECT_TRUE(window->有待完成读取());
   holder->exec("ROLLBACK");
   holder.reset();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->有待完成读取(); }, 10000));
   // No draws yet: the preparation dialog says so and offers the lobby.
-  EXPECT_EQ(window->彩种历史数据准备状态(QStringLiteral("trx_ffc"))->状态, 历史准备阶段::不足);
+  EXPECT_EQ(window->彩种切换().彩种历史数据准备状态(QStringLiteral("trx_ffc"))->状态,
+            历史准备阶段::不足);
   window.reset();
   ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 5000));
   页面注册表::instance().reset_for_tests();
@@ -774,7 +824,7 @@ TEST_F(MainWindowTest, TheBettingEntryBringsTheOpenBettingPageForward) {
   click(betting);
   EXPECT_EQ(openTabs(), (QList<int>{betting, 0}));
   EXPECT_EQ(state().当前位置(), 0);
-  EXPECT_EQ(window->当前工作页签页面(), first);
+  EXPECT_EQ(window->开奖同步面().当前工作页签页面(), first);
   // Other pages keep their own tab per click.
   click(0);
   EXPECT_EQ(openTabs(), (QList<int>{betting, 0, 0}));

@@ -56,7 +56,7 @@ class 实时开奖环境 {
     window.switch_lottery(k彩种);
     return QTest::qWaitFor(
         [&] {
-          const auto state = window.彩种历史数据准备状态(k彩种);
+          const auto state = window.彩种切换().彩种历史数据准备状态(k彩种);
           return state && state->状态 == 历史准备阶段::已完成;
         },
         60000);

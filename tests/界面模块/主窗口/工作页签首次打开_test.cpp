@@ -64,11 +64,14 @@ TEST(工作页签首次打开, DISABLED_智能投注打开与页签首次显示�
     timer.start();
     window->工作页签控制().on_tab_clicked(entry);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return dynamic_cast<SmartBettingModule*>(window->当前工作页签页面()) != nullptr; },
+        [&] {
+          return dynamic_cast<SmartBettingModule*>(window->开奖同步面().当前工作页签页面()) !=
+                 nullptr;
+        },
         10000));
     const qint64 opened = timer.elapsed();
     const std::string open_gap = open.等待(1500);
-    auto* page = dynamic_cast<SmartBettingModule*>(window->当前工作页签页面());
+    auto* page = dynamic_cast<SmartBettingModule*>(window->开奖同步面().当前工作页签页面());
 
     std::cout << "round " << round << ": open 智能投注 " << opened << " ms, " << open_gap << "\n";
     for (int tab : {1, 2, 0}) {
@@ -94,18 +97,18 @@ TEST(工作页签首次打开, DISABLED_功能页首次打开的界面线程耗�
     for (int round = 0; round < 轮数(); ++round) {
       std::unique_ptr<MainWindow> window = 打开窗口();
       ASSERT_NE(window, nullptr);
-      BaseModule* before = window->当前工作页签页面();
+      BaseModule* before = window->开奖同步面().当前工作页签页面();
       界面心跳::记录 open;
       window->工作页签控制().on_tab_clicked(static_cast<int>(kind));
       ASSERT_TRUE(QTest::qWaitFor(
           [&] {
-            BaseModule* now = window->当前工作页签页面();
+            BaseModule* now = window->开奖同步面().当前工作页签页面();
             return now != nullptr && now != before;
           },
           10000));
       std::cout << "round " << round << ": open " << 功能页面名称文字(kind).toStdString() << " "
                 << open.等待(1500) << "\n";
-      window->当前工作页签页面()->cleanup();
+      window->开奖同步面().当前工作页签页面()->cleanup();
       window.reset();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

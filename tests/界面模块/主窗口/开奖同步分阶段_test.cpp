@@ -131,9 +131,9 @@ class 分阶段页面 : public BaseModule {
 };
 
 // Trend pages here show the issue the test puts on them.
-class 分阶段主窗口 : public MainWindow {
+class 分阶段开奖同步面 : public 主窗口开奖同步面 {
  public:
-  using MainWindow::MainWindow;
+  using 主窗口开奖同步面::主窗口开奖同步面;
   QString 页面显示最新期号(BaseModule* page) const override {
     return page->property("shown_issue").toString();
   }
@@ -147,7 +147,7 @@ class 分阶段主窗口 : public MainWindow {
   void 显示彩种数据准备状态(const QString& name, qint64 local, int target, int progress,
                             const QString& text, bool low, 历史准备阶段 state) override {
     preparation << 准备显示{progress, text, state};
-    MainWindow::显示彩种数据准备状态(name, local, target, progress, text, low, state);
+    主窗口开奖同步面::显示彩种数据准备状态(name, local, target, progress, text, low, state);
   }
 };
 
@@ -218,10 +218,15 @@ class 开奖同步分阶段Test : public ::testing::Test {
                                              const 取消令牌& token) {
       return history(params, token);
     };
-    window = std::make_unique<分阶段主窗口>(
+    parts.开奖同步面 = [this](窗口公共接口& w, 窗口部件接口& p, 主窗口开奖同步面::协作者 with) {
+      auto made = std::make_unique<分阶段开奖同步面>(w, p, with);
+      face = made.get();
+      return made;
+    };
+    window = std::make_unique<MainWindow>(
         std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>(source, 彩票配置())),
         nullptr, std::move(parts));
-    window->性能保护对象().set_clock_for_tests([this] { return time.秒(); });
+    window->性能保护()->set_clock_for_tests([this] { return time.秒(); });
     status = std::make_unique<状态栏文字记录>(window->statusBar());
     sync().界面刷新().设置VelquaAI钩子({[this](const QString&) { ai_refreshes << time.毫秒(); },
                                         [this](const QString&) { baselines << time.毫秒(); }});
@@ -287,7 +292,8 @@ class 开奖同步分阶段Test : public ::testing::Test {
       [](const 开奖数据下载任务参数&, const 取消令牌&) { return 开奖数据下载结果{}; };
   bool central = false;
   std::optional<int> hold_ms;
-  std::unique_ptr<分阶段主窗口> window;
+  std::unique_ptr<MainWindow> window;
+  分阶段开奖同步面* face = nullptr;
   std::unique_ptr<状态栏文字记录> status;
   QList<qint64> ai_refreshes;
   QList<qint64> baselines;
@@ -314,7 +320,7 @@ TEST_F(开奖同步分阶段Test, 一轮刷新的顺序与间隔) {
   status->重新开始();
   refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026301")));
   EXPECT_TRUE(shown(QStringLiteral("新期开奖已入库，正在平滑刷新当前页面..."))) << status->说明();
-  EXPECT_TRUE(window->性能保护对象().is_draw_refresh_busy_window());
+  EXPECT_TRUE(window->性能保护()->is_draw_refresh_busy_window());
   time.推进(2000);
 
   EXPECT_EQ(top_at, 35);
@@ -365,7 +371,7 @@ TEST_F(开奖同步分阶段Test, 非当前彩种只清缓存而隐藏窗口一�
   const int requests = refresh().刷新请求序号();
   refresh()._刷新开奖自动同步后的当前页面(QStringLiteral("pl3"), false, std::nullopt);
   EXPECT_EQ(refresh().刷新请求序号(), requests);
-  EXPECT_FALSE(window->性能保护对象().is_draw_refresh_busy_window());
+  EXPECT_FALSE(window->性能保护()->is_draw_refresh_busy_window());
 
   // In the notification area: all at once, no busy window, no notice.
   const int plan_before = page(0)->updates.size();
@@ -375,7 +381,7 @@ TEST_F(开奖同步分阶段Test, 非当前彩种只清缓存而隐藏窗口一�
   status->重新开始();
   refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026301")));
   EXPECT_EQ(refresh().刷新请求序号(), requests);
-  EXPECT_FALSE(window->性能保护对象().is_draw_refresh_busy_window());
+  EXPECT_FALSE(window->性能保护()->is_draw_refresh_busy_window());
   EXPECT_EQ(status->文字(), QStringList{QString()}) << status->说明();
   EXPECT_EQ(page(1)->updates.size(), front_before + 1);
   EXPECT_EQ(page(0)->updates.size(), plan_before + 1);
@@ -495,8 +501,8 @@ TEST_F(开奖同步分阶段Test, 无数据服务时提示一次且开奖到达�
   waitReads();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().运行中(); }, 5000));
   EXPECT_EQ(shown.count(notice), 1);
-  ASSERT_TRUE(window->彩种历史数据准备状态(k彩种).has_value());
-  EXPECT_EQ(window->彩种历史数据准备状态(k彩种)->状态, 历史准备阶段::不足);
+  ASSERT_TRUE(window->彩种切换().彩种历史数据准备状态(k彩种).has_value());
+  EXPECT_EQ(window->彩种切换().彩种历史数据准备状态(k彩种)->状态, 历史准备阶段::不足);
   DataPreparationDialog* dialog = window->页面容器().数据准备对话框();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->detail_text()->text().contains(QStringLiteral("官方开奖数据服务未配置")))
@@ -512,7 +518,7 @@ TEST_F(开奖同步分阶段Test, 无数据服务时提示一次且开奖到达�
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         QCoreApplication::processEvents();
-        const auto state = window->彩种历史数据准备状态(k彩种);
+        const auto state = window->彩种切换().彩种历史数据准备状态(k彩种);
         return state && state->状态 == 历史准备阶段::已完成;
       },
       5000));
@@ -547,10 +553,15 @@ TEST_F(开奖同步分阶段Test, 作废任务的迟到结果只在已入库时�
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
   const int number = lane().任务序号();
-  time.推进(2000);  // 2.4 s allowed
-  EXPECT_FALSE(lane()._重置超时开奖最新同步线程(k彩种, {}));
+  // A request while the task runs looks at its age: 2.4 s allowed.
+  time.推进(2000);
+  lane().启动彩种开奖最新同步(k彩种, {}, false);
+  EXPECT_EQ(lane().任务序号(), number);
+  EXPECT_EQ(lane().已作废任务数(), 0);
+  EXPECT_TRUE(lane().运行中());
   time.推进(500);
-  EXPECT_TRUE(lane()._重置超时开奖最新同步线程(k彩种, {}));
+  lane().启动彩种开奖最新同步(k彩种, {}, false);
+  EXPECT_FALSE(lane().运行中());
   EXPECT_EQ(lane().任务序号(), number + 1);
   EXPECT_EQ(lane().已作废任务数(), 1);
   EXPECT_TRUE(lane().最新同步冷却中(k彩种));
@@ -645,7 +656,7 @@ class 开奖历史通道Test : public 开奖同步分阶段Test {
     deliver();
   }
   QString state() {
-    const auto record = window->彩种历史数据准备状态(k台湾);
+    const auto record = window->彩种切换().彩种历史数据准备状态(k台湾);
     return record ? 历史准备阶段文本(record->状态) : QString();
   }
   static 开奖数据下载结果 已是最新() {
@@ -690,7 +701,7 @@ TEST_F(开奖历史通道Test, 临时网络错误重试两次后失败) {
     EXPECT_EQ(state(), QStringLiteral("失败")) << c.error;
     EXPECT_TRUE(shown(QStringLiteral("台湾5分彩历史开奖数据未准备完成：") + c.error))
         << c.error << " " << status->说明();
-    EXPECT_FALSE(window->彩种历史数据是否可用(k台湾, 10000, 5000));
+    EXPECT_FALSE(window->彩种切换().彩种历史数据是否可用(k台湾, 10000, 5000));
   }
 }
 
@@ -712,7 +723,7 @@ TEST_F(开奖历史通道Test, 不足时自动再请求) {
   settle(8000);
   EXPECT_EQ(historyTasks(), 3);
   EXPECT_EQ(state(), QStringLiteral("不足"));
-  EXPECT_EQ(window->彩种历史数据准备状态(k台湾)->说明,
+  EXPECT_EQ(window->彩种切换().彩种历史数据准备状态(k台湾)->说明,
             QStringLiteral("台湾5分彩历史开奖数据未通过权威复核：服务器本次返回5000期，目标最近"
                            "10000期；本地旧历史不会作为完成依据"));
 }
@@ -815,7 +826,7 @@ TEST_F(开奖同步分阶段Test, 退出也等待已作废的快车道任务) {
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
   time.推进(2500);
-  ASSERT_TRUE(lane()._重置超时开奖最新同步线程(k彩种, {}));
+  lane().启动彩种开奖最新同步(k彩种, {}, false);  // past its time: the task is let go
   ASSERT_EQ(lane().已作废任务数(), 1);
   window->标记为退出();
   status->重新开始();
@@ -901,9 +912,9 @@ TEST_F(开奖历史通道Test, 历史请求六百秒内不重复) {
       "台湾5分彩高频彩历史开奖等待服务器复核：本地已有5000期，仍必须完成最近10000期服务器校验后"
       "才能分析");
   EXPECT_TRUE(shown(waiting)) << status->说明();
-  ASSERT_TRUE(window->彩种历史数据准备状态(k台湾));
-  EXPECT_EQ(window->彩种历史数据准备状态(k台湾)->状态, 历史准备阶段::不足);
-  EXPECT_EQ(window->彩种历史数据准备状态(k台湾)->说明, waiting);
+  ASSERT_TRUE(window->彩种切换().彩种历史数据准备状态(k台湾));
+  EXPECT_EQ(window->彩种切换().彩种历史数据准备状态(k台湾)->状态, 历史准备阶段::不足);
+  EXPECT_EQ(window->彩种切换().彩种历史数据准备状态(k台湾)->说明, waiting);
   time.推进(500000);
   sync().启动彩种开奖自动同步(k台湾, {}, false, 10000, QStringLiteral("最近期数"),
                               QStringLiteral("再次"));
@@ -936,7 +947,7 @@ TEST_F(开奖历史通道Test, 本地窗口已满时先补缺再后台复核) {
       },
       10000));
   EXPECT_EQ(state(), QStringLiteral("已完成"));
-  EXPECT_TRUE(window->彩种历史数据是否可用(k台湾, 10000, 10000));
+  EXPECT_TRUE(window->彩种切换().彩种历史数据是否可用(k台湾, 10000, 10000));
   EXPECT_TRUE(
       shown(QStringLiteral("台湾5分彩最新开奖缺口已补齐，本地历史样本已就绪；确认后即可进入"
                            "分析，后台继续复核完整历史窗口")))
@@ -958,9 +969,9 @@ class 准备最短展示Test : public 开奖同步分阶段Test {
     hold_ms = 3000;
     开奖同步分阶段Test::SetUp();
   }
-  分阶段主窗口::准备显示 last() const { return window->preparation.back(); }
+  分阶段开奖同步面::准备显示 last() const { return face->preparation.back(); }
   bool finishShown() const {
-    for (const auto& shown : window->preparation) {
+    for (const auto& shown : face->preparation) {
       if (shown.状态 == 历史准备阶段::已完成) {
         return true;
       }
@@ -980,9 +991,9 @@ TEST_F(准备最短展示Test, 完成状态至少停留最短展示时间) {
   source->设置(QStringLiteral("115000001"), 5000);
   sync().标记彩种历史数据准备中(k台湾, name, 5000);
   time.推进(1000);
-  window->preparation.clear();
+  face->preparation.clear();
   sync()._更新彩种数据准备页面(k台湾, name, 100, done, 历史准备阶段::已完成);
-  ASSERT_FALSE(window->preparation.isEmpty());
+  ASSERT_FALSE(face->preparation.isEmpty());
   EXPECT_EQ(last().状态, 历史准备阶段::准备中);
   EXPECT_EQ(last().进度, 99);
   EXPECT_EQ(last().文本, QStringLiteral("正在加载Velqua AI 分析引擎，历史开奖样本即将准备完成..."));
@@ -996,7 +1007,7 @@ TEST_F(准备最短展示Test, 完成状态至少停留最短展示时间) {
   EXPECT_EQ(last().文本, done);
   time.推进(5000);
   int finishes = 0;
-  for (const auto& shown : window->preparation) {
+  for (const auto& shown : face->preparation) {
     finishes += shown.状态 == 历史准备阶段::已完成 ? 1 : 0;
   }
   EXPECT_EQ(finishes, 1);
@@ -1006,7 +1017,7 @@ TEST_F(准备最短展示Test, 完成状态至少停留最短展示时间) {
   sync()._更新彩种数据准备页面(k台湾, name, 100, done, 历史准备阶段::已完成);
   time.推进(1000);
   sync().标记彩种历史数据准备中(k台湾, name, 5000);
-  window->preparation.clear();
+  face->preparation.clear();
   time.推进(2500);
   EXPECT_FALSE(finishShown());
 

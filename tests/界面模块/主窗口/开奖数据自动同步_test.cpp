@@ -111,7 +111,7 @@ void 选彩并等待准备完成(MainWindow& window) {
   window.switch_lottery(k波场);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        const auto state = window.彩种历史数据准备状态(k波场);
+        const auto state = window.彩种切换().彩种历史数据准备状态(k波场);
         return state && state->状态 == 历史准备阶段::已完成;
       },
       60000));
@@ -134,13 +134,13 @@ TEST(开奖数据自动同步, 选彩后准备走完并且新开奖到达顶部�
   QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { progress << value; });
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        const auto state = window.彩种历史数据准备状态(k波场);
+        const auto state = window.彩种切换().彩种历史数据准备状态(k波场);
         return state && state->状态 != 历史准备阶段::准备中;
       },
       60000));
-  EXPECT_EQ(window.彩种历史数据准备状态(k波场)->状态, 历史准备阶段::已完成)
-      << window.彩种历史数据准备状态(k波场)->说明.toStdString();
-  EXPECT_TRUE(window.彩种历史数据是否可用(k波场, 10000, 10000));
+  EXPECT_EQ(window.彩种切换().彩种历史数据准备状态(k波场)->状态, 历史准备阶段::已完成)
+      << window.彩种切换().彩种历史数据准备状态(k波场)->说明.toStdString();
+  EXPECT_TRUE(window.彩种切换().彩种历史数据是否可用(k波场, 10000, 10000));
   EXPECT_LT(progress.front(), 100);
   EXPECT_EQ(progress.back(), 100);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
@@ -346,8 +346,8 @@ TEST(开奖数据自动同步, DISABLED_二百期新开奖的界面最长阻塞)
   MainWindow window(nullptr, nullptr, 测试部件());
   window.show();
   ASSERT_NO_FATAL_FAILURE(选彩并等待准备完成(window));
-  const double guard_before = window.性能保护对象().longest_heartbeat_block_ms();
-  window.性能保护对象().reset_longest_heartbeat_block();
+  const double guard_before = window.性能保护()->longest_heartbeat_block_ms();
+  window.性能保护()->reset_longest_heartbeat_block();
   QElapsedTimer beat;
   beat.start();
   qint64 longest = 0;
@@ -361,13 +361,13 @@ TEST(开奖数据自动同步, DISABLED_二百期新开奖的界面最长阻塞)
     ASSERT_TRUE(QTest::qWaitFor([&] { return 顶部栏显示期号(window, issue); }, 10000)) << i;
   }
   double guard_longest = 0;
-  for (const PerformanceTaskRecord& record : window.性能保护对象().get_recent_performance_tasks()) {
+  for (const PerformanceTaskRecord& record : window.性能保护()->get_recent_performance_tasks()) {
     guard_longest = std::max(guard_longest, record.duration_ms);
   }
   std::printf(
       "longest GUI-thread gap between 5 ms beats: %lld ms; guard heartbeat block: %.1f ms "
       "(during the preparation %.1f ms); longest guard record: %.1f ms\n",
-      static_cast<long long>(longest), window.性能保护对象().longest_heartbeat_block_ms(),
+      static_cast<long long>(longest), window.性能保护()->longest_heartbeat_block_ms(),
       guard_before, guard_longest);
 }
 

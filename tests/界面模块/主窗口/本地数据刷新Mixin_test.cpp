@@ -103,7 +103,7 @@ class 本地数据刷新Test : public ::testing::Test {
   // The lottery is current without a switch (no sync runs).
   void choose() {
     window->数据管理器()->set_current_lottery(k刷新彩种);
-    window->设置已选择彩种(true);
+    window->彩种切换().设置已选择彩种(true);
   }
   本地数据刷新Mixin& local() { return window->本地数据刷新(); }
   void settle() {

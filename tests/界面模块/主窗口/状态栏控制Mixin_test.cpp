@@ -1,5 +1,7 @@
 #include "界面模块/主窗口/状态栏控制Mixin.h"
 
+#include "common/延后执行.h"
+
 #include "无开奖主窗口.h"
 #include "状态栏文字记录.h"
 
@@ -24,7 +26,11 @@ namespace {
 
 class StatusBarTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { build(); }
+  // A fresh window over the fixture's dependencies.
+  void build() {
+    shown.reset();
+    window.reset();
     页面注册表::instance().reset_for_tests();
     状态栏控制Mixin::依赖 deps;
     deps.读取常驻内存MB = [this]() -> std::optional<double> {
@@ -43,7 +49,7 @@ class StatusBarTest : public ::testing::Test {
       return 7;
     };
     deps.首次数据显示 = [this] { ++first_displays; };
-    window = 创建无开奖主窗口({deps, {}, {}, {}, {}, {}});
+    window = 创建无开奖主窗口({deps, {}, {}, {}, {}, {}, {}});
     shown = std::make_unique<状态栏文字记录>(window->statusBar());
   }
   void TearDown() override {
@@ -54,6 +60,8 @@ class StatusBarTest : public ::testing::Test {
   状态栏控制Mixin& status() { return window->状态栏控制(); }
   QString label() { return status().memory_usage_label()->text(); }
 
+  // The window's delayed start runs in virtual time.
+  时钟::测试定时器 timer;
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<状态栏文字记录> shown;
   std::optional<double> memory = 100.0;
@@ -131,8 +139,8 @@ TEST_F(StatusBarTest, DiagnosisOncePerMinuteCleanupOncePer90sNeverInTheBusyWindo
   EXPECT_EQ(reclaims, 1);
   now += 1;
   // New draws were just shown: the cleanup waits and the next tick tries again.
-  window->性能保护对象().set_clock_for_tests([this] { return now; });
-  window->性能保护对象().mark_draw_refresh_busy_window(2.0);
+  window->性能保护()->set_clock_for_tests([this] { return now; });
+  window->性能保护()->mark_draw_refresh_busy_window(2.0);
   memory = 1200.0;
   status().update_memory_usage();
   EXPECT_EQ(reclaims, 1);
@@ -162,17 +170,29 @@ TEST_F(StatusBarTest, CleanupSummaryAndDiagnosisScene) {
   EXPECT_TRUE(scene.数据缓存.has_value());
 }
 
-TEST_F(StatusBarTest, DelayedStartStartsTheMemoryTickAndSkipsTheFirstDisplayWithoutLottery) {
-  shown->重新开始();
-  status()._delayed_timer_setup();
-  EXPECT_TRUE(status().memory_timer()->isActive());
-  EXPECT_EQ(status().memory_timer()->interval(), 10000);
-  EXPECT_TRUE(shown->显示过(QStringLiteral("本地开奖数据库已就绪"))) << shown->说明();
-  status()._delayed_initial_update();
-  EXPECT_EQ(first_displays, 0);
-  window->设置已选择彩种(true);
-  status()._delayed_initial_update();
-  EXPECT_EQ(first_displays, 1);
+// 3 s after the start the memory tick begins, 1 s later the first data
+// display runs, once, when a lottery has been chosen by then.
+TEST_F(StatusBarTest, DelayedStartStartsTheMemoryTickThenTheFirstDisplayOnce) {
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen);
+    first_displays = 0;
+    build();
+    shown->重新开始();
+    timer.推进(2999);
+    EXPECT_FALSE(status().memory_timer()->isActive());
+    EXPECT_FALSE(shown->显示过(QStringLiteral("本地开奖数据库已就绪")));
+    timer.推进(1);
+    EXPECT_TRUE(status().memory_timer()->isActive());
+    EXPECT_EQ(status().memory_timer()->interval(), 10000);
+    EXPECT_TRUE(shown->显示过(QStringLiteral("本地开奖数据库已就绪"))) << shown->说明();
+    window->彩种切换().设置已选择彩种(chosen);
+    timer.推进(999);
+    EXPECT_EQ(first_displays, 0);
+    timer.推进(1);
+    EXPECT_EQ(first_displays, chosen ? 1 : 0);
+    timer.推进(60000);
+    EXPECT_EQ(first_displays, chosen ? 1 : 0);
+  }
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "界面模块/主窗口/窗口控制Mixin.h"
 
+#include "common/延后执行.h"
+
 #include "无开奖主窗口.h"
 #include "状态栏文字记录.h"
 
@@ -65,7 +67,7 @@ class WindowControlTest : public ::testing::Test {
     deps.结束程序 = [this] { ++quits; };
     deps.关闭常驻回测进程 = [this] { exit_steps << QStringLiteral("回测进程"); };
     deps.清理运行缓存 = [this] { exit_steps << QStringLiteral("运行缓存"); };
-    window = 创建无开奖主窗口({{}, deps, {}, {}, {}, {}});
+    window = 创建无开奖主窗口({{}, deps, {}, {}, {}, {}, {}});
     window->show();
   }
   void TearDown() override {
@@ -254,6 +256,7 @@ TEST_F(WindowControlTest, TrayExitStopsTheBacktestChildBeforeCleaningTheCache) {
 }
 
 TEST_F(WindowControlTest, MaximiseAndRestoreKeepANormalGeometryThatFits) {
+  时钟::测试定时器 timer;
   build(false);
   window->showNormal();
   QCoreApplication::processEvents();
@@ -265,12 +268,20 @@ TEST_F(WindowControlTest, MaximiseAndRestoreKeepANormalGeometryThatFits) {
   EXPECT_EQ(window->顶部栏()->window_buttons()->max_btn()->toolTip(),
             QStringLiteral("还原到普通窗口"));
   control().toggle_maximize();
-  QTest::qWait(60);  // the two re-applications at 0 and 40 ms
-  EXPECT_FALSE(control().窗口最大化状态());
-  EXPECT_EQ(window->顶部栏()->window_buttons()->max_btn()->toolTip(), QStringLiteral("最大化"));
   const QRect restored = window->geometry();
   EXPECT_LE(restored.width(), std::max(window->minimumWidth(), area.width() - 96));
   EXPECT_LE(restored.height(), std::max(window->minimumHeight(), area.height() - 96));
+  // A window manager that maximises again right after the restore is undone
+  // by each of the two later re-applications, at 0 and at 40 ms.
+  for (const int step : {0, 40}) {
+    window->showMaximized();
+    timer.推进(step);
+    EXPECT_FALSE(window->isMaximized()) << step;
+    EXPECT_EQ(window->geometry(), restored) << step;
+    EXPECT_FALSE(control().窗口最大化状态()) << step;
+    EXPECT_EQ(window->顶部栏()->window_buttons()->max_btn()->toolTip(), QStringLiteral("最大化"))
+        << step;
+  }
 }
 
 // A second start wakes the window: a maximised window, minimised or hidden

@@ -1,4 +1,7 @@
 #include "界面模块/后台状态/后台状态.h"
+#include "网络数据平台/后台服务运行库.h"
+#include "网络数据平台/补数冲突库.h"
+#include "网络数据平台/采集运行记录库.h"
 
 #include "support/test_runtime.h"
 #include "界面模块/主题配置.h"
@@ -100,10 +103,10 @@ TEST_F(后台状态页, 表格单元格取自报告行) {
   run.补数完成任务数 = 2;
   run.错误摘要 = "来源超时";
   run.开始时间 = run.结束时间 = "2026-06-01 11:00:00";
-  db->记录后台服务运行(run);
-  db->记录采集运行("主源", "ffc", "成功", 5);
+  后台服务运行库(*db).记录后台服务运行(run);
+  采集运行记录库(*db).记录采集运行("主源", "ffc", "成功", 5);
   for (int i = 0; i < 10; ++i) {
-    db->保存补数任务("ffc", QString::number(i * 10), QString::number(i * 10 + 5), 5);
+    补数冲突库(*db).保存补数任务("ffc", QString::number(i * 10), QString::number(i * 10 + 5), 5);
   }
   sqlite::Connection c = db->连接();
   c.exec(

@@ -76,7 +76,7 @@ TEST(SplashAnimation, EndShowsTheWindowMaximisedAndStopsEverything) {
   int ends = 0;
   auto* splash = new SplashAnimation([shown, &ends] {
     ++ends;
-    shown->显示默认最大化窗口();
+    shown->窗口控制().显示默认最大化窗口();
   });
   splash->setAttribute(Qt::WA_DeleteOnClose);
   splash->show();

@@ -1,6 +1,7 @@
 #include "界面模块/实用工具/shrinkage_predicates.h"
 
 #include "界面模块/实用工具/shrinkage_ui_mixin.h"
+#include "缩水条件页签遍历.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -23,7 +24,7 @@ class 缩水条件 : public ::testing::Test {
 
   // Every condition tab shown once, as a user going through them would.
   const ShrinkageConditionRegistry& r() const {
-    ui->_build_all_condition_tabs();
+    遍历全部条件页签(*ui);
     return ui->registry();
   }
   ConditionChipRow* row(const char* key) const {

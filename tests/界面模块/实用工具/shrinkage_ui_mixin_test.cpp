@@ -1,4 +1,5 @@
 #include "界面模块/实用工具/shrinkage_ui_mixin.h"
+#include "缩水条件页签遍历.h"
 
 #include "界面模块/实用工具/utility_tool_styles.h"
 
@@ -57,7 +58,7 @@ class 缩水工作台 : public ::testing::Test {
 
   // Every condition tab shown once, as a user going through them would.
   const ShrinkageConditionRegistry& registry() const {
-    ui->_build_all_condition_tabs();
+    遍历全部条件页签(*ui);
     return ui->registry();
   }
 
@@ -136,7 +137,6 @@ TEST_F(缩水工作台, 切换星级重建页签并标记待计算) {
   EXPECT_EQ(ui->prize_number_input()->maxLength(), 3);
   EXPECT_EQ(handlers.pending.last(), "已切换星级，请先选择缩水条件，再点击“执行缩水”。");
   EXPECT_EQ(handlers.timer_stops, 1);
-  EXPECT_FALSE(registry().condition_rows.at(QStringLiteral("span"))->is_active());
   for (const auto& [stars, button] : ui->star_buttons()) {
     EXPECT_EQ(button->isChecked(), stars == 3) << stars;
   }
@@ -151,6 +151,7 @@ TEST_F(缩水工作台, 切换星级重建页签并标记待计算) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     EXPECT_TRUE(top == page.get() || !top->isVisible()) << top->objectName().toStdString();
   }
+  EXPECT_FALSE(registry().condition_rows.at(QStringLiteral("span"))->is_active());
 }
 
 TEST_F(缩水工作台, 单击当前星级什么都不变) {

@@ -1,10 +1,12 @@
 #include "界面模块/实用工具/实用工具模块.h"
 
+#include "common/后台任务.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/实用工具/shrinkage_result_model.h"
 #include "界面模块/实用工具/ssc_shrinkage_text.h"
 #include "界面模块/缩水工具/缩水工具模块.h"
+#include "缩水条件页签遍历.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <iostream>
@@ -59,7 +62,7 @@ class 实用工具页 : public ::testing::Test {
 
   // Every condition tab shown once, as a user going through them would.
   UtilityShrinkageUiMixin& ui() {
-    page->shrinkage_ui()._build_all_condition_tabs();
+    遍历全部条件页签(page->shrinkage_ui());
     return page->shrinkage_ui();
   }
   UtilityShrinkageLogicMixin& logic() { return page->shrinkage_logic(); }
@@ -75,8 +78,21 @@ class 实用工具页 : public ::testing::Test {
 
   QString text(QLabel* label) const { return label->text(); }
 
+  // A fresh page whose runs compute only once `gate` opens; `gated_runs`
+  // counts the runs that reached it.
+  void open_gated(std::shared_future<void> gate) {
+    page.reset(BaseModule::create<实用工具模块>(
+        nullptr, [this, gate](const ssc_shrinkage::SscShrinkageCriteria& criteria) {
+          ++gated_runs;
+          gate.wait();
+          return ssc_shrinkage::calculate_shrinkage(criteria);
+        }));
+    connect_status();
+  }
+
   std::unique_ptr<实用工具模块> page;
   QStringList statuses;
+  std::atomic<int> gated_runs{0};
 };
 
 }  // namespace 实用工具模块_test
@@ -217,27 +233,30 @@ TEST_F(实用工具页, 改条件后结果待执行且兑奖请先执行) {
 }
 
 TEST_F(实用工具页, 运行中改条件丢弃旧结果) {
+  std::promise<void> release;
+  open_gated(release.get_future().share());
   ui().set_star_count(5);
   row("pos_0")->select_all();
   ui().calculate_button()->click();
-  row("pos_1")->toggle_value(QStringLiteral("3"));  // before the run's answer arrives
-  QTest::qWait(50);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
+  ASSERT_TRUE(logic().is_running());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return gated_runs.load() == 1; }, 20000));
+  row("pos_1")->toggle_value(QStringLiteral("3"));  // while the run computes
+  release.set_value();
+  // The stale run ends; what it posted back, if anything, arrives.
+  ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 20000));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(logic().is_running());
   EXPECT_FALSE(logic().has_result());
   EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
+  EXPECT_EQ(ui().result_model()->rowCount(), 0);
+  EXPECT_FALSE(statuses.contains(QStringLiteral("缩水计算完成")));
 }
 
 // Switching 直选/组选 or the stake tier while a run computes keeps the run:
 // it makes both lists, and its result shows in the mode and tier on show.
 TEST_F(实用工具页, 运行中切换直选组选与金额档位保留运行) {
   std::promise<void> release;
-  std::shared_future<void> gate = release.get_future().share();
-  page.reset(BaseModule::create<实用工具模块>(
-      nullptr, [gate](const ssc_shrinkage::SscShrinkageCriteria& criteria) {
-        gate.wait();
-        return ssc_shrinkage::calculate_shrinkage(criteria);
-      }));
-  connect_status();
+  open_gated(release.get_future().share());
   row("span")->select_all();
   ui().calculate_button()->click();
   ASSERT_TRUE(logic().is_running());
@@ -529,7 +548,9 @@ TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
     QTest::qWait(20);
     ticker.stop();
     gaps.push_back(longest_gap);
-    logic()._mark_shrinkage_result_pending();
+    // A condition changed and changed back: the same run is pending again.
+    row("pos_1")->toggle_value(QStringLiteral("3"));
+    row("pos_1")->toggle_value(QStringLiteral("3"));
   }
   // The first run also pays for the first result display (table rows, texts).
   const qint64 first = gaps.front();

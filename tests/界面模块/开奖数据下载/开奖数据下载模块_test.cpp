@@ -1,4 +1,5 @@
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
+#include "网络数据平台/开奖同步审计库.h"
 
 #include "../数据服务状态/ui_wait.h"
 #include "common/后台任务.h"
@@ -60,14 +61,15 @@ TEST_F(维护页, 期号范围缺结束期号时提示且不写记录) {
   EXPECT_EQ(boxes[0][1],
             QStringLiteral("开奖记录同步失败：期号范围下载需要填写起始期号和结束期号"));
   EXPECT_EQ(boxes[0][2], QStringLiteral("warning"));
-  EXPECT_EQ(db->读取最近开奖数据下载记录().size(), 0u);
+  EXPECT_EQ(开奖同步审计库(*db).读取最近开奖数据下载记录().size(), 0u);
   EXPECT_TRUE(page->开始按钮()->isEnabled());
   EXPECT_TRUE(wait_until(
       [&] { return page->status_label()->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
 }
 
 TEST_F(维护页, 增量同步从同步状态的游标开始并提示还有更多) {
-  db->保存本地同步状态({.彩种代码 = "pl3", .最新游标 = 1234, .最近同步状态 = "成功"}, true);
+  开奖同步审计库(*db).保存本地同步状态(
+      {.彩种代码 = "pl3", .最新游标 = 1234, .最近同步状态 = "成功"}, true);
   source->条目 = {标准开奖记录("pl3", "2026001", "1,2,3", "", "中央数据服务")};
   source->还有更多 = true;
   page->模式选择()->setCurrentText("增量同步");
@@ -171,7 +173,8 @@ TEST(维护页写锁, 打开页面不等待写锁且放开后显示数据) {
   {
     数据库管理器 setup(std::nullopt, path);
     setup.初始化数据库();
-    setup.保存本地同步状态({.彩种代码 = "pl3", .最新游标 = 7, .最近同步状态 = "成功"}, true);
+    开奖同步审计库(setup).保存本地同步状态(
+        {.彩种代码 = "pl3", .最新游标 = 7, .最近同步状态 = "成功"}, true);
   }
   auto holder = std::make_unique<sqlite::Connection>(path);
   holder->exec("BEGIN IMMEDIATE");

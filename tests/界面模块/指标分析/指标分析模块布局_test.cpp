@@ -95,20 +95,20 @@ TEST_F(趋势页, 周期信息栏跟随视图且不留旧文本) {
   NumberKLineGridChart* canvas = page->画布();
   const auto 显示期数 = [&] {
     return page->摘要检查().周期信息标签()->完整文本().contains(
-        QStringLiteral("显示期数 %1/300").arg(canvas->_当前显示数量()));
+        QStringLiteral("显示期数 %1/300").arg(canvas->画面().显示范围()._当前显示数量()));
   };
   EXPECT_TRUE(显示期数());
   page->图形模式().遗漏图按钮()->click();
   EXPECT_TRUE(page->摘要检查().周期信息标签()->完整文本().contains("显示期数 120/300"));
   page->图形模式().K线图按钮()->click();
-  EXPECT_EQ(canvas->_当前显示数量(), 300);
+  EXPECT_EQ(canvas->画面().显示范围()._当前显示数量(), 300);
   EXPECT_TRUE(显示期数());
 
   const QPointF at = QRectF(canvas->rect()).center();
   QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(canvas, &wheel);
-  EXPECT_LT(canvas->_当前显示数量(), 300);
+  EXPECT_LT(canvas->画面().显示范围()._当前显示数量(), 300);
   EXPECT_TRUE(显示期数());
 
   page->顶部控制区().星级按钮(2)->click();

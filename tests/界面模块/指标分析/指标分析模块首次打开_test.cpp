@@ -2,6 +2,7 @@
 // block when the window opens "趋势分析" over a 10000-draw database.
 #include "界面模块/指标分析/指标分析模块.h"
 
+#include "support/界面观看.h"
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/数据准备对话框.h"
@@ -133,11 +134,14 @@ TEST(趋势页首次打开, DISABLED_主窗口打开趋势分析的界面线程�
     标记("open");
     window->工作页签控制().on_tab_clicked(1);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return dynamic_cast<指标分析模块*>(window->当前工作页签页面()) != nullptr; }, 10000));
+        [&] {
+          return dynamic_cast<指标分析模块*>(window->开奖同步面().当前工作页签页面()) != nullptr;
+        },
+        10000));
     const qint64 opened = timer.elapsed();
     const std::string open_gap = open.等待(1500);
     标记("opened");
-    auto* page = dynamic_cast<指标分析模块*>(window->当前工作页签页面());
+    auto* page = dynamic_cast<指标分析模块*>(window->开奖同步面().当前工作页签页面());
 
     心跳 star;
     timer.restart();
@@ -239,12 +243,16 @@ TEST(趋势页首次打开, DISABLED_主窗口画面) {
   if (QWidget* dialog = window->页面容器().数据准备对话框()) dialog->hide();
   window->工作页签控制().on_tab_clicked(1);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return dynamic_cast<指标分析模块*>(window->当前工作页签页面()) != nullptr; }, 10000));
-  auto* page = dynamic_cast<指标分析模块*>(window->当前工作页签页面());
+      [&] {
+        return dynamic_cast<指标分析模块*>(window->开奖同步面().当前工作页签页面()) != nullptr;
+      },
+      10000));
+  auto* page = dynamic_cast<指标分析模块*>(window->开奖同步面().当前工作页签页面());
   page->顶部控制区().星级按钮(2)->click();
-  QTest::qWait(seconds * 1000 / 2);
+  界面观看::保持显示(*window, seconds * 1000 / 2);
   window->工作页签控制().on_tab_clicked(2);
-  QTest::qWait(1500);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->当前工作页签页面() != page; }, 10000));
+  ASSERT_TRUE(界面观看::准备截图(*window));
   // The box is modal: it is closed from a timer of the loop it runs.
   QTimer::singleShot(seconds * 1000, [] {
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -253,7 +261,7 @@ TEST(趋势页首次打开, DISABLED_主窗口画面) {
       }
     }
   });
-  if (auto* random = qobject_cast<QWidget*>(window->当前工作页签页面())) {
+  if (auto* random = qobject_cast<QWidget*>(window->开奖同步面().当前工作页签页面())) {
     for (QPushButton* button : random->findChildren<QPushButton*>()) {
       if (button->text() == QStringLiteral("图形搜索") && button->isVisible()) {
         QTimer::singleShot(0, button, &QPushButton::click);
@@ -261,7 +269,7 @@ TEST(趋势页首次打开, DISABLED_主窗口画面) {
       }
     }
   }
-  QTest::qWait(seconds * 1000 + 500);
+  界面观看::保持显示(*window, seconds * 1000 + 500);
   page->cleanup();
   window.reset();
   页面注册表::instance().reset_for_tests();

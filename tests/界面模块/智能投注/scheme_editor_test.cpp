@@ -2,12 +2,16 @@
 
 #include "support/test_runtime.h"
 #include "数据模块/betting_strategy_store.h"
+#include "界面模块/主题配置.h"
+#include "界面模块/智能投注/智能投注样式.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QGraphicsOpacityEffect>
+#include <QFrame>
+#include <QGraphicsEffect>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +23,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace scheme_editor_test {
 
@@ -103,10 +109,6 @@ class SchemeEditorTest : public ::testing::Test {
   }
   QLabel* summary() const { return editor.findChild<QLabel*>(QStringLiteral("summaryText")); }
   QLabel* banner() const { return editor.findChild<QLabel*>(QStringLiteral("modeBanner")); }
-  double opacity() const {
-    auto* content = editor.findChild<QScrollArea*>()->widget();
-    return static_cast<QGraphicsOpacityEffect*>(content->graphicsEffect())->opacity();
-  }
   bool summary_becomes(const QString& text) const {
     const bool reached = QTest::qWaitFor([&] { return summary()->text() == text; }, 10000);
     EXPECT_EQ(summary()->text(), text);
@@ -150,44 +152,44 @@ TEST_F(SchemeEditorTest, 只读编辑与运行锁定) {
     std::function<void(SchemeEditor&)> act;
     bool editing;
     const char* banner;
-    double opacity;
+    bool dimmed;
   };
   const char* read_only = "只读预览 — 双击方案或点击编辑按钮进入编辑模式";
   const char* locked = "自动投注运行中 — 方案设定已锁定，关闭自动投注后可编辑";
   const Case cases[] = {
       {"进入编辑", [](SchemeEditor& e) { e.enter_edit_mode(); }, true,
-       "编辑中 — 修改完成后点击保存或取消", 1.0},
+       "编辑中 — 修改完成后点击保存或取消", false},
       {"退出编辑",
        [](SchemeEditor& e) {
          e.enter_edit_mode();
          e.exit_edit_mode();
        },
-       false, read_only, 0.55},
+       false, read_only, true},
       {"锁定中进入编辑",
        [](SchemeEditor& e) {
          e.set_auto_betting_locked(true);
          e.enter_edit_mode();
        },
-       false, locked, 0.55},
+       false, locked, true},
       {"编辑中被锁定",
        [](SchemeEditor& e) {
          e.enter_edit_mode();
          e.set_auto_betting_locked(true);
        },
-       false, locked, 0.55},
+       false, locked, true},
       {"锁定中退出编辑",
        [](SchemeEditor& e) {
          e.set_auto_betting_locked(true);
          e.exit_edit_mode();
        },
-       false, locked, 0.55},
+       false, locked, true},
       {"解锁不进入编辑",
        [](SchemeEditor& e) {
          e.enter_edit_mode();
          e.set_auto_betting_locked(true);
          e.set_auto_betting_locked(false);
        },
-       false, read_only, 0.55},
+       false, read_only, true},
   };
   for (const Case& c : cases) {
     SchemeEditor e(nullptr, root);
@@ -197,9 +199,7 @@ TEST_F(SchemeEditorTest, 只读编辑与运行锁定) {
     EXPECT_EQ(e.is_editing(), c.editing);
     EXPECT_EQ(e.findChild<QLabel*>(QStringLiteral("modeBanner"))->text(),
               QString::fromUtf8(c.banner));
-    auto* content = e.findChild<QScrollArea*>()->widget();
-    EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(content->graphicsEffect())->opacity(),
-                     c.opacity);
+    EXPECT_EQ(e.findChild<QWidget*>(QStringLiteral("readOnlyVeil"))->isVisibleTo(&e), c.dimmed);
     for (const char* text : {"保存", "取消"}) {
       QPushButton* button = nullptr;
       for (auto* b : e.findChildren<QPushButton*>()) {
@@ -219,6 +219,50 @@ TEST_F(SchemeEditorTest, 只读编辑与运行锁定) {
       if (line->isReadOnly() && line->text() == QStringLiteral("万位定位胆")) {
         EXPECT_TRUE(line->isEnabled());
       }
+    }
+  }
+}
+
+// Outside edit mode every visible part of the cards is drawn 45 % of the way
+// towards the page's background, however the editor is sized, and the cards
+// are never first drawn into a pixmap of their own for it.
+TEST_F(SchemeEditorTest, 只读时可见区域整体调暗) {
+  // Styled as in the window, where every widget has a background of its own.
+  editor.setStyleSheet(主题配置::全局样式() + smart_betting_stylesheet());
+  editor.load_scheme(sample_scheme());
+  editor.enter_edit_mode();
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  auto* scroll = editor.findChild<QScrollArea*>();
+  QWidget* viewport = scroll->viewport();
+  EXPECT_EQ(scroll->widget()->graphicsEffect(), nullptr);
+  const QColor veil(主题配置::背景色);
+  for (const QSize size : {QSize(900, 760), QSize(560, 900)}) {
+    SCOPED_TRACE(size.width());
+    editor.resize(size);
+    editor.enter_edit_mode();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.size() == size; }));
+    const QImage editing = editor.grab().toImage();
+    editor.exit_edit_mode();
+    const QImage dimmed = editor.grab().toImage();
+    const QRect area(viewport->mapTo(&editor, QPoint(0, 0)), viewport->size());
+    const QWidget* card = scroll->widget()->findChild<QFrame*>(QStringLiteral("smartCard"));
+    ASSERT_NE(card, nullptr);
+    // Points of the viewport's own background, in the content's margins
+    // above and left of the cards, from one end of the viewport to the
+    // other, and of a card's own background above its title.
+    for (const QPoint at :
+         {area.topLeft() + QPoint(2, 2), QPoint(area.right() - 2, area.top() + 2),
+          QPoint(area.left() + 2, area.center().y()), QPoint(area.left() + 2, area.bottom() - 2),
+          card->mapTo(&editor, QPoint(card->width() / 2, 4))}) {
+      const QColor before = editing.pixelColor(at);
+      const QColor after = dimmed.pixelColor(at);
+      const auto expected = [](int content, int under) {
+        return static_cast<int>(std::lround(0.55 * content + 0.45 * under));
+      };
+      EXPECT_NEAR(after.red(), expected(before.red(), veil.red()), 2) << at.x() << "," << at.y();
+      EXPECT_NEAR(after.green(), expected(before.green(), veil.green()), 2);
+      EXPECT_NEAR(after.blue(), expected(before.blue(), veil.blue()), 2);
     }
   }
 }

@@ -1,3 +1,4 @@
+#include "support/界面观看.h"
 #include "数据模块/betting_scheme.h"
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
@@ -125,7 +126,7 @@ TEST(SchemeTabLayout, ShownForALook) {
   page->show();
   page->tabs()->setCurrentIndex(1);
   page->strategy_tab().list()->select_scheme_by_id(id);
-  QTest::qWait(seconds * 1000);
+  界面观看::保持显示(*page, seconds * 1000);
   page.reset();
   ASSERT_TRUE(QTest::qWaitFor([] { return SmartBettingEngineHost::活动线程数() == 0; }, 20000));
 }

@@ -30,7 +30,7 @@ class StopPolicy : public SettlementTest {
         {"request_sent", sent},
         {"response_received", answered},
         {"order_acceptance_ambiguous", ambiguous}};
-    return record;
+    return BettingExecutionLedgerRecord::from_dict(record.to_dict());
   }
   BettingExecutionSubmitResult failed_submit(const QString& reason,
                                              const BettingExecutionLedgerRecord& record) const {
@@ -142,6 +142,50 @@ TEST_F(StopPolicy, 各失败类别的处理) {
         << item.name << ": " << page.statuses.join("|").toStdString();
     EXPECT_EQ(page.session.failover_starts, item.failovers) << item.name;
     EXPECT_EQ(!page.real.deferred.isEmpty(), item.deferred) << item.name;
+  }
+}
+
+// The service's kind decides, whatever its sentence says: a refusal of our
+// own ledger that mentions "重复提交" is no platform's duplicate order, a
+// sentence without any known fragment still stops when a gate refused.
+TEST_F(StopPolicy, 提交结果按原因类别处理而不读句子) {
+  using Kind = RealSubmitReasonKind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    QString reason;
+    BettingExecutionLedgerRecord record;
+    bool stops;
+    QString status;
+    bool results_dropped;  // the balance stop drops the kept submit results
+  };
+  const QString isolated = QStringLiteral("本期订单回执正在后台只读核对");
+  const Case cases[] = {
+      {"ledger refused", Kind::LedgerRefused,
+       QStringLiteral("该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。"),
+       ledger_record("accepted_wait_draw", true, true, false, true), false, isolated, false},
+      {"balance short", Kind::BalanceShort, QStringLiteral("本单预计扣款超过钱包可用金额"),
+       ledger_record("blocked", false, false), true,
+       QStringLiteral("实际扣款钱包余额不足，自动投注已停止"), true},
+      {"context changed", Kind::ContextChanged, QStringLiteral("钱包读数未就绪"),
+       ledger_record("blocked", false, false), true,
+       QStringLiteral("自动投注已停止：钱包读数未就绪"), false},
+      {"answer unknown", Kind::AnswerUnknown, QStringLiteral("余额不足"),
+       ledger_record("receipt_ambiguous", true, false, true), false, isolated, false},
+  };
+  on_sale(10);
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    page.statuses.clear();
+    page.to_simulation = page.switch_off = 0;
+    page.real.dropped.clear();
+    concern->停止策略().运行代次推进();
+    BettingExecutionSubmitResult submit = failed_submit(item.reason, item.record);
+    submit.reason_kind = item.kind;
+    EXPECT_EQ(run(prepared_for(item.record), &submit), item.stops);
+    EXPECT_EQ(stopped(), item.stops);
+    EXPECT_TRUE(page.said(item.status)) << page.statuses.join("|").toStdString();
+    EXPECT_EQ(page.real.dropped == QStringList{"rec-1"}, item.results_dropped);
   }
 }
 
@@ -258,6 +302,7 @@ TEST(StopPolicyEvidence, 无平台订单的证明) {
     record.status = item.status;
     record.redacted_platform_summary = item.summary;
     if (item.reference) record.platform_order_hint = QStringLiteral("88***01");
+    record = BettingExecutionLedgerRecord::from_dict(record.to_dict());
     BettingExecutionPrepareResult prepared;
     prepared.record = record;
     BettingExecutionSubmitResult submit;

@@ -239,7 +239,8 @@ TEST_F(复盘页, 停止后不再应用结果) {
   tab->stop_all();
   inputs.开闸();
   ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 20000));
-  QTest::qWait(20);
+  // What the ended run posted back, if anything, arrives now.
+  QCoreApplication::processEvents();
   EXPECT_FALSE(tab->last_result().has_value());
   EXPECT_EQ(tab->summary_label()->text(), "复盘验证已转入后台执行，界面可以继续响应。");
 }
@@ -437,7 +438,8 @@ TEST(复盘页接线, 页面第三页签读页面的方案和开奖且关页后�
     gate->changed.notify_all();
   }
   ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 20000));
-  QTest::qWait(20);
+  // What the ended run posted back, if anything, arrives now.
+  QCoreApplication::processEvents();
   EXPECT_EQ(replay->summary_label()->text(), "复盘验证已转入后台执行，界面可以继续响应。");
   delete page;
   ASSERT_TRUE(QTest::qWaitFor([] { return SmartBettingEngineHost::活动线程数() == 0; }, 20000));

@@ -110,8 +110,8 @@ TEST_F(PlatformTaskPool, 接收者已销毁时结果被丢弃且名额仍然释�
   ASSERT_TRUE(QTest::qWaitFor([&] { return gate->started_ids().size() == 1u; }, 20000));
   delete page;
   gate->release(1);
+  // The slot is given back in the same turn that would have delivered.
   ASSERT_TRUE(QTest::qWaitFor([&] { return pool.运行数() == 0; }, 20000));
-  QTest::qWait(0);
   EXPECT_TRUE(delivered.empty());
 }
 

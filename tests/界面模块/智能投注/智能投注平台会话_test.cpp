@@ -8,6 +8,7 @@
 #include "common/json_file.h"
 #include "common/时钟工具.h"
 #include "fakes/投注平台仿真.h"
+#include "数据模块/betting_platforms/account_fingerprint.h"
 #include "数据模块/betting_platforms/blueprint_adapter.h"
 #include "数据模块/betting_platforms/huizhong_adapter.h"
 #include "数据模块/betting_platforms/platform_line_config.h"
@@ -15,9 +16,11 @@
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注模块.h"
+#include "界面模块/智能投注/智能投注订单复核任务.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,7 +227,10 @@ class PlatformSessionPage : public ::testing::Test {
 TEST_F(PlatformSessionPage, 自动优选登录显示账户页面退出后清除会话与密码) {
   make();
   choose_platform(QStringLiteral("blueprint"));
-  EXPECT_EQ(panel().line_combo()->count(), 4);  // 自动优选 and three lines
+  // 自动优选, Blueprint's own five lines (no address yet) and the three configured.
+  EXPECT_EQ(panel().line_combo()->count(), 9);
+  EXPECT_EQ(panel().line_combo()->itemText(1), QStringLiteral("蓝图线路 1（未配置）"));
+  EXPECT_EQ(panel().line_combo()->itemText(6), QStringLiteral("线路0"));
   const quint64 before = session().运行代次();
   type_login();
   ASSERT_TRUE(QTest::qWaitFor([&] { return logged_in_page(); }, 20000));
@@ -277,6 +283,45 @@ TEST_F(PlatformSessionPage, 自动优选登录显示账户页面退出后清除�
   EXPECT_TRUE(statuses().contains(QStringLiteral("已退出平台登录，自动余额刷新已停止。")));
 }
 
+// A key file that holds no key is never replaced: the run fingerprints in
+// the older form, every stored record still counts as the login's, and the
+// page says so once.
+TEST_F(PlatformSessionPage, 无法读取的指纹密钥文件保留原样且记录仍然匹配) {
+  const QString key_file = dir.filePath(QStringLiteral("fingerprint.key"));
+  {
+    QFile file(key_file);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("damaged\n");
+  }
+  const QByteArray before = [&] {
+    QFile file(key_file);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  make();
+  choose_platform(QStringLiteral("blueprint"));
+  for (int login = 0; login < 2; ++login) {
+    type_login();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged_in_page(); }, 20000));
+    wait_idle();
+    const SmartBettingPlatformSnapshot snapshot = session().当前快照();
+    EXPECT_TRUE(snapshot.fingerprint_key_unreadable);
+    EXPECT_EQ(snapshot.account_fingerprint, legacy_account_fingerprint("player01"));
+    // A record fingerprinted with the key the file held is still this login's.
+    BettingExecutionLedgerRecord keyed;
+    keyed.account_fingerprint = QStringLiteral("0123456789abcdef");
+    EXPECT_TRUE(record_of_account(keyed, snapshot.account_fingerprint,
+                                  snapshot.legacy_account_fingerprint,
+                                  snapshot.fingerprint_key_unreadable));
+    EXPECT_FALSE(record_of_account(keyed, snapshot.account_fingerprint,
+                                   snapshot.legacy_account_fingerprint, false));
+    panel().logout_button()->click();
+  }
+  QFile file(key_file);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_EQ(statuses().count(SmartBettingPlatformConcern::账号指纹密钥不可读提示), 1);
+}
+
 TEST_F(PlatformSessionPage, 异地验证经对话框回答后登录成功) {
   fake.设置处理器("/api/public/login", [](const 投注平台仿真::收到的请求& request) {
     const auto body = Json::parse(request.正文);
@@ -319,7 +364,7 @@ TEST_F(PlatformSessionPage, 登录期间换平台的旧结果被丢弃) {
   });
   make();
   choose_platform(QStringLiteral("blueprint"));
-  panel().line_combo()->setCurrentIndex(1);
+  panel().line_combo()->setCurrentIndex(panel().line_combo()->findData(QStringLiteral("l0")));
   type_login();
   ASSERT_TRUE(QTest::qWaitFor([&] { return hold->has_arrived(); }, 20000));
   EXPECT_EQ(panel().login_button()->text(), QStringLiteral("正在登录…"));
@@ -330,6 +375,79 @@ TEST_F(PlatformSessionPage, 登录期间换平台的旧结果被丢弃) {
   EXPECT_FALSE(logged_in_page());
   EXPECT_TRUE(statuses().contains(SmartBettingPlatformConcern::登录结果过期提示));
   EXPECT_TRUE(panel().login_button()->isEnabled());
+}
+
+// A fresh install: Blueprint's own lines stand named but not configured,
+// the page says which file holds the addresses and where, and its button
+// shows that folder.
+TEST_F(PlatformSessionPage, 没有线路地址时说明线路文件并可打开其文件夹) {
+  QFile::remove(platform_line_config_path());
+  PlatformAdapterDependencies dependencies;
+  dependencies.sessions = &sessions;
+  blueprint = std::make_unique<BlueprintPlatformAdapter>(dependencies);
+  auto sources = std::make_shared<SmartBettingPlatformSources>(*deps.platform_sources);
+  QStringList opened;
+  sources->open_folder = [&opened](const QString& folder) { opened << folder; };
+  deps.platform_sources = sources;
+  make();
+  choose_platform(QStringLiteral("blueprint"));
+  QComboBox* lines = panel().line_combo();
+  QStringList names;
+  for (int i = 1; i < lines->count(); ++i) names << lines->itemText(i);
+  EXPECT_EQ(names,
+            (QStringList{"蓝图线路 1（未配置）", "蓝图线路 2（未配置）", "蓝图线路 3（未配置）",
+                         "蓝图线路 4（未配置）", "蓝图主入口（未配置）"}));
+  const QString folder = platform_line_config_folder(platform_line_config_path());
+  const QString feedback = panel().login_feedback_label()->text();
+  EXPECT_TRUE(feedback.contains(QStringLiteral("智能投注方案策略/平台线路.json")))
+      << feedback.toStdString();
+  EXPECT_TRUE(feedback.contains(folder)) << feedback.toStdString();
+  ASSERT_TRUE(panel().line_config_button()->isVisibleTo(&panel()));
+  panel().line_config_button()->click();
+  EXPECT_EQ(opened, QStringList{folder});
+  EXPECT_TRUE(QDir(folder).exists());
+
+  // A login says the same and sends nothing.
+  type_login();
+  EXPECT_TRUE(panel().login_feedback_label()->text().contains(
+      QStringLiteral("智能投注方案策略/平台线路.json")));
+  EXPECT_TRUE(requests_at("/api/public/login").empty());
+
+  // A platform whose lines have addresses hides the button again.
+  choose_platform(QStringLiteral("huizhong"));
+  EXPECT_FALSE(panel().line_config_button()->isVisibleTo(&panel()));
+}
+
+// A balance answer that does not read (an HTML page, a JSON text that is no
+// object) shows "读取失败", never a logged-in word in its place.
+TEST_F(PlatformSessionPage, 读不出的余额应答显示读取失败) {
+  struct Case {
+    const char* name;
+    std::function<void(投注平台仿真&)> answer;
+  };
+  const Case cases[] = {
+      {"html page",
+       [](投注平台仿真& f) {
+         f.设置路径故障("/api/user/money", 投注平台仿真::路径故障::HTML页面);
+       }},
+      {"json text", [](投注平台仿真& f) { f.设置应答("/api/user/money", Json("<html>")); }},
+      {"no data", [](投注平台仿真& f) { f.设置应答("/api/user/money", Json::object()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.设置路径故障("/api/user/money", 投注平台仿真::路径故障::无);
+    c.answer(fake);
+    make();
+    choose_platform(QStringLiteral("blueprint"));
+    type_login();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged_in_page(); }, 20000));
+    wait_idle();
+    EXPECT_EQ(panel().account_balance_label()->text(), QStringLiteral("读取失败"));
+    panel().logout_button()->click();
+    delete page;
+    page = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pool.运行数() == 0; }, 20000));
+  }
 }
 
 TEST_F(PlatformSessionPage, 表单与读取的错误输入) {

@@ -128,8 +128,13 @@ class SmartBettingPage : public ::testing::Test {
     for (const auto& s : store().list_schemes()) list << s.scheme_name;
     return list;
   }
-  QTableWidget* table() const {
-    return page->strategy_tab().list()->findChild<QTableWidget*>(QStringLiteral("schemeTable"));
+  // The 方案设定 tab as the user meets it: shown, so its parts are made.
+  SmartBettingStrategyTab& strategy() {
+    page->tabs()->setCurrentWidget(page->tabs()->widget(1));
+    return page->strategy_tab();
+  }
+  QTableWidget* table() {
+    return strategy().list()->findChild<QTableWidget*>(QStringLiteral("schemeTable"));
   }
   QStringList statuses(const QSignalSpy& spy) const {
     QStringList list;
@@ -167,9 +172,37 @@ TEST_F(SmartBettingPage, 两段构建出三个页签和停着的计时器) {
     EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
     EXPECT_EQ(timer->interval(), ms) << timer->objectName().toStdString();
   }
-  // The first list refresh happened inside the interface set-up.
-  EXPECT_EQ(table()->rowCount(), 1);
   EXPECT_FALSE(p.styleSheet().isEmpty());
+}
+
+// The 方案设定 tab's list and editor are made when the tab is first shown,
+// and then show what was decided before: the stored schemes, the run lock.
+TEST_F(SmartBettingPage, 方案设定在首次显示时建成并补上列表和锁定) {
+  add_scheme(QStringLiteral("方案1"));
+  SmartBettingModule& p = make();
+  p.resize(1280, 653);
+  p.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+  EXPECT_EQ(p.strategy_tab().list(), nullptr);
+  EXPECT_EQ(p.strategy_tab().editor(), nullptr);
+  add_scheme(QStringLiteral("方案2"));
+  p.设置方案配置锁定(true);
+  p.update_data();
+  p.tabs()->setCurrentIndex(1);
+  SchemeListPanel* list = p.strategy_tab().list();
+  SchemeEditor* editor = p.strategy_tab().editor();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(table()->rowCount(), 2);
+  EXPECT_TRUE(list->configuration_locked());
+  EXPECT_TRUE(editor->auto_betting_locked());
+  // Shown again: the same parts.
+  p.tabs()->setCurrentIndex(0);
+  p.tabs()->setCurrentIndex(1);
+  EXPECT_EQ(p.strategy_tab().list(), list);
+  EXPECT_EQ(p.strategy_tab().editor(), editor);
 }
 
 TEST_F(SmartBettingPage, 整轮停投值读取钳制并即时保存) {
@@ -196,6 +229,7 @@ TEST_F(SmartBettingPage, 整轮停投值读取钳制并即时保存) {
 
 TEST_F(SmartBettingPage, 主机钩子按表处理彩种与刷新) {
   SmartBettingModule& p = make();
+  strategy();
   p.set_lottery_code(QStringLiteral("cqssc"));
   const QString cq_name = p.current_lottery_name();
   EXPECT_FALSE(cq_name.isEmpty());
@@ -287,7 +321,7 @@ TEST_F(SmartBettingPage, 复制取最小未用编号并选中) {
   }
   SmartBettingModule& p = make();
   QSignalSpy status(&p, &BaseModule::status_changed);
-  p.strategy_tab().on_copy(first);
+  strategy().on_copy(first);
   EXPECT_TRUE(statuses(status).contains(QStringLiteral("已复制方案，新方案名称：方案5")));
   const auto copies = store().list_schemes();
   ASSERT_EQ(copies.size(), 5U);
@@ -296,7 +330,7 @@ TEST_F(SmartBettingPage, 复制取最小未用编号并选中) {
   });
   ASSERT_NE(copy, copies.end());
   EXPECT_FALSE(copy->enabled);
-  EXPECT_EQ(p.strategy_tab().list()->get_selected_scheme_id(), copy->scheme_id);
+  EXPECT_EQ(strategy().list()->get_selected_scheme_id(), copy->scheme_id);
 }
 
 TEST_F(SmartBettingPage, 删除和清空先询问) {
@@ -305,16 +339,16 @@ TEST_F(SmartBettingPage, 删除和清空先询问) {
   SmartBettingModule& p = make();
   QSignalSpy status(&p, &BaseModule::status_changed);
   dialogs->answer = false;
-  p.strategy_tab().on_delete(a);
-  p.strategy_tab().on_clear();
+  strategy().on_delete(a);
+  strategy().on_clear();
   EXPECT_EQ(dialogs->questions,
             (QStringList{QStringLiteral("删除方案"), QStringLiteral("清空方案")}));
   EXPECT_EQ(names().size(), 2);
   dialogs->answer = true;
-  p.strategy_tab().on_delete(a);
+  strategy().on_delete(a);
   EXPECT_EQ(names(), QStringList{QStringLiteral("乙")});
   EXPECT_EQ(table()->rowCount(), 1);
-  p.strategy_tab().on_clear();
+  strategy().on_clear();
   EXPECT_TRUE(names().isEmpty());
   EXPECT_EQ(table()->rowCount(), 0);
   EXPECT_TRUE(statuses(status).contains(QStringLiteral("已删除方案")));
@@ -325,7 +359,7 @@ TEST_F(SmartBettingPage, 方案存储失败显示原因且列表不变) {
   const QString a = add_scheme(QStringLiteral("甲"));
   SmartBettingModule& p = make();
   QSignalSpy status(&p, &BaseModule::status_changed);
-  p.strategy_tab().on_copy(QStringLiteral("不存在的方案"));
+  strategy().on_copy(QStringLiteral("不存在的方案"));
   ASSERT_FALSE(status.isEmpty());
   EXPECT_TRUE(status.last().at(0).toString().startsWith(QStringLiteral("复制方案失败：")))
       << status.last().at(0).toString().toStdString();
@@ -340,7 +374,7 @@ TEST_F(SmartBettingPage, 方案存储失败显示原因且列表不变) {
   BettingScheme scheme;
   scheme.scheme_id = a;
   scheme.scheme_name = QStringLiteral("改名");
-  p.strategy_tab().on_save(scheme);
+  strategy().on_save(scheme);
   EXPECT_TRUE(status.last().at(0).toString().startsWith(QStringLiteral("保存方案失败：")))
       << status.last().at(0).toString().toStdString();
   EXPECT_EQ(table()->rowCount(), 1);
@@ -353,45 +387,45 @@ TEST_F(SmartBettingPage, 保存启用与运行锁) {
   QSignalSpy status(&p, &BaseModule::status_changed);
   BettingScheme fresh;
   fresh.scheme_name = QStringLiteral("新方案");
-  p.strategy_tab().on_save(fresh);
+  strategy().on_save(fresh);
   EXPECT_TRUE(statuses(status).contains(QStringLiteral("方案「新方案」已保存")));
   ASSERT_EQ(names().size(), 2);
-  const QString selected = p.strategy_tab().list()->get_selected_scheme_id();
+  const QString selected = strategy().list()->get_selected_scheme_id();
   EXPECT_EQ(store().get_scheme(selected)->scheme_name, QStringLiteral("新方案"));
 
-  p.strategy_tab().on_enabled_changed(a, true);
+  strategy().on_enabled_changed(a, true);
   EXPECT_TRUE(store().get_scheme(a)->enabled);
   EXPECT_EQ(store().get_scheme(a)->status, QStringLiteral("已启用"));
 
   p.设置方案配置锁定(true);
-  EXPECT_TRUE(p.strategy_tab().list()->configuration_locked());
-  EXPECT_TRUE(p.strategy_tab().editor()->auto_betting_locked());
-  p.strategy_tab().on_enabled_changed(a, false);
-  p.strategy_tab().on_edit_requested(a);
-  p.strategy_tab().on_copy(a);
-  p.strategy_tab().on_delete(a);
+  EXPECT_TRUE(strategy().list()->configuration_locked());
+  EXPECT_TRUE(strategy().editor()->auto_betting_locked());
+  strategy().on_enabled_changed(a, false);
+  strategy().on_edit_requested(a);
+  strategy().on_copy(a);
+  strategy().on_delete(a);
   EXPECT_EQ(dialogs->warnings.size(), 4);
   EXPECT_EQ(dialogs->warnings.first(), QStringLiteral("方案设定已锁定"));
   EXPECT_TRUE(dialogs->questions.isEmpty());
   EXPECT_TRUE(store().get_scheme(a)->enabled);
-  EXPECT_FALSE(p.strategy_tab().editor()->is_editing());
+  EXPECT_FALSE(strategy().editor()->is_editing());
   // A preview still works while locked.
-  p.strategy_tab().on_selected(a);
-  EXPECT_EQ(p.strategy_tab().editor()->current_scheme()->scheme_id, a);
+  strategy().on_selected(a);
+  EXPECT_EQ(strategy().editor()->current_scheme()->scheme_id, a);
   // The list refresh keeps the lock.
   p.刷新方案列表();
-  EXPECT_TRUE(p.strategy_tab().list()->configuration_locked());
+  EXPECT_TRUE(strategy().list()->configuration_locked());
   // A missing scheme: select, edit and cancel do nothing.
   p.设置方案配置锁定(false);
-  p.strategy_tab().on_selected(QStringLiteral("gone"));
-  p.strategy_tab().on_edit_requested(QStringLiteral("gone"));
-  EXPECT_EQ(p.strategy_tab().editor()->current_scheme()->scheme_id, a);
-  EXPECT_FALSE(p.strategy_tab().editor()->is_editing());
+  strategy().on_selected(QStringLiteral("gone"));
+  strategy().on_edit_requested(QStringLiteral("gone"));
+  EXPECT_EQ(strategy().editor()->current_scheme()->scheme_id, a);
+  EXPECT_FALSE(strategy().editor()->is_editing());
 }
 
 TEST_F(SmartBettingPage, 计算器跳转无窗口时提示) {
-  SmartBettingModule& p = make();
-  p.strategy_tab().open_betting_calculator(QStringLiteral(" 普通倍投 "));
+  make();
+  strategy().open_betting_calculator(QStringLiteral(" 普通倍投 "));
   ASSERT_EQ(dialogs->infos.size(), 1);
   EXPECT_EQ(
       dialogs->infos[0],
@@ -414,13 +448,13 @@ TEST_F(SmartBettingPage, 计算器跳转经窗口打开) {
   SmartBettingModule& p = make();
   p.setParent(&window);
   QSignalSpy status(&p, &BaseModule::status_changed);
-  p.strategy_tab().open_betting_calculator(QStringLiteral("推波倍投"));
+  strategy().open_betting_calculator(QStringLiteral("推波倍投"));
   EXPECT_EQ(window.opened, QStringList{QStringLiteral("推波倍投")});
   EXPECT_TRUE(
       statuses(status).contains(QStringLiteral("已跳转到实用工具 / 倍投计算器 / 推波倍投")));
   EXPECT_TRUE(dialogs->infos.isEmpty());
   window.answer = false;
-  p.strategy_tab().open_betting_calculator(QStringLiteral("推波倍投"));
+  strategy().open_betting_calculator(QStringLiteral("推波倍投"));
   EXPECT_EQ(dialogs->infos.size(), 1);
   p.setParent(nullptr);
 }
@@ -739,11 +773,11 @@ TEST_F(SmartBettingPage, 滚轮经过未聚焦的金额设置只滚动页面) {
   panel.currency_combo()->addItems({QStringLiteral("人民币"), QStringLiteral("POP积分")});
   panel.currency_combo()->setCurrentIndex(0);
   panel.currency_combo()->setEnabled(true);  // as during a logged-in run
-  SchemeEditor* editor = p.strategy_tab().editor();
+  SchemeEditor* editor = strategy().editor();
   ASSERT_NE(editor, nullptr);
   time.推进(0);
   QCoreApplication::processEvents();
-  p.strategy_tab().on_edit_requested(id);  // the editor's fields take input
+  strategy().on_edit_requested(id);  // the editor's fields take input
   ASSERT_TRUE(editor->is_editing());
   ASSERT_GT(editor->method_combo()->count(), 1);
   const struct {

@@ -1,4 +1,5 @@
 #include "界面模块/智能投注/智能投注真实启动确认.h"
+#include "support/界面观看.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +69,7 @@ TEST(RealStartDialog, ShownForALook) {
   if (seconds <= 0) GTEST_SKIP() << "only for a screenshot";
   SmartBettingRealStartDialog dialog(summary());
   dialog.show();
-  QTest::qWait(seconds * 1000);
+  界面观看::保持显示(dialog, seconds * 1000);
 }
 
 }  // namespace

@@ -149,12 +149,20 @@ class RealExecutorTest : public 真实投注平台夹具 {
     summary->currency = "CNY";
     summary->balance_text = "1000";
     summary->currency_options = {{"CNY", "人民币", "CNY", true, {}}};
+    take_account_balance_amounts(*summary);
     summary->authenticated = true;
     access.summary = summary;
     page = std::make_unique<FakePage>(session);
     engine = std::make_shared<FakeEngine>();
     for (const char* id : {"s1", "s2", "s3"}) schemes[id] = scheme(id);
     executor = make_executor();
+  }
+  // The account snapshot as the adapter leaves it after reading `text`.
+  void reads_balance(const QString& text) {
+    auto summary = std::make_shared<PlatformAccountSummary>(*session->access.summary);
+    summary->balance_text = text;
+    take_account_balance_amounts(*summary);
+    session->access.summary = summary;
   }
   void TearDown() override {
     executor.reset();
@@ -256,7 +264,9 @@ TEST_F(RealExecutorTest, AStartIsRefusedBeforeAnyDialogWhenTheSessionCannotBet) 
       {"logged out", [&] { session->access.snapshot.logged_in = false; }},
       {"local platform", [&] { session->access.snapshot.platform_id = "mock"; }},
       {"no adapter", [&] { session->access.adapter.reset(); }},
-      {"balance unread", [&] { session->access.summary->balance_text = "读取失败"; }},
+      {"balance unread", [&] { reads_balance("读取失败"); }},
+      // A number inside the platform's words is no balance the snapshot read.
+      {"balance in words", [&] { reads_balance("约 1000 元"); }},
       {"scheme gone", [&] { schemes.erase("s2"); }},
   };
   for (const Case& c : cases) {

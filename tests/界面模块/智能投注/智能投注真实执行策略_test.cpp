@@ -142,6 +142,7 @@ class RealPolicyTest : public 真实投注平台夹具 {
     summary->currency = "CNY";
     summary->balance_text = "1000";
     summary->currency_options = {{"CNY", "人民币", "CNY", true, {}}};
+    take_account_balance_amounts(*summary);
     summary->authenticated = true;
     access.summary = summary;
     PlatformIssueSnapshot issue;

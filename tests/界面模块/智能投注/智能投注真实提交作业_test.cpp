@@ -38,7 +38,7 @@ class RealSubmitJobTest : public 真实投注平台夹具 {
     job.context.line_id = "l0";
     job.context.wallet_key = "CNY";
     job.context.wallet_label = "CNY";
-    job.context.wallet_balance_text = "1000";
+    job.context.wallet_balance = Decimal(1000);
     job.context.loss_ceiling = Decimal(100);
     job.context.confirmed_by_user = true;
     job.adapter = adapter();
@@ -235,7 +235,7 @@ TEST_F(RealSubmitJobTest, ARefusalBeforeTheRequestLeftIsBookedNotSentInTheAdapte
   EXPECT_EQ(results[0].message, "真实提交未执行：" + adapter_words);
   const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
   EXPECT_EQ(record.status, "blocked");
-  EXPECT_EQ(record.redacted_platform_summary["last_submit_attempt"]["request_sent"], false);
+  EXPECT_EQ(record.submit_stage, SubmitStage::NotSent);
   EXPECT_TRUE(record_confirms_platform_write_not_sent(record));
   EXPECT_FALSE(record.precheck_messages.join("").contains("平台拒绝本单"));
 }
@@ -538,9 +538,8 @@ TEST_F(RealSubmitJobTest, TheFinalMoneyGatesRefuseInsideTheLeaseAndBookNothingSe
        "真实投注必须提供有效的最大可损失金额。"},
       {"another line", [](auto& c) { c.line_id = "l1"; }, "真实投注确认后的登录线路已变化"},
       {"another wallet", [](auto& c) { c.wallet_label = "USDT"; }, "真实投注确认后的币种已变化"},
-      {"balance too low", [](auto& c) { c.wallet_balance_text = "0.1"; }, "CNY余额不足"},
-      {"balance unread", [](auto& c) { c.wallet_balance_text = "读取失败"; },
-       "CNY余额尚未读取成功"},
+      {"balance too low", [](auto& c) { c.wallet_balance = Decimal::parse("0.1"); }, "CNY余额不足"},
+      {"balance unread", [](auto& c) { c.wallet_balance.reset(); }, "CNY余额尚未读取成功"},
       {"not confirmed", [](auto& c) { c.confirmed_by_user = false; },
        "真实投注必须由用户在软件内明确确认。"},
   };
@@ -678,7 +677,7 @@ class GraphqlRealSubmitJobTest : public GraphQL平台夹具 {
     job.order = *member.preview;
     job.context.platform_id = "ruifeng";
     job.context.line_id = "rf_domestic_01";
-    job.context.wallet_balance_text = "1000";
+    job.context.wallet_balance = Decimal(1000);
     job.context.loss_ceiling = Decimal(100);
     job.context.confirmed_by_user = true;
     job.context.timeout_seconds = 1;
@@ -748,6 +747,48 @@ TEST_F(GraphqlRealSubmitJobTest, TheSafeRetryNeedsAnAnswerThatListsNoOrderOfTheI
     EXPECT_EQ(outcome.safe_retry_performed, c.writes == 2);
     BettingExecutionLedger reader(ledger_fixture::journal_options(dir.path()));
     EXPECT_EQ(reader.get_record(member.record->execution_id)->status, "failed");
+  }
+}
+
+// An unclear answer that names orders: the record keeps their digests, so
+// the order query settles exactly those orders and nothing is sent again.
+TEST_F(GraphqlRealSubmitJobTest, AnUnclearAnswerKeepsTheOrderIdsItNamed) {
+  const PlatformJson busy = PlatformJson::array({{{"message", "系统繁忙"}}});
+  const auto orders = [](const char* first, const char* second) {
+    return PlatformJson{{"AddLotteryOrders", {{"order_ids", {first, second}}}}};
+  };
+  // Each case names orders of its own: one platform order belongs to one record.
+  const struct {
+    const char* name;
+    int status;
+    PlatformJson body;
+    QStringList ids;
+  } cases[] = {
+      {"ids beside errors", 200, {{"data", orders("Y1", "Y2")}, {"errors", busy}}, {"Y1", "Y2"}},
+      {"ids at 502", 502, {{"data", orders("Z1", "Z2")}}, {"Z1", "Z2"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.设置处理器("AddLotteryOrders", [&c](const GraphQL平台仿真::收到的请求&) {
+      return GraphQL平台仿真::应答{c.status, c.body};
+    });
+    fake.清空请求记录();
+    const BettingExecutionPrepareResult member = prepared(QStringLiteral("u%1").arg(++n));
+    const SmartBettingSubmitOutcome outcome = 执行真实提交作业(job_of(member));
+    EXPECT_EQ(writes(), 1u);
+    ASSERT_EQ(outcome.members.size(), 1u);
+    EXPECT_EQ(outcome.members[0].reason_kind, RealSubmitReasonKind::AnswerUnknown);
+    BettingExecutionLedger reader(ledger_fixture::journal_options(dir.path()));
+    const BettingExecutionLedgerRecord record = *reader.get_record(member.record->execution_id);
+    EXPECT_EQ(record.status, "receipt_ambiguous");
+    EXPECT_EQ(record.platform_order_digests, (QStringList{platform_order_id_digest(c.ids[0]),
+                                                          platform_order_id_digest(c.ids[1])}));
+    EXPECT_EQ(record.platform_order_count, 2);
+    EXPECT_EQ(record.submit_stage, SubmitStage::Sent);
+    EXPECT_EQ(record.to_dict()["redacted_platform_summary"]["last_submit_attempt"]["summary"]
+                              ["submit_outcome"],
+              "answer_unknown");
   }
 }
 

@@ -180,7 +180,8 @@ class RealRunPage : public ::testing::Test {
     while (!done()) {
       if (guard.elapsed() > limit_ms) return false;
       timer.推进(step_ms);
-      QTest::qWait(5);
+      // At most a real 5 ms per step: virtual time stays behind the engine's.
+      if (QTest::qWaitFor(done, 5)) return true;
     }
     return true;
   }
@@ -506,7 +507,12 @@ TEST_F(RealRunPage, TheWholeRunLossStopEndsARealRunAndNothingNewLeaves) {
     return s.contains(QStringLiteral("真实止损触发"));
   })) << statuses.join("\n").toStdString();
   timer.推进(5000);
-  QTest::qWait(50);
+  // The engine's thread has gone through what it had queued, and every
+  // platform request started meanwhile has answered.
+  auto turned = std::make_shared<std::atomic<bool>>(false);
+  page->引擎().在引擎线程执行([turned](BettingEngine&) { turned->store(true); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return turned->load() && pool.运行数() == 0; }, 20000));
+  QCoreApplication::processEvents();
   EXPECT_LE(fake.请求次数("/api/bet/add"), 2u);
   EXPECT_TRUE(orders_of(issue(43)).empty());
 }

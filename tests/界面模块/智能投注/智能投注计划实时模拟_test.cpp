@@ -25,10 +25,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include "support/界面观看.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +161,8 @@ TEST(智能投注计划实时模拟, 计划页添加的方案在真实窗口中�
 
   // On the betting page: enable it and switch the run on, in simulation.
   切换到(window, betting);
-  ASSERT_EQ(window.当前工作页签页面(), betting);
+  ASSERT_EQ(window.开奖同步面().当前工作页签页面(), betting);
+  betting->tabs()->setCurrentIndex(1);
   betting->strategy_tab().on_enabled_changed(scheme.scheme_id, true);
   scheme = *store.get_scheme(scheme.scheme_id);
   ASSERT_TRUE(scheme.enabled);
@@ -290,10 +293,10 @@ TEST(智能投注计划实时模拟, 计划页添加的方案在真实窗口中�
   EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
 
   if (const QString shot = qEnvironmentVariable("VELQUA_SHOT_FILE"); !shot.isEmpty()) {
-    QTest::qWait(500);
+    ASSERT_TRUE(界面观看::准备截图(window));
     window.grab().save(shot);
   }
-  if (shot_seconds > 0) QTest::qWait(shot_seconds * 1000);
+  if (shot_seconds > 0) 界面观看::保持显示(window, shot_seconds * 1000);
   betting->auto_betting_panel()->auto_bet_button()->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !betting->自动投注运行中(); }, 20000));
 }

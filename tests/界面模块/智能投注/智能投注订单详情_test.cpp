@@ -1,5 +1,6 @@
 #include "智能投注订单结算夹具.h"
 
+#include "support/界面观看.h"
 #include "界面模块/智能投注/智能投注订单详情.h"
 
 #include <QApplication>
@@ -170,7 +171,7 @@ TEST_F(OrderDetail, 详情显示账本并在后台只读刷新) {
     page.widget.resize(1000, 600);
     page.widget.show();
     dialog->raise();
-    QTest::qWait(hold);
+    界面观看::保持显示(*dialog, hold);
   }
 }
 

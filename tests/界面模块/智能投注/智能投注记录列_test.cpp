@@ -27,13 +27,13 @@ TEST(SmartBettingRecordColumns, 默认宽度合计与两例自动适配) {
     sum += defaults[column];
     minimum += cols::sizing_of(cols::headers()[column]).minimum_width;
   }
-  EXPECT_EQ(sum, 1834);
-  EXPECT_EQ(minimum, 1554);
+  EXPECT_EQ(sum, 1844);
+  EXPECT_EQ(minimum, 1568);
 
   auto wide = defaults;
-  cols::expand_widths(wide, cols::headers(), visible_columns(), 2004 - 1834);
+  cols::expand_widths(wide, cols::headers(), visible_columns(), 2014 - 1844);
   const std::pair<const char*, int> grown[] = {
-      {"期数", 132},     {"方案", 162},     {"玩法", 158},     {"投注金额", 118},
+      {"期数", 142},     {"方案", 162},     {"玩法", 158},     {"投注金额", 118},
       {"盈亏", 106},     {"方案盈亏", 122}, {"投注内容", 230}, {"开奖号码", 138},
       {"开奖状态", 118}, {"备注", 310},     {"注数", 60},      {"时间", 86}};
   for (const auto& [header, width] : grown) {
@@ -41,16 +41,16 @@ TEST(SmartBettingRecordColumns, 默认宽度合计与两例自动适配) {
   }
 
   auto narrow = defaults;
-  cols::shrink_widths(narrow, cols::headers(), visible_columns(), 1834 - 1634);
+  cols::shrink_widths(narrow, cols::headers(), visible_columns(), 1844 - 1644);
   const std::pair<const char*, int> shrunk[] = {
       {"备注", 180},    {"投注内容", 170}, {"方案", 120}, {"玩法", 118},     {"开奖号码", 112},
-      {"方案盈亏", 98}, {"投注金额", 100}, {"盈亏", 96},  {"开奖状态", 108}, {"期数", 122}};
+      {"方案盈亏", 98}, {"投注金额", 100}, {"盈亏", 96},  {"开奖状态", 108}, {"期数", 132}};
   for (const auto& [header, width] : shrunk) {
     EXPECT_EQ(width_of(narrow, QString::fromUtf8(header)), width) << header;
   }
   // Narrower than every minimum: all at their minimums, the rest scrolls.
   auto tight = defaults;
-  cols::shrink_widths(tight, cols::headers(), visible_columns(), 1834 - 1000);
+  cols::shrink_widths(tight, cols::headers(), visible_columns(), 1844 - 1000);
   for (int column : visible_columns()) {
     EXPECT_EQ(tight[column], cols::sizing_of(cols::headers()[column]).minimum_width);
   }
@@ -59,7 +59,7 @@ TEST(SmartBettingRecordColumns, 默认宽度合计与两例自动适配) {
 TEST(SmartBettingRecordColumns, 记住的列宽读取跳过坏项并钳制) {
   const QString text =
       cols::serialize_widths(cols::headers(), cols::default_widths(cols::headers()));
-  EXPECT_TRUE(text.startsWith(QStringLiteral("序号=58|时间=86|期数=122")));
+  EXPECT_TRUE(text.startsWith(QStringLiteral("序号=58|时间=86|期数=132")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("备注=260")));
   const auto parsed = cols::parse_widths(
       cols::headers(), QStringLiteral("备注=2000|序号=10|方案=宽|坏项|玩法=a=150"));

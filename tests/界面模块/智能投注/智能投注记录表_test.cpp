@@ -1,5 +1,9 @@
 #include "界面模块/智能投注/智能投注记录表.h"
 
+#include "数据模块/scheme_store.h"
+#include "界面模块/智能投注/scheme_list_panel.h"
+#include "界面模块/智能投注/智能投注方案设定.h"
+
 #include "common/延后执行.h"
 #include "数据模块/betting_platforms/ledger_record.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
@@ -49,6 +53,17 @@ BetRecord bet(const QString& id, const QString& issue,
   record.bet_amount = Decimal(4);
   record.bet_content = QStringLiteral("12 34");
   return record;
+}
+
+// The platform's ledger record of a real bet, accepted and waiting for the draw.
+BettingExecutionLedgerRecord ledger_of(const BetRecord& bet) {
+  BettingExecutionLedgerRecord ledger;
+  ledger.mode = QStringLiteral("real");
+  ledger.scheme_id = bet.scheme_id;
+  ledger.scheme_name = bet.scheme_name;
+  ledger.issue_no = bet.issue_number;
+  ledger.status = QStringLiteral("accepted_wait_draw");
+  return ledger;
 }
 
 class SmartBettingRecordTablePage : public ::testing::Test {
@@ -358,12 +373,7 @@ TEST_F(SmartBettingRecordTablePage, 平台账本覆盖到匹配行) {
   real_bet.bet_mode = betting_engine_records::BetMode::Real;
   real_bet.remark = QStringLiteral("已提交");
   records.添加记录(real_bet);
-  BettingExecutionLedgerRecord ledger;
-  ledger.mode = QStringLiteral("real");
-  ledger.scheme_id = real_bet.scheme_id;
-  ledger.scheme_name = real_bet.scheme_name;
-  ledger.issue_no = real_bet.issue_number;
-  ledger.status = QStringLiteral("accepted_wait_draw");
+  BettingExecutionLedgerRecord ledger = ledger_of(real_bet);
   ledger.zhushu = 2;
   ledger.multiple = 3;
   ledger.amount_text = QStringLiteral("12");
@@ -389,6 +399,43 @@ TEST_F(SmartBettingRecordTablePage, 平台账本覆盖到匹配行) {
   EXPECT_TRUE(cell(0, QStringLiteral("备注"))
                   .endsWith(QStringLiteral("平台状态：已开奖或已结算，盈亏 -12")))
       << cell(0, QStringLiteral("备注")).toStdString();
+}
+
+// A stop leaves a real bet behind; when the platform settles its order later
+// the row shows that profit, marked as settled after the stop, in place and
+// after a rebuild alike.
+TEST_F(SmartBettingRecordTablePage, 停止后平台结算的真实记录显示平台盈亏) {
+  SmartBettingRecordTable& records = make();
+  BetRecord real_bet = bet(QStringLiteral("cccccc000001"), QStringLiteral("2026051"));
+  real_bet.bet_mode = betting_engine_records::BetMode::Real;
+  records.添加记录(real_bet);
+  real_bet.draw_status = DrawStatus::已退出;
+  records.更新记录(real_bet);
+  time.推进(40);
+  ASSERT_EQ(cell(0, QStringLiteral("开奖状态")), QStringLiteral("已退出"));
+
+  BettingExecutionLedgerRecord ledger = ledger_of(real_bet);
+  ledger.amount_text = QStringLiteral("4");
+  records.更新执行记录(ledger);
+  // Still open on the platform: nothing to show yet, and still left behind.
+  EXPECT_EQ(cell(0, QStringLiteral("开奖状态")), QStringLiteral("已退出"));
+  EXPECT_EQ(cell(0, QStringLiteral("盈亏")), QStringLiteral("+0.000"));
+
+  ledger.status = QStringLiteral("settled");
+  ledger.settlement_payout_text = QStringLiteral("11.8");
+  ledger.settlement_profit_text = QStringLiteral("7.8");
+  records.更新执行记录(ledger);
+  EXPECT_EQ(cell(0, QStringLiteral("开奖状态")), QStringLiteral("停止后已结算"));
+  EXPECT_EQ(cell(0, QStringLiteral("盈亏")), QStringLiteral("+7.800"));
+  EXPECT_TRUE(table()
+                  ->item(0, column(QStringLiteral("开奖状态")))
+                  ->toolTip()
+                  .contains(QStringLiteral("停止后由平台结算")));
+
+  records.重建({real_bet});
+  time.推进(40);
+  EXPECT_EQ(cell(0, QStringLiteral("开奖状态")), QStringLiteral("停止后已结算"));
+  EXPECT_EQ(cell(0, QStringLiteral("盈亏")), QStringLiteral("+7.800"));
 }
 
 TEST_F(SmartBettingRecordTablePage, 列宽随视口展开到加权列) {
@@ -489,6 +536,75 @@ TEST_F(SmartBettingRecordTablePage, 指标合并写入且金额中性显示) {
                                                              QStringLiteral("settled")));
   EXPECT_FALSE(SmartBettingRuntimeMetrics::status_can_replace(QStringLiteral("unknown"),
                                                               QStringLiteral("draft")));
+}
+
+// The scheme list shows what a scheme's real orders did, from the summary of
+// the ledger that reaches the page.
+TEST_F(SmartBettingRecordTablePage, 方案列表显示真实订单盈亏与状态) {
+  struct Case {
+    const char* name;
+    qint64 settled, open, cancelled;
+    const char* profit;
+    const char* shown;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"结算", 1, 0, 0, "-0.6", "实-0.60", "已结算"},
+      {"待结", 0, 1, 0, "0", "实待结", "待结算"},
+      {"撤单", 0, 0, 1, "0", "实撤单", "已撤单"},
+  };
+  scheme_store::SchemeStore store(deps.scheme_root);
+  std::vector<QString> ids;
+  for (const Case& c : cases) {
+    betting_scheme::BettingScheme scheme;
+    scheme.scheme_name = QString::fromUtf8(c.name);
+    ids.push_back(store.create_scheme(scheme));
+  }
+  make();
+  QTableWidget* list =
+      page->strategy_tab().list()->findChild<QTableWidget*>(QStringLiteral("schemeTable"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->rowCount(), 3);
+  BettingExecutionLedgerSummary summary;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    BettingExecutionLedgerSchemeSummary scheme;
+    scheme.scheme_id = ids[i];
+    scheme.platform_order_count = 1;
+    scheme.effective_bet_count = cases[i].cancelled == 0 ? 1 : 0;
+    scheme.settled_count = cases[i].settled;
+    scheme.open_count = cases[i].open;
+    scheme.cancelled_count = cases[i].cancelled;
+    scheme.bet_amount = Decimal::parse("0.6");
+    scheme.profit_amount = Decimal::parse(cases[i].profit);
+    summary.by_scheme.emplace_back(ids[i], scheme);
+  }
+  page->运行视图().更新真实执行指标(summary);
+  time.推进(SmartBettingRuntimeMetrics::合并延迟毫秒);
+  const auto row_of = [&](const QString& name) {
+    for (int row = 0; row < list->rowCount(); ++row) {
+      for (int col = 0; col < list->columnCount(); ++col) {
+        const QTableWidgetItem* item = list->item(row, col);
+        if (item != nullptr && item->text() == name) return row;
+      }
+    }
+    return -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int row = row_of(QString::fromUtf8(c.name));
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QTableWidgetItem* profit = list->item(row, SchemeListPanel::_PROFIT_COL);
+          return profit != nullptr && profit->text() == QString::fromUtf8(c.shown);
+        },
+        20000))
+        << list->item(row, SchemeListPanel::_PROFIT_COL)->text().toStdString();
+    EXPECT_EQ(list->item(row, SchemeListPanel::_STATUS_COL)->text(), QString::fromUtf8(c.status));
+    EXPECT_TRUE(list->item(row, SchemeListPanel::_PROFIT_COL)
+                    ->toolTip()
+                    .contains(QStringLiteral("真实订单：1 笔")));
+  }
 }
 
 }  // namespace 智能投注记录表_test

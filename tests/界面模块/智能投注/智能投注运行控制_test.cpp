@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -369,6 +370,7 @@ TEST_F(SmartBettingRunPage, 计划方案模拟三期与开奖库手算一致) {
                                         [](const QString&) { return QStringLiteral("计划方案"); });
   ASSERT_EQ(added.结论, 智能投注添加结论::已添加) << added.错误.toStdString();
   p.update_data();
+  p.tabs()->setCurrentIndex(1);
   p.strategy_tab().on_enabled_changed(added.方案编号, true);
   const BettingScheme scheme = *store.get_scheme(added.方案编号);
   click_start();

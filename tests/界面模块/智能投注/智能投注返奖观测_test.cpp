@@ -1,4 +1,5 @@
 #include "界面模块/智能投注/智能投注返奖观测.h"
+#include "support/界面观看.h"
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/智能投注平台实时.h"
 #include "界面模块/智能投注/智能投注平台期号.h"
@@ -173,7 +174,7 @@ TEST_F(PayoutCorrection, ShownForALook) {
   editor->show();
   // The prize's hint as the user sees it on hovering.
   if (QDoubleSpinBox* prize = prize_box(*editor)) prize->setFocus();
-  QTest::qWait(seconds * 1000);
+  界面观看::保持显示(*editor, seconds * 1000);
 }
 
 }  // namespace 智能投注返奖观测_test

@@ -91,7 +91,7 @@ class 真实投注平台夹具 : public REST平台夹具 {
     request.account_fingerprint = "fp-1";
     request.currency_key = "CNY";
     request.currency_label = "CNY";
-    request.currency_balance_text = "1,000.5";
+    request.currency_balance = Decimal::parse("1000.5");
     return request;
   }
 

@@ -4,6 +4,7 @@
 
 #include "common/延后执行.h"
 #include "common/时钟工具.h"
+#include "common/错误类型.h"
 #include "界面模块/计划追号/plan_push_support.h"
 
 #include <atomic>
@@ -248,6 +249,26 @@ TEST_F(自动队列, 准备中被取消的素材保持取消) {
   settle();
   EXPECT_TRUE(page.statuses.contains(q("SafeW自动队列素材准备完成：就绪 1，跳过 1")));
   EXPECT_EQ(queue(QueueStatus::Cancelled).size(), 1u);
+}
+
+// A media failure is filed as an image failure where it is caught, though
+// its text names no kind of its own.
+TEST_F(自动队列, 素材准备失败按图片故障记账) {
+  SafeWChannelConfig config = channel.配置(true);
+  config.trend_enabled = true;
+  channel.保存(config);
+  start([](const 趋势刷新快照&) -> 趋势刷新结果 { throw 无效值错误(q("趋势数据读取被拒绝")); });
+  controller->set_session_confirmed(true);
+  controller->auto_queue().enqueue(tab);
+  settle();
+
+  const std::vector<MassSendQueueItem> failed = queue(QueueStatus::Failed);
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].send_format, q("趋势K线"));
+  EXPECT_TRUE(failed[0].error_message.contains(q("趋势数据读取被拒绝")))
+      << failed[0].error_message.toStdString();
+  EXPECT_EQ(failed[0].error_category, q("图片文件异常"));
+  EXPECT_EQ(failed[0].error_hint, q("请重新打开群发设置生成图片计划或趋势图后再发送。"));
 }
 
 }  // namespace plan_push_auto_queue_test

@@ -110,8 +110,11 @@ TEST(计划群发实时, 新开奖后下一计划自动推送一次) {
       [&] { return tab->当前计划单 && tab->当前计划单->计划编号 == QStringLiteral("JH-LIVE-2"); },
       30000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return channel.发送请求().size() >= 4; }, 30000));
-  // Nothing more comes: the plan is pushed once.
-  QTest::qWait(1500);
+  // Nothing more comes: the plan is pushed once. The push side is at rest
+  // (no task, no send, no queue timer armed), so nothing else is on its way.
+  PlanPushController& push = page->交接().群发控制();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !push.busy() && !push.auto_queue().timer_running(); }, 30000));
   const auto requests = channel.发送请求();
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(generator->requests, 1);

@@ -432,6 +432,20 @@ TEST_F(PageLayout, ReviewTableRowsAreWholeAboveTheFold) {
   }
 }
 
+// A page shorter than the main window ever leaves still shows two whole
+// review rows, the page scrolling to them, never one row under a cut one.
+TEST_F(PageLayout, AShortPageStillShowsTwoWholeReviewRows) {
+  填充复盘(*page);
+  QTableWidget* table = v().计划表格();
+  显示({1000, 420});
+  for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+  const auto* guard = table->findChild<WholeRowDisplayGuard*>();
+  ASSERT_NE(guard, nullptr);
+  const int shown = table->viewport()->height() - guard->top_margin() - guard->bottom_margin();
+  EXPECT_GE(shown / 36, 2) << shown;
+  EXPECT_EQ(shown % 36, 0) << "only whole rows show";
+}
+
 // An information bar value keeps its height for a width between layout
 // passes: after its text or the width changed it answers as a fresh label.
 TEST_F(PageLayout, InformationBarValueHeightFollowsItsTextAndWidth) {

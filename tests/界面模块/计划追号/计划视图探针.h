@@ -24,16 +24,16 @@ class PlanTrackingViewProbe {
 
   PlanTrackingView& 视图() const { return m_v; }
 
-  QLabel* 当前彩种值标签() const { return m_v.m_lottery; }
-  QLabel* 最新期号值标签() const { return m_v.m_issue; }
-  QLabel* 开奖号码值标签() const { return m_v.m_draw; }
-  QLabel* AI状态值标签() const { return m_v.m_ai_state; }
+  QLabel* 当前彩种值标签() const { return m_v.m_draw_strip.m_lottery; }
+  QLabel* 最新期号值标签() const { return m_v.m_draw_strip.m_issue; }
+  QLabel* 开奖号码值标签() const { return m_v.m_draw_strip.m_draw; }
+  QLabel* AI状态值标签() const { return m_v.m_draw_strip.m_ai_state; }
   QSplitter* 主分割器() const { return m_v.m_splitter; }
   QTreeWidget* 项目树() const { return m_v.m_tree; }
   QLabel* 计划库状态标签() const { return m_v.m_library_badge; }
   QLabel* 计划列表提示标签() const { return m_v.m_list_hint; }
-  QTabWidget* 计划页签控件() const { return m_v.m_tabs; }
-  QTabBar* plan_tab_bar() const { return m_v.m_tab_bar; }
+  QTabWidget* 计划页签控件() const { return m_v.m_tab_strip->m_tabs; }
+  QTabBar* plan_tab_bar() const { return m_v.m_tab_strip->m_tab_bar; }
   QStackedWidget* plan_content_stack() const { return m_v.m_stack; }
   QLabel* plan_empty_state_text() const { return m_v.m_empty_text; }
   QTableWidget* 计划表格() const { return m_v.m_plan_table; }
@@ -51,11 +51,11 @@ class PlanTrackingViewProbe {
   QPushButton* 发送计划按钮() const { return m_v.m_send; }
   QPushButton* 发送记录按钮() const { return m_v.m_records; }
   QPushButton* 群发设置按钮() const { return m_v.m_mass_settings; }
-  QLabel* 当前计划信息值() const { return m_v.m_info; }
-  QLabel* 当前计划状态值() const { return m_v.m_state; }
-  QLabel* 当前预测周期值() const { return m_v.m_forecast; }
-  QLabel* 风险提示值() const { return m_v.m_risk_text; }
-  QLabel* fixed_disclaimer_label() const { return m_v.m_disclaimer; }
+  QLabel* 当前计划信息值() const { return m_v.m_info_bar.m_info; }
+  QLabel* 当前计划状态值() const { return m_v.m_info_bar.m_state; }
+  QLabel* 当前预测周期值() const { return m_v.m_info_bar.m_forecast; }
+  QLabel* 风险提示值() const { return m_v.m_info_bar.m_risk_text; }
+  QLabel* fixed_disclaimer_label() const { return m_v.m_info_bar.m_disclaimer; }
 
   QFrame* plan_parameter_toolbar() const { return m_f.m_toolbar; }
   QComboBox* 星级下拉() const { return m_f.m_star; }

@@ -234,7 +234,7 @@ TEST_F(PlanPageTest, MovedTabsAreClosedById) {
     page->页签控制().handle_tab_close_requested(index);
     page->页签控制().handle_tab_changed(index);
   }
-  Q_EMIT v().视图().close_tab_requested(QString(), -1);  // a button that names no tab
+  Q_EMIT v().视图().页签栏().close_tab_requested(QString(), -1);  // a button that names no tab
   EXPECT_EQ(page->页签集合().数量(), 1);
 
   计划页签测试操作::关闭页签(*page, c);

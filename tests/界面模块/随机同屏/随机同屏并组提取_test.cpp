@@ -105,6 +105,11 @@ class 并组提取 : public ::testing::Test {
   }
   QString box() const { return merge.号码显示框()->toPlainText(); }
   void 点计数(int c) { merge.计数按钮(c)->click(); }
+  // The drop-down's "直选提取": extracts, shows and copies.
+  void 直选提取() {
+    QApplication::clipboard()->clear();
+    merge.提取框()->setCurrentIndex(1);
+  }
   // Runs the debounce now and waits for the background result.
   void 等待自动显示() {
     ASSERT_TRUE(merge.防抖定时器()->isActive());
@@ -138,22 +143,30 @@ TEST_F(并组提取, 面板控件和外接取号框) {
 }
 
 TEST_F(并组提取, 同步提取的拒绝与完成文本) {
-  merge._执行并组号码提取();
-  EXPECT_EQ(page.状态.last(), "请先点击随机生成号码组，再做并组号码提取");
+  直选提取();
+  EXPECT_TRUE(page.状态.contains("请先点击随机生成号码组，再做并组号码提取"))
+      << page.状态.join('\n').toStdString();
+  EXPECT_EQ(box(), "");
   page.当前 = {{"随机1", {"1", "2"}}, {"随机2", {"2", "3"}}};
-  merge._执行并组号码提取();
-  EXPECT_EQ(page.状态.last(), "请先选择 0-10 中的出几组条件");
+  page.状态.clear();
+  直选提取();
+  EXPECT_TRUE(page.状态.contains("请先选择 0-10 中的出几组条件"))
+      << page.状态.join('\n').toStdString();
+  EXPECT_EQ(box(), "");
   点计数(2);
   点计数(0);
-  EXPECT_EQ(merge._执行并组号码提取(), (QStringList{"0", "2", "4", "5", "6", "7", "8", "9"}));
-  EXPECT_EQ(page.状态.last(), "并组号码提取完成：出 0,2 组，共 8 注");
+  直选提取();
+  EXPECT_TRUE(page.状态.contains("并组号码提取完成：出 0,2 组，共 8 注"))
+      << page.状态.join('\n').toStdString();
   EXPECT_EQ(box(), "0 2 4 5 6 7 8 9");
+  EXPECT_EQ(QApplication::clipboard()->text(), "0 2 4 5 6 7 8 9");
   // The source group, once set, wins over the charts on screen.
   merge.设置来源号码包({{"随机1", {"7"}}});
   点计数(0);
   点计数(2);
   点计数(1);
-  EXPECT_EQ(merge._执行并组号码提取(), (QStringList{"7"}));
+  直选提取();
+  EXPECT_EQ(box(), "7");
 }
 
 TEST_F(并组提取, 下拉框复制后回到标题) {
@@ -178,7 +191,8 @@ TEST_F(并组提取, 拷按钮先读框再用最近列表) {
   EXPECT_EQ(page.状态.last(), "当前没有可复制的并组号码");
   page.当前 = {{"随机1", {"1", "2", "3"}}};
   点计数(1);
-  merge._执行并组号码提取();
+  直选提取();
+  QApplication::clipboard()->clear();
   merge.复制按钮()->click();
   EXPECT_EQ(QApplication::clipboard()->text(), "1 2 3");
   merge.号码显示框()->clear();

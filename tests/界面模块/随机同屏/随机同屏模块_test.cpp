@@ -1,5 +1,6 @@
 #include "界面模块/随机同屏/随机同屏模块.h"
 
+#include "support/界面观看.h"
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 #include "界面模块/指标分析/页面/趋势工具条测试操作.h"
@@ -200,13 +201,13 @@ TEST_F(随机同屏页, 开奖更新后画布保留缩放) {
   号码K线宫格图* canvas = page->画布();
   ASSERT_NE(canvas, nullptr);
   canvas->设置显示数量(120);
-  ASSERT_EQ(canvas->_当前显示数量(), 120);
+  ASSERT_EQ(canvas->画面().显示范围()._当前显示数量(), 120);
   const auto before = canvas->状态()._数据版本;
   store.写入("trx_ffc", 生成开奖号码(1, 5, 77), 301);
   page->update_data({.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新});
   ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->状态()._数据版本 > before; }, 30000));
   等待空闲();
-  EXPECT_EQ(canvas->_当前显示数量(), 120);
+  EXPECT_EQ(canvas->画面().显示范围()._当前显示数量(), 120);
 }
 
 // Not a check: pictures of a ten-chart grid at the page's size in a
@@ -220,11 +221,11 @@ TEST_F(随机同屏页, DISABLED_十图宫格截图) {
   page->show();
   for (const QSize window : {QSize(1000, 700), QSize(1280, 800)}) {
     page->resize(window.width(), window.height() - 35 - 76 - 36);
-    QTest::qWait(1500);
+    ASSERT_TRUE(界面观看::准备截图(*page));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return page->画布()->状态().k线组->size() == 10 && page->画布()->画面已就绪(); },
         30000));
-    QTest::qWait(500);
+    ASSERT_TRUE(界面观看::准备截图(*page));
     page->grab().save(
         QStringLiteral("%1/grid-%2x%3.png").arg(dir).arg(window.width()).arg(window.height()));
   }

@@ -1,4 +1,5 @@
 #include "界面模块/顶部栏/融合顶部栏.h"
+#include "support/界面观看.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -359,7 +360,7 @@ TEST(TopBar, DISABLED_ThirteenWorkTabsPicture) {
     bar->top_tab_bar()->设置工作页签(titles, static_cast<int>(titles.size()) - 1);
     QCoreApplication::processEvents();
   }
-  QTest::qWait(1500);
+  ASSERT_TRUE(界面观看::准备截图(window));
   bar->grab().save(dir + QStringLiteral("/tabs-1000.png"));
 }
 

@@ -96,11 +96,11 @@ class 黄金页 : public ::testing::Test {
   // Clicks a rule and waits for its split (the automatic start is chosen
   // in the background).
   void 点规则(const QString& rule) {
-    page->黄金规则按钮(rule)->click();
+    page->分割规则().规则按钮(rule)->click();
     等自动优选结束();
   }
   void 等自动优选结束() {
-    ASSERT_TRUE(wait_until([this] { return !page->黄金自动优选运行中(); }));
+    ASSERT_TRUE(wait_until([this] { return !page->分割规则().自动优选运行中(); }));
   }
   qsizetype 成功出图次数() const {
     return std::count_if(statuses.begin(), statuses.end(), [](const QString& s) {
@@ -156,7 +156,7 @@ TEST_F(黄金页, 页面登记在第四位名下且接收画布数据) {
 TEST_F(黄金页, 三星全空间五中四与反集) {
   打开("pl3", 300, 3);
   点规则(QStringLiteral("5中4"));
-  const 黄金分割结果& r = page->当前黄金分割();
+  const 黄金分割结果& r = page->分割规则().当前黄金分割();
   ASSERT_EQ(r.号码包映射.size(), 5u);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(r.号码包映射[static_cast<size_t>(i)].first, QStringLiteral("5中4-排%1").arg(i + 1));
@@ -164,30 +164,30 @@ TEST_F(黄金页, 三星全空间五中四与反集) {
   }
   EXPECT_EQ(理论周期(), std::vector<double>(5, 1.25));
   EXPECT_EQ(page->出图结果().K线组()->size(), 5u);
-  const QString auto_text = page->起点控制().自动状态文本();
+  const QString auto_text = page->分割规则().起点控制().自动状态文本();
   EXPECT_TRUE(auto_text.startsWith(QStringLiteral("，自动起点第")));
   EXPECT_TRUE(auto_text.contains(QStringLiteral("注，样本")));
   EXPECT_TRUE(
       有状态(QStringLiteral("黄金分割5中4已生成，共5图，完整单式1000注，每图800注") + auto_text));
   EXPECT_EQ(统计注数(QStringLiteral("5中4-排1")), 800);
 
-  page->黄金反集勾选框()->setChecked(true);
+  page->分割规则().反集勾选框()->setChecked(true);
   点规则(QStringLiteral("5中4"));
-  ASSERT_EQ(page->当前黄金分割().号码包映射.size(), 5u);
-  EXPECT_EQ(page->当前黄金分割().号码包映射[1].first, QStringLiteral("5中4反集-排2"));
-  EXPECT_EQ(page->当前黄金分割().号码包映射[1].second.size(), 200);
+  ASSERT_EQ(page->分割规则().当前黄金分割().号码包映射.size(), 5u);
+  EXPECT_EQ(page->分割规则().当前黄金分割().号码包映射[1].first, QStringLiteral("5中4反集-排2"));
+  EXPECT_EQ(page->分割规则().当前黄金分割().号码包映射[1].second.size(), 200);
   EXPECT_EQ(理论周期(), std::vector<double>(5, 5.0));
-  EXPECT_TRUE(page->黄金规则按钮(QStringLiteral("5中4"))->isChecked());
+  EXPECT_TRUE(page->分割规则().规则按钮(QStringLiteral("5中4"))->isChecked());
 }
 
 TEST_F(黄金页, 五星三中二按排除组命中而二中一保留完整列表) {
   打开("trx_ffc", 200, 5);
   点规则(QStringLiteral("2中1"));
-  ASSERT_EQ(page->当前黄金分割().号码包映射.size(), 2u);
-  EXPECT_EQ(page->当前黄金分割().号码包映射[0].second.size(), 50000);
+  ASSERT_EQ(page->分割规则().当前黄金分割().号码包映射.size(), 2u);
+  EXPECT_EQ(page->分割规则().当前黄金分割().号码包映射[0].second.size(), 50000);
 
   点规则(QStringLiteral("3中2"));
-  const 黄金分割结果& r = page->当前黄金分割();
+  const 黄金分割结果& r = page->分割规则().当前黄金分割();
   ASSERT_EQ(r.号码包映射.size(), 3u);
   for (const auto& [label, numbers] : r.号码包映射)
     EXPECT_TRUE(numbers.isEmpty()) << label.toStdString();
@@ -217,7 +217,7 @@ TEST_F(黄金页, 五星三中二按排除组命中而二中一保留完整列�
 TEST_F(黄金页, 空图的无限理论周期经画布与评分) {
   打开("pl3", 300, 3);
   page->大底().大底输入框()->setPlainText(QStringLiteral("001 002 003"));
-  page->黄金反集勾选框()->setChecked(true);
+  page->分割规则().反集勾选框()->setChecked(true);
   点规则(QStringLiteral("5中4"));
   const std::vector<double> periods = 理论周期();
   ASSERT_EQ(periods.size(), 5u);
@@ -237,37 +237,37 @@ TEST_F(黄金页, 手动起点可复现并关闭自动优选) {
   auto presses = [this] {
     std::vector<long long> starts;
     for (const QString& b : {QStringLiteral(">"), QStringLiteral(">"), QStringLiteral("<")}) {
-      page->黄金起点按钮(b)->click();
-      starts.push_back(page->起点控制().起点());
+      page->分割规则().起点按钮(b)->click();
+      starts.push_back(page->分割规则().起点控制().起点());
     }
     return starts;
   };
-  page->黄金起点按钮(QStringLiteral("|<"))->click();
-  EXPECT_FALSE(page->黄金自动优选起点勾选框()->isChecked());
+  page->分割规则().起点按钮(QStringLiteral("|<"))->click();
+  EXPECT_FALSE(page->分割规则().自动优选起点勾选框()->isChecked());
   EXPECT_TRUE(有状态开头(
       QStringLiteral("黄金分割5中4已生成，共5图，完整单式1000注，每图800注，手动回到第1注")));
   const auto first = presses();
   EXPECT_EQ(first[2], first[0]);
   EXPECT_TRUE(有状态(QStringLiteral("黄金分割5中4已生成，共5图，完整单式1000注，每图800注") +
-                     page->起点控制().手动状态文本()));
-  EXPECT_EQ(page->当前黄金分割().分桶[0].front(),
+                     page->分割规则().起点控制().手动状态文本()));
+  EXPECT_EQ(page->分割规则().当前黄金分割().分桶[0].front(),
             QStringLiteral("%1").arg(first[2], 3, 10, QLatin1Char('0')));
-  page->黄金起点按钮(QStringLiteral("|<"))->click();
+  page->分割规则().起点按钮(QStringLiteral("|<"))->click();
   EXPECT_EQ(presses(), first);
   // A rule click in manual mode keeps the start and says so.
   点规则(QStringLiteral("5中4"));
-  EXPECT_EQ(page->起点控制().起点(), first[2]);
+  EXPECT_EQ(page->分割规则().起点控制().起点(), first[2]);
   EXPECT_TRUE(
       有状态开头(QStringLiteral("黄金分割5中4已生成，共5图，完整单式1000注，每图800注，手动")));
 }
 
 TEST_F(黄金页, 没有图时起点移动只报状态) {
   打开("pl3", 300, 3);
-  page->黄金起点按钮(QStringLiteral("|<"))->click();
+  page->分割规则().起点按钮(QStringLiteral("|<"))->click();
   EXPECT_TRUE(有状态(QStringLiteral("黄金分割起点已回到第一注")));
-  page->黄金起点按钮(QStringLiteral(">"))->click();
+  page->分割规则().起点按钮(QStringLiteral(">"))->click();
   EXPECT_TRUE(有状态开头(QStringLiteral("黄金分割手动探索至第")));
-  EXPECT_TRUE(page->当前黄金分割().为空());
+  EXPECT_TRUE(page->分割规则().当前黄金分割().为空());
 }
 
 TEST_F(黄金页, 最热大底后台生成并拒绝第二次) {
@@ -294,13 +294,13 @@ TEST_F(黄金页, 最热大底后台生成并拒绝第二次) {
 TEST_F(黄金页, 最热大底替换图后摘要不再推荐旧图) {
   打开("pl3", 300, 3);
   点规则(QStringLiteral("5中4"));
-  ASSERT_EQ(page->当前黄金分割().号码包映射.size(), 5u);
+  ASSERT_EQ(page->分割规则().当前黄金分割().号码包映射.size(), 5u);
   ASSERT_TRUE(wait_until([this] {
     return page->摘要检查().摘要标签()->text() != 趋势摘要检查控制Mixin::默认摘要文本;
   }));
   page->大底().最热大底按钮()->click();
   等搜索结束();
-  EXPECT_TRUE(page->当前黄金分割().号码包映射.empty());
+  EXPECT_TRUE(page->分割规则().当前黄金分割().号码包映射.empty());
   EXPECT_EQ(page->摘要检查().摘要标签()->text(), 趋势摘要检查控制Mixin::默认摘要文本);
   EXPECT_FALSE(page->摘要检查().推荐依据按钮()->isEnabled());
 }
@@ -416,19 +416,20 @@ TEST_F(黄金页, 默认注数跟随星级直到用户修改) {
 
 TEST_F(黄金页, 号码提取每行二十个) {
   打开("pl3", 300, 3);
-  page->黄金号码提取框()->setCurrentIndex(1);
+  page->分割规则().号码提取框()->setCurrentIndex(1);
   EXPECT_TRUE(有状态(QStringLiteral("请先生成黄金分割图，再提取号码")));
-  EXPECT_EQ(page->黄金号码提取框()->currentIndex(), 0);
+  EXPECT_EQ(page->分割规则().号码提取框()->currentIndex(), 0);
   点规则(QStringLiteral("4中3"));
   statuses.clear();
-  page->黄金号码提取框()->setCurrentIndex(1);
+  page->分割规则().号码提取框()->setCurrentIndex(1);
   const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
   EXPECT_EQ(lines.size(), 50);
   for (const QString& line : lines) EXPECT_EQ(line.split(QLatin1Char(' ')).size(), 20);
-  EXPECT_EQ(lines.front().split(QLatin1Char(' ')).front(), page->当前黄金分割().分桶[0].front());
+  EXPECT_EQ(lines.front().split(QLatin1Char(' ')).front(),
+            page->分割规则().当前黄金分割().分桶[0].front());
   EXPECT_TRUE(有状态(QStringLiteral("已复制黄金分割号码，共1000注")));
-  EXPECT_EQ(page->黄金号码提取框()->currentIndex(), 0);
-  page->黄金号码提取框()->setCurrentIndex(2);
+  EXPECT_EQ(page->分割规则().号码提取框()->currentIndex(), 0);
+  page->分割规则().号码提取框()->setCurrentIndex(2);
   EXPECT_TRUE(有状态(QStringLiteral("已复制黄金分割号码，共220注")));
 }
 
@@ -438,15 +439,15 @@ TEST_F(黄金页, 出图期间第二次点规则不能重入) {
   QObject::connect(page.get(), &BaseModule::status_changed, [&](const QString& text) {
     if (!clicked && text.startsWith(QStringLiteral("正在按"))) {
       clicked = true;
-      page->黄金规则按钮(QStringLiteral("3中2"))->click();
+      page->分割规则().规则按钮(QStringLiteral("3中2"))->click();
     }
   });
   点规则(QStringLiteral("5中4"));
   ASSERT_TRUE(clicked);
-  EXPECT_EQ(page->黄金当前规则(), QStringLiteral("5中4"));
-  EXPECT_EQ(page->当前黄金分割().号码包映射.size(), 5u);
-  EXPECT_TRUE(page->黄金规则按钮(QStringLiteral("5中4"))->isChecked());
-  EXPECT_FALSE(page->黄金规则按钮(QStringLiteral("3中2"))->isChecked());
+  EXPECT_EQ(page->分割规则().当前规则(), QStringLiteral("5中4"));
+  EXPECT_EQ(page->分割规则().当前黄金分割().号码包映射.size(), 5u);
+  EXPECT_TRUE(page->分割规则().规则按钮(QStringLiteral("5中4"))->isChecked());
+  EXPECT_FALSE(page->分割规则().规则按钮(QStringLiteral("3中2"))->isChecked());
 }
 
 TEST_F(黄金页, 错误输入的文本) {
@@ -457,9 +458,9 @@ TEST_F(黄金页, 错误输入的文本) {
       {QStringLiteral("5中3"), QStringLiteral("黄金分割只支持 N中N-1 的分组排除模式")}};
   for (const auto& [rule, message] : rules) {
     statuses.clear();
-    page->_应用黄金分割规则出图(rule);
+    page->分割规则().应用规则出图(rule);
     EXPECT_TRUE(有状态(message));
-    EXPECT_EQ(page->黄金当前规则(), QStringLiteral("5中4"));
+    EXPECT_EQ(page->分割规则().当前规则(), QStringLiteral("5中4"));
   }
   page->_切换星级(1);
   EXPECT_TRUE(有状态(QStringLiteral("黄金分割从二星开始使用，请选择二星到五星")));
@@ -491,10 +492,10 @@ TEST_F(黄金页, 接收画布按当前规则分割收到的号码) {
   payload.位置索引列表 = {0, 1, 2};
   payload.星级 = 3;
   payload.来源名称 = QStringLiteral("趋势分析");
-  page->黄金反集勾选框()->setChecked(true);
+  page->分割规则().反集勾选框()->setChecked(true);
   ASSERT_TRUE(page->接收画布黄金分割数据(payload));
   等自动优选结束();
-  EXPECT_FALSE(page->黄金反集勾选框()->isChecked());
+  EXPECT_FALSE(page->分割规则().反集勾选框()->isChecked());
   EXPECT_EQ(page->大底().来源名称(), QStringLiteral("趋势分析"));
   EXPECT_EQ(page->大底().大底注数标签()->text(), QStringLiteral("大底 100 注"));
   EXPECT_TRUE(有状态开头(QStringLiteral("黄金分割5中4已生成，共5图，趋势分析100注，每图80注")));
@@ -538,7 +539,7 @@ TEST_F(黄金页, 两位大底粘贴计数与空框按完整空间) {
   EXPECT_TRUE(有状态开头(QStringLiteral("黄金分割10中9已生成，共10图，完整单式100注，每图90注")));
   // Typing in the box drops the charts.
   page->大底().大底输入框()->setPlainText(QStringLiteral("12"));
-  EXPECT_TRUE(page->当前黄金分割().为空());
+  EXPECT_TRUE(page->分割规则().当前黄金分割().为空());
   EXPECT_TRUE(page->选择().输出().趋势类型.isEmpty());
 }
 
@@ -556,21 +557,22 @@ TEST_F(黄金页, 没有开奖时不报成功) {
 
 TEST_F(黄金页, 关闭工作页签后恢复初始) {
   打开("pl3", 300, 3);
-  page->黄金反集勾选框()->setChecked(true);
+  page->分割规则().反集勾选框()->setChecked(true);
   点规则(QStringLiteral("3中2"));
   page->大底().大底输入框()->setPlainText(QStringLiteral("123 456"));
   ASSERT_TRUE(page->重置为新工作页签());
-  EXPECT_EQ(page->黄金当前规则(), QStringLiteral("5中4"));
+  EXPECT_EQ(page->分割规则().当前规则(), QStringLiteral("5中4"));
   int ticked = 0;
   for (const auto& [n, m] : 黄金分割规则列表()) {
-    ticked += page->黄金规则按钮(QStringLiteral("%1中%2").arg(n).arg(m))->isChecked() ? 1 : 0;
+    ticked +=
+        page->分割规则().规则按钮(QStringLiteral("%1中%2").arg(n).arg(m))->isChecked() ? 1 : 0;
   }
   EXPECT_EQ(ticked, 1);
-  EXPECT_TRUE(page->黄金规则按钮(QStringLiteral("5中4"))->isChecked());
+  EXPECT_TRUE(page->分割规则().规则按钮(QStringLiteral("5中4"))->isChecked());
   EXPECT_TRUE(page->大底().大底输入框()->toPlainText().isEmpty());
-  EXPECT_FALSE(page->黄金反集勾选框()->isChecked());
-  EXPECT_TRUE(page->黄金自动优选起点勾选框()->isChecked());
-  EXPECT_TRUE(page->当前黄金分割().为空());
+  EXPECT_FALSE(page->分割规则().反集勾选框()->isChecked());
+  EXPECT_TRUE(page->分割规则().自动优选起点勾选框()->isChecked());
+  EXPECT_TRUE(page->分割规则().当前黄金分割().为空());
 }
 
 TEST_F(黄金页, 自动优选在后台读开奖且只有最后的选择出图) {
@@ -580,13 +582,13 @@ TEST_F(黄金页, 自动优选在后台读开奖且只有最后的选择出图) 
     QString 出图规则;  // empty: nothing drawn
   };
   const std::vector<情形> cases{
-      {"再点规则", [](黄金分割模块& p) { p.黄金规则按钮(QStringLiteral("3中2"))->click(); },
+      {"再点规则", [](黄金分割模块& p) { p.分割规则().规则按钮(QStringLiteral("3中2"))->click(); },
        QStringLiteral("3中2")},
       {"换星级", [](黄金分割模块& p) { p.顶部控制区().星级按钮(2)->click(); }, QString()},
       {"改大底",
        [](黄金分割模块& p) { p.大底().大底输入框()->setPlainText(QStringLiteral("123")); },
        QString()},
-      {"手动起点", [](黄金分割模块& p) { p.黄金起点按钮(QStringLiteral(">"))->click(); },
+      {"手动起点", [](黄金分割模块& p) { p.分割规则().起点按钮(QStringLiteral(">"))->click(); },
        QString()},
   };
   for (const 情形& c : cases) {
@@ -595,11 +597,11 @@ TEST_F(黄金页, 自动优选在后台读开奖且只有最后的选择出图) 
     source->生成(QStringLiteral("pl3"), 300, 3);
     打开("pl3", std::make_shared<const 桌面开奖查询服务>(source));
     statuses.clear();
-    page->黄金规则按钮(QStringLiteral("5中4"))->click();
+    page->分割规则().规则按钮(QStringLiteral("5中4"))->click();
     // The click returns before the draws are read: the split waits for them.
-    EXPECT_TRUE(page->黄金自动优选运行中());
+    EXPECT_TRUE(page->分割规则().自动优选运行中());
     EXPECT_TRUE(有状态(QStringLiteral("正在自动优选黄金分割起点，请稍候...")));
-    EXPECT_TRUE(page->当前黄金分割().为空());
+    EXPECT_TRUE(page->分割规则().当前黄金分割().为空());
     c.期间操作(*page);
     source->打开闸门();
     等自动优选结束();
@@ -609,15 +611,16 @@ TEST_F(黄金页, 自动优选在后台读开奖且只有最后的选择出图) 
     EXPECT_FALSE(有状态开头(QStringLiteral("黄金分割5中4已生成")));
     if (c.出图规则.isEmpty()) {
       EXPECT_EQ(成功出图次数(), 0);
-      EXPECT_TRUE(page->当前黄金分割().为空());
+      EXPECT_TRUE(page->分割规则().当前黄金分割().为空());
     } else {
       EXPECT_EQ(成功出图次数(), 1);
-      EXPECT_EQ(page->黄金当前规则(), c.出图规则);
-      EXPECT_EQ(page->当前黄金分割().号码包映射.size(), 3u);
+      EXPECT_EQ(page->分割规则().当前规则(), c.出图规则);
+      EXPECT_EQ(page->分割规则().当前黄金分割().号码包映射.size(), 3u);
       EXPECT_TRUE(
           有状态(QStringLiteral("黄金分割3中2已生成，共3图，完整单式1000注，每图666-667注") +
-                 page->起点控制().自动状态文本()));
-      EXPECT_TRUE(page->起点控制().自动状态文本().endsWith(QStringLiteral("注，样本120期")));
+                 page->分割规则().起点控制().自动状态文本()));
+      EXPECT_TRUE(
+          page->分割规则().起点控制().自动状态文本().endsWith(QStringLiteral("注，样本120期")));
     }
     // A dropped choice may be cancelled before it reads; a drawn one has read.
     const std::vector<QThread*> threads = source->读取线程();
@@ -649,7 +652,7 @@ TEST_F(黄金页, 读不到开奖时自动优选不报成功) {
     点规则(QStringLiteral("5中4"));
     EXPECT_TRUE(
         有状态(QStringLiteral("黄金分割5中4已生成，共5图，完整单式1000注，每图800注") + c.结尾));
-    EXPECT_EQ(page->起点控制().起点(), 0);
+    EXPECT_EQ(page->分割规则().起点控制().起点(), 0);
     for (const QString& status : statuses) {
       EXPECT_FALSE(status.contains(QStringLiteral("自动起点第"))) << status.toStdString();
     }

@@ -56,16 +56,17 @@ class 黄金页面布局 : public ::testing::Test {
   std::vector<QWidget*> 黄金控件() const {
     std::vector<QWidget*> controls;
     for (const auto& [n, m] : 黄金分割规则列表()) {
-      controls.push_back(page->黄金规则按钮(QStringLiteral("%1中%2").arg(n).arg(m)));
+      controls.push_back(page->分割规则().规则按钮(QStringLiteral("%1中%2").arg(n).arg(m)));
     }
     for (const char* move : {"<", ">", "|<"}) {
-      controls.push_back(page->黄金起点按钮(QString::fromLatin1(move)));
+      controls.push_back(page->分割规则().起点按钮(QString::fromLatin1(move)));
     }
     controls.insert(
         controls.end(),
-        {page->黄金反集勾选框(), page->黄金自动优选起点勾选框(), page->黄金号码提取框(),
-         page->大底().大底注数标签(), page->大底().大底输入框(), page->大底().最热大底按钮(),
-         page->大底().胆码大底按钮(), page->大底().搜索注数输入(), page->大底().胆码输入框()});
+        {page->分割规则().反集勾选框(), page->分割规则().自动优选起点勾选框(),
+         page->分割规则().号码提取框(), page->大底().大底注数标签(), page->大底().大底输入框(),
+         page->大底().最热大底按钮(), page->大底().胆码大底按钮(), page->大底().搜索注数输入(),
+         page->大底().胆码输入框()});
     for (QPushButton* button : 顶部()->findChildren<QPushButton*>()) {
       if (button->text() == QStringLiteral("粘贴大底") ||
           button->text() == QStringLiteral("清空大底")) {
@@ -85,7 +86,7 @@ class 黄金页面布局 : public ::testing::Test {
     std::set<int> rows;
     std::set<int> columns;
     for (const auto& [n, m] : 黄金分割规则列表()) {
-      const QPushButton* button = page->黄金规则按钮(QStringLiteral("%1中%2").arg(n).arg(m));
+      const QPushButton* button = page->分割规则().规则按钮(QStringLiteral("%1中%2").arg(n).arg(m));
       rows.insert(button->y());
       columns.insert(button->x());
     }
@@ -152,9 +153,9 @@ TEST_F(黄金页面布局, 规则按钮按宽度在五列与三列之间切换) 
     EXPECT_EQ(规则行列(), c.rows_columns);
     EXPECT_EQ(page->大底().大底输入框()->width(), c.base_box_width);
     // Rule order runs along the rows.
-    const QPushButton* first = page->黄金规则按钮(QStringLiteral("2中1"));
-    const QPushButton* second = page->黄金规则按钮(QStringLiteral("3中2"));
-    const QPushButton* last = page->黄金规则按钮(QStringLiteral("10中9"));
+    const QPushButton* first = page->分割规则().规则按钮(QStringLiteral("2中1"));
+    const QPushButton* second = page->分割规则().规则按钮(QStringLiteral("3中2"));
+    const QPushButton* last = page->分割规则().规则按钮(QStringLiteral("10中9"));
     EXPECT_EQ(first->y(), second->y());
     EXPECT_LT(first->x(), second->x());
     EXPECT_GT(last->y(), first->y());

@@ -98,7 +98,7 @@ void 候选卡(QVBoxLayout* 容器, const json& r) {
                   (通过 ? QStringLiteral("通过") : QStringLiteral("未通过"))})));
     for (const char* split : {"训练统计", "验证统计", "测试统计"}) {
       layout->addWidget(_创建说明标签(utf8::to_qstring(split) + QStringLiteral("：") +
-                                      _格式化分区统计(键对象(c, split))));
+                                      候选报告详情::_格式化分区统计(键对象(c, split))));
     }
     layout->addWidget(_创建说明标签(QStringLiteral("结论：") + 键文本(c, "结论")));
     card->addWidget(block);
@@ -134,6 +134,8 @@ void 安全卡(QVBoxLayout* 容器) {
 
 }  // namespace VelquaAI候选报告详情窗口_文件
 
+namespace 候选报告详情 {
+
 QString _格式化分区统计(const json& s) {
   if (!s.is_object() || s.empty()) return QStringLiteral("--");
   return QStringLiteral("%1 %2/%3，命中率 %4，理论 %5，超额 %6，最大连挂 %7，最近连挂 %8")
@@ -144,6 +146,8 @@ QString _格式化分区统计(const json& s) {
            VelquaAI详情部件::键文本(s, "最大连续未中"),
            VelquaAI详情部件::键文本(s, "最近连续未中"));
 }
+
+}  // namespace 候选报告详情
 
 VelquaAICandidateReportWindow::VelquaAICandidateReportWindow(QWidget* parent, const json& 报告字典,
                                                              const json& 摘要字典)

@@ -27,4 +27,6 @@ class VelquaAICandidateReportWindow : public QDialog {
 using VelquaAI候选报告详情窗口 = VelquaAICandidateReportWindow;
 
 // One split statistic: name, hits/samples, rates and miss runs; "--" when empty.
+namespace 候选报告详情 {
 QString _格式化分区统计(const nlohmann::ordered_json& 统计);
+}  // namespace 候选报告详情

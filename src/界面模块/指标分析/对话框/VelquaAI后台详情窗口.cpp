@@ -143,7 +143,8 @@ void 记录卡(QVBoxLayout* 容器, const VelquaAI后台详情数据& d) {
                                QStringLiteral("耗时：%1秒").arg(固定(r.耗时秒, 3)),
                                QStringLiteral("时间：") + 格式化时间戳(r.记录时间)}),
                          r.用户提示};
-    if (const QString summary = _整理详情摘要(r.详情); !summary.isEmpty()) lines << summary;
+    if (const QString summary = 后台详情::_整理详情摘要(r.详情); !summary.isEmpty())
+      lines << summary;
     card->addWidget(_创建说明标签(lines.join(QLatin1Char('\n'))));
   }
 }
@@ -190,6 +191,8 @@ QString 格式化时间戳(double 秒) {
   return 时钟::格式化(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::floor(秒))));
 }
 
+namespace 后台详情 {
+
 QString _整理详情摘要(const json& 详情) {
   static const char* const 顺序[] = {"回测缓存状态", "预测成绩结算",     "候选报告缓存状态",
                                      "权重优化状态", "真实成绩综合状态", "候选验收建议",
@@ -201,6 +204,8 @@ QString _整理详情摘要(const json& 详情) {
   }
   return parts.join(QStringLiteral("；"));
 }
+
+}  // namespace 后台详情
 
 VelquaAI后台详情数据 读取VelquaAI后台详情数据(VelquaAI运行缓存器& cache,
                                               VelquaAI预测成绩档案& archive,

@@ -95,4 +95,6 @@ using VelquaAI后台详情窗口 = VelquaAIBackgroundDetailWindow;
 QString 格式化时间戳(double 秒);
 // The non-empty values of a record's 详情 in the fixed key order, "key：value"
 // joined by "；"; other keys are not shown.
+namespace 后台详情 {
 QString _整理详情摘要(const nlohmann::ordered_json& 详情);
+}  // namespace 后台详情

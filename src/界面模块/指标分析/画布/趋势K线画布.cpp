@@ -10,14 +10,32 @@
 
 #include <algorithm>
 
-namespace {
+namespace 趋势K线画布_文件 {
 
 bool 同内容(const 画布K线组& a, const 画布K线组& b) {
   if (&a == &b) return true;
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
-}  // namespace
+// A switched-off line set gets its default lines back, else its first.
+void 确保均线可见(std::vector<均线配置项>& lines, const std::vector<均线配置项>& defaults) {
+  const auto anyOn = [&] {
+    return std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.启用; });
+  };
+  if (anyOn()) return;
+  for (std::size_t i = 0; i < lines.size() && i < defaults.size(); ++i)
+    lines[i].启用 = defaults[i].启用;
+  if (!anyOn() && !lines.empty()) lines.front().启用 = true;
+}
+
+画笔初值 部件画笔初值(const QWidget& widget) {
+  return {widget.palette().color(widget.foregroundRole()),
+          widget.palette().brush(widget.backgroundRole()), widget.font()};
+}
+
+}  // namespace 趋势K线画布_文件
+
+using namespace 趋势K线画布_文件;
 
 NumberKLineGridChart::NumberKLineGridChart(QWidget* parent, bool 单图模式,
                                            std::shared_ptr<趋势K线参数配置> 配置)
@@ -40,12 +58,6 @@ void NumberKLineGridChart::刷新所需高度() {
 }
 
 NumberKLineGridChart::~NumberKLineGridChart() = default;
-
-void NumberKLineGridChart::清空缓存() {
-  m_state._指标缓存.清空();
-  m_state._读数文本缓存.清空();
-  m_state._几何缓存.清空();
-}
 
 void NumberKLineGridChart::设置数据(std::shared_ptr<const 画布K线组> k线组, const QString& 彩种名称,
                                     const QString& 指标名称, int 期数) {
@@ -72,7 +84,7 @@ void NumberKLineGridChart::设置数据(std::shared_ptr<const 画布K线组> k�
   m_state._十字光标启用 = false;
   m_state._显示结束偏移 = 0;
   if (!same) {
-    清空缓存();
+    m_state.清空缓存();
   } else {
     后台释放(std::move(k线组));  // an equal copy: as large, and not kept
   }
@@ -124,7 +136,7 @@ void NumberKLineGridChart::设置选中图表标签(std::optional<图表标签> 
 
 void NumberKLineGridChart::设置理论周期映射(const 图表映射<double>& 理论周期映射) {
   m_state.理论周期映射 = 理论周期映射;
-  清空缓存();
+  m_state.清空缓存();
   update();
 }
 
@@ -145,7 +157,7 @@ void NumberKLineGridChart::设置K线参数配置(std::shared_ptr<趋势K线参�
   m_state.采用配置(std::move(配置));
   m_state._显示数量覆盖.reset();
   m_state._显示结束偏移 = m_scene.显示范围()._限制显示结束偏移(m_state._显示结束偏移);
-  清空缓存();
+  m_state.清空缓存();
   刷新所需高度();
   update();
 }
@@ -154,7 +166,7 @@ void NumberKLineGridChart::设置K线聚合期数(int 聚合期数) {
   m_state.K线聚合期数 = std::max(1, 聚合期数);
   m_state._显示数量覆盖.reset();
   m_state._显示结束偏移 = m_scene.显示范围()._限制显示结束偏移(m_state._显示结束偏移);
-  清空缓存();
+  m_state.清空缓存();
   update();
   Q_EMIT viewChanged();
 }
@@ -182,17 +194,6 @@ void NumberKLineGridChart::设置副图指标(const QString& 指标名称) {
   update();
 }
 
-void NumberKLineGridChart::_确保均线可见(std::vector<均线配置项>& lines,
-                                         const std::vector<均线配置项>& defaults) {
-  const auto anyOn = [&] {
-    return std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.启用; });
-  };
-  if (anyOn()) return;
-  for (std::size_t i = 0; i < lines.size() && i < defaults.size(); ++i)
-    lines[i].启用 = defaults[i].启用;
-  if (!anyOn() && !lines.empty()) lines.front().启用 = true;
-}
-
 void NumberKLineGridChart::设置主图均线指标(const QString& 指标名称) {
   const QString name = 指标名称.toUpper();
   if (name != u"MA" && name != u"EMA" && name != u"BBI") return;
@@ -203,9 +204,9 @@ void NumberKLineGridChart::设置主图均线指标(const QString& 指标名称)
   if (name != u"BBI") {
     const auto defaults = 获取默认趋势K线参数配置();
     if (name == u"MA")
-      _确保均线可见(config.MA均线列表, defaults.MA均线列表);
+      确保均线可见(config.MA均线列表, defaults.MA均线列表);
     else
-      _确保均线可见(config.EMA均线列表, defaults.EMA均线列表);
+      确保均线可见(config.EMA均线列表, defaults.EMA均线列表);
   }
   m_state._读数文本缓存.清空();
   update();
@@ -241,7 +242,7 @@ void NumberKLineGridChart::设置十字光标(std::optional<QPointF> 位置) {
 void NumberKLineGridChart::修改K线参数配置(const std::function<void(趋势K线参数配置&)>& 修改) {
   修改(m_state.可改配置());
   m_state.采用配置(m_state.K线参数配置);
-  清空缓存();
+  m_state.清空缓存();
   刷新所需高度();
   update();
 }
@@ -252,94 +253,14 @@ void NumberKLineGridChart::清空画布() {
   设置标题上下文(QString(), {});
 }
 
-画笔初值 NumberKLineGridChart::当前画笔初值() const {
-  return {palette().color(foregroundRole()), palette().brush(backgroundRole()), font()};
-}
+bool NumberKLineGridChart::画面已就绪() const { return m_prepare.已就绪(size()); }
 
-bool NumberKLineGridChart::画面已就绪() const {
-  const 趋势K线画面键 key = 生成画面键(m_state, size());
-  if (m_ready && m_ready->键 == key && m_ready->指标代 == m_state._指标缓存.代() &&
-      m_ready->几何代 == m_state._几何缓存.代())
-    return true;
-  const long long bars = m_scene.可见K线数(size());
-  if (bars == 0) return true;
-  // The same data in another small view: its few windows are computed at once.
-  return m_ready && m_ready->键.数据版本 == key.数据版本 && bars <= 界面线程绘制上限;
-}
-
-void NumberKLineGridChart::预备画面() {
-  if (画面已就绪()) return;
-  趋势K线画面键 key = 生成画面键(m_state, size());
-  if (m_preparing && *m_preparing == key && m_tasks.有任务(QStringLiteral("画面预备"))) return;
-  m_preparing = key;
-  // The copy is made here, on the GUI thread; the pool only reads the shared
-  // group and writes the copy's own caches.
-  std::shared_ptr<趋势K线画布状态> copy = m_state.绘制副本();
-  const long long indicators = m_state._指标缓存.代();
-  const long long texts = m_state._读数文本缓存.代();
-  const long long shapes = m_state._几何缓存.代();
-  m_tasks.启动(
-      QStringLiteral("画面预备"),
-      [copy, key = std::move(key), pen = 当前画笔初值(), indicators, texts,
-       shapes](const 取消令牌& token) {
-        趋势K线预备结果 result = 预备趋势K线画面(*copy, key, pen, token);
-        result.指标代 = indicators;
-        result.读数代 = texts;
-        result.几何代 = shapes;
-        return result;
-      },
-      [this](趋势K线预备结果 result) { _采用预备结果(std::move(result)); });
-}
-
-void NumberKLineGridChart::_采用预备结果(趋势K线预备结果 result) {
-  m_preparing.reset();
-  // A table emptied since the paint began (new settings, a new title
-  // context) takes nothing of it: its entries may answer for the old ones.
-  if (result.键.数据版本 == m_state._数据版本) {
-    if (result.指标代 == m_state._指标缓存.代()) m_state._指标缓存.并入(std::move(result.指标缓存));
-    if (result.读数代 == m_state._读数文本缓存.代())
-      m_state._读数文本缓存.并入(std::move(result.读数文本缓存));
-    if (result.几何代 == m_state._几何缓存.代()) m_state._几何缓存.并入(std::move(result.几何缓存));
-    if (result.指标代 == m_state._指标缓存.代() && result.几何代 == m_state._几何缓存.代())
-      m_ready = 就绪状态{result.键, result.指标代, result.几何代};
-  }
-  后台释放(std::move(result));
-  update();
-  if (画面已就绪()) Q_EMIT prepared();
-}
-
-void NumberKLineGridChart::_绘制上一帧(QPainter& painter) {
-  const auto& config = m_state.配置();
-  painter.fillRect(rect(), QColor(m_state.是K线图模式() ? config.K线图.底色 : 主题配置::背景色));
-  if (!m_frame.isNull()) painter.drawImage(QPointF(0, 0), m_frame);
-}
+void NumberKLineGridChart::预备画面() { m_prepare.预备(size(), 部件画笔初值(*this)); }
 
 void NumberKLineGridChart::paintEvent(QPaintEvent* event) {
   (void)event;
   QPainter painter(this);
-  if (!画面已就绪()) {
-    预备画面();
-    _绘制上一帧(painter);
-    return;
-  }
-  if (!m_ready || m_ready->键 != 生成画面键(m_state, size()))
-    m_ready = 就绪状态{生成画面键(m_state, size()), 0, 0};
-  // Drawn into a kept image first: it is what shows while the next data is
-  // prepared.
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (m_frame.size() != pixels || m_frame.devicePixelRatioF() != ratio) {
-    m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_frame.setDevicePixelRatio(ratio);
-  }
-  m_frame.fill(Qt::transparent);
-  {
-    QPainter frame(&m_frame);
-    m_scene.绘制(frame, size(), 当前画笔初值());
-  }
-  painter.drawImage(QPointF(0, 0), m_frame);
-  m_ready->指标代 = m_state._指标缓存.代();
-  m_ready->几何代 = m_state._几何缓存.代();
+  m_prepare.绘制(painter, size(), devicePixelRatioF(), 部件画笔初值(*this));
 }
 
 void NumberKLineGridChart::mousePressEvent(QMouseEvent* event) {
@@ -378,31 +299,6 @@ std::vector<NumberKLineGridChart::图表区域> NumberKLineGridChart::图表区�
     out.push_back(std::move(area));
   }
   return out;
-}
-
-K线窗口 NumberKLineGridChart::显示窗口(const 图表标签& label) {
-  const auto lines = m_state.图表K线(label);
-  if (!m_state.是K线图模式()) return m_scene.遗漏图().截取单元数据(label, lines).绘图列表;
-  return m_scene.显示范围()._截取显示K线列表(label, lines);
-}
-
-K线列表指针 NumberKLineGridChart::绘图K线(const 图表标签& label) {
-  auto& range = m_scene.显示范围();
-  return range._获取绘图K线列表(range._截取显示K线列表(label, m_state.图表K线(label)));
-}
-
-QString NumberKLineGridChart::图表标题文本(const 图表标签& label) {
-  const auto lines = m_state.图表K线(label);
-  if (m_state.是K线图模式()) return m_scene.图表标题()._生成图表标题(label, lines);
-  auto& omission = m_scene.遗漏图();
-  const auto data = omission.截取单元数据(label, lines);
-  if (data.显示值->size() < 2) return {};
-  return omission._生成遗漏图顶部标题文本(label, data.显示值, data.统计值, data.绘图列表);
-}
-
-NumberKLineGridChart::缓存计数 NumberKLineGridChart::缓存统计() const {
-  return {m_state._指标缓存.计算次数(), m_state._读数文本缓存.计算次数(),
-          m_state._几何缓存.计算次数(), m_state._指标缓存.size(), m_state._几何缓存.size()};
 }
 
 void NumberKLineGridChart::leaveEvent(QEvent* event) {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "common/后台任务.h"
 #include "界面模块/指标分析/画布/趋势K线交互控制.h"
 #include "界面模块/指标分析/画布/趋势K线画面.h"
+#include "界面模块/指标分析/画布/趋势K线画面预备.h"
 
-#include <QImage>
 #include <QPointF>
 #include <QWidget>
 
@@ -67,8 +66,6 @@ class NumberKLineGridChart : public QWidget, private 趋势K线交互通知 {
   // is dropped.
   void 修改K线参数配置(const std::function<void(趋势K线参数配置&)>& 修改);
 
-  int _当前显示数量() const { return m_scene.显示范围()._当前显示数量(); }
-
   // The least height at which every cell keeps its plot and pane floors:
   // a page that cannot give it puts the canvas in a scroll area.
   QSize minimumSizeHint() const override;
@@ -83,38 +80,11 @@ class NumberKLineGridChart : public QWidget, private 趋势K线交互通知 {
   };
   std::vector<图表区域> 图表区域列表() const;
 
-  // The draws a chart shows at the current zoom and offset, and in "K线图"
-  // mode the bars drawn for them (momentum bars, merged by the aggregation
-  // period).
-  K线窗口 显示窗口(const 图表标签& label);
-  K线列表指针 绘图K线(const 图表标签& label);
-  // The title a chart shows: its two title lines in "K线图" mode, its top
-  // title in "遗漏图" mode (none while it has fewer than two values).
-  QString 图表标题文本(const 图表标签& label);
-
-  // How many values the caches computed so far and how many they hold; a
-  // repaint of an unchanged view adds to none of the counts.
-  struct 缓存计数 {
-    long long 指标计算次数 = 0;
-    long long 读数文本计算次数 = 0;
-    long long 几何计算次数 = 0;
-    std::size_t 指标条目数 = 0;
-    std::size_t 几何条目数 = 0;
-  };
-  缓存计数 缓存统计() const;
-
   // What the canvas shows and holds, to read; it changes only through the
-  // operations above.
+  // operations above. Its charts as drawn: the windows, bars and titles of
+  // the current view and what the caches computed.
   const 趋势K线画布状态& 状态() const { return m_state; }
-  趋势K线指标计算Mixin& 指标计算() { return m_scene.指标计算(); }
-  趋势K线显示范围Mixin& 显示范围() { return m_scene.显示范围(); }
-  趋势K线读数显示Mixin& 读数显示() { return m_scene.读数显示(); }
-  趋势K线主图绘制Mixin& 主图绘制() { return m_scene.主图绘制(); }
-  趋势K线刻度绘制Mixin& 刻度绘制() { return m_scene.刻度绘制(); }
-  趋势K线图表标题& 图表标题() { return m_scene.图表标题(); }
-  趋势K线遗漏图& 遗漏图() { return m_scene.遗漏图(); }
-  趋势K线副图绘制Mixin& 副图绘制() { return m_scene.副图绘制(); }
-  趋势K线交互控制Mixin& 交互控制() { return m_interaction; }
+  趋势K线画面& 画面() { return m_scene; }
 
   // True when a paint of the current data and view draws from the caches
   // without computing series or shapes of many bars: they were prepared, or
@@ -124,9 +94,7 @@ class NumberKLineGridChart : public QWidget, private 趋势K线交互通知 {
   // already being prepared. A paint does this by itself; a canvas that is
   // not shown (a test, a bench) asks here.
   void 预备画面();
-  // Bars a view may show and still compute on the GUI thread (the default
-  // grid: ten charts of 400 draws).
-  static constexpr long long 界面线程绘制上限 = 4000;
+  static constexpr long long 界面线程绘制上限 = 趋势K线界面线程绘制上限;
 
  Q_SIGNALS:
   // Zoom, pan, focus, mode or period changed what the charts show, so the
@@ -153,30 +121,17 @@ class NumberKLineGridChart : public QWidget, private 趋势K线交互通知 {
   void 图表菜单动作(const QString& 动作名称, const 图表标签& 标签) override {
     Q_EMIT chartActionTriggered(动作名称, 标签);
   }
-  struct 就绪状态 {
-    趋势K线画面键 键;
-    long long 指标代 = 0;
-    long long 几何代 = 0;
-  };
-  void 清空缓存();
   // Tells the layout when the chart count, the mode or the panes changed
   // the height the cells need.
   void 刷新所需高度();
-  void _确保均线可见(std::vector<均线配置项>& lines, const std::vector<均线配置项>& defaults);
-  画笔初值 当前画笔初值() const;
-  void _采用预备结果(趋势K线预备结果 result);
-  void _绘制上一帧(QPainter& painter);
 
   趋势K线画布状态 m_state;
   趋势K线画面 m_scene{m_state};
   趋势K线交互控制Mixin m_interaction{*this, *this, m_state, m_scene.显示范围()};
-  // The view whose lines and shapes the caches hold, with the caches'
-  // generations then; and the view being prepared on the pool.
-  std::optional<就绪状态> m_ready;
-  std::optional<趋势K线画面键> m_preparing;
-  // The last frame drawn, shown while the next one is prepared.
-  QImage m_frame;
-  后台任务组 m_tasks{this};
+  趋势K线画面预备 m_prepare{this, m_state, m_scene, [this] {
+                              update();
+                              if (画面已就绪()) Q_EMIT prepared();
+                            }};
   int m_所需高度 = 0;
 };
 

@@ -36,6 +36,12 @@ std::optional<double> 趋势K线画布状态::理论周期(const 图表标签& l
   return found->second;
 }
 
+void 趋势K线画布状态::清空缓存() {
+  _指标缓存.清空();
+  _读数文本缓存.清空();
+  _几何缓存.清空();
+}
+
 std::unique_ptr<趋势K线画布状态> 趋势K线画布状态::绘制副本() const {
   auto copy = std::make_unique<趋势K线画布状态>();
   copy->k线组 = k线组;

@@ -114,6 +114,8 @@ struct 趋势K线画布状态 {
   // The raw list of a label, kept alive with the group; empty when absent.
   K线列表指针 图表K线(const 图表标签& label) const;
   std::optional<double> 理论周期(const 图表标签& label) const;
+  // Drops every derived line, text and shape (new data or settings).
+  void 清空缓存();
   // What a paint elsewhere needs, apart from this state: the same group,
   // view and texts, a settings record of its own and empty caches; no
   // callbacks.

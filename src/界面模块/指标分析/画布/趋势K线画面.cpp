@@ -55,6 +55,29 @@ long long 趋势K线画面::可见K线数(const QSize& 尺寸) const {
   return total;
 }
 
+K线窗口 趋势K线画面::显示窗口(const 图表标签& label) {
+  const auto lines = m_state.图表K线(label);
+  if (!m_state.是K线图模式()) return m_omission.截取单元数据(label, lines).绘图列表;
+  return m_range._截取显示K线列表(label, lines);
+}
+
+K线列表指针 趋势K线画面::绘图K线(const 图表标签& label) {
+  return m_range._获取绘图K线列表(m_range._截取显示K线列表(label, m_state.图表K线(label)));
+}
+
+QString 趋势K线画面::图表标题文本(const 图表标签& label) {
+  const auto lines = m_state.图表K线(label);
+  if (m_state.是K线图模式()) return m_titles._生成图表标题(label, lines);
+  const auto data = m_omission.截取单元数据(label, lines);
+  if (data.显示值->size() < 2) return {};
+  return m_omission._生成遗漏图顶部标题文本(label, data.显示值, data.统计值, data.绘图列表);
+}
+
+趋势K线画面::缓存计数 趋势K线画面::缓存统计() const {
+  return {m_state._指标缓存.计算次数(), m_state._读数文本缓存.计算次数(),
+          m_state._几何缓存.计算次数(), m_state._指标缓存.size(), m_state._几何缓存.size()};
+}
+
 bool 趋势K线画面::_是否推荐图表(const 图表标签& label) const {
   return 标签文本相同(m_state.推荐图表标签, label);
 }

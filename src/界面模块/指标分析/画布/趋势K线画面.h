@@ -66,6 +66,26 @@ class 趋势K线画面 {
   // Bars the cells of a canvas of `尺寸` show, all charts together.
   long long 可见K线数(const QSize& 尺寸) const;
 
+  // The draws a chart shows at the current zoom and offset, and in "K线图"
+  // mode the bars drawn for them (momentum bars, merged by the aggregation
+  // period).
+  K线窗口 显示窗口(const 图表标签& label);
+  K线列表指针 绘图K线(const 图表标签& label);
+  // The title a chart shows: its two title lines in "K线图" mode, its top
+  // title in "遗漏图" mode (none while it has fewer than two values).
+  QString 图表标题文本(const 图表标签& label);
+
+  // How many values the caches computed so far and how many they hold; a
+  // repaint of an unchanged view adds to none of the counts.
+  struct 缓存计数 {
+    long long 指标计算次数 = 0;
+    long long 读数文本计算次数 = 0;
+    long long 几何计算次数 = 0;
+    std::size_t 指标条目数 = 0;
+    std::size_t 几何条目数 = 0;
+  };
+  缓存计数 缓存统计() const;
+
   bool _是否推荐图表(const 图表标签& label) const;
   bool _是否选中图表(const 图表标签& label) const;
 

@@ -114,8 +114,8 @@ std::unique_ptr<趋势刷新计算上下文> 趋势摘要检查控制Mixin::计�
   if (r.图表口径() != nullptr) context->当前图表口径映射 = *r.图表口径();
   // The refresh's back-test is reused when it was made for this very group
   // and these settings (the context compares the keys): no rerun here.
-  context->当前历史回测结果 = r.历史回测结果();
-  context->当前历史回测缓存键 = r.历史回测缓存键();
+  context->推荐().当前历史回测结果 = r.历史回测结果();
+  context->推荐().当前历史回测缓存键 = r.历史回测缓存键();
   return context;
 }
 
@@ -123,7 +123,8 @@ std::optional<VelquaAI权重映射> 趋势摘要检查控制Mixin::VelquaAI玩�
   const 趋势出图结果& r = m_数据.出图结果();
   if (!r.有图表()) return std::nullopt;
   std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
-  return context->_应用VelquaAI玩法适配权重(*r.K线组(), context->当前走势名称())
+  return context->推荐()
+      ._应用VelquaAI玩法适配权重(*r.K线组(), context->推荐().当前走势名称())
       .second.正式权重映射;
 }
 
@@ -177,7 +178,8 @@ std::shared_ptr<const VelquaAI推荐结果> 趋势摘要检查控制Mixin::计�
   const 趋势出图结果& r = m_数据.出图结果();
   if (!r.有图表()) return nullptr;
   std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
-  std::optional<VelquaAI推荐结果> result = context->_生成VelquaAI推荐结果(最新期号, *r.K线组());
+  std::optional<VelquaAI推荐结果> result =
+      context->推荐()._生成VelquaAI推荐结果(最新期号, *r.K线组());
   if (!result) return nullptr;
   return std::make_shared<const VelquaAI推荐结果>(std::move(*result));
 }
@@ -192,7 +194,7 @@ QString 趋势摘要检查控制Mixin::_生成VelquaAI分析文本(
   std::shared_ptr<const VelquaAI推荐结果> result;
   {
     std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
-    if (auto computed = context->_生成VelquaAI推荐结果(最新期号, *k线组)) {
+    if (auto computed = context->推荐()._生成VelquaAI推荐结果(最新期号, *k线组)) {
       result = std::make_shared<const VelquaAI推荐结果>(std::move(*computed));
     }
   }
@@ -231,7 +233,8 @@ bool 趋势摘要检查控制Mixin::_重新计算VelquaAI当前推荐() {
   重算任务().启动(
       QStringLiteral("VelquaAI推荐重算"),
       [context, group, newest](const 取消令牌&) -> std::shared_ptr<const VelquaAI推荐结果> {
-        std::optional<VelquaAI推荐结果> result = context->_生成VelquaAI推荐结果(newest, *group);
+        std::optional<VelquaAI推荐结果> result =
+            context->推荐()._生成VelquaAI推荐结果(newest, *group);
         if (!result) return nullptr;
         return std::make_shared<const VelquaAI推荐结果>(std::move(*result));
       },
@@ -325,15 +328,15 @@ QStringList 趋势摘要检查控制Mixin::生成周期信息片段() const {
   }
   const long long history = static_cast<long long>(bars->size());
   long long shown = history;
-  if (const NumberKLineGridChart* canvas = m_部件.画布()) {
-    shown = std::min<long long>(history, canvas->_当前显示数量());
+  if (NumberKLineGridChart* canvas = m_部件.画布()) {
+    shown = std::min<long long>(history, canvas->画面().显示范围()._当前显示数量());
   }
   const int period_count = m_数据.K线聚合期数();
   const long long aggregation = std::max(1, period_count);
   const long long candles = std::max<long long>(1, (shown + aggregation - 1) / aggregation);
   std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
-  const long long longest = 趋势刷新计算上下文::_计算历史最大遗漏期数(*bars);
-  const long long current = 趋势刷新计算上下文::_计算当前遗漏期数(*bars);
+  const long long longest = 趋势历史最大遗漏期数(*bars);
+  const long long current = 趋势当前遗漏期数(*bars);
   const long long bets = context->_当前有效注数(target);
   const QString trend = 摘要趋势名称(m_数据.选择().输出(), QStringLiteral("趋势K线"));
   const 图表口径* scope =
@@ -341,7 +344,7 @@ QStringList 趋势摘要检查控制Mixin::生成周期信息片段() const {
   QString position = scope != nullptr ? scope->位置名称 : QString();
   if (position.isEmpty()) position = m_数据.选择().位置名称();
   if (position.isEmpty()) position = QStringLiteral("--");
-  const QString target_name = context->_格式化推荐目标(*target, scope);
+  const QString target_name = context->推荐()._格式化推荐目标(*target, scope);
   const bool ai_pick = r.推荐图表标签() && 图表标签文本(*r.推荐图表标签()) == 图表标签文本(*target);
   const QString period_name = period_count <= 1
                                   ? QStringLiteral("单期")

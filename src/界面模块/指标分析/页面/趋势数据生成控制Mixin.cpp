@@ -174,11 +174,9 @@ struct 趋势数据生成控制Mixin::任务结局 {
       // The digests came with the group; the key is still made here, never
       // on the GUI thread.
       趋势刷新计算上下文 context(快照);
-      context.记住K线组(结果.k线组, 结果.k线摘要);
-      QString trend = 快照.选择.趋势类型;
-      if (trend.isEmpty()) trend = 快照.选择.分类名称;
-      if (trend.isEmpty()) trend = QStringLiteral("频率K线");
-      data.回测缓存键 = context._生成VelquaAI历史回测缓存键(*结果.k线组, trend, true);
+      context.推荐().记住K线组(结果.k线组, 结果.k线摘要);
+      const QString trend = context.推荐().当前走势名称();
+      data.回测缓存键 = context.推荐()._生成VelquaAI历史回测缓存键(*结果.k线组, trend, true);
     }
   }
   data.结果 = std::move(结果);

@@ -199,7 +199,8 @@ TEST(候选报告详情窗口, 分区统计文字) {
        "训练集 1/--，命中率 --，理论 --，超额 --，最大连挂 "
        "--，最近连挂 --"},
   };
-  for (const auto& c : cases) EXPECT_EQ(_格式化分区统计(c.统计), c.期望) << c.统计.dump();
+  for (const auto& c : cases)
+    EXPECT_EQ(候选报告详情::_格式化分区统计(c.统计), c.期望) << c.统计.dump();
 }
 
 }  // namespace VelquaAI候选报告详情窗口测试_文件

@@ -114,7 +114,7 @@ TEST_F(画布交互, DraggingMovesWholeBarsRoundingHalvesToEven) {
   };
   for (const Case& c : {Case{25, 10}, Case{3.75, 2}, Case{6.25, 2}, Case{-25, 0}}) {
     加载(1, 3000);
-    ASSERT_EQ(canvas._当前显示数量(), 400);
+    ASSERT_EQ(canvas.画面().显示范围()._当前显示数量(), 400);
     const QPointF start(500, 300);
     发送(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     发送(QEvent::MouseMove, start + QPointF(c.dx, 0), Qt::NoButton, Qt::LeftButton);
@@ -141,16 +141,16 @@ TEST_F(画布交互, ADragThatReturnsToItsStartCountsAsAClick) {
 TEST_F(画布交互, TheWheelZoomsByFactorsWithinThirtyAndTheAvailableCount) {
   加载(1, 3000);
   滚动(120);
-  EXPECT_EQ(canvas._当前显示数量(), 340);
+  EXPECT_EQ(canvas.画面().显示范围()._当前显示数量(), 340);
   canvas.设置显示数量(400);
   滚动(-120);
-  EXPECT_EQ(canvas._当前显示数量(), 473);
+  EXPECT_EQ(canvas.画面().显示范围()._当前显示数量(), 473);
   canvas.设置显示数量(30);
   滚动(120);
-  EXPECT_EQ(canvas._当前显示数量(), 30);
+  EXPECT_EQ(canvas.画面().显示范围()._当前显示数量(), 30);
   canvas.设置显示数量(2900);
   滚动(-120);
-  EXPECT_EQ(canvas._当前显示数量(), 3000);
+  EXPECT_EQ(canvas.画面().显示范围()._当前显示数量(), 3000);
 
   加载(1, 20);
   滚动(-120);

@@ -14,13 +14,13 @@ using namespace 画布测试;
 class 副图 : public ::testing::Test {
  protected:
   void SetUp() override { canvas.设置数据(数字组(1, 600), "排列五", "号码遗漏", 600); }
-  K线列表指针 绘图列表() { return canvas.绘图K线(0); }
+  K线列表指针 绘图列表() { return canvas.画面().绘图K线(0); }
   QImage 画单个(const QString& name) {
     QImage image(400, 120, QImage::Format_ARGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
-    canvas.副图绘制()._绘制单个副图指标(painter, QRectF(40, 0, 360, 120), 绘图列表(), name,
-                                        std::nullopt, {});
+    canvas.画面().副图绘制()._绘制单个副图指标(painter, QRectF(40, 0, 360, 120), 绘图列表(), name,
+                                               std::nullopt, {});
     return image;
   }
 
@@ -88,8 +88,8 @@ TEST_F(副图, LinesAndBarsStayInsideTheirPane) {
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    canvas.副图绘制()._绘制单个副图指标(painter, QRectF(40, 40, 360, 80), 绘图列表(),
-                                        QString::fromUtf8(name), std::nullopt, {});
+    canvas.画面().副图绘制()._绘制单个副图指标(painter, QRectF(40, 40, 360, 80), 绘图列表(),
+                                               QString::fromUtf8(name), std::nullopt, {});
     painter.end();
     // Over the plot's columns nothing lies more than a pen's width outside it.
     for (int y : {0, 10, 20, 30, 37, 123, 130, 150, 159}) {
@@ -106,12 +106,12 @@ TEST_F(副图, PanesRecomputeNothingWhenTheCrosshairMoves) {
     ASSERT_TRUE(等待画面(canvas));
     QImage image(1000, 700, QImage::Format_ARGB32);
     canvas.render(&image);
-    const long long indicators = canvas.缓存统计().指标计算次数;
-    const long long shapes = canvas.缓存统计().几何计算次数;
+    const long long indicators = canvas.画面().缓存统计().指标计算次数;
+    const long long shapes = canvas.画面().缓存统计().几何计算次数;
     canvas.设置十字光标(QPointF(600, 500));
     canvas.render(&image);
-    EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators) << name;
-    EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes) << name;
+    EXPECT_EQ(canvas.画面().缓存统计().指标计算次数, indicators) << name;
+    EXPECT_EQ(canvas.画面().缓存统计().几何计算次数, shapes) << name;
   }
 }
 

@@ -156,16 +156,16 @@ TEST(趋势K线图表标题, WholeTitlesFollowTheScopeAndChangeWithIt) {
   random.随机注数 = 120;
   canvas.设置完整数据上下文(数字组(3, 30), "排列五", "号码遗漏", 30, {{0, 4.0}}, "万位", {{1, 10}},
                             std::nullopt, {{0, hundreds}, {1, random}});
-  EXPECT_EQ(canvas.图表标题文本(0),
+  EXPECT_EQ(canvas.画面().图表标题文本(0),
             "频率K线  单期  位置:百位\n胆码:0  注数:--  理论周期:4.000  当前遗漏:2期");
-  EXPECT_EQ(canvas.图表标题文本(1),
+  EXPECT_EQ(canvas.画面().图表标题文本(1),
             "频率K线  单期  位置:万位\nV字图:S01 分88  注数:10  理论周期:7.500  当前遗漏:4期");
-  EXPECT_EQ(canvas.图表标题文本(2),
+  EXPECT_EQ(canvas.画面().图表标题文本(2),
             "频率K线  单期  位置:万位\n胆码:2  注数:--  理论周期:30.000  当前遗漏:6期");
 
   random.子标签 = "S01 分90";
   canvas.设置标题上下文("万位", {{1, 10}}, std::nullopt, {{0, hundreds}, {1, random}});
-  EXPECT_TRUE(canvas.图表标题文本(1).contains("V字图:S01 分90"));
+  EXPECT_TRUE(canvas.画面().图表标题文本(1).contains("V字图:S01 分90"));
 }
 
 }  // namespace

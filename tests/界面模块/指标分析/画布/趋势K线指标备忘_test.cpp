@@ -21,12 +21,12 @@ TEST_F(指标缓存, SameInputAndPeriodsComputeOnceAnyChangedPeriodAddsAnEntry) 
   const auto closes =
       std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3, 4, 5, 6});
   const auto first = cache.计算MACD(closes, 12, 26, 9);
-  const long long computed = canvas.缓存统计().指标计算次数;
+  const long long computed = canvas.画面().缓存统计().指标计算次数;
   EXPECT_EQ(cache.计算MACD(closes, 12, 26, 9), first);
-  EXPECT_EQ(canvas.缓存统计().指标计算次数, computed);
+  EXPECT_EQ(canvas.画面().缓存统计().指标计算次数, computed);
   const auto other = cache.计算MACD(closes, 12, 26, 8);
   EXPECT_NE(other, first);
-  EXPECT_EQ(canvas.缓存统计().指标计算次数, computed + 1);
+  EXPECT_EQ(canvas.画面().缓存统计().指标计算次数, computed + 1);
   EXPECT_EQ(*first, 技术指标计算器::计算MACD(*closes, 12, 26, 9));
 }
 
@@ -41,9 +41,9 @@ TEST_F(指标缓存, EqualListsShareTheIndicatorButNotTheIdentityEntries) {
   const auto macdB = cache.计算MACD(closesB, 12, 26, 9);
   EXPECT_EQ(macdA, macdB);  // keyed by content
   // Asking again for the same object finds its closes without a new entry.
-  const auto size = canvas.缓存统计().指标条目数;
+  const auto size = canvas.画面().缓存统计().指标条目数;
   EXPECT_EQ(cache.收盘价列表(a), closesA);
-  EXPECT_EQ(canvas.缓存统计().指标条目数, size);
+  EXPECT_EQ(canvas.画面().缓存统计().指标条目数, size);
 }
 
 TEST_F(指标缓存, KdjFollowsTheSettingsPeriodWithoutTheCallerPassingIt) {
@@ -60,7 +60,7 @@ TEST_F(指标缓存, EmptyInputsGiveEmptyResultsAndStoreNothing) {
   EXPECT_TRUE(cache.收盘价列表(empty)->empty());
   EXPECT_EQ(cache.K线签名(empty), 序列签名{});
   EXPECT_EQ(cache.数值签名(std::make_shared<const std::vector<double>>()), 序列签名{});
-  EXPECT_EQ(canvas.缓存统计().指标条目数, 0U);
+  EXPECT_EQ(canvas.画面().缓存统计().指标条目数, 0U);
   EXPECT_EQ(技术指标计算器::最后有效值(指标序列{std::nullopt, std::nullopt}), 0.0);
 }
 
@@ -68,16 +68,16 @@ TEST_F(指标缓存, The241stEntryIsKeptAndTheNextNewKeyEmptiesTheCache) {
   for (int i = 0; i < 241; ++i) {
     cache.获取<int>(缓存键("测试", 0).加(i), [i] { return i; });
   }
-  EXPECT_EQ(canvas.缓存统计().指标条目数, 241U);
+  EXPECT_EQ(canvas.画面().缓存统计().指标条目数, 241U);
   cache.获取<int>(缓存键("测试", 0).加(241), [] { return 241; });
-  EXPECT_EQ(canvas.缓存统计().指标条目数, 1U);
+  EXPECT_EQ(canvas.画面().缓存统计().指标条目数, 1U);
 }
 
 TEST_F(指标缓存, AValueHeldByThePaintSurvivesAWholeClear) {
   const auto closes = std::make_shared<const std::vector<double>>(std::vector<double>(40, 2.0));
   const auto ma = cache.移动平均(closes, 5);
   canvas.设置理论周期映射({});  // empties every cache
-  ASSERT_EQ(canvas.缓存统计().指标条目数, 0U);
+  ASSERT_EQ(canvas.画面().缓存统计().指标条目数, 0U);
   ASSERT_EQ(ma->size(), 40U);
   EXPECT_EQ((*ma)[39], 2.0);
 }

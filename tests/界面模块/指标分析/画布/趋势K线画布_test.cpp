@@ -32,34 +32,34 @@ TEST_F(画布, GridCellsFollowTheLayoutTable) {
 TEST_F(画布, TheWindowCountsDrawsPerAggregationStepAndNeverFallsBelowThirty) {
   canvas.设置数据(数字组(2, 5000), "排列五", "号码遗漏", 5000);
   canvas.设置K线聚合期数(3);
-  EXPECT_EQ(canvas._当前显示数量(), 1200);
-  const auto window = canvas.显示窗口(0);
+  EXPECT_EQ(canvas.画面().显示范围()._当前显示数量(), 1200);
+  const auto window = canvas.画面().显示窗口(0);
   EXPECT_EQ(window.size(), 1200);
-  EXPECT_EQ(canvas.绘图K线(0)->size(), 400U);
+  EXPECT_EQ(canvas.画面().绘图K线(0)->size(), 400U);
 
   canvas.设置K线聚合期数(1);
   canvas.设置数据(数字组(1, 20), "排列五", "号码遗漏", 20);
-  EXPECT_EQ(canvas._当前显示数量(), 30);
-  EXPECT_EQ(canvas.显示窗口(0).size(), 20);
+  EXPECT_EQ(canvas.画面().显示范围()._当前显示数量(), 30);
+  EXPECT_EQ(canvas.画面().显示窗口(0).size(), 20);
 }
 
 TEST_F(画布, AggregationDropsAZoomAndADataSetKeepsIt) {
   canvas.设置数据(数字组(1, 3000), "排列五", "号码遗漏", 3000);
   canvas.设置显示数量(900);
   canvas.设置数据(数字组(1, 3000), "排列五", "号码遗漏", 3000);
-  EXPECT_EQ(canvas._当前显示数量(), 900);
+  EXPECT_EQ(canvas.画面().显示范围()._当前显示数量(), 900);
   canvas.设置K线聚合期数(2);
-  EXPECT_EQ(canvas._当前显示数量(), 800);
+  EXPECT_EQ(canvas.画面().显示范围()._当前显示数量(), 800);
 }
 
 TEST_F(画布, TheMomentumStartsAtZeroAtTheFirstDrawOfEveryView) {
   canvas.设置数据(数字组(1, 1000), "排列五", "号码遗漏", 1000);
   canvas.设置理论周期映射({{0, 10.0}});
-  const auto newest = canvas.绘图K线(0);
+  const auto newest = canvas.画面().绘图K线(0);
   canvas.设置显示结束偏移(10);
-  const auto window = canvas.显示窗口(0);
+  const auto window = canvas.画面().显示窗口(0);
   EXPECT_EQ(window.终点, 990);
-  const auto dragged = canvas.绘图K线(0);
+  const auto dragged = canvas.画面().绘图K线(0);
   EXPECT_EQ(dragged->front().open, 0.0);
   EXPECT_EQ(newest->front().open, 0.0);
   // The same draw sits at another level once the walk starts elsewhere.
@@ -91,7 +91,7 @@ TEST_F(画布, TheDataBoxKeepsToTheTopRightAndIsCutToItsCell) {
 TEST_F(画布, DataBoxOfAMergedBarNamesItsNewestDraw) {
   canvas.设置数据(数字组(1, 300), "排列五", "号码遗漏", 300);
   canvas.设置K线聚合期数(3);
-  const auto bars = canvas.绘图K线(0);
+  const auto bars = canvas.画面().绘图K线(0);
   const K线窗口 drawn{bars, 0, 0, static_cast<int>(bars->size())};
   const QStringList lines = 生成数据浮窗文本(1, drawn);
   const auto& raw = *state.图表K线(0);
@@ -208,22 +208,22 @@ TEST_F(画布, TitleCycleTextIsInfiniteMissingOrEstimated) {
   group->设置(3, lines);
   canvas.设置完整数据上下文(group, "排列五", "号码遗漏", 12,
                             {{3, std::numeric_limits<double>::infinity()}}, "万位", {{1, 10}});
-  EXPECT_TRUE(canvas.图表标题文本(1).contains("理论周期:4.000"));
-  EXPECT_TRUE(canvas.图表标题文本(2).contains("理论周期:--"));
-  EXPECT_TRUE(canvas.图表标题文本(3).contains("理论周期:无穷"));
-  EXPECT_EQ(canvas.图表标题文本(1),
+  EXPECT_TRUE(canvas.画面().图表标题文本(1).contains("理论周期:4.000"));
+  EXPECT_TRUE(canvas.画面().图表标题文本(2).contains("理论周期:--"));
+  EXPECT_TRUE(canvas.画面().图表标题文本(3).contains("理论周期:无穷"));
+  EXPECT_EQ(canvas.画面().图表标题文本(1),
             "频率K线  单期  位置:万位\n胆码:1  注数:10  理论周期:4.000  当前遗漏:3期");
 }
 
 TEST_F(画布, EmptyGroupShowsTenPlaceholderTitles) {
-  EXPECT_EQ(canvas.图表标题文本(0),
+  EXPECT_EQ(canvas.画面().图表标题文本(0),
             "频率K线  单期  位置:--\n胆码:0  注数:--  理论周期:--  当前遗漏:0期");
   EXPECT_EQ(单元格(canvas, 1000, 600).size(), 10U);
 }
 
 TEST_F(画布, ARecommendedChartIsTaggedAndOnlyHighlightedAmongOthers) {
   canvas.设置完整数据上下文(数字组(1, 80), "排列五", "号码遗漏", 80, {}, "", {}, 图表标签("0"));
-  EXPECT_TRUE(canvas.图表标题文本(0).contains("  [VelquaAI推荐]"));
+  EXPECT_TRUE(canvas.画面().图表标题文本(0).contains("  [VelquaAI推荐]"));
   QImage alone = 渲染(canvas);
   EXPECT_NE(alone.pixelColor(2, 350), QColor("#ffd166"));
 
@@ -251,13 +251,16 @@ TEST_F(画布, ARepaintWithUnchangedDataComputesNothing) {
     canvas.设置显示模式(mode);
     canvas.设置数据(数字组(10, 10000), "排列五", "号码遗漏", 10000);
     渲染(canvas);
-    const long long indicators = canvas.缓存统计().指标计算次数;
-    const long long texts = canvas.缓存统计().读数文本计算次数;
-    const long long shapes = canvas.缓存统计().几何计算次数;
+    const long long indicators = canvas.画面().缓存统计().指标计算次数;
+    const long long texts = canvas.画面().缓存统计().读数文本计算次数;
+    const long long shapes = canvas.画面().缓存统计().几何计算次数;
     渲染(canvas);
-    EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators) << 趋势图形模式文字(mode).toStdString();
-    EXPECT_EQ(canvas.缓存统计().读数文本计算次数, texts) << 趋势图形模式文字(mode).toStdString();
-    EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes) << 趋势图形模式文字(mode).toStdString();
+    EXPECT_EQ(canvas.画面().缓存统计().指标计算次数, indicators)
+        << 趋势图形模式文字(mode).toStdString();
+    EXPECT_EQ(canvas.画面().缓存统计().读数文本计算次数, texts)
+        << 趋势图形模式文字(mode).toStdString();
+    EXPECT_EQ(canvas.画面().缓存统计().几何计算次数, shapes)
+        << 趋势图形模式文字(mode).toStdString();
   }
 }
 
@@ -265,16 +268,16 @@ TEST_F(画布, ARefreshWithTheSameDrawsComputesNothing) {
   canvas.设置完整数据上下文(数字组(10, 3000), "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
                             图表标签(3));
   渲染(canvas);
-  const long long indicators = canvas.缓存统计().指标计算次数;
-  const long long texts = canvas.缓存统计().读数文本计算次数;
-  const long long shapes = canvas.缓存统计().几何计算次数;
+  const long long indicators = canvas.画面().缓存统计().指标计算次数;
+  const long long texts = canvas.画面().缓存统计().读数文本计算次数;
+  const long long shapes = canvas.画面().缓存统计().几何计算次数;
   // A fresh group with equal content, as a new-draw check without news brings.
   canvas.设置完整数据上下文(数字组(10, 3000), "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
                             图表标签(3));
   渲染(canvas);
-  EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators);
-  EXPECT_EQ(canvas.缓存统计().读数文本计算次数, texts);
-  EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes);
+  EXPECT_EQ(canvas.画面().缓存统计().指标计算次数, indicators);
+  EXPECT_EQ(canvas.画面().缓存统计().读数文本计算次数, texts);
+  EXPECT_EQ(canvas.画面().缓存统计().几何计算次数, shapes);
 
   // One new draw: the charts are computed again.
   auto changed = 数字组(10, 3000);
@@ -282,14 +285,14 @@ TEST_F(画布, ARefreshWithTheSameDrawsComputesNothing) {
   canvas.设置完整数据上下文(changed, "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
                             图表标签(3));
   渲染(canvas);
-  EXPECT_GT(canvas.缓存统计().指标计算次数, indicators);
+  EXPECT_GT(canvas.画面().缓存统计().指标计算次数, indicators);
   // A new recommendation changes the titles only.
-  const long long afterChange = canvas.缓存统计().指标计算次数;
+  const long long afterChange = canvas.画面().缓存统计().指标计算次数;
   canvas.设置完整数据上下文(changed, "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
                             图表标签(5));
   渲染(canvas);
-  EXPECT_EQ(canvas.缓存统计().指标计算次数, afterChange);
-  EXPECT_GT(canvas.缓存统计().读数文本计算次数, texts);
+  EXPECT_EQ(canvas.画面().缓存统计().指标计算次数, afterChange);
+  EXPECT_GT(canvas.画面().缓存统计().读数文本计算次数, texts);
 }
 
 TEST_F(画布, DraggingBackAndForthOverTenChartsFindsBothViewsAgain) {
@@ -298,24 +301,24 @@ TEST_F(画布, DraggingBackAndForthOverTenChartsFindsBothViewsAgain) {
     canvas.设置显示结束偏移(offset);
     渲染(canvas);
   }
-  const long long indicators = canvas.缓存统计().指标计算次数;
-  const long long shapes = canvas.缓存统计().几何计算次数;
+  const long long indicators = canvas.画面().缓存统计().指标计算次数;
+  const long long shapes = canvas.画面().缓存统计().几何计算次数;
   for (int offset : {0, 3, 0}) {
     canvas.设置显示结束偏移(offset);
     渲染(canvas);
   }
-  EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators);
-  EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes);
+  EXPECT_EQ(canvas.画面().缓存统计().指标计算次数, indicators);
+  EXPECT_EQ(canvas.画面().缓存统计().几何计算次数, shapes);
 }
 
 TEST_F(画布, ACrosshairMoveInSingleViewOnlyAddsTheNewReadouts) {
   canvas.设置数据(数字组(1, 2000), "排列五", "号码遗漏", 2000);
   canvas.设置十字光标(QPointF(500, 300));
   渲染(canvas);
-  const long long indicators = canvas.缓存统计().指标计算次数;
+  const long long indicators = canvas.画面().缓存统计().指标计算次数;
   canvas.设置十字光标(QPointF(520, 300));
   渲染(canvas);
-  EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators);
+  EXPECT_EQ(canvas.画面().缓存统计().指标计算次数, indicators);
 }
 
 TEST_F(画布, KLineAxisAlwaysHoldsZeroAndWidensAFlatRange) {
@@ -360,10 +363,10 @@ TEST_F(画布, OmissionTitleCountsTheStatisticsWindow) {
   canvas.设置显示模式(趋势图形模式::遗漏图);
   canvas.设置数据(数字组(1, 5000), "排列五", "号码遗漏", 5000);
   // The newest 120 draws of a statistics window of the newest 3000.
-  const auto window = canvas.显示窗口(0);
+  const auto window = canvas.画面().显示窗口(0);
   EXPECT_EQ(window.size(), 120);
   EXPECT_EQ(window.终点, 5000);
-  const QString title = canvas.图表标题文本(0);
+  const QString title = canvas.画面().图表标题文本(0);
   EXPECT_TRUE(title.startsWith("【号码遗漏0】 遗漏图(统计:3000  显示:120  平均:"))
       << title.toStdString();
 }

@@ -34,15 +34,15 @@ TEST_F(画布, NewDataKeepsThePreviousFrameUntilPreparedAndThenOnlyDraws) {
   EXPECT_EQ(立即渲染(canvas), before);  // neither blank nor half computed
 
   QSignalSpy prepared(&canvas, &NumberKLineGridChart::prepared);
-  const long long indicators = canvas.缓存统计().指标计算次数;
+  const long long indicators = canvas.画面().缓存统计().指标计算次数;
   ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.画面已就绪(); }, 60000));
   EXPECT_EQ(prepared.count(), 1);
-  EXPECT_GT(canvas.缓存统计().指标计算次数, indicators);  // counted when the caches arrived
-  const long long computed = canvas.缓存统计().指标计算次数;
-  const long long shapes = canvas.缓存统计().几何计算次数;
+  EXPECT_GT(canvas.画面().缓存统计().指标计算次数, indicators);  // counted when the caches arrived
+  const long long computed = canvas.画面().缓存统计().指标计算次数;
+  const long long shapes = canvas.画面().缓存统计().几何计算次数;
   const QImage after = 立即渲染(canvas);
-  EXPECT_EQ(canvas.缓存统计().指标计算次数, computed);
-  EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes);
+  EXPECT_EQ(canvas.画面().缓存统计().指标计算次数, computed);
+  EXPECT_EQ(canvas.画面().缓存统计().几何计算次数, shapes);
   EXPECT_NE(after, before);
   EXPECT_EQ(after, 直接绘制(canvas));
 }
@@ -87,8 +87,8 @@ TEST_F(画布, AChangeWhilePreparingDropsTheStaleResult) {
     c.change(alone);
     ASSERT_TRUE(等待画面(changed)) << c.name;
     ASSERT_TRUE(等待画面(alone)) << c.name;
-    EXPECT_EQ(changed.缓存统计().指标条目数, alone.缓存统计().指标条目数) << c.name;
-    EXPECT_EQ(changed.缓存统计().几何条目数, alone.缓存统计().几何条目数) << c.name;
+    EXPECT_EQ(changed.画面().缓存统计().指标条目数, alone.画面().缓存统计().指标条目数) << c.name;
+    EXPECT_EQ(changed.画面().缓存统计().几何条目数, alone.画面().缓存统计().几何条目数) << c.name;
     EXPECT_EQ(立即渲染(changed), 直接绘制(changed)) << c.name;
   }
 }
@@ -146,9 +146,9 @@ TEST(画布读数, TheNewestDrawSummaryIsPaintedWithTheChosenSubChartReadout) {
   canvas.resize(1900, 700);
   canvas.设置主图均线指标("MA");
   const auto& newest = group->查找(图表标签(3))->back();
-  const auto bars = canvas.绘图K线(图表标签(3));
+  const auto bars = canvas.画面().绘图K线(图表标签(3));
   ASSERT_TRUE(bars && !bars->empty());
-  auto& indicators = canvas.指标计算();
+  auto& indicators = canvas.画面().指标计算();
   const auto closes = indicators._获取收盘价列表(bars);
   const long long last = static_cast<long long>(bars->size()) - 1;
   const auto& config = canvas.状态().配置();
@@ -317,9 +317,9 @@ TEST_F(画布, ANewDrawKeepsTheZoomAndOnlyARealChangeDropsIt) {
   refresh(3000);
   canvas.设置显示数量(900);
   refresh(3001);
-  EXPECT_EQ(canvas._当前显示数量(), 900);
+  EXPECT_EQ(canvas.画面().显示范围()._当前显示数量(), 900);
   refresh(3002);
-  EXPECT_EQ(canvas._当前显示数量(), 900);
+  EXPECT_EQ(canvas.画面().显示范围()._当前显示数量(), 900);
 
   canvas.设置显示模式(趋势图形模式::遗漏图);
   EXPECT_FALSE(state._显示数量覆盖.has_value());
