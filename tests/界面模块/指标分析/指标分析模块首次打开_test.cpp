@@ -251,7 +251,8 @@ TEST(趋势页首次打开, DISABLED_主窗口画面) {
   page->顶部控制区().星级按钮(2)->click();
   界面观看::保持显示(*window, seconds * 1000 / 2);
   window->工作页签控制().on_tab_clicked(2);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->当前工作页签页面() != page; }, 10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->开奖同步面().当前工作页签页面() != page; }, 10000));
   ASSERT_TRUE(界面观看::准备截图(*window));
   // The box is modal: it is closed from a timer of the loop it runs.
   QTimer::singleShot(seconds * 1000, [] {
