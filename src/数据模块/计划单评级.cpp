@@ -1,5 +1,6 @@
 #include "数据模块/计划单评级.h"
 
+#include "common/py_math.h"
 #include "数据模块/计划AI候选池.h"
 #include "数据模块/计划追号服务.h"
 

@@ -1,9 +1,8 @@
 #include "界面模块/欢迎页/欢迎页视图.h"
 
 #include "界面模块/主题配置.h"
-#include "界面模块/通用组件/缓存投影阴影.h"
+#include "界面模块/欢迎页/欢迎页装饰.h"
 
-#include <QColor>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,24 +12,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace 欢迎页视图_文件 {
-
-QLabel* 文字(const QString& text, const QString& style, QWidget* parent, bool wrap = false) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setStyleSheet(style);
-  label->setWordWrap(wrap);
-  return label;
-}
-
-QString 字样(const QString& colour, int size, bool bold = false) {
-  return QStringLiteral("color: %1; font-size: %2px;%3")
-      .arg(colour)
-      .arg(size)
-      .arg(bold ? QStringLiteral(" font-weight: bold;") : QString());
-}
-
-}  // namespace 欢迎页视图_文件
+using namespace 欢迎页装饰;
 
 欢迎页视图::欢迎页视图(彩种回调 彩种选择回调, std::function<void()> 更多彩种回调, QWidget* parent)
     : QWidget(parent),
@@ -73,12 +55,6 @@ QString 欢迎页视图::获取分类场景说明(const QString& 分类名称) {
   return QStringLiteral("适合：数字趋势分析");
 }
 
-void 欢迎页视图::_添加阴影(QWidget* widget, int 模糊, int 偏移, int 透明度, qreal 圆角) {
-  // Painted from a cached image: a graphics effect would re-render and blur
-  // the panel with all its children on every paint.
-  缓存投影阴影::添加(widget, {模糊, 偏移, 透明度, 圆角});
-}
-
 void 欢迎页视图::初始化界面() {
   setObjectName(QStringLiteral("welcomeRoot"));
   setAttribute(Qt::WA_StyledBackground, true);
@@ -114,8 +90,8 @@ void 欢迎页视图::初始化界面() {
   layout->setContentsMargins(40, 30, 40, 32);
   layout->setSpacing(20);
   layout->addWidget(_创建大厅标题区());
-  layout->addWidget(_创建能力摘要区());
-  layout->addWidget(_创建分类标题区());
+  layout->addWidget(创建能力摘要区(this));
+  layout->addWidget(创建分类标题区(this));
   m_入口布局 = new QGridLayout();
   m_入口布局->setHorizontalSpacing(16);
   m_入口布局->setVerticalSpacing(16);
@@ -125,7 +101,7 @@ void 欢迎页视图::初始化界面() {
   }
   layout->addLayout(m_入口布局);
   layout->addWidget(_创建彩种详情区());
-  layout->addWidget(_创建底部状态区());
+  layout->addWidget(创建底部状态区(this));
   layout->addStretch(1);
   m_滚动区域->setWidget(content);
   _刷新分类选中状态();
@@ -133,14 +109,13 @@ void 欢迎页视图::初始化界面() {
 }
 
 QWidget* 欢迎页视图::_创建大厅标题区() {
-  using namespace 欢迎页视图_文件;
   auto* hero = new QFrame(this);
   hero->setObjectName(QStringLiteral("heroCard"));
   hero->setMinimumHeight(226);
   hero->setStyleSheet(QStringLiteral(
       "QFrame#heroCard { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #102a40, "
       "stop:0.58 #10283b, stop:1 #17283e); border: 1px solid #31536d; border-radius: 18px; }\n"));
-  _添加阴影(hero, 30, 10, 82, 18);
+  添加阴影(hero, 30, 10, 82, 18);
   auto* layout = new QHBoxLayout(hero);
   layout->setContentsMargins(32, 26, 24, 26);
   layout->setSpacing(24);
@@ -154,9 +129,9 @@ QWidget* 欢迎页视图::_创建大厅标题区() {
       文字(QStringLiteral("欢迎回到Velqua大厅"), 字样(QStringLiteral("#f6fbff"), 34, true), hero));
   auto* tags = new QHBoxLayout();
   tags->setSpacing(8);
-  tags->addWidget(_创建状态标签(QStringLiteral("本地数据优先"), QStringLiteral("#4cd6ff")));
-  tags->addWidget(_创建状态标签(QStringLiteral("分类后展示彩种"), QStringLiteral("#4be4b3")));
-  tags->addWidget(_创建状态标签(QStringLiteral("分析过程可追溯"), QStringLiteral("#f0c76b")));
+  tags->addWidget(创建状态标签(QStringLiteral("本地数据优先"), QStringLiteral("#4cd6ff"), this));
+  tags->addWidget(创建状态标签(QStringLiteral("分类后展示彩种"), QStringLiteral("#4be4b3"), this));
+  tags->addWidget(创建状态标签(QStringLiteral("分析过程可追溯"), QStringLiteral("#f0c76b"), this));
   tags->addStretch(1);
   left->addLayout(tags);
   left->addStretch(1);
@@ -165,19 +140,7 @@ QWidget* 欢迎页视图::_创建大厅标题区() {
   return hero;
 }
 
-QLabel* 欢迎页视图::_创建状态标签(const QString& 文本, const QString& 颜色) {
-  using namespace 欢迎页视图_文件;
-  return 文字(
-      QStringLiteral("  ") + 文本 + QStringLiteral("  "),
-      QStringLiteral("color: %1; font-size: 11px; font-weight: bold; background: rgba(7, 28, "
-                     "43, 150); border: 1px solid rgba(83, 162, 190, 72); border-radius: "
-                     "10px; padding: 3px 4px;")
-          .arg(颜色),
-      this);
-}
-
 QWidget* 欢迎页视图::_创建默认入口面板() {
-  using namespace 欢迎页视图_文件;
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("defaultPanel"));
   panel->setMinimumWidth(300);
@@ -192,10 +155,11 @@ QWidget* 欢迎页视图::_创建默认入口面板() {
       文字(QStringLiteral("今日工作台"), 字样(QStringLiteral("#7c9aae"), 11, true), panel));
   auto* metrics = new QHBoxLayout();
   metrics->setSpacing(8);
-  metrics->addWidget(_创建数字摘要(QString::number(m_分类列表.size()), QStringLiteral("分析分区")));
   metrics->addWidget(
-      _创建数字摘要(QString::number(正式彩种配置列表().size()), QStringLiteral("可用彩种")));
-  metrics->addWidget(_创建数字摘要(QStringLiteral("60s"), QStringLiteral("轻量检查")));
+      创建数字摘要(QString::number(m_分类列表.size()), QStringLiteral("分析分区"), this));
+  metrics->addWidget(
+      创建数字摘要(QString::number(正式彩种配置列表().size()), QStringLiteral("可用彩种"), this));
+  metrics->addWidget(创建数字摘要(QStringLiteral("60s"), QStringLiteral("轻量检查"), this));
   layout->addLayout(metrics);
   layout->addStretch(1);
 
@@ -231,122 +195,13 @@ QWidget* 欢迎页视图::_创建默认入口面板() {
   return panel;
 }
 
-QWidget* 欢迎页视图::_创建数字摘要(const QString& 数值, const QString& 说明) {
-  using namespace 欢迎页视图_文件;
-  auto* card = new QFrame(this);
-  card->setObjectName(QStringLiteral("metricCard"));
-  card->setStyleSheet(QStringLiteral(
-      "QFrame#metricCard { background: rgba(48, 100, 128, 82); border: 1px solid rgba(116, 196, "
-      "226, 48); border-radius: 8px; }\n"));
-  auto* layout = new QVBoxLayout(card);
-  layout->setContentsMargins(9, 7, 9, 7);
-  layout->setSpacing(1);
-  layout->addWidget(文字(数值, 字样(QStringLiteral("#f4fbff"), 16, true), card));
-  layout->addWidget(文字(说明, 字样(QStringLiteral("#8faabd"), 10), card));
-  return card;
-}
-
-QWidget* 欢迎页视图::_创建能力摘要区() {
-  using namespace 欢迎页视图_文件;
-  auto* panel = new QFrame(this);
-  panel->setObjectName(QStringLiteral("sectionPanel"));
-  panel->setStyleSheet(QStringLiteral(
-      "QFrame#sectionPanel { background: rgba(13, 32, 48, 178); border: 1px solid rgba(74, 118, "
-      "148, 92); border-radius: 16px; }\n"));
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(18, 16, 18, 18);
-  layout->setSpacing(12);
-  auto* heading = new QHBoxLayout();
-  heading->setSpacing(10);
-  heading->addWidget(
-      文字(QStringLiteral("核心能力"), 字样(QStringLiteral("#f4f9fc"), 17, true), panel));
-  heading->addWidget(文字(QStringLiteral("大厅只展示方向，复杂选择放到分类之后"),
-                          字样(QStringLiteral("#849fb3"), 12), panel));
-  heading->addStretch(1);
-  layout->addLayout(heading);
-  auto* cards = new QHBoxLayout();
-  cards->setSpacing(10);
-  cards->addWidget(_创建能力卡片(QStringLiteral("趋势工作台"),
-                                 QStringLiteral("K 线、遗漏、指标和形态观察统一进入分析页"),
-                                 QStringLiteral("#48d8ff")));
-  cards->addWidget(_创建能力卡片(QStringLiteral("AI 辅助判断"),
-                                 QStringLiteral("规则评分、历史回测、风险提示都保留依据"),
-                                 QStringLiteral("#42e6b5")));
-  cards->addWidget(_创建能力卡片(QStringLiteral("数据服务链路"),
-                                 QStringLiteral("开奖服务、本地数据库和后台同步分层运行"),
-                                 QStringLiteral("#f4c86a")));
-  layout->addLayout(cards);
-  return panel;
-}
-
-QWidget* 欢迎页视图::_创建能力卡片(const QString& 标题, const QString& 文本,
-                                   const QString& 强调色) {
-  using namespace 欢迎页视图_文件;
-  auto* card = new QFrame(this);
-  card->setObjectName(QStringLiteral("abilityCard"));
-  card->setMinimumHeight(88);
-  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  card->setStyleSheet(
-      QStringLiteral("QFrame#abilityCard { background: rgba(15, 35, 53, 188); border: 1px solid "
-                     "#28475f; border-radius: 12px; }\n"
-                     "QFrame#abilityCard:hover { border-color: %1; background: rgba(19, 43, 63, "
-                     "210); }\n")
-          .arg(强调色));
-  auto* layout = new QVBoxLayout(card);
-  layout->setContentsMargins(14, 12, 14, 12);
-  layout->setSpacing(6);
-  layout->addWidget(文字(标题, 字样(强调色, 13, true), card));
-  layout->addWidget(文字(文本, 字样(QStringLiteral("#a9becd"), 12), card, true));
-  return card;
-}
-
-QWidget* 欢迎页视图::_创建分类标题区() {
-  using namespace 欢迎页视图_文件;
-  auto* box = new QWidget(this);
-  box->setStyleSheet(QStringLiteral("background: transparent;"));
-  auto* layout = new QHBoxLayout(box);
-  layout->setContentsMargins(2, 4, 2, 0);
-  layout->setSpacing(10);
-  layout->addWidget(
-      文字(QStringLiteral("选择分析分区"), 字样(QStringLiteral("#f4f9fc"), 19, true), box));
-  layout->addWidget(文字(QStringLiteral("先选分类，再展开该分类下的彩种"),
-                         字样(QStringLiteral("#819caf"), 12), box));
-  layout->addStretch(1);
-  return box;
-}
-
-QString 欢迎页视图::_分类卡片样式(const QString& 强调色, bool 选中) {
-  return QStringLiteral(
-             "QFrame#categoryCard { background: %1; border: 1px solid %2; border-radius: 15px; }\n"
-             "QFrame#categoryCard:hover { background: rgba(19, 43, 63, 235); border-color: %3; }\n")
-      .arg(选中 ? QStringLiteral("rgba(19, 45, 67, 238)") : QStringLiteral("rgba(15, 36, 54, 224)"),
-           选中 ? 强调色 : QStringLiteral("#29475d"), 强调色);
-}
-
-QString 欢迎页视图::_分类按钮样式(const QString& 强调色, bool 选中) {
-  if (选中) {
-    return QStringLiteral(
-               "QPushButton { background: %1; border: 1px solid %1; color: #031420; border-radius: "
-               "8px; font-size: 12px; font-weight: bold; }\n")
-        .arg(强调色);
-  }
-  return QStringLiteral(
-             "QPushButton { background: rgba(7, 24, 38, 168); color: %1; border: 1px solid "
-             "#29475d; "
-             "border-radius: 8px; font-size: 12px; font-weight: bold; }\n"
-             "QPushButton:hover { background: rgba(20, 49, 70, 210); color: #ffffff; border-color: "
-             "%1; }\nQPushButton:pressed { background: #0f2638; }\n")
-      .arg(强调色);
-}
-
 QFrame* 欢迎页视图::_创建分类卡片(int 索引, const 正式彩种分类配置& 分类) {
-  using namespace 欢迎页视图_文件;
   const QString accent = 分类强调色.at(索引 % 分类强调色.size());
   auto* card = new QFrame(this);
   card->setObjectName(QStringLiteral("categoryCard"));
   card->setMinimumHeight(188);
   card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  _添加阴影(card, 20, 7, 52, 15);
+  添加阴影(card, 20, 7, 52, 15);
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(18, 16, 18, 16);
   layout->setSpacing(10);
@@ -381,14 +236,13 @@ QFrame* 欢迎页视图::_创建分类卡片(int 索引, const 正式彩种分�
 }
 
 QFrame* 欢迎页视图::_创建彩种详情区() {
-  using namespace 欢迎页视图_文件;
   m_彩种详情区 = new QFrame(this);
   m_彩种详情区->setObjectName(QStringLiteral("lotteryDetailPanel"));
   m_彩种详情区->setStyleSheet(QStringLiteral(
       "QFrame#lotteryDetailPanel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 "
       "#0c1e2f, stop:1 #0c2637); border: 1px solid rgba(84, 146, 176, 105); border-radius: 16px; "
       "}\n"));
-  _添加阴影(m_彩种详情区, 20, 7, 46, 16);
+  添加阴影(m_彩种详情区, 20, 7, 46, 16);
   auto* layout = new QVBoxLayout(m_彩种详情区);
   layout->setContentsMargins(18, 16, 18, 18);
   layout->setSpacing(12);
@@ -442,40 +296,6 @@ QPushButton* 欢迎页视图::_创建彩种按钮(const 正式彩种配置项& �
   return button;
 }
 
-QWidget* 欢迎页视图::_创建底部状态区() {
-  auto* panel = new QFrame(this);
-  panel->setObjectName(QStringLiteral("statusPanel"));
-  panel->setStyleSheet(QStringLiteral(
-      "QFrame#statusPanel { background: rgba(11, 28, 43, 184); border: 1px solid rgba(55, 94, "
-      "119, 90); border-radius: 14px; }\n"));
-  auto* layout = new QHBoxLayout(panel);
-  layout->setContentsMargins(16, 12, 16, 12);
-  layout->setSpacing(16);
-  layout->addWidget(_创建底部说明(QStringLiteral("选择逻辑"),
-                                  QStringLiteral("第一屏只显示分类，选中后再展开彩种"),
-                                  QStringLiteral("#4cd6ff")));
-  layout->addWidget(_创建底部说明(QStringLiteral("AI分析"),
-                                  QStringLiteral("规则评分、历史回测和风险提示均可追溯"),
-                                  QStringLiteral("#4be4b3")));
-  layout->addWidget(_创建底部说明(QStringLiteral("使用边界"),
-                                  QStringLiteral("分析结果用于辅助观察，不代表中奖承诺"),
-                                  QStringLiteral("#f0c76b")));
-  return panel;
-}
-
-QWidget* 欢迎页视图::_创建底部说明(const QString& 标题, const QString& 文本,
-                                   const QString& 强调色) {
-  using namespace 欢迎页视图_文件;
-  auto* box = new QWidget(this);
-  box->setStyleSheet(QStringLiteral("background: transparent;"));
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(2, 0, 2, 0);
-  layout->setSpacing(3);
-  layout->addWidget(文字(标题, 字样(强调色, 11, true), box));
-  layout->addWidget(文字(文本, 字样(QStringLiteral("#8da6b7"), 11), box, true));
-  return box;
-}
-
 void 欢迎页视图::_选择彩种(const QString& 彩种代码) {
   if (m_彩种选择回调) {
     m_彩种选择回调(彩种代码);
@@ -519,8 +339,8 @@ void 欢迎页视图::_刷新分类选中状态() {
     const QString accent = 分类强调色.at(i % 分类强调色.size());
     const bool selected = m_当前分类索引 && *m_当前分类索引 == i;
     const QString& name = m_分类列表[static_cast<size_t>(i)].分类名称;
-    m_分类卡片列表[i]->setStyleSheet(_分类卡片样式(accent, selected));
-    m_分类按钮列表[i]->setStyleSheet(_分类按钮样式(accent, selected));
+    m_分类卡片列表[i]->setStyleSheet(分类卡片样式(accent, selected));
+    m_分类按钮列表[i]->setStyleSheet(分类按钮样式(accent, selected));
     m_分类按钮列表[i]->setText((selected ? QStringLiteral("已选择") : QStringLiteral("查看")) +
                                name);
   }

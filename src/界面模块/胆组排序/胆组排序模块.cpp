@@ -91,7 +91,7 @@ void DanGroupSortingModule::init_ui() {
   for (const auto& [option, button] : view.排序按钮()) {
     connect(button, &QRadioButton::toggled, this, [this] { refresh_analysis(); });
   }
-  connect(view.双层表头(), &QHeaderView::sectionDoubleClicked, this,
+  connect(view.明细().双层表头(), &QHeaderView::sectionDoubleClicked, this,
           [this](int column) { handle_table_header_double_clicked(column); });
   for (QSpinBox* box : {view.统计期数输入(), view.显示期数输入(), view.延迟期数输入()}) {
     connect(box, &QSpinBox::valueChanged, this, [this] { refresh_analysis(); });
@@ -136,13 +136,13 @@ void DanGroupSortingModule::_显示分析结果(const 胆组排序结果& 结果
     _显示空状态(结果.摘要);
     return;
   }
-  m_view->显示分析结果(结果);
+  m_view->明细().显示分析结果(结果);
   update_auto_output();
 }
 
 void DanGroupSortingModule::_显示空状态(QString 文本) {
   m_result.reset();
-  m_view->显示空状态(文本);
+  m_view->明细().显示空状态(文本);
   update_status(文本);
 }
 
@@ -251,7 +251,7 @@ void DanGroupSortingModule::resizeEvent(QResizeEvent* event) {
   BaseModule::resizeEvent(event);
   if (m_view) {
     // After the layout has given the matrix area its new size.
-    QTimer::singleShot(0, this, [this] { m_view->应用整行显示高度(); });
+    QTimer::singleShot(0, this, [this] { m_view->明细().应用整行显示高度(); });
   }
 }
 
@@ -260,7 +260,7 @@ void DanGroupSortingModule::handle_table_header_double_clicked(int column) {
     return;
   }
   _加入并组序号(m_result->列明细列表[static_cast<std::size_t>(column - 1)].序号);
-  m_view->选中整列(column);
+  m_view->明细().选中整列(column);
 }
 
 void DanGroupSortingModule::_加入并组序号(int 序号) {
@@ -422,11 +422,11 @@ void DanGroupSortingModule::open_trend_chart() {
 }
 
 void DanGroupSortingModule::copy_detail() {
-  if (m_view->明细表格()->rowCount() == 0) {
+  if (m_view->明细().明细表格()->rowCount() == 0) {
     update_status(QStringLiteral("暂无可复制的胆组排序表格"));
     return;
   }
-  QApplication::clipboard()->setText(表格制表文本(*m_view->明细表格()));
+  QApplication::clipboard()->setText(表格制表文本(*m_view->明细().明细表格()));
   update_status(QStringLiteral("胆组排序表格已复制"));
 }
 

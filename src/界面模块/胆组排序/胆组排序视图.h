@@ -1,12 +1,13 @@
 #pragma once
 
 #include "数据模块/胆组排序分析服务.h"
+#include "界面模块/胆组排序/胆组明细矩阵.h"
 
-#include <QHeaderView>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,38 +20,14 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTableWidget;
 class QVBoxLayout;
 class QWidget;
 class ExternalNumberTextEdit;
 
-// The matrix header: group index over group digits, one column highlighted.
-class DanGroupHeader : public QHeaderView {
- public:
-  static constexpr int 表头高度 = 52;
-
-  explicit DanGroupHeader(QWidget* parent = nullptr);
-
-  void 设置表头文本(const QStringList& 顶部文本列表, const QStringList& 底部文本列表);
-  void 设置选中逻辑列(int logical_index);
-  const QStringList& 顶部文本列表() const { return m_top; }
-  const QStringList& 底部文本列表() const { return m_bottom; }
-  int 选中逻辑列() const { return m_selected; }
-  QSize sizeHint() const override;
-
- protected:
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-
- private:
-  QStringList m_top;
-  QStringList m_bottom;
-  int m_selected = -1;
-};
-using 胆组双层表头 = DanGroupHeader;
-
 // The widgets of the "胆组排序" page: built once under the page, read and
-// shown through the operations here. The page wires their signals and keeps
-// everything else (lottery, results, computations).
+// shown through the operations here; the result matrix is its own object.
+// The page wires their signals and keeps everything else (lottery, results,
+// computations).
 class 胆组排序视图 {
  public:
   static inline const QMap<int, QString> 星级名称{{1, QStringLiteral("一星")},
@@ -58,11 +35,6 @@ class 胆组排序视图 {
                                                   {3, QStringLiteral("三星")},
                                                   {4, QStringLiteral("四星")},
                                                   {5, QStringLiteral("五星")}};
-  static inline const QString 中单元格背景 = QStringLiteral("#2f2146");
-  static inline const QString 中单元格前景 = QStringLiteral("#ffb8e8");
-  static inline const QString 挂单元格背景 = QStringLiteral("#0f4053");
-  static inline const QString 挂单元格前景 = QStringLiteral("#8eeaff");
-  static inline const QString 统计行背景 = QStringLiteral("#10263b");
 
   // Builds every widget under `页面` into `布局`.
   胆组排序视图(QWidget& 页面, QVBoxLayout& 布局);
@@ -85,12 +57,6 @@ class 胆组排序视图 {
   void 设置位置选项(const std::vector<星级位置选项>& 选项列表);
   // One button per hit count 0..最高; returns them for wiring.
   std::vector<QPushButton*> 重建中出个数按钮(int 最高);
-
-  void 显示分析结果(const 胆组排序结果& 结果);
-  void 显示空状态(const QString& 文本);
-  void 选中整列(int 列号);
-  // The matrix shows whole rows only: its height is cut to a row multiple.
-  void 应用整行显示高度();
 
   // Widgets, for wiring and for whoever drives the page as a user would.
   QPushButton* 星级按钮(int 星级) const { return m_star_buttons.value(星级); }
@@ -117,21 +83,9 @@ class 胆组排序视图 {
   QPushButton* 复制输出按钮() const { return m_copy_output; }
   QPushButton* 清空输出按钮() const { return m_clear_output; }
   QPushButton* 出图按钮() const { return m_chart; }
-  QTableWidget* 明细表格() const { return m_table; }
-  DanGroupHeader* 双层表头() const { return m_header; }
-  QLabel* 范围标签() const { return m_range; }
-  QLabel* 摘要标签() const { return m_summary; }
+  胆组明细矩阵& 明细() const { return *m_matrix; }
 
  private:
-  void 设置双层表头(const QStringList& 顶部, const QStringList& 底部);
-  void 填充表格(const 胆组排序结果& 结果);
-
-  // Hidden summaries: kept current for callers, never placed.
-  QLabel* m_range = nullptr;
-  QLabel* m_summary = nullptr;
-  QLabel* m_best_hit = nullptr;
-  QLabel* m_best_miss = nullptr;
-  QLabel* m_group_count = nullptr;
   QButtonGroup* m_star_group = nullptr;
   QMap<int, QPushButton*> m_star_buttons;
   QListWidget* m_positions = nullptr;
@@ -158,7 +112,5 @@ class 胆组排序视图 {
   QPushButton* m_copy_output = nullptr;
   QPushButton* m_clear_output = nullptr;
   QPushButton* m_chart = nullptr;
-  QTableWidget* m_table = nullptr;
-  DanGroupHeader* m_header = nullptr;
-  bool m_cutting_rows = false;
+  std::unique_ptr<胆组明细矩阵> m_matrix;
 };

@@ -561,6 +561,9 @@ TEST_F(SmartBettingRecordTablePage, 方案列表显示真实订单盈亏与状�
     ids.push_back(store.create_scheme(scheme));
   }
   make();
+  // The scheme list is made on the 方案设定 tab's first show.
+  page->tabs()->setCurrentIndex(1);
+  ASSERT_NE(page->strategy_tab().list(), nullptr);
   QTableWidget* list =
       page->strategy_tab().list()->findChild<QTableWidget*>(QStringLiteral("schemeTable"));
   ASSERT_NE(list, nullptr);

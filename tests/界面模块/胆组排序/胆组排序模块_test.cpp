@@ -173,12 +173,12 @@ TEST(胆组序号, 用户分隔符往返) {
 }
 
 TEST_F(胆组页, 收到彩种前只等待) {
-  EXPECT_EQ(page->视图().范围标签()->text(), "当前彩种数据同步后显示胆组排序。");
+  EXPECT_EQ(page->视图().明细().范围标签()->text(), "当前彩种数据同步后显示胆组排序。");
   page->视图().统计期数输入()->setValue(30);
   EXPECT_EQ(statuses.last(), "当前彩种数据同步后显示胆组排序。");
   EXPECT_FALSE(page->计算中()) << "nothing is read before a lottery arrives";
-  EXPECT_EQ(page->视图().明细表格()->columnCount(), 1);
-  EXPECT_EQ(page->视图().明细表格()->horizontalHeaderItem(0)->text(), "序号/期号/胆码");
+  EXPECT_EQ(page->视图().明细().明细表格()->columnCount(), 1);
+  EXPECT_EQ(page->视图().明细().明细表格()->horizontalHeaderItem(0)->text(), "序号/期号/胆码");
   page->handle_table_header_double_clicked(0);
   page->handle_table_header_double_clicked(3);
   EXPECT_TRUE(page->视图().序号输入框()->text().isEmpty());
@@ -188,24 +188,24 @@ TEST_F(胆组页, 二星四十五列矩阵) {
   切换("trx_ffc", "波场分分彩");
   选择(2, "万千", 2);
   ASSERT_TRUE(page->最近分析结果().has_value());
-  EXPECT_EQ(page->视图().明细表格()->columnCount(), 46);
-  EXPECT_EQ(page->视图().明细表格()->rowCount(), 50 + 4);
-  EXPECT_EQ(page->视图().双层表头()->顶部文本列表().value(1), "1");
-  EXPECT_EQ(page->视图().双层表头()->顶部文本列表().value(45), "45");
-  EXPECT_EQ(page->视图().双层表头()->底部文本列表().value(0), "期号/胆码");
+  EXPECT_EQ(page->视图().明细().明细表格()->columnCount(), 46);
+  EXPECT_EQ(page->视图().明细().明细表格()->rowCount(), 50 + 4);
+  EXPECT_EQ(page->视图().明细().双层表头()->顶部文本列表().value(1), "1");
+  EXPECT_EQ(page->视图().明细().双层表头()->顶部文本列表().value(45), "45");
+  EXPECT_EQ(page->视图().明细().双层表头()->底部文本列表().value(0), "期号/胆码");
   // Oldest shown draw on top, newest just above the statistics rows.
-  EXPECT_TRUE(page->视图().明细表格()->item(0, 0)->text().startsWith("202601010251-"));
-  EXPECT_TRUE(page->视图().明细表格()->item(49, 0)->text().startsWith("202601010300-"));
-  EXPECT_EQ(page->视图().明细表格()->item(50, 0)->text(), "连中数量");
-  EXPECT_EQ(page->视图().明细表格()->item(53, 0)->text(), "最近挂数量");
+  EXPECT_TRUE(page->视图().明细().明细表格()->item(0, 0)->text().startsWith("202601010251-"));
+  EXPECT_TRUE(page->视图().明细().明细表格()->item(49, 0)->text().startsWith("202601010300-"));
+  EXPECT_EQ(page->视图().明细().明细表格()->item(50, 0)->text(), "连中数量");
+  EXPECT_EQ(page->视图().明细().明细表格()->item(53, 0)->text(), "最近挂数量");
   for (int c = 1; c < 46; ++c) {
-    const QString top = page->视图().明细表格()->item(0, c)->text();
+    const QString top = page->视图().明细().明细表格()->item(0, c)->text();
     EXPECT_TRUE(top == "中1" || top == "挂1") << "runs restart in the top row: " << c;
-    EXPECT_EQ(page->视图().明细表格()->item(52, c)->text().toInt() +
-                  page->视图().明细表格()->item(53, c)->text().toInt(),
+    EXPECT_EQ(page->视图().明细().明细表格()->item(52, c)->text().toInt() +
+                  page->视图().明细().明细表格()->item(53, c)->text().toInt(),
               50);
   }
-  const QTableWidgetItem* cell = page->视图().明细表格()->item(10, 1);
+  const QTableWidgetItem* cell = page->视图().明细().明细表格()->item(10, 1);
   EXPECT_EQ(cell->background().color(),
             QColor(cell->text().startsWith("中") ? "#2f2146" : "#0f4053"));
   EXPECT_TRUE(statuses.contains("胆组排序已刷新"));
@@ -263,7 +263,7 @@ TEST_F(胆组页, 防抖合并变化且旧结果不显示) {
   EXPECT_TRUE(page->矩阵计算().待处理()) << "one worker at a time";
   statuses.clear();
   算完();
-  EXPECT_EQ(page->视图().明细表格()->rowCount(), 7 + 4);
+  EXPECT_EQ(page->视图().明细().明细表格()->rowCount(), 7 + 4);
   EXPECT_EQ(statuses.count("胆组排序已刷新"), 1) << "the superseded result never shows";
   // "开始排序" starts at the next pass of the event loop.
   page->视图().刷新按钮()->click();
@@ -278,9 +278,9 @@ TEST_F(胆组页, 双击表头加入序号并出号) {
   page->handle_table_header_double_clicked(4);
   EXPECT_EQ(page->视图().序号输入框()->text(), "1,2,4");
   EXPECT_EQ(statuses.last(), "已加入第4组，当前序号：1,2,4");
-  EXPECT_EQ(page->视图().双层表头()->选中逻辑列(), 4);
-  EXPECT_TRUE(page->视图().明细表格()->item(0, 4)->isSelected());
-  EXPECT_TRUE(page->视图().明细表格()->item(53, 4)->isSelected());
+  EXPECT_EQ(page->视图().明细().双层表头()->选中逻辑列(), 4);
+  EXPECT_TRUE(page->视图().明细().明细表格()->item(0, 4)->isSelected());
+  EXPECT_TRUE(page->视图().明细().明细表格()->item(53, 4)->isSelected());
   page->handle_table_header_double_clicked(4);
   EXPECT_EQ(statuses.last(), "第4组已在序号框中，当前序号：1,2,4");
   算完();
@@ -374,7 +374,7 @@ TEST_F(胆组页, 三位彩种位置名与索引) {
   EXPECT_EQ(page->视图().中出个数按钮数(), 4);
   选择(1, "百", 1);
   EXPECT_EQ(位置名称(), (QStringList{"百", "十", "个"}));
-  EXPECT_EQ(page->视图().明细表格()->columnCount(), 11);
+  EXPECT_EQ(page->视图().明细().明细表格()->columnCount(), 11);
   page->视图().自动显示号码复选框()->setChecked(false);
   page->视图().提取结果框()->setPlainText("7");
   page->open_trend_chart();
@@ -404,17 +404,17 @@ TEST_F(胆组页, 页面关闭时计算中不崩溃) {
 TEST_F(胆组页, 没有开奖时显示服务的说明) {
   切换("bnb_ffc", "币安分分彩");
   // The summary comes from the result the empty state drops.
-  EXPECT_EQ(page->视图().范围标签()->text(), "暂无可分析的真实开奖数据。");
+  EXPECT_EQ(page->视图().明细().范围标签()->text(), "暂无可分析的真实开奖数据。");
   EXPECT_TRUE(statuses.contains("暂无可分析的真实开奖数据。"));
   EXPECT_FALSE(page->最近分析结果().has_value());
-  EXPECT_EQ(page->视图().明细表格()->columnCount(), 1);
+  EXPECT_EQ(page->视图().明细().明细表格()->columnCount(), 1);
 }
 
 TEST_F(胆组页, 读取失败时显示刷新失败) {
   ASSERT_NO_FATAL_FAILURE(损坏开奖库());
   切换("trx_ffc", "波场分分彩");
   EXPECT_TRUE(显示了刷新失败("胆组排序")) << statuses.join('\n').toStdString();
-  EXPECT_TRUE(page->视图().范围标签()->text().startsWith("胆组排序刷新失败："));
+  EXPECT_TRUE(page->视图().明细().范围标签()->text().startsWith("胆组排序刷新失败："));
   EXPECT_FALSE(page->最近分析结果().has_value());
 }
 
