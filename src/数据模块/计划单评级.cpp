@@ -4,7 +4,6 @@
 #include "数据模块/计划AI候选池.h"
 #include "数据模块/计划追号服务.h"
 
-#include "common/py_math.h"
 #include "网络数据平台/issue_sequence.h"
 
 #include <QSet>
