@@ -98,6 +98,10 @@ QString capital_stop_status(const StopDetail& detail) {
            金额文本(detail.capital_occupation), 金额文本(detail.max_capital));
 }
 
+QString invalid_status(const StopDetail& detail) {
+  return detail.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : detail.message;
+}
+
 QString highest_multiple_text(std::int64_t multiple, const QString& tier) {
   if (multiple <= 0) return QStringLiteral("-");
   return QStringLiteral("%1（%2）").arg(multiple).arg(tier);

@@ -73,6 +73,8 @@ StopDetail capital_stop_detail(const Decimal& profit, const Decimal& next_stake,
                                const Decimal& max_capital);
 // "资金停止：累计净亏损 … 超过最大本金 … 元。"
 QString capital_stop_status(const StopDetail& detail);
+// An invalid plan's reason, "当前参数无法继续计算。" without one.
+QString invalid_status(const StopDetail& detail);
 
 // The box a recording calculator shows when 中 or 挂 finds its plan stopped.
 struct StopMessage {
@@ -120,6 +122,36 @@ PeriodMoney record_period(Replay& replay, BetResult mark,
   return money;
 }
 
+// The capital the pending period ties up before it is staked; nothing when
+// that passes `max_capital`, the replay then stopped with the max_capital
+// detail.
+template <typename Replay>
+std::optional<Decimal> pending_occupation(Replay& replay,
+                                          const betting_core::BettingExecution& pending,
+                                          const std::optional<Decimal>& max_capital) {
+  const Decimal occupation = betting_core::capital_occupation(replay.profit, pending.current_stake);
+  if (max_capital && occupation > *max_capital) {
+    replay.stop = BettingStop::MaxCapital;
+    replay.detail = capital_stop_detail(replay.profit, pending.current_stake, *max_capital);
+    return std::nullopt;
+  }
+  return occupation;
+}
+
+// A recorded row's period, state, execution and money, the replay's
+// figures moved on by it (`record_period`).
+template <typename Row, typename Replay>
+void record_row(Row& row, Replay& replay, std::int64_t period, BetResult mark,
+                const betting_core::BettingExecution& execution) {
+  row.period = period;
+  row.state = row_state_of(mark);
+  row.execution = execution;
+  const PeriodMoney money = record_period(replay, mark, execution);
+  row.occupation = money.occupation;
+  row.payout = money.payout;
+  row.period_profit = money.period_profit;
+}
+
 // Where the path on which every period misses ends.
 struct WorstPath {
   Decimal capital_used;  // the executed periods' loss, without the blocked stake
@@ -130,6 +162,27 @@ struct WorstPath {
   BettingStop stop = BettingStop::None;
   bool simulation_limit = false;  // 500 periods without a stop and no maximum
 };
+
+// The capital one period of the all-miss path ties up; nothing when the
+// period cannot be executed or passes `capital_limit`, the path then
+// stopped so.
+template <typename Path>
+std::optional<Decimal> worst_path_occupation(
+    Path& path, const Decimal& profit,
+    const std::optional<betting_core::BettingExecution>& execution,
+    const std::optional<Decimal>& capital_limit) {
+  if (!execution) {
+    path.stop = BettingStop::Invalid;
+    return std::nullopt;
+  }
+  path.next_stake = execution->current_stake;
+  const Decimal occupation = betting_core::capital_occupation(profit, execution->current_stake);
+  if (capital_limit && occupation > *capital_limit) {
+    path.stop = BettingStop::MaxCapital;
+    return std::nullopt;
+  }
+  return occupation;
+}
 
 // The funding outputs of a calculator with an all-miss path.
 struct FundingAssessment {

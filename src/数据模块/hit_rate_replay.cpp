@@ -81,13 +81,7 @@ HitRateReplay replay(const HitRateSettings& settings, const BetResults& results)
       return result;
     }
     HitRateRow row;
-    row.period = period;
-    row.state = betting_replay_common::row_state_of(mark);
-    row.execution = *execution;
-    const auto money = betting_replay_common::record_period(result, mark, *execution);
-    row.occupation = money.occupation;
-    row.payout = money.payout;
-    row.period_profit = money.period_profit;
+    betting_replay_common::record_row(row, result, period, mark, *execution);
     if (mark == BetResult::Hit) ++result.hits;
     ++result.completed;
     row.invested = result.invested;
@@ -122,24 +116,19 @@ HitRateReplay replay(const HitRateSettings& settings, const BetResults& results)
     stop_invalid(result, unexecutable_message());
     return result;
   }
-  const Decimal occupation =
-      betting_core::capital_occupation(result.profit, pending->current_stake);
-  if (settings.max_capital && occupation > *settings.max_capital) {
-    result.stop = BettingStop::MaxCapital;
-    result.detail = betting_replay_common::capital_stop_detail(
-        result.profit, pending->current_stake, *settings.max_capital);
-    return result;
-  }
+  const auto occupation =
+      betting_replay_common::pending_occupation(result, *pending, settings.max_capital);
+  if (!occupation) return result;
   HitRateRow row;
   row.period = c + 1;
   row.state = RowState::Pending;
   row.execution = *pending;
-  row.occupation = occupation;
+  row.occupation = *occupation;
   row.invested = result.invested + pending->current_stake;
   row.hits = h;
   row.completed = c;
   row.needed = remaining_periods_to_expected_rate(h, c, settings.expected_rate);
-  note_highest(result, *pending, occupation);
+  note_highest(result, *pending, *occupation);
   result.rows.push_back(std::move(row));
   return result;
 }
@@ -169,7 +158,7 @@ QString status_text(const HitRateSettings& settings, const HitRateReplay& replay
     case BettingStop::MaxCapital:
       return betting_replay_common::capital_stop_status(d);
     case BettingStop::Invalid:
-      return d.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : d.message;
+      return betting_replay_common::invalid_status(d);
     case BettingStop::None:
     case BettingStop::MaxStages:
     case BettingStop::SimulationLimit:
@@ -227,8 +216,7 @@ StopMessage stop_message(const HitRateReplay& replay) {
     case BettingStop::SequenceLimit:
       break;
   }
-  return {QStringLiteral("无法继续"),
-          d.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : d.message};
+  return {QStringLiteral("无法继续"), betting_replay_common::invalid_status(d)};
 }
 
 WorstPath simulate_worst_path(const HitRateSettings& settings,
@@ -240,14 +228,7 @@ WorstPath simulate_worst_path(const HitRateSettings& settings,
   const bool unreachable = settings.unreachable_stop && max_periods.has_value();
   for (std::int64_t c = 0; c < limit; ++c) {
     const auto execution = hit_rate_execution(settings, 0, c, profit);
-    if (!execution) {
-      path.stop = BettingStop::Invalid;
-      break;
-    }
-    path.next_stake = execution->current_stake;
-    if (capital_limit &&
-        betting_core::capital_occupation(profit, execution->current_stake) > *capital_limit) {
-      path.stop = BettingStop::MaxCapital;
+    if (!betting_replay_common::worst_path_occupation(path, profit, execution, capital_limit)) {
       break;
     }
     profit -= execution->current_stake;

@@ -179,15 +179,10 @@ LayeredReplay replay(const LayeredSettings& settings, const LayeredPlan& plan) {
     result.detail.message = unexecutable_message();
     return result;
   }
-  const Decimal occupation =
-      betting_core::capital_occupation(result.profit, pending->current_stake);
-  if (settings.max_capital && occupation > *settings.max_capital) {
-    result.stop = BettingStop::MaxCapital;
-    result.detail = betting_replay_common::capital_stop_detail(
-        result.profit, pending->current_stake, *settings.max_capital);
-    return result;
-  }
-  note_highest(*pending, occupation);
+  const auto occupation =
+      betting_replay_common::pending_occupation(result, *pending, settings.max_capital);
+  if (!occupation) return result;
+  note_highest(*pending, *occupation);
   LayeredRow row;
   row.period = progress.completed_periods + 1;
   row.stage = progress.stage;
@@ -198,7 +193,7 @@ LayeredReplay replay(const LayeredSettings& settings, const LayeredPlan& plan) {
   row.remaining_hits = hits_needed(progress, result.profit, result.target_profit);
   row.execution = *pending;
   row.cumulative_invest = result.invested + pending->current_stake;
-  row.capital_occupation = occupation;
+  row.capital_occupation = *occupation;
   row.action = QStringLiteral("等待开奖");
   result.rows.push_back(std::move(row));
   return result;
@@ -238,7 +233,7 @@ QString status_text(const LayeredSettings& settings, const LayeredReplay& replay
       if (settings.single_profit() <= Decimal(0)) {
         return QStringLiteral("单倍奖金必须大于单倍投入，否则命中后无法形成有效盈利。");
       }
-      return d.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : d.message;
+      return betting_replay_common::invalid_status(d);
     case BettingStop::None:
       break;
   }
@@ -279,20 +274,13 @@ LayeredWorstPath simulate_all_miss_path(const LayeredSettings& settings,
       break;
     }
     const auto execution = layered_execution(settings, progress, profit);
-    if (!execution) {
-      path.stop = BettingStop::Invalid;
-      break;
-    }
-    path.next_stake = execution->current_stake;
-    const Decimal occupation = betting_core::capital_occupation(profit, execution->current_stake);
-    if (capital_limit && occupation > *capital_limit) {
-      path.stop = BettingStop::MaxCapital;
-      break;
-    }
+    const auto occupation =
+        betting_replay_common::worst_path_occupation(path, profit, execution, capital_limit);
+    if (!occupation) break;
     profit -= execution->current_stake;
     const auto transition = advance(settings, progress, BetResult::Miss, settings.stage_addition);
     progress = transition.progress;
-    path.peak = std::max(path.peak, occupation);
+    path.peak = std::max(path.peak, *occupation);
     ++path.simulated;
     if (execution->integer_multiplier > path.highest_multiple) {
       path.highest_multiple = execution->integer_multiplier;

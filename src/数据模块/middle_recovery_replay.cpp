@@ -123,13 +123,7 @@ MiddleRecoveryReplay replay(const MiddleRecoverySettings& settings,
       return result;
     }
     MiddleRecoveryRow row;
-    row.period = period;
-    row.state = betting_replay_common::row_state_of(mark);
-    row.execution = *execution;
-    const auto money = betting_replay_common::record_period(result, mark, *execution);
-    row.occupation = money.occupation;
-    row.payout = money.payout;
-    row.period_profit = money.period_profit;
+    betting_replay_common::record_row(row, result, period, mark, *execution);
     if (mark == BetResult::Hit) {
       ++result.hits;
     } else {
@@ -180,14 +174,9 @@ MiddleRecoveryReplay replay(const MiddleRecoverySettings& settings,
     stop_invalid(result, unexecutable_message());
     return result;
   }
-  const Decimal occupation =
-      betting_core::capital_occupation(result.profit, pending->current_stake);
-  if (settings.max_capital && occupation > *settings.max_capital) {
-    result.stop = BettingStop::MaxCapital;
-    result.detail = betting_replay_common::capital_stop_detail(
-        result.profit, pending->current_stake, *settings.max_capital);
-    return result;
-  }
+  const auto occupation =
+      betting_replay_common::pending_occupation(result, *pending, settings.max_capital);
+  if (!occupation) return result;
   MiddleRecoveryRow row;
   row.period = k + 1;
   row.state = RowState::Pending;
@@ -197,10 +186,10 @@ MiddleRecoveryReplay replay(const MiddleRecoverySettings& settings,
   row.needed = result.remaining;
   row.execution = *pending;
   row.invested = result.invested + pending->current_stake;
-  row.occupation = occupation;
+  row.occupation = *occupation;
   row.cumulative_profit = result.profit;
   row.additions = pending_added;
-  note_highest(result, *pending, occupation);
+  note_highest(result, *pending, *occupation);
   result.rows.push_back(std::move(row));
   return result;
 }
@@ -230,7 +219,7 @@ QString status_text(const MiddleRecoveryReplay& replay) {
           .arg(d.remaining_periods)
           .arg(d.remaining_hits);
     case BettingStop::Invalid:
-      return d.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : d.message;
+      return betting_replay_common::invalid_status(d);
     case BettingStop::None:
     case BettingStop::MaxStages:
     case BettingStop::SimulationLimit:
@@ -288,8 +277,7 @@ StopMessage stop_message(const MiddleRecoveryReplay& replay) {
     case BettingStop::SequenceLimit:
       break;
   }
-  return {QStringLiteral("无法继续"),
-          d.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : d.message};
+  return {QStringLiteral("无法继续"), betting_replay_common::invalid_status(d)};
 }
 
 WorstPath simulate_worst_path(const MiddleRecoverySettings& settings, std::int64_t additions,
@@ -303,14 +291,7 @@ WorstPath simulate_worst_path(const MiddleRecoverySettings& settings, std::int64
   while (path.executed < limit) {
     const Decimal target = settings.target_profit_for(target_hits, settings.ratio);
     const auto execution = middle_recovery_execution(settings, target, target_hits, 0, profit);
-    if (!execution) {
-      path.stop = BettingStop::Invalid;
-      break;
-    }
-    path.next_stake = execution->current_stake;
-    if (capital_limit &&
-        betting_core::capital_occupation(profit, execution->current_stake) > *capital_limit) {
-      path.stop = BettingStop::MaxCapital;
+    if (!betting_replay_common::worst_path_occupation(path, profit, execution, capital_limit)) {
       break;
     }
     profit -= execution->current_stake;

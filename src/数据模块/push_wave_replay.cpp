@@ -276,7 +276,7 @@ QString status_text(const PushWaveSettings& settings, const PushWaveReplay& repl
       if (replay.unprofitable) {
         return QStringLiteral("单倍奖金必须大于单倍投入，且奖金需要能够继续换算下一期。");
       }
-      return d.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : d.message;
+      return betting_replay_common::invalid_status(d);
     case BettingStop::None:
       break;
   }

@@ -72,9 +72,9 @@ AdvancedBettingCalculator::AdvancedBettingCalculator(UtilityBettingCommonMixin& 
 
 AdvancedBettingCalculator::~AdvancedBettingCalculator() = default;
 
-QWidget* AdvancedBettingCalculator::_create_advanced_betting_tab() {
-  return build_tab(
-      {QStringLiteral("高级倍投（自定义跳转）"), QStringLiteral("高级倍投"), 440, 980});
+QWidget* AdvancedBettingCalculator::_create_advanced_betting_tab(QWidget* parent) {
+  return build_tab({QStringLiteral("高级倍投（自定义跳转）"), QStringLiteral("高级倍投"), 440, 980},
+                   parent);
 }
 
 void AdvancedBettingCalculator::prepare() {
@@ -134,46 +134,41 @@ QWidget* AdvancedBettingCalculator::build_input_panel() {
 }
 
 QWidget* AdvancedBettingCalculator::build_result_panel() {
-  auto [panel, layout] = calculator_widgets::calculator_panel(8);
-  form_widgets::add_section_title(layout, QStringLiteral("高级倍投规则与风险摘要"));
-  const auto cards = calculator_widgets::add_summary_cards(
-      layout,
-      {QStringLiteral("规则局数"), QStringLiteral("最高倍数"), QStringLiteral("最高本金"),
-       QStringLiteral("循环风险")},
-      panel);
-  m_cards = cards;
-
-  m_rule_model = new AdvancedRuleTableModel(this);
-  m_rule_table = new QTableView(panel);
-  m_rule_table->setObjectName(QStringLiteral("calculatorResultTable"));
-  m_rule_table->setModel(m_rule_model);
-  m_rule_table->verticalHeader()->setVisible(false);
-  m_rule_table->verticalHeader()->setDefaultSectionSize(36);
-  m_rule_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  m_rule_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  m_rule_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-  m_rule_table->setWordWrap(false);
-  m_rule_table->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed);
-  m_rule_table->setMinimumHeight(220);
-  enable_whole_row_display(m_rule_table, 36);
-  layout->addWidget(m_rule_table, 1);
-
-  m_status_label =
-      calculator_widgets::risk_label(QStringLiteral("高级倍投风险摘要会显示在这里。"), panel);
-  layout->addWidget(m_status_label);
-  return panel;
+  CalculatorResultPanel::Shape shape;
+  shape.title = QStringLiteral("高级倍投规则与风险摘要");
+  shape.cards = {QStringLiteral("规则局数"), QStringLiteral("最高倍数"), QStringLiteral("最高本金"),
+                 QStringLiteral("循环风险")};
+  shape.status_text = QStringLiteral("高级倍投风险摘要会显示在这里。");
+  shape.status_look = CalculatorResultPanel::StatusLook::risk;
+  // The editable rule table stands where the other calculators show their plan.
+  return build_result(shape, [this](QWidget* panel) {
+    m_rule_model = new AdvancedRuleTableModel(this);
+    m_rule_table = new QTableView(panel);
+    m_rule_table->setObjectName(QStringLiteral("calculatorResultTable"));
+    m_rule_table->setModel(m_rule_model);
+    m_rule_table->verticalHeader()->setVisible(false);
+    m_rule_table->verticalHeader()->setDefaultSectionSize(36);
+    m_rule_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_rule_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_rule_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_rule_table->setWordWrap(false);
+    m_rule_table->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                  QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed);
+    m_rule_table->setMinimumHeight(220);
+    enable_whole_row_display(m_rule_table, 36);
+    return m_rule_table;
+  });
 }
 
 void AdvancedBettingCalculator::connect_inputs() {
   const auto recompute = [this] { _calculate_advanced_betting(); };
   connect(m_block.bet_count_input, &QSpinBox::valueChanged, this, recompute);
-  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_max_capital_input}) {
+  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_capital.input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, recompute);
   }
   connect(m_block.stake_combo, &QComboBox::currentIndexChanged, this, recompute);
-  connect(m_max_capital_checkbox, &QCheckBox::toggled, this, recompute);
+  connect(m_capital.checkbox, &QCheckBox::toggled, this, recompute);
   connect(m_calculate_button, &QPushButton::clicked, this, recompute);
   connect(m_block.star_combo, &QComboBox::currentIndexChanged, this,
           [this] { _handle_advanced_star_changed(); });
@@ -210,7 +205,7 @@ AdvancedRules AdvancedBettingCalculator::template_rules(int count) const {
 }
 
 void AdvancedBettingCalculator::show_status(const QString& text, BettingRiskState state) {
-  calculator_widgets::set_label_state(m_status_label, text, state);
+  calculator_widgets::set_label_state(m_result_panel.status_label(), text, state);
   m_common.update_status(text);
 }
 
@@ -229,21 +224,21 @@ void AdvancedBettingCalculator::calculate(std::optional<ActionStatus> then) {
     return;
   }
   const auto amounts = show_unit_amounts(true);
-  m_max_capital_input->setEnabled(m_max_capital_checkbox->isChecked());
+  m_capital.input->setEnabled(m_capital.checkbox->isChecked());
 
   const auto read = m_rule_model->read_rules();
   m_result.reset();
   if (!read.errors.isEmpty()) {
     m_tasks.取消全部();
-    m_cards[0]->setText(QString::number(read.rules.size()));
-    m_cards[1]->setText(QStringLiteral("-"));
-    m_cards[2]->setText(QStringLiteral("0.000 元"));
-    m_cards[3]->setText(QStringLiteral("规则错误"));
+    m_result_panel.card(0)->setText(QString::number(read.rules.size()));
+    m_result_panel.card(1)->setText(QStringLiteral("-"));
+    m_result_panel.card(2)->setText(QStringLiteral("0.000 元"));
+    m_result_panel.card(3)->setText(QStringLiteral("规则错误"));
     calculator_widgets::set_label_state(m_risk_label, joined(read.errors),
                                         BettingRiskState::danger);
     calculator_widgets::set_label_state(
-        m_status_label, QStringLiteral("规则表存在无法识别的内容，后台风险摘要已暂停。"),
-        BettingRiskState::danger);
+        m_result_panel.status_label(),
+        QStringLiteral("规则表存在无法识别的内容，后台风险摘要已暂停。"), BettingRiskState::danger);
     if (then) show_status(then->text, then->state);
     return;
   }
@@ -265,27 +260,27 @@ void AdvancedBettingCalculator::apply_result(advanced_betting::AdvancedSimulatio
                                              int rule_count, std::optional<Decimal> max_capital,
                                              const std::optional<ActionStatus>& then) {
   m_result = result;
-  m_cards[0]->setText(QString::number(rule_count));
-  m_cards[1]->setText(result.highest_multiplier.is_zero()
-                          ? QStringLiteral("-")
-                          : calculator_format::whole_text(result.highest_multiplier));
+  m_result_panel.card(0)->setText(QString::number(rule_count));
+  m_result_panel.card(1)->setText(result.highest_multiplier.is_zero()
+                                      ? QStringLiteral("-")
+                                      : calculator_format::whole_text(result.highest_multiplier));
   const QString peak = 金额文本(result.peak_capital);
-  m_cards[2]->setText(peak + QStringLiteral(" 元"));
+  m_result_panel.card(2)->setText(peak + QStringLiteral(" 元"));
   const bool capital_stop = result.stop_code == AdvancedStop::max_capital;
   if (!result.errors.isEmpty()) {
-    m_cards[3]->setText(QStringLiteral("规则错误"));
+    m_result_panel.card(3)->setText(QStringLiteral("规则错误"));
   } else if (capital_stop) {
-    m_cards[3]->setText(QStringLiteral("资金停止"));
+    m_result_panel.card(3)->setText(QStringLiteral("资金停止"));
   } else if (result.cycle_detected) {
-    m_cards[3]->setText(QStringLiteral("回到第 %1 局").arg(result.cycle_round));
+    m_result_panel.card(3)->setText(QStringLiteral("回到第 %1 局").arg(result.cycle_round));
   } else {
-    m_cards[3]->setText(QStringLiteral("未触发"));
+    m_result_panel.card(3)->setText(QStringLiteral("未触发"));
   }
 
   if (!result.errors.isEmpty()) {
     calculator_widgets::set_label_state(m_risk_label, joined(result.errors),
                                         BettingRiskState::danger);
-    calculator_widgets::set_label_state(m_status_label, joined(result.errors),
+    calculator_widgets::set_label_state(m_result_panel.status_label(), joined(result.errors),
                                         BettingRiskState::danger);
     if (then) show_status(then->text, then->state);
     return;
@@ -316,7 +311,7 @@ void AdvancedBettingCalculator::apply_result(advanced_betting::AdvancedSimulatio
     message += joined(result.warnings);
   }
   calculator_widgets::set_label_state(m_risk_label, message, state);
-  calculator_widgets::set_label_state(m_status_label, summary + message, state);
+  calculator_widgets::set_label_state(m_result_panel.status_label(), summary + message, state);
   if (then) show_status(then->text, then->state);
 }
 
@@ -414,12 +409,12 @@ void AdvancedBettingCalculator::_reset_advanced_betting_rules() {
   {
     const QSignalBlocker template_blocker(m_template_combo);
     const QSignalBlocker batch_blocker(m_batch_count_input);
-    const QSignalBlocker box_blocker(m_max_capital_checkbox);
-    const QSignalBlocker amount_blocker(m_max_capital_input);
+    const QSignalBlocker box_blocker(m_capital.checkbox);
+    const QSignalBlocker amount_blocker(m_capital.input);
     m_template_combo->setCurrentIndex(0);
     m_batch_count_input->setValue(1);
-    m_max_capital_checkbox->setChecked(false);
-    m_max_capital_input->setValue(1000);
+    m_capital.checkbox->setChecked(false);
+    m_capital.input->setValue(1000);
   }
   fill_rules(advanced_betting::build_classic_rules(10));
   calculate(ActionStatus{QStringLiteral("已重置为经典翻倍 10 局规则，基础金额参数保持不变。"),

@@ -10,15 +10,6 @@
 #include <optional>
 
 class AdvancedRuleTableModel;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTableView;
-class QWidget;
 class BettingStrategySavePrompt;
 
 // The 高级倍投 tab: a rule table of rounds, each with a multiple and the
@@ -33,7 +24,7 @@ class AdvancedBettingCalculator : public FixedTableBettingCalculator {
                             BettingStrategySavePrompt& save_prompt, QObject* parent = nullptr);
   ~AdvancedBettingCalculator() override;
 
-  QWidget* _create_advanced_betting_tab();
+  QWidget* _create_advanced_betting_tab(QWidget* parent = nullptr);
 
   // Checks the table at once and runs the risk summary (path and branch
   // analysis) in the background; a newer change drops an older result. The
@@ -57,15 +48,6 @@ class AdvancedBettingCalculator : public FixedTableBettingCalculator {
   }
   AdvancedRuleTableModel* advanced_rule_model() const { return m_rule_model; }
   QTableView* advanced_rule_table() const { return m_rule_table; }
-  QComboBox* advanced_star_combo() const { return m_block.star_combo; }
-  QSpinBox* advanced_bet_count_input() const { return m_block.bet_count_input; }
-  QComboBox* advanced_stake_combo() const { return m_block.stake_combo; }
-  QDoubleSpinBox* advanced_bonus_input() const { return m_block.bonus_input; }
-  QCheckBox* advanced_max_capital_checkbox() const { return m_max_capital_checkbox; }
-  QDoubleSpinBox* advanced_max_capital_input() const { return m_max_capital_input; }
-  QLineEdit* advanced_single_bonus_output() const { return m_amount_outputs.single_bonus; }
-  QLineEdit* advanced_base_cost_output() const { return m_amount_outputs.base_cost; }
-  QLineEdit* advanced_single_profit_output() const { return m_amount_outputs.single_profit; }
   QComboBox* advanced_template_combo() const { return m_template_combo; }
   QPushButton* advanced_apply_template_button() const { return m_apply_template_button; }
   QSpinBox* advanced_batch_count_input() const { return m_batch_count_input; }
@@ -75,11 +57,6 @@ class AdvancedBettingCalculator : public FixedTableBettingCalculator {
   QPushButton* advanced_reset_button() const { return m_reset_button; }
   QPushButton* advanced_save_button() const { return m_save_button; }
   QLabel* advanced_risk_label() const { return m_risk_label; }
-  QLabel* advanced_status_label() const { return m_status_label; }
-  QLabel* advanced_rule_count_card() const { return m_cards[0]; }
-  QLabel* advanced_highest_multiplier_card() const { return m_cards[1]; }
-  QLabel* advanced_peak_capital_card() const { return m_cards[2]; }
-  QLabel* advanced_cycle_card() const { return m_cards[3]; }
 
  private:
   QWidget* build_input_panel() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/calculator_result_panel.h"
 
 #include <QObject>
 #include <QString>
@@ -8,24 +9,25 @@
 
 #include <vector>
 
-class BettingTableModel;
 class QGridLayout;
-class QLabel;
-class QTableView;
 class QVBoxLayout;
 class QWidget;
 
 // What every calculator tab shares, whichever way its table comes about:
 // the tab's description (title, help entry, start widths), the 方案参数
 // prelude with the common parameter block, the order in which the tab is
-// built, and the result panel's cards, table and status line. The fixed
-// tables (`FixedTableBettingCalculator`) and the record-driven tabs
+// built, and the result panel (`CalculatorResultPanel`). The fixed tables
+// (`FixedTableBettingCalculator`) and the record-driven tabs
 // (`StateBettingCalculator`) add their own sections.
 class BettingCalculatorTab : public QObject {
   Q_OBJECT
 
  public:
   ~BettingCalculatorTab() override;
+
+  // The common parameter block and the result half of the tab.
+  const BettingParameterBlock& parameters() const { return m_block; }
+  const CalculatorResultPanel& result_panel() const { return m_result_panel; }
 
  protected:
   // The page header's title and help entry, the splitter's start widths.
@@ -42,21 +44,13 @@ class BettingCalculatorTab : public QObject {
     QVBoxLayout* layout = nullptr;
     QGridLayout* params = nullptr;
   };
-  // The result panel's title, cards, table and start text.
-  struct ResultShape {
-    QString title;
-    QStringList cards;
-    QStringList headers;
-    std::vector<int> widths;
-    QString status_text;
-    int minimum_height = 430;
-  };
+  using ResultShape = CalculatorResultPanel::Shape;
 
   BettingCalculatorTab(UtilityBettingCommonMixin& common, QObject* parent);
 
-  // Builds both panels inside the shared frame, wires the inputs, runs
-  // `prepare` and shows the first result; the tab's page.
-  QWidget* build_tab(const TabShape& shape);
+  // Builds both panels inside the shared frame (made inside `parent`), wires
+  // the inputs, runs `prepare` and shows the first result; the tab's page.
+  QWidget* build_tab(const TabShape& shape, QWidget* parent);
 
   virtual QWidget* build_input_panel() = 0;
   virtual QWidget* build_result_panel() = 0;
@@ -68,14 +62,14 @@ class BettingCalculatorTab : public QObject {
   // A calculator panel of that minimum width, opened by 方案参数.
   InputPanel begin_input_panel(int minimum_width);
   // The cards two by two, the result table and the status line under a title.
-  QWidget* build_result(const ResultShape& shape);
+  QWidget* build_result(const ResultShape& shape,
+                        const CalculatorResultPanel::OwnTable& own_table = {});
   // The status line under the table and the page's status.
   void show_status(const QString& text);
 
   UtilityBettingCommonMixin& m_common;
+  // Where the panels are made while the tab is built.
+  QWidget* m_panel_parent = nullptr;
   BettingParameterBlock m_block;
-  std::vector<QLabel*> m_cards;
-  BettingTableModel* m_model = nullptr;
-  QTableView* m_table = nullptr;
-  QLabel* m_status_label = nullptr;
+  CalculatorResultPanel m_result_panel;
 };

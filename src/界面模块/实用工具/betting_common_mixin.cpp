@@ -96,23 +96,28 @@ void UtilityBettingCommonMixin::set_dialog_presenter(
   m_dialogs = presenter ? std::move(presenter) : std::make_unique<BettingDialogPresenter>();
 }
 
-BettingTabFrame UtilityBettingCommonMixin::_create_calculator_tab(
-    const QString& title, const QString& help_key, QWidget* input_panel, QWidget* result_panel,
-    int input_width, int result_width) {
-  BettingTabFrame frame = calculator_widgets::tool_scroll_page();
+UtilityBettingCommonMixin::CalculatorTabFrame UtilityBettingCommonMixin::_begin_calculator_tab(
+    const QString& title, const QString& help_key, QWidget* parent) {
+  const BettingTabFrame frame = calculator_widgets::tool_scroll_page(parent);
   _add_betting_page_header(frame.layout, title, help_key);
-  auto* splitter = new QSplitter(Qt::Horizontal);
+  auto* splitter = new QSplitter(Qt::Horizontal, frame.layout->parentWidget());
   splitter->setChildrenCollapsible(false);
+  return {frame.page, frame.layout, splitter};
+}
+
+void UtilityBettingCommonMixin::_finish_calculator_tab(const CalculatorTabFrame& tab,
+                                                       QWidget* input_panel, QWidget* result_panel,
+                                                       int input_width, int result_width) {
+  QSplitter* splitter = tab.splitter;
   splitter->addWidget(input_panel);
   splitter->addWidget(result_panel);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({input_width, result_width});
-  new SplitterOrientationFit(static_cast<QScrollArea*>(frame.page)->viewport(), splitter,
+  new SplitterOrientationFit(static_cast<QScrollArea*>(tab.page)->viewport(), splitter,
                              input_panel);
-  frame.layout->addWidget(splitter, 1);
-  frame.layout->addStretch(1);
-  return frame;
+  tab.layout->addWidget(splitter, 1);
+  tab.layout->addStretch(1);
 }
 
 // ---- prize memory ----

@@ -23,14 +23,17 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFrame;
 class QPushButton;
+class QSplitter;
+class QVBoxLayout;
 class QWidget;
 
 // What the calculator group asks of the part that builds some of its tabs.
 class BettingTabBuilder {
  public:
   virtual ~BettingTabBuilder() = default;
-  // The tab of that calculator, nullptr for the ones another builder makes.
-  virtual QWidget* create_tab(BettingCalculatorKind kind) = 0;
+  // The tab of that calculator, made inside `parent`; nullptr for the ones
+  // another builder makes.
+  virtual QWidget* create_tab(BettingCalculatorKind kind, QWidget* parent) = 0;
 };
 
 // What every betting calculator tab of the page shares: the dialogs and the
@@ -56,12 +59,21 @@ class UtilityBettingCommonMixin : public QObject {
   void set_dialog_presenter(std::unique_ptr<BettingDialogPresenter> presenter);
   BettingDialogPresenter& dialogs() { return *m_dialogs; }
 
-  // The shape every builder shares: scroll page, page header, splitter with
-  // the input panel (stretch 0) and the result panel (stretch 1) at the
+  // The shape every builder shares: scroll page, page header and the
+  // splitter the two panels are built in. It is made inside `parent` and the
+  // panels inside the splitter, so that no widget is styled again when the
+  // tab is put in place.
+  struct CalculatorTabFrame {
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = nullptr;
+    QSplitter* splitter = nullptr;
+  };
+  CalculatorTabFrame _begin_calculator_tab(const QString& title, const QString& help_key,
+                                           QWidget* parent);
+  // The input panel (stretch 0) and the result panel (stretch 1) at the
   // given start widths, then a stretch.
-  BettingTabFrame _create_calculator_tab(const QString& title, const QString& help_key,
-                                         QWidget* input_panel, QWidget* result_panel,
-                                         int input_width, int result_width);
+  void _finish_calculator_tab(const CalculatorTabFrame& tab, QWidget* input_panel,
+                              QWidget* result_panel, int input_width, int result_width);
 
   // Per-star prize memory, one entry per star combo.
   void _sync_bonus_input_for_star(QComboBox* star_combo, QDoubleSpinBox* bonus_input);

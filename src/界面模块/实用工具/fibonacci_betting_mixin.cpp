@@ -57,9 +57,9 @@ FibonacciBettingCalculator::FibonacciBettingCalculator(UtilityBettingCommonMixin
 
 FibonacciBettingCalculator::~FibonacciBettingCalculator() = default;
 
-QWidget* FibonacciBettingCalculator::_create_fibonacci_betting_tab() {
-  return build_tab(
-      {QStringLiteral("斐波那契倍投计算器"), QStringLiteral("斐波那契倍投"), 440, 960});
+QWidget* FibonacciBettingCalculator::_create_fibonacci_betting_tab(QWidget* parent) {
+  return build_tab({QStringLiteral("斐波那契倍投计算器"), QStringLiteral("斐波那契倍投"), 440, 960},
+                   parent);
 }
 
 QWidget* FibonacciBettingCalculator::build_input_panel() {
@@ -147,13 +147,13 @@ void FibonacciBettingCalculator::connect_inputs() {
                          m_max_index_input, m_hit_steps_input, m_miss_steps_input}) {
     connect(spin, &QSpinBox::valueChanged, this, recompute);
   }
-  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_max_capital_input}) {
+  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_capital.input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, recompute);
   }
   for (QComboBox* combo : {m_block.stake_combo, m_hit_action_combo, m_miss_action_combo}) {
     connect(combo, &QComboBox::currentIndexChanged, this, recompute);
   }
-  connect(m_max_capital_checkbox, &QCheckBox::toggled, this, recompute);
+  connect(m_capital.checkbox, &QCheckBox::toggled, this, recompute);
   connect(m_block.star_combo, &QComboBox::currentIndexChanged, this,
           [this] { _handle_fibonacci_star_changed(); });
   connect(m_hit_button, &QPushButton::clicked, this,
@@ -169,11 +169,11 @@ void FibonacciBettingCalculator::_handle_fibonacci_star_changed() { star_changed
 void FibonacciBettingCalculator::refresh_rule_inputs() {
   m_hit_steps_input->setEnabled(moves_by_steps(m_hit_action_combo));
   m_miss_steps_input->setEnabled(moves_by_steps(m_miss_action_combo));
-  m_max_capital_input->setEnabled(m_max_capital_checkbox->isChecked());
+  m_capital.input->setEnabled(m_capital.checkbox->isChecked());
 }
 
 void FibonacciBettingCalculator::_calculate_fibonacci_betting() {
-  if (m_table == nullptr) {
+  if (!m_result_panel.built()) {
     return;
   }
   const auto amounts = show_unit_amounts(false);
@@ -228,8 +228,8 @@ void FibonacciBettingCalculator::fill_table() {
     }
     rows.push_back(std::move(cells));
   }
-  m_model->set_rows(std::move(rows));
-  enable_whole_row_display(m_table)->apply();
+  m_result_panel.set_rows(std::move(rows));
+  enable_whole_row_display(m_result_panel.table())->apply();
 }
 
 void FibonacciBettingCalculator::update_next_execution() {
@@ -249,12 +249,13 @@ void FibonacciBettingCalculator::update_next_execution() {
 void FibonacciBettingCalculator::_update_fibonacci_betting_summary() {
   const auto& plan = *m_plan;
   const bool has_rows = !plan.rows.empty();
-  m_cards[0]->setText(has_rows ? 金额文本(plan.peak_capital) + QStringLiteral(" 元")
-                               : QStringLiteral("-"));
-  m_cards[2]->setText(has_rows ? 带符号金额文本(plan.final_profit) + QStringLiteral(" 元")
-                               : QStringLiteral("-"));
-  m_cards[1]->setText(plan.highest_multiplier == 0 ? QStringLiteral("-")
-                                                   : QString::number(plan.highest_multiplier));
+  m_result_panel.card(0)->setText(has_rows ? 金额文本(plan.peak_capital) + QStringLiteral(" 元")
+                                           : QStringLiteral("-"));
+  m_result_panel.card(2)->setText(
+      has_rows ? 带符号金额文本(plan.final_profit) + QStringLiteral(" 元") : QStringLiteral("-"));
+  m_result_panel.card(1)->setText(plan.highest_multiplier == 0
+                                      ? QStringLiteral("-")
+                                      : QString::number(plan.highest_multiplier));
   const int recorded = plan.actual_result_count;
   const QString assumed_prefix = QStringLiteral("按后续测挂路径，");
   QString card;
@@ -290,10 +291,10 @@ void FibonacciBettingCalculator::_update_fibonacci_betting_summary() {
       card = QStringLiteral("未触发");
       break;
   }
-  m_cards[3]->setText(card);
+  m_result_panel.card(3)->setText(card);
   if (plan.stop_code != FibonacciStop::none) {
     calculator_widgets::set_label_state(m_risk_label, message, state);
-    m_status_label->setText(message);
+    m_result_panel.status_label()->setText(message);
     return;
   }
   if (plan.highest_multiplier >= 1000) {
@@ -308,10 +309,10 @@ void FibonacciBettingCalculator::_update_fibonacci_betting_summary() {
   }
   const auto* next = plan.next_row();
   if (recorded == 0 && m_results.isEmpty()) {
-    m_status_label->setText(QStringLiteral(
+    m_result_panel.status_label()->setText(QStringLiteral(
         "当前第 1 期等开；可以直接点击“中/挂”推进，右侧后续期数默认按“测挂”展示连续挂压力。"));
   } else if (next != nullptr) {
-    m_status_label->setText(
+    m_result_panel.status_label()->setText(
         QStringLiteral("已记录 %1 期结果；第 %2 期等开，序列位 %3、%4 倍，本期投入 %5 元。")
             .arg(recorded)
             .arg(next->period)
@@ -319,7 +320,7 @@ void FibonacciBettingCalculator::_update_fibonacci_betting_summary() {
             .arg(next->multiplier)
             .arg(金额文本(next->current_stake)));
   } else {
-    m_status_label->setText(
+    m_result_panel.status_label()->setText(
         QStringLiteral("已记录 %1 期结果，当前计划期数已用完；继续点击“中/挂”会自动追加下一期。")
             .arg(recorded));
   }
@@ -381,7 +382,7 @@ void FibonacciBettingCalculator::_mark_fibonacci_result(const QString& state) {
   _calculate_fibonacci_betting();
   if (_fibonacci_plan_blocks_next() || m_results.size() >= MAX_PLAN_PERIODS) {
     const auto [title, text] = blocked_message();
-    m_status_label->setText(calculator_format::safe_user_message(text));
+    m_result_panel.status_label()->setText(calculator_format::safe_user_message(text));
     m_common._show_chinese_message(title, text, 消息类型::警告);
     return;
   }
@@ -396,7 +397,8 @@ void FibonacciBettingCalculator::_undo_fibonacci_result() {
   }
   m_results.removeLast();
   _calculate_fibonacci_betting();
-  m_status_label->setText(QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
+  m_result_panel.status_label()->setText(
+      QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
 }
 
 void FibonacciBettingCalculator::_reset_fibonacci_results() {
@@ -405,5 +407,6 @@ void FibonacciBettingCalculator::_reset_fibonacci_results() {
   }
   m_results.clear();
   _calculate_fibonacci_betting();
-  m_status_label->setText(QStringLiteral("已重置斐波那契推演，请从第一期重新标记。"));
+  m_result_panel.status_label()->setText(
+      QStringLiteral("已重置斐波那契推演，请从第一期重新标记。"));
 }

@@ -10,18 +10,6 @@
 
 #include <optional>
 
-class BettingTableModel;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTableView;
-class QWidget;
-class UtilityBettingCommonMixin;
-
 // The 斐波那契倍投 tab: multiples walk a Fibonacci sequence, forward or back
 // after each hit and miss. Results are recorded by hand; every later period
 // is shown as an assumed miss, and every change replays the recorded
@@ -36,7 +24,7 @@ class FibonacciBettingCalculator : public FixedTableBettingCalculator {
   explicit FibonacciBettingCalculator(UtilityBettingCommonMixin& common, QObject* parent = nullptr);
   ~FibonacciBettingCalculator() override;
 
-  QWidget* _create_fibonacci_betting_tab();
+  QWidget* _create_fibonacci_betting_tab(QWidget* parent = nullptr);
 
   // "中" or "挂"; anything else is ignored.
   void _mark_fibonacci_result(const QString& state);
@@ -45,14 +33,7 @@ class FibonacciBettingCalculator : public FixedTableBettingCalculator {
   const std::optional<fibonacci_betting::FibonacciBettingPlan>& fibonacci_current_plan() const {
     return m_plan;
   }
-  QComboBox* fibonacci_star_combo() const { return m_block.star_combo; }
-  QSpinBox* fibonacci_bet_count_input() const { return m_block.bet_count_input; }
-  QComboBox* fibonacci_stake_combo() const { return m_block.stake_combo; }
-  QDoubleSpinBox* fibonacci_bonus_input() const { return m_block.bonus_input; }
   QSpinBox* fibonacci_periods_input() const { return m_periods_input; }
-  QLineEdit* fibonacci_single_bonus_output() const { return m_amount_outputs.single_bonus; }
-  QLineEdit* fibonacci_base_cost_output() const { return m_amount_outputs.base_cost; }
-  QLineEdit* fibonacci_single_profit_output() const { return m_amount_outputs.single_profit; }
   QSpinBox* fibonacci_start_index_input() const { return m_start_index_input; }
   QSpinBox* fibonacci_max_index_input() const { return m_max_index_input; }
   QLineEdit* fibonacci_next_index_output() const { return m_next_index_output; }
@@ -66,16 +47,7 @@ class FibonacciBettingCalculator : public FixedTableBettingCalculator {
   QSpinBox* fibonacci_hit_steps_input() const { return m_hit_steps_input; }
   QComboBox* fibonacci_miss_action_combo() const { return m_miss_action_combo; }
   QSpinBox* fibonacci_miss_steps_input() const { return m_miss_steps_input; }
-  QCheckBox* fibonacci_max_capital_checkbox() const { return m_max_capital_checkbox; }
-  QDoubleSpinBox* fibonacci_max_capital_input() const { return m_max_capital_input; }
   QLabel* fibonacci_risk_label() const { return m_risk_label; }
-  QLabel* fibonacci_status_label() const { return m_status_label; }
-  QLabel* fibonacci_peak_capital_label() const { return m_cards[0]; }
-  QLabel* fibonacci_highest_multiplier_label() const { return m_cards[1]; }
-  QLabel* fibonacci_final_profit_label() const { return m_cards[2]; }
-  QLabel* fibonacci_stop_state_label() const { return m_cards[3]; }
-  QTableView* fibonacci_result_table() const { return m_table; }
-  BettingTableModel* fibonacci_result_model() const { return m_model; }
 
  private:
   void _calculate_fibonacci_betting();

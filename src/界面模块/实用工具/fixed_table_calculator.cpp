@@ -20,9 +20,9 @@ void FixedTableBettingCalculator::add_amount_outputs(QVBoxLayout* layout, QWidge
 }
 
 void FixedTableBettingCalculator::add_capital_stop(QGridLayout* grid, int row, QWidget* panel) {
-  m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
-  m_max_capital_input = calculator_widgets::money_spin(0.001, 1000000000, 1000, panel);
-  calculator_widgets::add_checkbox_field(grid, row, m_max_capital_checkbox, m_max_capital_input,
+  m_capital.checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
+  m_capital.input = calculator_widgets::money_spin(0.001, 1000000000, 1000, panel);
+  calculator_widgets::add_checkbox_field(grid, row, m_capital.checkbox, m_capital.input,
                                          QStringLiteral("元"));
 }
 
@@ -41,10 +41,10 @@ BettingUnitAmounts FixedTableBettingCalculator::show_unit_amounts(bool clamp_pro
 }
 
 std::optional<Decimal> FixedTableBettingCalculator::capital_limit() const {
-  if (!m_max_capital_checkbox->isChecked()) {
+  if (!m_capital.checkbox->isChecked()) {
     return std::nullopt;
   }
-  return calculator_widgets::decimal_from_spin(m_max_capital_input);
+  return calculator_widgets::decimal_from_spin(m_capital.input);
 }
 
 void FixedTableBettingCalculator::star_changed() {

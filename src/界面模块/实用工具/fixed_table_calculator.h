@@ -23,7 +23,16 @@ class FixedTableBettingCalculator : public BettingCalculatorTab {
   Q_OBJECT
 
  public:
+  // 最大本金: the box that turns the stop on and its amount.
+  struct CapitalStop {
+    QCheckBox* checkbox = nullptr;
+    QDoubleSpinBox* input = nullptr;
+  };
+
   ~FixedTableBettingCalculator() override;
+
+  const BettingAmountOutputs& amount_outputs() const { return m_amount_outputs; }
+  const CapitalStop& capital_stop() const { return m_capital; }
 
  protected:
   explicit FixedTableBettingCalculator(UtilityBettingCommonMixin& common, QObject* parent);
@@ -43,6 +52,5 @@ class FixedTableBettingCalculator : public BettingCalculatorTab {
   void star_changed();
 
   BettingAmountOutputs m_amount_outputs;
-  QCheckBox* m_max_capital_checkbox = nullptr;
-  QDoubleSpinBox* m_max_capital_input = nullptr;
+  CapitalStop m_capital;
 };

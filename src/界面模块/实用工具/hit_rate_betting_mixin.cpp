@@ -65,8 +65,9 @@ QString HitRateBettingCalculator::hit_rate_stop_code() const {
   return betting_stop_text(m_replay.stop);
 }
 
-QWidget* HitRateBettingCalculator::_create_hit_rate_betting_tab() {
-  return build_tab({QStringLiteral("命中率倍投计算器"), QStringLiteral("命中率倍投"), 430, 860});
+QWidget* HitRateBettingCalculator::_create_hit_rate_betting_tab(QWidget* parent) {
+  return build_tab({QStringLiteral("命中率倍投计算器"), QStringLiteral("命中率倍投"), 430, 860},
+                   parent);
 }
 
 QWidget* HitRateBettingCalculator::build_input_panel() {
@@ -152,7 +153,7 @@ void HitRateBettingCalculator::_mark_hit_rate_betting_state(const QString& state
   if (!result) return;
   _calculate_hit_rate_betting();
   if (m_replay.stop != BettingStop::None) {
-    state_betting_widgets::show_stop_message(m_common, m_status_label,
+    state_betting_widgets::show_stop_message(m_common, m_result_panel.status_label(),
                                              hit_rate_replay::stop_message(m_replay));
     return;
   }
@@ -168,30 +169,28 @@ void HitRateBettingCalculator::_reset_hit_rate_betting_states() {
 }
 
 void HitRateBettingCalculator::_calculate_hit_rate_betting() {
-  if (m_table == nullptr) return;
+  if (!m_result_panel.built()) return;
   const auto current = settings();
   m_single_bonus_output->setText(金额文本(current.basis.single_bonus));
   m_auto_target_output->setText(金额文本(std::max(Decimal(0), current.basis.single_net())));
-  m_cards[0]->setText(percent_digits(current.expected_rate) + u'%');
-  m_cards[1]->setText(千分位金额文本(current.basis.base_cost) + QStringLiteral(" 元"));
+  m_result_panel.card(0)->setText(percent_digits(current.expected_rate) + u'%');
+  m_result_panel.card(1)->setText(千分位金额文本(current.basis.base_cost) + QStringLiteral(" 元"));
 
   const auto funding = hit_rate_replay::funding_assessment(current);
-  m_funding[0]->setText(funding.worst_capital);
-  m_funding[1]->setText(funding.highest_multiple);
-  state_betting_widgets::set_risk_label(m_funding_label, funding);
+  show_funding(funding);
 
   m_replay = hit_rate_replay::replay(current, m_sequence);
   const bool invalid = m_replay.stop == BettingStop::Invalid;
-  m_cards[2]->setText(
+  m_result_panel.card(2)->setText(
       invalid || m_replay.highest_multiple == 0
           ? QStringLiteral("-")
           : QStringLiteral("%1 倍 · %2").arg(m_replay.highest_multiple).arg(m_replay.highest_tier));
-  m_cards[3]->setText(invalid ? QStringLiteral("-")
-                              : 千分位金额文本(m_replay.peak) + QStringLiteral(" 元"));
+  m_result_panel.card(3)->setText(invalid ? QStringLiteral("-")
+                                          : 千分位金额文本(m_replay.peak) + QStringLiteral(" 元"));
   fill_table();
   state_betting_widgets::show_next_execution(m_next, m_replay.rows);
   refresh_runtime_controls();
-  m_status_label->setText(hit_rate_replay::status_text(current, m_replay));
+  m_result_panel.status_label()->setText(hit_rate_replay::status_text(current, m_replay));
 }
 
 void HitRateBettingCalculator::fill_table() {
@@ -211,7 +210,7 @@ void HitRateBettingCalculator::fill_table() {
          pending ? QString() : yield_text(row.cumulative_profit, row.invested),
          pending ? QString() : rate_text(row.hits, row.completed), QString::number(row.needed)}));
   }
-  m_model->set_rows(std::move(rows));
+  m_result_panel.set_rows(std::move(rows));
 }
 
 void HitRateBettingCalculator::refresh_runtime_controls() {

@@ -17,7 +17,7 @@ class HitRateBettingCalculator : public StateBettingCalculator {
   explicit HitRateBettingCalculator(UtilityBettingCommonMixin& common, QObject* parent = nullptr);
   ~HitRateBettingCalculator() override;
 
-  QWidget* _create_hit_rate_betting_tab();
+  QWidget* _create_hit_rate_betting_tab(QWidget* parent = nullptr);
   void _mark_hit_rate_betting_state(const QString& state);
   void _undo_hit_rate_state();
   void _reset_hit_rate_betting_states();
@@ -26,32 +26,10 @@ class HitRateBettingCalculator : public StateBettingCalculator {
   const hit_rate_replay::BetResults& hit_rate_state_sequence() const { return m_sequence; }
   QString hit_rate_stop_code() const;
   const hit_rate_replay::HitRateReplay& hit_rate_last_replay() const { return m_replay; }
-  QComboBox* hit_rate_star_combo() const { return m_block.star_combo; }
-  QSpinBox* hit_rate_bet_count_input() const { return m_block.bet_count_input; }
-  QComboBox* hit_rate_stake_combo() const { return m_block.stake_combo; }
-  QDoubleSpinBox* hit_rate_bonus_input() const { return m_block.bonus_input; }
   QLineEdit* hit_rate_single_bonus_output() const { return m_single_bonus_output; }
-  QRadioButton* hit_rate_auto_radio() const { return m_target_mode.auto_radio; }
-  QRadioButton* hit_rate_custom_radio() const { return m_target_mode.custom_radio; }
   QLineEdit* hit_rate_auto_target_output() const { return m_auto_target_output; }
   QDoubleSpinBox* hit_rate_custom_target_input() const { return m_custom_target_input; }
   QDoubleSpinBox* hit_rate_expected_input() const { return m_expected_input; }
-  QCheckBox* hit_rate_max_periods_checkbox() const { return m_stops.max_periods; }
-  QSpinBox* hit_rate_max_periods_input() const { return m_stops.max_periods_input; }
-  QCheckBox* hit_rate_max_capital_checkbox() const { return m_stops.max_capital; }
-  QDoubleSpinBox* hit_rate_max_capital_input() const { return m_stops.max_capital_input; }
-  QCheckBox* hit_rate_unreachable_checkbox() const { return m_stops.unreachable; }
-  const NextExecutionGrid& hit_rate_next_execution() const { return m_next; }
-  QPushButton* hit_rate_hit_button() const { return m_buttons.hit; }
-  QPushButton* hit_rate_miss_button() const { return m_buttons.miss; }
-  QPushButton* hit_rate_undo_button() const { return m_buttons.undo; }
-  QPushButton* hit_rate_reset_button() const { return m_buttons.reset; }
-  QLineEdit* hit_rate_worst_capital_output() const { return m_funding[0]; }
-  QLineEdit* hit_rate_highest_multiple_output() const { return m_funding[1]; }
-  QLabel* hit_rate_funding_label() const { return m_funding_label; }
-  QLabel* hit_rate_status_label() const { return m_status_label; }
-  const std::vector<QLabel*>& hit_rate_cards() const { return m_cards; }
-  BettingTableModel* hit_rate_result_model() const { return m_model; }
 
  private:
   QWidget* build_input_panel() override;

@@ -54,8 +54,9 @@ QString LayeredBettingCalculator::layered_stop_code() const {
   return betting_stop_text(m_replay.stop);
 }
 
-QWidget* LayeredBettingCalculator::_create_layered_betting_tab() {
-  return build_tab({QStringLiteral("层进倍投计算器"), QStringLiteral("层进倍投"), 470, 940});
+QWidget* LayeredBettingCalculator::_create_layered_betting_tab(QWidget* parent) {
+  return build_tab({QStringLiteral("层进倍投计算器"), QStringLiteral("层进倍投"), 470, 940},
+                   parent);
 }
 
 QWidget* LayeredBettingCalculator::build_input_panel() {
@@ -169,7 +170,7 @@ void LayeredBettingCalculator::_reset_layered_states() {
 }
 
 void LayeredBettingCalculator::_calculate_layered_betting() {
-  if (m_table == nullptr) return;
+  if (!m_result_panel.built()) return;
   const auto current = settings();
   show_unit_amounts(current.basis.single_bonus, current.basis.base_cost, current.single_profit());
   const QString stage_probability =
@@ -183,24 +184,23 @@ void LayeredBettingCalculator::_calculate_layered_betting() {
   const bool unprofitable = current.single_profit() <= Decimal(0);
   const auto& progress = m_replay.progress;
   if (unprofitable) {
-    for (QLabel* card : m_cards) card->setText(QStringLiteral("-"));
+    m_result_panel.set_all_cards(QStringLiteral("-"));
     m_auto_target_output->setText(QStringLiteral("-"));
   } else {
     m_auto_target_output->setText(金额文本(current.auto_target(progress)));
-    m_cards[0]->setText(QStringLiteral("第 %1 层").arg(progress.stage));
-    m_cards[1]->setText(QStringLiteral("%1 / %2").arg(progress.group).arg(progress.group_period));
-    m_cards[2]->setText(
+    m_result_panel.card(0)->setText(QStringLiteral("第 %1 层").arg(progress.stage));
+    m_result_panel.card(1)->setText(
+        QStringLiteral("%1 / %2").arg(progress.group).arg(progress.group_period));
+    m_result_panel.card(2)->setText(
         QStringLiteral("%1 / %2").arg(progress.hit_count).arg(progress.target_hits));
-    m_cards[3]->setText(stage_probability);
+    m_result_panel.card(3)->setText(stage_probability);
   }
   fill_table();
   state_betting_widgets::show_next_execution(m_next, m_replay.rows);
   const auto funding = layered_replay::funding_assessment(current, m_replay);
-  m_funding[0]->setText(funding.worst_capital);
-  m_funding[1]->setText(funding.highest_multiple);
-  state_betting_widgets::set_risk_label(m_funding_label, funding);
+  show_funding(funding);
   refresh_controls();
-  m_status_label->setText(layered_replay::status_text(current, m_replay));
+  m_result_panel.status_label()->setText(layered_replay::status_text(current, m_replay));
 }
 
 void LayeredBettingCalculator::fill_table() {
@@ -219,7 +219,7 @@ void LayeredBettingCalculator::fill_table() {
          state_betting_widgets::optional_amount(row.current_profit, true),
          state_betting_widgets::optional_amount(row.cumulative_profit, true), row.action}));
   }
-  m_model->set_rows(std::move(rows));
+  m_result_panel.set_rows(std::move(rows));
 }
 
 void LayeredBettingCalculator::refresh_controls() {

@@ -17,7 +17,7 @@ class LayeredBettingCalculator : public StateBettingCalculator {
   explicit LayeredBettingCalculator(UtilityBettingCommonMixin& common, QObject* parent = nullptr);
   ~LayeredBettingCalculator() override;
 
-  QWidget* _create_layered_betting_tab();
+  QWidget* _create_layered_betting_tab(QWidget* parent = nullptr);
   void _mark_layered_state(const QString& state);
   void _undo_layered_state();
   void _reset_layered_states();
@@ -26,29 +26,11 @@ class LayeredBettingCalculator : public StateBettingCalculator {
   const layered_replay::LayeredPlan& layered_plan() const { return m_plan; }
   const layered_replay::LayeredReplay& layered_last_replay() const { return m_replay; }
   QString layered_stop_code() const;
-  QComboBox* layered_star_combo() const { return m_block.star_combo; }
-  QSpinBox* layered_bet_count_input() const { return m_block.bet_count_input; }
-  QDoubleSpinBox* layered_bonus_input() const { return m_block.bonus_input; }
   QSpinBox* layered_stage_periods_input() const { return m_stage_periods_input; }
   QSpinBox* layered_addition_input() const { return m_addition_input; }
   QLineEdit* layered_stage_probability_output() const { return m_stage_probability_output; }
   QLineEdit* layered_recommended_output() const { return m_recommended_output; }
   QLineEdit* layered_auto_target_output() const { return m_auto_target_output; }
-  QCheckBox* layered_max_periods_checkbox() const { return m_stops.max_periods; }
-  QSpinBox* layered_max_periods_input() const { return m_stops.max_periods_input; }
-  QCheckBox* layered_max_capital_checkbox() const { return m_stops.max_capital; }
-  QDoubleSpinBox* layered_max_capital_input() const { return m_stops.max_capital_input; }
-  QCheckBox* layered_unreachable_checkbox() const { return m_stops.unreachable; }
-  const NextExecutionGrid& layered_next_execution() const { return m_next; }
-  QPushButton* layered_hit_button() const { return m_buttons.hit; }
-  QPushButton* layered_miss_button() const { return m_buttons.miss; }
-  QPushButton* layered_undo_button() const { return m_buttons.undo; }
-  QLineEdit* layered_worst_capital_output() const { return m_funding[0]; }
-  QLineEdit* layered_highest_multiple_output() const { return m_funding[1]; }
-  QLabel* layered_funding_label() const { return m_funding_label; }
-  QLabel* layered_status_label() const { return m_status_label; }
-  const std::vector<QLabel*>& layered_cards() const { return m_cards; }
-  BettingTableModel* layered_result_model() const { return m_model; }
 
  private:
   QWidget* build_input_panel() override;

@@ -49,8 +49,9 @@ QString MiddleRecoveryBettingCalculator::middle_recovery_stop_code() const {
   return betting_stop_text(m_replay.stop);
 }
 
-QWidget* MiddleRecoveryBettingCalculator::_create_middle_recovery_betting_tab() {
-  return build_tab({QStringLiteral("中挂倍投计算器"), QStringLiteral("中挂倍投"), 440, 900});
+QWidget* MiddleRecoveryBettingCalculator::_create_middle_recovery_betting_tab(QWidget* parent) {
+  return build_tab({QStringLiteral("中挂倍投计算器"), QStringLiteral("中挂倍投"), 440, 900},
+                   parent);
 }
 
 QWidget* MiddleRecoveryBettingCalculator::build_input_panel() {
@@ -134,7 +135,7 @@ middle_recovery_replay::MiddleRecoverySettings MiddleRecoveryBettingCalculator::
 }
 
 void MiddleRecoveryBettingCalculator::ratio_changed() {
-  if (m_table == nullptr) return;
+  if (!m_result_panel.built()) return;
   m_plan.ratios[static_cast<std::int64_t>(m_plan.results.size())] = target_ratio();
   _calculate_middle_recovery_betting();
 }
@@ -148,7 +149,7 @@ void MiddleRecoveryBettingCalculator::_mark_middle_recovery_state(const QString&
   if (!result) return;
   _calculate_middle_recovery_betting();
   if (m_replay.stop != BettingStop::None) {
-    state_betting_widgets::show_stop_message(m_common, m_status_label,
+    state_betting_widgets::show_stop_message(m_common, m_result_panel.status_label(),
                                              middle_recovery_replay::stop_message(m_replay));
     return;
   }
@@ -159,7 +160,7 @@ void MiddleRecoveryBettingCalculator::_mark_middle_recovery_state(const QString&
 void MiddleRecoveryBettingCalculator::_adjust_middle_recovery_additions(int delta) {
   _calculate_middle_recovery_betting();
   if (m_replay.stop != BettingStop::None) {
-    state_betting_widgets::show_stop_message(m_common, m_status_label,
+    state_betting_widgets::show_stop_message(m_common, m_result_panel.status_label(),
                                              middle_recovery_replay::stop_message(m_replay));
     return;
   }
@@ -174,26 +175,25 @@ void MiddleRecoveryBettingCalculator::_reset_middle_recovery_states() {
 }
 
 void MiddleRecoveryBettingCalculator::_calculate_middle_recovery_betting() {
-  if (m_table == nullptr) return;
+  if (!m_result_panel.built()) return;
   const auto current = settings();
   show_unit_amounts(current.basis.single_bonus, current.basis.base_cost, current.single_profit());
   refresh_mode_controls();
   const auto funding = middle_recovery_replay::funding_assessment(current, m_plan);
-  m_funding[0]->setText(funding.worst_capital);
-  m_funding[1]->setText(funding.highest_multiple);
-  state_betting_widgets::set_risk_label(m_funding_label, funding);
+  show_funding(funding);
 
   m_replay = middle_recovery_replay::replay(current, m_plan);
   m_auto_target_output->setText(金额文本(m_replay.auto_target));
   const bool unprofitable = current.single_profit() <= Decimal(0);
   if (unprofitable) {
-    for (QLabel* card : m_cards) card->setText(QStringLiteral("-"));
+    m_result_panel.set_all_cards(QStringLiteral("-"));
     for (QLineEdit* output : m_progress) output->setText(QStringLiteral("-"));
   } else {
-    m_cards[0]->setText(QStringLiteral("%1 次").arg(m_replay.target_hits));
-    m_cards[1]->setText(QStringLiteral("%1 / %2").arg(m_replay.hits).arg(m_replay.misses));
-    m_cards[2]->setText(QStringLiteral("%1 次").arg(m_replay.remaining));
-    m_cards[3]->setText(千分位金额文本(m_replay.peak) + QStringLiteral(" 元"));
+    m_result_panel.card(0)->setText(QStringLiteral("%1 次").arg(m_replay.target_hits));
+    m_result_panel.card(1)->setText(
+        QStringLiteral("%1 / %2").arg(m_replay.hits).arg(m_replay.misses));
+    m_result_panel.card(2)->setText(QStringLiteral("%1 次").arg(m_replay.remaining));
+    m_result_panel.card(3)->setText(千分位金额文本(m_replay.peak) + QStringLiteral(" 元"));
     m_progress[0]->setText(QString::number(m_replay.target_hits));
     m_progress[1]->setText(QString::number(m_plan.total_additions()));
     m_progress[2]->setText(QString::number(m_replay.remaining));
@@ -201,7 +201,7 @@ void MiddleRecoveryBettingCalculator::_calculate_middle_recovery_betting() {
   fill_table();
   state_betting_widgets::show_next_execution(m_next, m_replay.rows);
   refresh_runtime_controls();
-  m_status_label->setText(middle_recovery_replay::status_text(m_replay));
+  m_result_panel.status_label()->setText(middle_recovery_replay::status_text(m_replay));
 }
 
 void MiddleRecoveryBettingCalculator::fill_table() {
@@ -220,7 +220,7 @@ void MiddleRecoveryBettingCalculator::fill_table() {
          pending ? QString() : 带符号金额文本(row.cumulative_profit),
          row.additions > 0 ? QString::number(row.additions) : QString()}));
   }
-  m_model->set_rows(std::move(rows));
+  m_result_panel.set_rows(std::move(rows));
 }
 
 void MiddleRecoveryBettingCalculator::refresh_runtime_controls() {

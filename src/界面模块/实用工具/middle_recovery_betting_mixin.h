@@ -18,7 +18,7 @@ class MiddleRecoveryBettingCalculator : public StateBettingCalculator {
                                            QObject* parent = nullptr);
   ~MiddleRecoveryBettingCalculator() override;
 
-  QWidget* _create_middle_recovery_betting_tab();
+  QWidget* _create_middle_recovery_betting_tab(QWidget* parent = nullptr);
   void _mark_middle_recovery_state(const QString& state);
   void _adjust_middle_recovery_additions(int delta);
   void _undo_middle_recovery_state();
@@ -30,34 +30,12 @@ class MiddleRecoveryBettingCalculator : public StateBettingCalculator {
     return m_replay;
   }
   QString middle_recovery_stop_code() const;
-  QComboBox* middle_recovery_star_combo() const { return m_block.star_combo; }
-  QSpinBox* middle_recovery_bet_count_input() const { return m_block.bet_count_input; }
-  QComboBox* middle_recovery_stake_combo() const { return m_block.stake_combo; }
-  QDoubleSpinBox* middle_recovery_bonus_input() const { return m_block.bonus_input; }
-  QRadioButton* middle_recovery_auto_radio() const { return m_target_mode.auto_radio; }
-  QRadioButton* middle_recovery_custom_radio() const { return m_target_mode.custom_radio; }
   QDoubleSpinBox* middle_recovery_ratio_input() const { return m_ratio_input; }
   QLineEdit* middle_recovery_auto_target_output() const { return m_auto_target_output; }
   QDoubleSpinBox* middle_recovery_custom_target_input() const { return m_custom_target_input; }
-  QCheckBox* middle_recovery_max_periods_checkbox() const { return m_stops.max_periods; }
-  QSpinBox* middle_recovery_max_periods_input() const { return m_stops.max_periods_input; }
-  QCheckBox* middle_recovery_max_capital_checkbox() const { return m_stops.max_capital; }
-  QDoubleSpinBox* middle_recovery_max_capital_input() const { return m_stops.max_capital_input; }
-  QCheckBox* middle_recovery_unreachable_checkbox() const { return m_stops.unreachable; }
   QPushButton* middle_recovery_add_button() const { return m_add_button; }
   QPushButton* middle_recovery_remove_addition_button() const { return m_remove_button; }
-  const NextExecutionGrid& middle_recovery_next_execution() const { return m_next; }
-  QPushButton* middle_recovery_hit_button() const { return m_buttons.hit; }
-  QPushButton* middle_recovery_miss_button() const { return m_buttons.miss; }
-  QPushButton* middle_recovery_undo_button() const { return m_buttons.undo; }
-  QPushButton* middle_recovery_reset_button() const { return m_buttons.reset; }
-  QLineEdit* middle_recovery_worst_capital_output() const { return m_funding[0]; }
-  QLineEdit* middle_recovery_highest_multiple_output() const { return m_funding[1]; }
-  QLabel* middle_recovery_funding_label() const { return m_funding_label; }
-  QLabel* middle_recovery_status_label() const { return m_status_label; }
   const std::vector<QLineEdit*>& middle_recovery_progress_outputs() const { return m_progress; }
-  const std::vector<QLabel*>& middle_recovery_cards() const { return m_cards; }
-  BettingTableModel* middle_recovery_result_model() const { return m_model; }
 
  private:
   QWidget* build_input_panel() override;

@@ -58,6 +58,23 @@ push_betting::PushBettingPlan invalid_plan() {
   return plan;
 }
 
+// One wave of `periods` from one multiple at `base_cost`, no target, loss or
+// capital stop yet: what the plan and its automatic target start from.
+push_betting::PushPlanRequest one_wave_request(const BettingParameterBlock& block, int periods,
+                                               const Decimal& base_cost) {
+  return {betting_core::STAKE_OPTIONS(),
+          betting_core::normalize_odds_prize_for_star(
+              calculator_widgets::decimal_from_spin(block.bonus_input),
+              betting_parameters::star_value(block.star_combo)),
+          block.bet_count_input->value(),
+          periods,
+          1,
+          base_cost,
+          Decimal(0),
+          Decimal(0),
+          std::nullopt};
+}
+
 }  // namespace
 }  // namespace push_betting_mixin
 
@@ -72,8 +89,9 @@ PushBettingCalculator::PushBettingCalculator(UtilityBettingCommonMixin& common,
 
 PushBettingCalculator::~PushBettingCalculator() = default;
 
-QWidget* PushBettingCalculator::_create_push_betting_tab() {
-  return build_tab({QStringLiteral("推波倍投计算器"), QStringLiteral("推波倍投"), 450, 960});
+QWidget* PushBettingCalculator::_create_push_betting_tab(QWidget* parent) {
+  return build_tab({QStringLiteral("推波倍投计算器"), QStringLiteral("推波倍投"), 450, 960},
+                   parent);
 }
 
 QWidget* PushBettingCalculator::build_input_panel() {
@@ -161,13 +179,13 @@ void PushBettingCalculator::connect_inputs() {
     connect(spin, &QSpinBox::valueChanged, this, recompute);
   }
   for (QDoubleSpinBox* spin : {m_block.bonus_input, m_initial_loss_input, m_custom_rate_input,
-                               m_auto_ratio_input, m_custom_amount_input, m_max_capital_input}) {
+                               m_auto_ratio_input, m_custom_amount_input, m_capital.input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, recompute);
   }
   for (QComboBox* combo : {m_block.stake_combo, m_probability_source_combo}) {
     connect(combo, &QComboBox::currentIndexChanged, this, recompute);
   }
-  connect(m_max_capital_checkbox, &QCheckBox::toggled, this, recompute);
+  connect(m_capital.checkbox, &QCheckBox::toggled, this, recompute);
   connect(m_calculate_button, &QPushButton::clicked, this, recompute);
   connect(m_block.star_combo, &QComboBox::currentIndexChanged, this,
           [this] { _handle_push_betting_star_changed(); });
@@ -194,7 +212,7 @@ void PushBettingCalculator::refresh_enabled_states() {
   m_auto_ratio_input->setEnabled(m_auto_target_radio->isChecked());
   m_custom_amount_input->setEnabled(m_custom_target_radio->isChecked());
   m_custom_rate_input->setEnabled(m_probability_source_combo->currentText() == CUSTOM_SOURCE);
-  m_max_capital_input->setEnabled(m_max_capital_checkbox->isChecked());
+  m_capital.input->setEnabled(m_capital.checkbox->isChecked());
 }
 
 Decimal PushBettingCalculator::hit_probability() const {
@@ -208,19 +226,8 @@ Decimal PushBettingCalculator::hit_probability() const {
 Decimal PushBettingCalculator::_push_betting_auto_profit() const {
   const auto amounts = betting_parameters::unit_amounts(m_block.star_combo, m_block.bet_count_input,
                                                         m_block.stake_combo, m_block.bonus_input);
-  const push_betting::PushPlanRequest request{
-      betting_core::STAKE_OPTIONS(),
-      betting_core::normalize_odds_prize_for_star(
-          calculator_widgets::decimal_from_spin(m_block.bonus_input),
-          betting_parameters::star_value(m_block.star_combo)),
-      m_block.bet_count_input->value(),
-      m_periods_input->value(),
-      1,
-      amounts.base_cost,
-      Decimal(0),
-      Decimal(0),
-      std::nullopt};
-  const auto plan = push_betting::build_push_betting_plan(request);
+  const auto plan = push_betting::build_push_betting_plan(
+      one_wave_request(m_block, m_periods_input->value(), amounts.base_cost));
   if (plan.rows.empty()) {
     return Decimal(0);
   }
@@ -228,7 +235,7 @@ Decimal PushBettingCalculator::_push_betting_auto_profit() const {
 }
 
 void PushBettingCalculator::_calculate_push_betting() {
-  if (m_table == nullptr) {
+  if (!m_result_panel.built()) {
     return;
   }
   ++m_recompute_count;
@@ -251,31 +258,24 @@ void PushBettingCalculator::_calculate_push_betting() {
 
   if (amounts.single_profit <= Decimal(0) || auto_profit <= Decimal(0)) {
     m_plan = invalid_plan();
-    m_model->set_rows({});
+    m_result_panel.set_rows({});
     _update_push_betting_summary();
     calculator_widgets::set_label_state(
         m_risk_label,
         QStringLiteral("当前奖金不足以形成有效推波，请检查星级、注数、档位和平台赔率奖金。"),
         BettingRiskState::danger);
-    m_status_label->setText(
+    m_result_panel.status_label()->setText(
         QStringLiteral("单倍奖金必须大于单倍投入，且奖金需要能够继续滚入下一期。"));
     m_copy_button->setEnabled(false);
     return;
   }
 
   const std::optional<Decimal> max_capital = capital_limit();
-  const push_betting::PushPlanRequest request{
-      betting_core::STAKE_OPTIONS(),
-      betting_core::normalize_odds_prize_for_star(
-          calculator_widgets::decimal_from_spin(m_block.bonus_input),
-          betting_parameters::star_value(m_block.star_combo)),
-      m_block.bet_count_input->value(),
-      m_periods_input->value(),
-      m_wave_count_input->value(),
-      amounts.base_cost,
-      m_target_profit,
-      calculator_widgets::decimal_from_spin(m_initial_loss_input),
-      max_capital};
+  auto request = one_wave_request(m_block, m_periods_input->value(), amounts.base_cost);
+  request.wave_count = m_wave_count_input->value();
+  request.target_profit = m_target_profit;
+  request.initial_loss = calculator_widgets::decimal_from_spin(m_initial_loss_input);
+  request.max_capital = max_capital;
   m_plan = push_betting::build_push_betting_plan(request);
   _fill_push_betting_table();
   _update_push_betting_summary();
@@ -292,7 +292,7 @@ void PushBettingCalculator::_calculate_push_betting() {
                                 .arg(金额文本(*max_capital))
                                 .arg(m_plan.generated_waves);
     calculator_widgets::set_label_state(m_risk_label, message, BettingRiskState::danger);
-    m_status_label->setText(message);
+    m_result_panel.status_label()->setText(message);
     return;
   }
   if (m_plan.stop_code == PushStop::invalid) {
@@ -300,7 +300,7 @@ void PushBettingCalculator::_calculate_push_betting() {
         QStringLiteral("第 %1 波无法生成满足收益目标的整数倍方案，请减少波数、推波期数或收益目标。")
             .arg(m_plan.stop_wave);
     calculator_widgets::set_label_state(m_risk_label, message, BettingRiskState::danger);
-    m_status_label->setText(message);
+    m_result_panel.status_label()->setText(message);
     return;
   }
   const QString summary =
@@ -314,8 +314,9 @@ void PushBettingCalculator::_calculate_push_betting() {
       summary + (unlikely ? QStringLiteral("完整推波概率偏低，请优先降低推波期数或提高方案命中率。")
                           : QStringLiteral("概率仅为理论值，历史表现不代表未来结果。")),
       unlikely ? BettingRiskState::danger : BettingRiskState::warning);
-  m_status_label->setText(summary + QStringLiteral("每一波完整推满并命中时，累计盈亏不低于 %1 元。")
-                                        .arg(金额文本(m_target_profit)));
+  m_result_panel.status_label()->setText(
+      summary + QStringLiteral("每一波完整推满并命中时，累计盈亏不低于 %1 元。")
+                    .arg(金额文本(m_target_profit)));
 }
 
 void PushBettingCalculator::_fill_push_betting_table() {
@@ -351,16 +352,17 @@ void PushBettingCalculator::_fill_push_betting_table() {
     cells.background = row.wave % 2 == 1 ? odd_wave : even_wave;
     rows.push_back(std::move(cells));
   }
-  m_model->set_rows(std::move(rows));
-  enable_whole_row_display(m_table)->apply();
+  m_result_panel.set_rows(std::move(rows));
+  enable_whole_row_display(m_result_panel.table())->apply();
 }
 
 void PushBettingCalculator::_update_push_betting_summary() {
-  m_cards[0]->setText(calculator_format::probability_text(m_wave_probability.to_double()));
-  m_cards[1]->setText(
+  m_result_panel.card(0)->setText(
+      calculator_format::probability_text(m_wave_probability.to_double()));
+  m_result_panel.card(1)->setText(
       QStringLiteral("%1 / %2").arg(m_plan.generated_waves).arg(m_wave_count_input->value()));
-  m_cards[2]->setText(金额文本(m_plan.peak_capital) + QStringLiteral(" 元"));
-  m_cards[3]->setText(
+  m_result_panel.card(2)->setText(金额文本(m_plan.peak_capital) + QStringLiteral(" 元"));
+  m_result_panel.card(3)->setText(
       m_plan.highest_multiplier == 0
           ? QStringLiteral("-")
           : QStringLiteral("%1（%2）").arg(m_plan.highest_multiplier).arg(m_plan.highest_stake));
@@ -368,7 +370,7 @@ void PushBettingCalculator::_update_push_betting_summary() {
 
 void PushBettingCalculator::_copy_push_betting_plan() {
   QStringList lines{push_table_headers().join(u'\t')};
-  for (const auto& row : m_model->rows()) {
+  for (const auto& row : m_result_panel.model()->rows()) {
     QStringList cells;
     for (const auto& cell : row.cells) {
       cells << cell.text;
@@ -376,8 +378,8 @@ void PushBettingCalculator::_copy_push_betting_plan() {
     lines << cells.join(u'\t');
   }
   QGuiApplication::clipboard()->setText(lines.join(u'\n'));
-  show_status(
-      QStringLiteral("已复制 %1 行推波方案，可直接粘贴到表格软件。").arg(m_model->rowCount()));
+  show_status(QStringLiteral("已复制 %1 行推波方案，可直接粘贴到表格软件。")
+                  .arg(m_result_panel.model()->rowCount()));
 }
 
 void PushBettingCalculator::_save_push_strategy_to_smart_betting() {
@@ -434,8 +436,8 @@ void PushBettingCalculator::_reset_push_betting() {
   m_auto_target_radio->setChecked(true);
   m_auto_ratio_input->setValue(100);
   m_custom_amount_input->setValue(1);
-  m_max_capital_checkbox->setChecked(false);
-  m_max_capital_input->setValue(1000);
+  m_capital.checkbox->setChecked(false);
+  m_capital.input->setValue(1000);
   _calculate_push_betting();
   show_status(QStringLiteral("已恢复推波倍投默认参数。"));
 }

@@ -9,18 +9,6 @@
 
 #include <optional>
 
-class BettingTableModel;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTableView;
-class QWidget;
-class UtilityBettingCommonMixin;
 class BettingStrategySavePrompt;
 
 // The 推波倍投 tab: the static table of the push method. Each wave rolls
@@ -35,7 +23,7 @@ class PushBettingCalculator : public FixedTableBettingCalculator {
                         QObject* parent = nullptr);
   ~PushBettingCalculator() override;
 
-  QWidget* _create_push_betting_tab();
+  QWidget* _create_push_betting_tab(QWidget* parent = nullptr);
 
   void _calculate_push_betting();
   void _copy_push_betting_plan();
@@ -47,16 +35,9 @@ class PushBettingCalculator : public FixedTableBettingCalculator {
   Decimal _push_betting_auto_profit() const;
 
   const push_betting::PushBettingPlan& push_betting_current_plan() const { return m_plan; }
-  QComboBox* push_betting_star_combo() const { return m_block.star_combo; }
-  QSpinBox* push_betting_bet_count_input() const { return m_block.bet_count_input; }
-  QComboBox* push_betting_stake_combo() const { return m_block.stake_combo; }
-  QDoubleSpinBox* push_betting_bonus_input() const { return m_block.bonus_input; }
   QSpinBox* push_betting_periods_input() const { return m_periods_input; }
   QSpinBox* push_betting_wave_count_input() const { return m_wave_count_input; }
   QDoubleSpinBox* push_betting_initial_loss_input() const { return m_initial_loss_input; }
-  QLineEdit* push_betting_single_bonus_output() const { return m_amount_outputs.single_bonus; }
-  QLineEdit* push_betting_base_cost_output() const { return m_amount_outputs.base_cost; }
-  QLineEdit* push_betting_single_profit_output() const { return m_amount_outputs.single_profit; }
   QComboBox* push_betting_probability_source_combo() const { return m_probability_source_combo; }
   QDoubleSpinBox* push_betting_custom_rate_input() const { return m_custom_rate_input; }
   QLineEdit* push_betting_wave_probability_output() const { return m_wave_probability_output; }
@@ -65,20 +46,11 @@ class PushBettingCalculator : public FixedTableBettingCalculator {
   QDoubleSpinBox* push_betting_auto_ratio_input() const { return m_auto_ratio_input; }
   QLineEdit* push_betting_auto_amount_output() const { return m_auto_amount_output; }
   QDoubleSpinBox* push_betting_custom_amount_input() const { return m_custom_amount_input; }
-  QCheckBox* push_betting_max_capital_checkbox() const { return m_max_capital_checkbox; }
-  QDoubleSpinBox* push_betting_max_capital_input() const { return m_max_capital_input; }
   QPushButton* push_betting_calculate_button() const { return m_calculate_button; }
   QPushButton* push_betting_copy_button() const { return m_copy_button; }
   QPushButton* push_betting_save_button() const { return m_save_button; }
   QPushButton* push_betting_reset_button() const { return m_reset_button; }
   QLabel* push_betting_risk_label() const { return m_risk_label; }
-  QLabel* push_betting_status_label() const { return m_status_label; }
-  QLabel* push_betting_probability_card() const { return m_cards[0]; }
-  QLabel* push_betting_waves_card() const { return m_cards[1]; }
-  QLabel* push_betting_peak_capital_card() const { return m_cards[2]; }
-  QLabel* push_betting_highest_multiplier_card() const { return m_cards[3]; }
-  QTableView* push_betting_result_table() const { return m_table; }
-  BettingTableModel* push_betting_result_model() const { return m_model; }
   int recompute_count() const { return m_recompute_count; }
 
  private:

@@ -56,8 +56,9 @@ QString PushWaveBettingCalculator::push_wave_stop_code() const {
   return betting_stop_text(m_replay.stop);
 }
 
-QWidget* PushWaveBettingCalculator::_create_push_wave_betting_tab() {
-  return build_tab({QStringLiteral("层进推波计算器"), QStringLiteral("层进推波"), 480, 930});
+QWidget* PushWaveBettingCalculator::_create_push_wave_betting_tab(QWidget* parent) {
+  return build_tab({QStringLiteral("层进推波计算器"), QStringLiteral("层进推波"), 480, 930},
+                   parent);
 }
 
 QWidget* PushWaveBettingCalculator::build_input_panel() {
@@ -172,7 +173,7 @@ void PushWaveBettingCalculator::_reset_push_wave_states() {
 }
 
 void PushWaveBettingCalculator::_calculate_push_wave_betting() {
-  if (m_table == nullptr) return;
+  if (!m_result_panel.built()) return;
   const auto current = settings();
   show_unit_amounts(current.basis.single_bonus, current.basis.base_cost,
                     current.basis.single_net());
@@ -197,23 +198,21 @@ void PushWaveBettingCalculator::_calculate_push_wave_betting() {
 
   m_replay = push_wave_replay::replay(current, m_plan);
   if (m_replay.unprofitable) {
-    for (QLabel* card : m_cards) card->setText(QStringLiteral("-"));
+    m_result_panel.set_all_cards(QStringLiteral("-"));
   } else {
-    m_cards[0]->setText(QStringLiteral("第 %1 层").arg(m_replay.progress.stage));
-    m_cards[1]->setText(
+    m_result_panel.card(0)->setText(QStringLiteral("第 %1 层").arg(m_replay.progress.stage));
+    m_result_panel.card(1)->setText(
         QStringLiteral("%1 / %2").arg(m_replay.progress.wave_period).arg(current.push_periods));
-    m_cards[2]->setText(full_text);
-    m_cards[3]->setText(带符号金额文本(m_replay.profit) + QStringLiteral(" 元"));
+    m_result_panel.card(2)->setText(full_text);
+    m_result_panel.card(3)->setText(带符号金额文本(m_replay.profit) + QStringLiteral(" 元"));
   }
   fill_table();
   state_betting_widgets::show_next_execution(m_next, m_replay.rows);
   const auto funding = push_wave_replay::funding_assessment(current, m_replay);
-  m_funding[0]->setText(funding.assessment.worst_capital);
-  m_funding[1]->setText(funding.assessment.highest_multiple);
-  m_funding[2]->setText(funding.highest_rollover);
-  state_betting_widgets::set_risk_label(m_funding_label, funding.assessment);
+  show_funding(funding.assessment);
+  m_funding.outputs[2]->setText(funding.highest_rollover);
   refresh_controls();
-  m_status_label->setText(push_wave_replay::status_text(current, m_replay));
+  m_result_panel.status_label()->setText(push_wave_replay::status_text(current, m_replay));
 }
 
 void PushWaveBettingCalculator::fill_table() {
@@ -233,7 +232,7 @@ void PushWaveBettingCalculator::fill_table() {
          state_betting_widgets::optional_amount(row.period_profit, true),
          state_betting_widgets::optional_amount(row.cumulative_profit, true), row.action}));
   }
-  m_model->set_rows(std::move(rows));
+  m_result_panel.set_rows(std::move(rows));
 }
 
 void PushWaveBettingCalculator::refresh_controls() {

@@ -17,7 +17,7 @@ class PushWaveBettingCalculator : public StateBettingCalculator {
   explicit PushWaveBettingCalculator(UtilityBettingCommonMixin& common, QObject* parent = nullptr);
   ~PushWaveBettingCalculator() override;
 
-  QWidget* _create_push_wave_betting_tab();
+  QWidget* _create_push_wave_betting_tab(QWidget* parent = nullptr);
   void _mark_push_wave_state(const QString& state);
   void _undo_push_wave_state();
   void _reset_push_wave_states();
@@ -26,27 +26,11 @@ class PushWaveBettingCalculator : public StateBettingCalculator {
   const push_wave_replay::PushWavePlan& push_wave_plan() const { return m_plan; }
   const push_wave_replay::PushWaveReplay& push_wave_last_replay() const { return m_replay; }
   QString push_wave_stop_code() const;
-  QComboBox* push_wave_star_combo() const { return m_block.star_combo; }
-  QDoubleSpinBox* push_wave_bonus_input() const { return m_block.bonus_input; }
   QSpinBox* push_wave_periods_input() const { return m_periods_input; }
   QComboBox* push_wave_strategy_combo() const { return m_strategy_combo; }
   QLineEdit* push_wave_auto_target_output() const { return m_auto_target_output; }
-  QCheckBox* push_wave_max_periods_checkbox() const { return m_stops.max_periods; }
-  QSpinBox* push_wave_max_periods_input() const { return m_stops.max_periods_input; }
-  QCheckBox* push_wave_max_capital_checkbox() const { return m_stops.max_capital; }
-  QDoubleSpinBox* push_wave_max_capital_input() const { return m_stops.max_capital_input; }
-  QCheckBox* push_wave_unreachable_checkbox() const { return m_stops.unreachable; }
-  const NextExecutionGrid& push_wave_next_execution() const { return m_next; }
-  QPushButton* push_wave_hit_button() const { return m_buttons.hit; }
-  QPushButton* push_wave_miss_button() const { return m_buttons.miss; }
-  QPushButton* push_wave_undo_button() const { return m_buttons.undo; }
   const std::vector<QLineEdit*>& push_wave_probability_outputs() const { return m_probability; }
-  const std::vector<QLineEdit*>& push_wave_funding_outputs() const { return m_funding; }
   QLabel* push_wave_probability_label() const { return m_probability_label; }
-  QLabel* push_wave_funding_label() const { return m_funding_label; }
-  QLabel* push_wave_status_label() const { return m_status_label; }
-  const std::vector<QLabel*>& push_wave_cards() const { return m_cards; }
-  BettingTableModel* push_wave_result_model() const { return m_model; }
 
  private:
   QWidget* build_input_panel() override;

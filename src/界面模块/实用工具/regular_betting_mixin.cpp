@@ -63,8 +63,9 @@ RegularBettingCalculator::RegularBettingCalculator(UtilityBettingCommonMixin& co
 
 RegularBettingCalculator::~RegularBettingCalculator() = default;
 
-QWidget* RegularBettingCalculator::_create_regular_betting_tab() {
-  return build_tab({QStringLiteral("普通倍投计算器"), QStringLiteral("普通倍投"), 440, 960});
+QWidget* RegularBettingCalculator::_create_regular_betting_tab(QWidget* parent) {
+  return build_tab({QStringLiteral("普通倍投计算器"), QStringLiteral("普通倍投"), 440, 960},
+                   parent);
 }
 
 QWidget* RegularBettingCalculator::build_input_panel() {
@@ -141,12 +142,12 @@ void RegularBettingCalculator::connect_inputs() {
     connect(spin, &QSpinBox::valueChanged, this, recompute);
   }
   for (QDoubleSpinBox* spin : {m_block.bonus_input, m_fixed_profit_input, m_profit_rate_input,
-                               m_ladder_start_input, m_ladder_step_input, m_max_capital_input}) {
+                               m_ladder_start_input, m_ladder_step_input, m_capital.input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, recompute);
   }
   connect(m_block.stake_combo, &QComboBox::currentIndexChanged, this, recompute);
   connect(m_custom_input, &QLineEdit::textChanged, this, recompute);
-  connect(m_max_capital_checkbox, &QCheckBox::toggled, this, recompute);
+  connect(m_capital.checkbox, &QCheckBox::toggled, this, recompute);
   connect(m_calculate_button, &QPushButton::clicked, this, recompute);
   connect(m_block.star_combo, &QComboBox::currentIndexChanged, this,
           [this] { _handle_regular_star_changed(); });
@@ -179,13 +180,13 @@ void RegularBettingCalculator::refresh_target_inputs() {
   m_ladder_start_input->setEnabled(mode == RegularTargetMode::ladder_profit);
   m_ladder_step_input->setEnabled(mode == RegularTargetMode::ladder_profit);
   m_custom_input->setEnabled(mode == RegularTargetMode::custom);
-  m_max_capital_input->setEnabled(m_max_capital_checkbox->isChecked());
+  m_capital.input->setEnabled(m_capital.checkbox->isChecked());
 }
 
 void RegularBettingCalculator::_handle_regular_star_changed() { star_changed(); }
 
 void RegularBettingCalculator::_handle_regular_mode_changed() {
-  if (m_table == nullptr) {
+  if (!m_result_panel.built()) {
     return;
   }
   refresh_target_inputs();
@@ -193,7 +194,7 @@ void RegularBettingCalculator::_handle_regular_mode_changed() {
 }
 
 void RegularBettingCalculator::_calculate_regular_betting() {
-  if (m_table == nullptr) {
+  if (!m_result_panel.built()) {
     return;
   }
   const auto amounts = show_unit_amounts(false);
@@ -236,25 +237,26 @@ void RegularBettingCalculator::fill_table() {
     };
     rows.push_back(std::move(cells));
   }
-  m_model->set_rows(std::move(rows));
+  m_result_panel.set_rows(std::move(rows));
 }
 
 void RegularBettingCalculator::_update_regular_betting_summary() {
   const auto& plan = *m_plan;
   const bool has_rows = !plan.rows.empty();
   const QString peak = 金额文本(plan.peak_capital);
-  m_cards[0]->setText(has_rows ? peak + QStringLiteral(" 元") : QStringLiteral("-"));
-  m_cards[1]->setText(plan.highest_multiplier.is_zero()
-                          ? QStringLiteral("-")
-                          : calculator_format::whole_text(plan.highest_multiplier));
-  m_cards[2]->setText(has_rows ? 带符号金额文本(plan.rows.back().hit_profit) + QStringLiteral(" 元")
-                               : QStringLiteral("-"));
-  m_cards[3]->setText(has_rows ? calculator_format::percent_text(plan.lowest_profit_rate)
-                               : QStringLiteral("-"));
+  m_result_panel.card(0)->setText(has_rows ? peak + QStringLiteral(" 元") : QStringLiteral("-"));
+  m_result_panel.card(1)->setText(plan.highest_multiplier.is_zero()
+                                      ? QStringLiteral("-")
+                                      : calculator_format::whole_text(plan.highest_multiplier));
+  m_result_panel.card(2)->setText(has_rows ? 带符号金额文本(plan.rows.back().hit_profit) +
+                                                 QStringLiteral(" 元")
+                                           : QStringLiteral("-"));
+  m_result_panel.card(3)->setText(
+      has_rows ? calculator_format::percent_text(plan.lowest_profit_rate) : QStringLiteral("-"));
 
   if (plan.stop_code == regular_betting::RegularStop::invalid) {
     calculator_widgets::set_label_state(m_risk_label, plan.error_message, BettingRiskState::danger);
-    m_status_label->setText(plan.error_message);
+    m_result_panel.status_label()->setText(plan.error_message);
     return;
   }
   if (plan.stop_code == regular_betting::RegularStop::max_capital) {
@@ -263,7 +265,7 @@ void RegularBettingCalculator::_update_regular_betting_summary() {
             .arg(plan.stop_period)
             .arg(金额文本(plan.stop_capital));
     calculator_widgets::set_label_state(m_risk_label, message, BettingRiskState::danger);
-    m_status_label->setText(message);
+    m_result_panel.status_label()->setText(message);
     return;
   }
   const bool losing = std::any_of(plan.rows.begin(), plan.rows.end(),
@@ -284,9 +286,10 @@ void RegularBettingCalculator::_update_regular_betting_summary() {
         QStringLiteral("方案已生成。普通倍投只做连续挂压力测算，不代表未来一定回本。"),
         BettingRiskState::safe);
   }
-  m_status_label->setText(QStringLiteral("已生成 %1 期普通倍投表，最高本金占用 %2 元。")
-                              .arg(plan.rows.size())
-                              .arg(peak));
+  m_result_panel.status_label()->setText(
+      QStringLiteral("已生成 %1 期普通倍投表，最高本金占用 %2 元。")
+          .arg(plan.rows.size())
+          .arg(peak));
 }
 
 void RegularBettingCalculator::_copy_regular_betting_plan() {
@@ -347,8 +350,8 @@ void RegularBettingCalculator::_reset_regular_betting() {
   m_ladder_start_input->setValue(1);
   m_ladder_step_input->setValue(1);
   m_custom_input->setText(DEFAULT_CUSTOM_MULTIPLIERS);
-  m_max_capital_checkbox->setChecked(false);
-  m_max_capital_input->setValue(1000);
+  m_capital.checkbox->setChecked(false);
+  m_capital.input->setValue(1000);
   _calculate_regular_betting();
   show_status(QStringLiteral("已恢复普通倍投默认参数。"));
 }

@@ -9,18 +9,6 @@
 
 #include <optional>
 
-class BettingTableModel;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTableView;
-class QWidget;
-class UtilityBettingCommonMixin;
 class BettingStrategySavePrompt;
 
 // The 普通倍投 tab: the static pressure table of the doubling-up method.
@@ -35,7 +23,7 @@ class RegularBettingCalculator : public FixedTableBettingCalculator {
   ~RegularBettingCalculator() override;
 
   // Builds the tab and computes it once.
-  QWidget* _create_regular_betting_tab();
+  QWidget* _create_regular_betting_tab(QWidget* parent = nullptr);
 
   void _calculate_regular_betting();
   void _copy_regular_betting_plan();
@@ -49,14 +37,7 @@ class RegularBettingCalculator : public FixedTableBettingCalculator {
   const std::optional<regular_betting::RegularBettingPlan>& regular_current_plan() const {
     return m_plan;
   }
-  QComboBox* regular_star_combo() const { return m_block.star_combo; }
-  QSpinBox* regular_bet_count_input() const { return m_block.bet_count_input; }
-  QComboBox* regular_stake_combo() const { return m_block.stake_combo; }
-  QDoubleSpinBox* regular_bonus_input() const { return m_block.bonus_input; }
   QSpinBox* regular_periods_input() const { return m_periods_input; }
-  QLineEdit* regular_single_bonus_output() const { return m_amount_outputs.single_bonus; }
-  QLineEdit* regular_base_cost_output() const { return m_amount_outputs.base_cost; }
-  QLineEdit* regular_single_profit_output() const { return m_amount_outputs.single_profit; }
   QRadioButton* regular_fixed_profit_radio() const { return m_fixed_radio; }
   QRadioButton* regular_profit_rate_radio() const { return m_rate_radio; }
   QRadioButton* regular_ladder_profit_radio() const { return m_ladder_radio; }
@@ -66,20 +47,11 @@ class RegularBettingCalculator : public FixedTableBettingCalculator {
   QDoubleSpinBox* regular_ladder_start_input() const { return m_ladder_start_input; }
   QDoubleSpinBox* regular_ladder_step_input() const { return m_ladder_step_input; }
   QLineEdit* regular_custom_multipliers_input() const { return m_custom_input; }
-  QCheckBox* regular_max_capital_checkbox() const { return m_max_capital_checkbox; }
-  QDoubleSpinBox* regular_max_capital_input() const { return m_max_capital_input; }
   QPushButton* regular_calculate_button() const { return m_calculate_button; }
   QPushButton* regular_copy_button() const { return m_copy_button; }
   QPushButton* regular_reset_button() const { return m_reset_button; }
   QPushButton* regular_save_button() const { return m_save_button; }
   QLabel* regular_risk_label() const { return m_risk_label; }
-  QLabel* regular_status_label() const { return m_status_label; }
-  QLabel* regular_peak_capital_label() const { return m_cards[0]; }
-  QLabel* regular_highest_multiplier_label() const { return m_cards[1]; }
-  QLabel* regular_last_profit_label() const { return m_cards[2]; }
-  QLabel* regular_lowest_rate_label() const { return m_cards[3]; }
-  QTableView* regular_result_table() const { return m_table; }
-  BettingTableModel* regular_result_model() const { return m_model; }
 
  private:
   QWidget* build_input_panel() override;

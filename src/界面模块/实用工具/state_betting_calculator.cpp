@@ -78,10 +78,14 @@ void StateBettingCalculator::add_stop_lines(QVBoxLayout* layout, QWidget* panel,
 void StateBettingCalculator::add_funding(QVBoxLayout* layout, QWidget* panel,
                                          const std::vector<std::pair<QString, QString>>& outputs,
                                          const QString& start_text) {
-  const auto funding =
-      state_betting_widgets::add_funding_section(layout, panel, outputs, start_text);
-  m_funding = funding.outputs;
-  m_funding_label = funding.label;
+  m_funding = state_betting_widgets::add_funding_section(layout, panel, outputs, start_text);
+}
+
+void StateBettingCalculator::show_funding(
+    const betting_replay_common::FundingAssessment& assessment) {
+  m_funding.outputs[0]->setText(assessment.worst_capital);
+  m_funding.outputs[1]->setText(assessment.highest_multiple);
+  state_betting_widgets::set_risk_label(m_funding.label, assessment);
 }
 
 void StateBettingCalculator::connect_stops_and_records(
@@ -96,13 +100,13 @@ void StateBettingCalculator::connect_target_mode(const std::function<void()>& ch
 }
 
 void StateBettingCalculator::restart() {
-  if (m_table == nullptr) return;
+  if (!m_result_panel.built()) return;
   clear_records();
   recalculate();
 }
 
 void StateBettingCalculator::stop_condition_changed() {
-  if (m_table == nullptr) return;
+  if (!m_result_panel.built()) return;
   recalculate();
 }
 
@@ -110,7 +114,8 @@ void StateBettingCalculator::undo_record() {
   if (!has_records()) return;
   drop_last_record();
   recalculate();
-  m_status_label->setText(QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
+  m_result_panel.status_label()->setText(
+      QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
 }
 
 void StateBettingCalculator::reset_records(const QString& calculator_name,
@@ -118,7 +123,7 @@ void StateBettingCalculator::reset_records(const QString& calculator_name,
   if (has_records() && !m_common._confirm_betting_reset(calculator_name)) return;
   clear_records();
   recalculate();
-  m_status_label->setText(done_text);
+  m_result_panel.status_label()->setText(done_text);
 }
 
 void StateBettingCalculator::show_unit_amounts(const Decimal& single_bonus,

@@ -13,17 +13,8 @@
 #include <utility>
 #include <vector>
 
-class BettingTableModel;
-class QCheckBox;
-class QComboBox;
 class QDoubleSpinBox;
-class QGridLayout;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTableView;
 class QVBoxLayout;
 class QWidget;
 
@@ -36,6 +27,13 @@ class StateBettingCalculator : public BettingCalculatorTab {
 
  public:
   ~StateBettingCalculator() override;
+
+  // The sections every recording tab shows.
+  const state_betting_widgets::TargetModeRadios& target_mode() const { return m_target_mode; }
+  const NextExecutionGrid& next_execution() const { return m_next; }
+  const state_betting_widgets::RecordButtons& record_buttons() const { return m_buttons; }
+  const state_betting_widgets::StopLines& stop_lines() const { return m_stops; }
+  const state_betting_widgets::FundingSection& funding() const { return m_funding; }
 
  protected:
   explicit StateBettingCalculator(UtilityBettingCommonMixin& common, QObject* parent);
@@ -77,6 +75,8 @@ class StateBettingCalculator : public BettingCalculatorTab {
   // Clears the record once the user agrees (asked only when there is one).
   void reset_records(const QString& calculator_name, const QString& done_text);
 
+  // 最坏资金占用, 最高实际倍数 and the funding label.
+  void show_funding(const betting_replay_common::FundingAssessment& assessment);
   // Shows the unit amounts, a negative single profit as 0.
   void show_unit_amounts(const Decimal& single_bonus, const Decimal& base_cost,
                          const Decimal& single_profit);
@@ -119,6 +119,5 @@ class StateBettingCalculator : public BettingCalculatorTab {
   NextExecutionGrid m_next;
   state_betting_widgets::RecordButtons m_buttons;
   state_betting_widgets::StopLines m_stops;
-  std::vector<QLineEdit*> m_funding;
-  QLabel* m_funding_label = nullptr;
+  state_betting_widgets::FundingSection m_funding;
 };

@@ -24,7 +24,7 @@ class UtilityStateBettingMixin : public QObject, public BettingTabBuilder {
   ~UtilityStateBettingMixin() override;
 
   // The tab of that calculator, nullptr for the others.
-  QWidget* create_tab(BettingCalculatorKind kind) override;
+  QWidget* create_tab(BettingCalculatorKind kind, QWidget* parent) override;
 
   // Each exists once its tab is built.
   HitRateBettingCalculator* hit_rate() const { return m_hit_rate.get(); }

@@ -23,7 +23,7 @@ class UtilityStaticBettingMixin : public QObject, public BettingTabBuilder {
   explicit UtilityStaticBettingMixin(UtilityBettingCommonMixin& common, QObject* parent = nullptr);
   ~UtilityStaticBettingMixin() override;
 
-  QWidget* create_tab(BettingCalculatorKind kind) override;
+  QWidget* create_tab(BettingCalculatorKind kind, QWidget* parent) override;
 
   // The calculators, in tab order; each exists once its tab is built.
   RegularBettingCalculator* regular() const { return m_regular.get(); }

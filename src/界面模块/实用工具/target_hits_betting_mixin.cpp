@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,19 +42,19 @@ TargetHitsBettingCalculator::TargetHitsBettingCalculator(UtilityBettingCommonMix
 
 TargetHitsBettingCalculator::~TargetHitsBettingCalculator() = default;
 
-QWidget* TargetHitsBettingCalculator::_create_target_hits_betting_tab() {
-  QWidget* input = build_input_panel();
-  QWidget* result = build_result_panel();
-  const auto frame =
-      m_common._create_calculator_tab(QStringLiteral("目标命中倍投计算器"),
-                                      QStringLiteral("目标命中倍投"), input, result, 390, 920);
+QWidget* TargetHitsBettingCalculator::_create_target_hits_betting_tab(QWidget* parent) {
+  const auto tab = m_common._begin_calculator_tab(QStringLiteral("目标命中倍投计算器"),
+                                                  QStringLiteral("目标命中倍投"), parent);
+  QWidget* input = build_input_panel(tab.splitter);
+  QWidget* result = build_result_panel(tab.splitter);
+  m_common._finish_calculator_tab(tab, input, result, 390, 920);
   connect_inputs();
   _refresh_target_hits_betting();
-  return frame.page;
+  return tab.page;
 }
 
-QWidget* TargetHitsBettingCalculator::build_input_panel() {
-  auto [panel, layout] = calculator_widgets::calculator_panel(7);
+QWidget* TargetHitsBettingCalculator::build_input_panel(QWidget* parent) {
+  auto [panel, layout] = calculator_widgets::calculator_panel(7, parent);
   panel->setMinimumWidth(380);
   form_widgets::add_section_title(layout, QStringLiteral("固定计算口径"));
   auto* basis = new QGridLayout();
@@ -113,21 +114,14 @@ QWidget* TargetHitsBettingCalculator::build_input_panel() {
   return panel;
 }
 
-QWidget* TargetHitsBettingCalculator::build_result_panel() {
-  auto [panel, layout] = calculator_widgets::calculator_panel(8);
-  form_widgets::add_section_title(layout, QStringLiteral("本轮状态与事件账本"));
-  m_cards = calculator_widgets::add_summary_cards(
-      layout,
-      {QStringLiteral("目标命中"), QStringLiteral("已中 / 已挂"), QStringLiteral("剩余命中"),
-       QStringLiteral("公式累计盈亏")},
-      panel);
-  m_model = new BettingTableModel(target_hits_headers(), this);
-  m_table =
-      calculator_widgets::result_table(m_model, {64, 64, 82, 96, 96, 110, 110, 110}, 430, panel);
-  layout->addWidget(m_table, 1);
-  m_status_label = calculator_widgets::status_label(QString(), panel);
-  layout->addWidget(m_status_label);
-  return panel;
+QWidget* TargetHitsBettingCalculator::build_result_panel(QWidget* parent) {
+  return m_result_panel.build({QStringLiteral("本轮状态与事件账本"),
+                               {QStringLiteral("目标命中"), QStringLiteral("已中 / 已挂"),
+                                QStringLiteral("剩余命中"), QStringLiteral("公式累计盈亏")},
+                               target_hits_headers(),
+                               {64, 64, 82, 96, 96, 110, 110, 110},
+                               QString()},
+                              this, parent);
 }
 
 void TargetHitsBettingCalculator::connect_inputs() {
@@ -184,14 +178,14 @@ void TargetHitsBettingCalculator::_reset_target_hits_results() {
 }
 
 void TargetHitsBettingCalculator::_refresh_target_hits_betting() {
-  if (m_table == nullptr) return;
+  if (!m_result_panel.built()) return;
   const auto result = target_hits_replay::replay(settings(), m_sequence);
   m_base_cost_output->setText(金额文本(result.config.base_cost));
   m_single_bonus_output->setText(金额文本(result.config.single_bonus));
-  m_cards[0]->setText(QStringLiteral("%1 次").arg(result.config.target_hits));
-  m_cards[1]->setText(QStringLiteral("%1 / %2").arg(result.hits).arg(result.misses));
-  m_cards[2]->setText(QStringLiteral("%1 次").arg(result.remaining_hits()));
-  m_cards[3]->setText(金额文本(result.profit) + QStringLiteral(" 元"));
+  m_result_panel.card(0)->setText(QStringLiteral("%1 次").arg(result.config.target_hits));
+  m_result_panel.card(1)->setText(QStringLiteral("%1 / %2").arg(result.hits).arg(result.misses));
+  m_result_panel.card(2)->setText(QStringLiteral("%1 次").arg(result.remaining_hits()));
+  m_result_panel.card(3)->setText(金额文本(result.profit) + QStringLiteral(" 元"));
 
   std::vector<BettingTableRow> rows;
   for (const auto& row : result.rows) {
@@ -205,7 +199,7 @@ void TargetHitsBettingCalculator::_refresh_target_hits_betting() {
     }
     rows.push_back(std::move(table_row));
   }
-  m_model->set_rows(std::move(rows));
+  m_result_panel.set_rows(std::move(rows));
 
   if (result.next) {
     m_next.stake_output->setText(m_block.stake_combo->currentText());
@@ -229,5 +223,5 @@ void TargetHitsBettingCalculator::_refresh_target_hits_betting() {
   m_miss_button->setEnabled(result.can_record());
   m_undo_button->setEnabled(recorded);
   m_reset_button->setEnabled(true);
-  m_status_label->setText(target_hits_replay::status_text(result));
+  m_result_panel.status_label()->setText(target_hits_replay::status_text(result));
 }

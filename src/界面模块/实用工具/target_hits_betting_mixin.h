@@ -2,22 +2,13 @@
 
 #include "数据模块/betting_replay_common.h"
 #include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/calculator_result_panel.h"
 
 #include <QObject>
 
-class BettingTableModel;
 namespace target_hits_replay {
 struct TargetHitsSettings;
 }
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTableView;
-class QWidget;
 
 // The 目标命中倍投 tab: a ledger of hits and misses at one fixed tier,
 // replayed from scratch on every change until the cumulative hits reach
@@ -30,17 +21,15 @@ class TargetHitsBettingCalculator : public QObject {
                                        QObject* parent = nullptr);
   ~TargetHitsBettingCalculator() override;
 
-  QWidget* _create_target_hits_betting_tab();
+  QWidget* _create_target_hits_betting_tab(QWidget* parent = nullptr);
   void _append_target_hits_result(betting_replay_common::BetResult result);
   void _undo_target_hits_result();
   void _reset_target_hits_results();
   void _refresh_target_hits_betting();
 
   const betting_replay_common::BetResults& target_hits_state_sequence() const { return m_sequence; }
-  QComboBox* target_hits_star_combo() const { return m_block.star_combo; }
-  QSpinBox* target_hits_bet_count_input() const { return m_block.bet_count_input; }
-  QComboBox* target_hits_stake_combo() const { return m_block.stake_combo; }
-  QDoubleSpinBox* target_hits_bonus_input() const { return m_block.bonus_input; }
+  const BettingParameterBlock& parameters() const { return m_block; }
+  const CalculatorResultPanel& result_panel() const { return m_result_panel; }
   QLineEdit* target_hits_base_cost_output() const { return m_base_cost_output; }
   QLineEdit* target_hits_single_bonus_output() const { return m_single_bonus_output; }
   QSpinBox* target_hits_target_input() const { return m_target_input; }
@@ -53,13 +42,10 @@ class TargetHitsBettingCalculator : public QObject {
   QPushButton* target_hits_undo_button() const { return m_undo_button; }
   QPushButton* target_hits_reset_button() const { return m_reset_button; }
   QLabel* target_hits_risk_label() const { return m_risk_label; }
-  QLabel* target_hits_status_label() const { return m_status_label; }
-  const std::vector<QLabel*>& target_hits_cards() const { return m_cards; }
-  BettingTableModel* target_hits_result_model() const { return m_model; }
 
  private:
-  QWidget* build_input_panel();
-  QWidget* build_result_panel();
+  QWidget* build_input_panel(QWidget* parent);
+  QWidget* build_result_panel(QWidget* parent);
   void connect_inputs();
   target_hits_replay::TargetHitsSettings settings() const;
 
@@ -78,8 +64,5 @@ class TargetHitsBettingCalculator : public QObject {
   QPushButton* m_undo_button = nullptr;
   QPushButton* m_reset_button = nullptr;
   QLabel* m_risk_label = nullptr;
-  QLabel* m_status_label = nullptr;
-  std::vector<QLabel*> m_cards;
-  BettingTableModel* m_model = nullptr;
-  QTableView* m_table = nullptr;
+  CalculatorResultPanel m_result_panel;
 };

@@ -218,8 +218,8 @@ void UtilityToolsModule::_ensure_betting_calculator_built(int index) {
     return;
   }
   QWidget* place = m_betting_tabs->widget(index);
-  place->layout()->addWidget(
-      _create_betting_calculator_tab(BETTING_CALCULATOR_KINDS[static_cast<std::size_t>(index)]));
+  place->layout()->addWidget(_create_betting_calculator_tab(
+      BETTING_CALCULATOR_KINDS[static_cast<std::size_t>(index)], place));
 }
 
 void UtilityToolsModule::_ensure_all_betting_calculators_built() {
@@ -233,7 +233,8 @@ bool UtilityToolsModule::is_betting_calculator_built(BettingCalculatorKind kind)
   return m_built_calculators.contains(betting_calculator_index(kind));
 }
 
-QWidget* UtilityToolsModule::_create_betting_calculator_tab(BettingCalculatorKind kind) {
+QWidget* UtilityToolsModule::_create_betting_calculator_tab(BettingCalculatorKind kind,
+                                                            QWidget* parent) {
   // Which part builds which calculator: the fixed tables, or the ones that
   // follow recorded hits and misses.
   const std::array<std::pair<BettingCalculatorKind, BettingTabBuilder*>, 9> builders{{
@@ -249,7 +250,7 @@ QWidget* UtilityToolsModule::_create_betting_calculator_tab(BettingCalculatorKin
   }};
   const auto found = std::find_if(builders.begin(), builders.end(),
                                   [kind](const auto& entry) { return entry.first == kind; });
-  return found->second->create_tab(kind);
+  return found->second->create_tab(kind, parent);
 }
 
 bool UtilityToolsModule::open_betting_calculator(const QString& tab_name) {

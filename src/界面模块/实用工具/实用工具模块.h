@@ -93,7 +93,7 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   // Builds a tool's widgets into its place in the tool stack, once.
   void _ensure_tool_built(const QString& key);
   QWidget* _create_betting_tool_page(QWidget* parent);
-  QWidget* _create_betting_calculator_tab(BettingCalculatorKind kind);
+  QWidget* _create_betting_calculator_tab(BettingCalculatorKind kind, QWidget* parent);
   // Builds the calculator of a tab of the betting tool into its place, once.
   void _ensure_betting_calculator_built(int index);
   void _ensure_all_betting_calculators_built();

@@ -264,8 +264,8 @@ QPushButton* result_mark_button(ResultMark mark, QWidget* parent) {
   return button;
 }
 
-BettingTabFrame tool_scroll_page() {
-  auto* scroll = new QScrollArea();
+BettingTabFrame tool_scroll_page(QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
   scroll->setObjectName(QStringLiteral("toolScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -82,7 +82,7 @@ enum class ResultMark { Hit, Miss };
 QPushButton* result_mark_button(ResultMark mark, QWidget* parent = nullptr);
 
 // A scroll page (`toolScroll`) whose content grows to its minimum size.
-BettingTabFrame tool_scroll_page();
+BettingTabFrame tool_scroll_page(QWidget* parent = nullptr);
 // Label (78 wide, right), editor and unit in a row.
 QHBoxLayout* form_row(const QString& label, QWidget* editor, const QString& suffix = {});
 // Label (108), editor (174) and unit (32) in a row of a form grid.

@@ -56,9 +56,8 @@ class AdvancedTab : public ::testing::Test {
            model->cell(row, 3);
   }
   QString cards() const {
-    return tab->advanced_rule_count_card()->text() + u'|' +
-           tab->advanced_highest_multiplier_card()->text() + u'|' +
-           tab->advanced_peak_capital_card()->text() + u'|' + tab->advanced_cycle_card()->text();
+    return tab->result_panel().card(0)->text() + u'|' + tab->result_panel().card(1)->text() + u'|' +
+           tab->result_panel().card(2)->text() + u'|' + tab->result_panel().card(3)->text();
   }
   QString risk_state() const { return tab->advanced_risk_label()->property("state").toString(); }
   void batch(int count) { tab->advanced_batch_count_input()->setValue(count); }
@@ -75,7 +74,7 @@ class AdvancedTab : public ::testing::Test {
 using namespace advanced_betting_mixin_test;
 
 TEST_F(AdvancedTab, DefaultClassicTableMergesPathAndBranchAnalysis) {
-  EXPECT_EQ(tab->advanced_single_profit_output()->text(), "9.800");
+  EXPECT_EQ(tab->amount_outputs().single_profit->text(), "9.800");
   EXPECT_EQ(model->rowCount(), 10);
   EXPECT_EQ(rule(9), "10|512|1|1");
   EXPECT_EQ(cards(), "10|512|10230.000 元|回到第 1 局");
@@ -87,7 +86,7 @@ TEST_F(AdvancedTab, DefaultClassicTableMergesPathAndBranchAnalysis) {
       "中挂混合路径在第 1 局形成循环。";
   EXPECT_EQ(tab->advanced_risk_label()->text(), message);
   EXPECT_EQ(
-      tab->advanced_status_label()->text(),
+      tab->result_panel().status_label()->text(),
       "后台按中挂双分支压力测算 10 期；最高本金占用 10230.000 元；最高倍数 512 倍。" + message);
 }
 
@@ -98,46 +97,50 @@ TEST_F(AdvancedTab, TemplatesAndTheCapitalStop) {
   tab->advanced_apply_template_button()->click();
   settle();
   EXPECT_EQ(cards(), "10|16|620.000 元|回到第 1 局");
-  EXPECT_EQ(tab->advanced_status_label()->text(),
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             "已应用“缓慢递进”模板，并按当前 10 局规则刷新风险摘要。");
   tab->advanced_template_combo()->setCurrentIndex(1);
   settle();
   tab->advanced_apply_template_button()->click();
   settle();
   EXPECT_EQ(rule(4), "5|16|4|6");
-  EXPECT_EQ(tab->advanced_cycle_card()->text(), "回到第 1 局");
+  EXPECT_EQ(tab->result_panel().card(3)->text(), "回到第 1 局");
 
   tab->advanced_reset_button()->click();
   settle();
-  EXPECT_EQ(tab->advanced_status_label()->text(),
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             "已重置为经典翻倍 10 局规则，基础金额参数保持不变。");
-  tab->advanced_max_capital_checkbox()->setChecked(true);
+  tab->capital_stop().checkbox->setChecked(true);
   settle();
   EXPECT_EQ(tab->advanced_risk_label()->text(),
             "资金停止：第 7 局投注前需要本金 1270.000 元，超过最大本金 1000.000 元。");
   EXPECT_EQ(risk_state(), "danger");
   EXPECT_EQ(cards(), "10|512|10230.000 元|资金停止");
-  EXPECT_TRUE(tab->advanced_status_label()->text().startsWith("后台按中挂双分支压力测算 6 期；"));
+  EXPECT_TRUE(
+      tab->result_panel().status_label()->text().startsWith("后台按中挂双分支压力测算 6 期；"));
 }
 
 TEST_F(AdvancedTab, CellsThatDoNotReadPauseTheAnalysis) {
   edit(2, 1, " +4 ");  // blanks and a sign are fine
-  EXPECT_EQ(tab->advanced_cycle_card()->text(), "回到第 1 局");
+  EXPECT_EQ(tab->result_panel().card(3)->text(), "回到第 1 局");
   edit(3, 1, "8.5");
   edit(5, 3, "");
   EXPECT_EQ(cards(), "8|-|0.000 元|规则错误");
   EXPECT_EQ(tab->advanced_risk_label()->text(),
             "第 4 局存在非数字内容，请填写整数。；第 6 局存在非数字内容，请填写整数。");
-  EXPECT_EQ(tab->advanced_status_label()->text(), "规则表存在无法识别的内容，后台风险摘要已暂停。");
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
+            "规则表存在无法识别的内容，后台风险摘要已暂停。");
   EXPECT_EQ(risk_state(), "danger");
   tab->advanced_delete_button()->click();
   settle();
-  EXPECT_EQ(tab->advanced_status_label()->text(), "规则表存在无法识别的内容，请修正后再删除。");
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
+            "规则表存在无法识别的内容，请修正后再删除。");
   EXPECT_EQ(model->rowCount(), 10);
   tab->advanced_save_button()->click();
   settle();
   EXPECT_TRUE(script->prompts.empty());
-  EXPECT_TRUE(tab->advanced_status_label()->text().startsWith("保存高级倍投策略失败：第 4 局"));
+  EXPECT_TRUE(
+      tab->result_panel().status_label()->text().startsWith("保存高级倍投策略失败：第 4 局"));
 
   batch(2);
   tab->advanced_add_button()->click();  // a broken table is replaced by the classic one first
@@ -162,8 +165,8 @@ TEST_F(AdvancedTab, RulesThatReadButDoNotHold) {
     settle();
     edit(c.row, c.column, c.text);
     EXPECT_EQ(tab->advanced_risk_label()->text(), c.error);
-    EXPECT_EQ(tab->advanced_status_label()->text(), c.error);
-    EXPECT_EQ(tab->advanced_cycle_card()->text(), "规则错误");
+    EXPECT_EQ(tab->result_panel().status_label()->text(), c.error);
+    EXPECT_EQ(tab->result_panel().card(3)->text(), "规则错误");
   }
   tab->advanced_reset_button()->click();
   settle();
@@ -174,11 +177,11 @@ TEST_F(AdvancedTab, RulesThatReadButDoNotHold) {
 
   tab->advanced_reset_button()->click();
   settle();
-  tab->advanced_stake_combo()->setCurrentText("1厘");
+  tab->parameters().stake_combo->setCurrentText("1厘");
   settle();
-  tab->advanced_bonus_input()->setValue(0.5);
+  tab->parameters().bonus_input->setValue(0.5);
   settle();
-  EXPECT_EQ(tab->advanced_single_bonus_output()->text(), "0.000");
+  EXPECT_EQ(tab->amount_outputs().single_bonus->text(), "0.000");
   EXPECT_EQ(tab->advanced_risk_label()->text(), "命中返奖必须大于 0。");
 }
 
@@ -191,7 +194,7 @@ TEST_F(AdvancedTab, AddAndDeleteRoundsInBatches) {
   EXPECT_EQ(rule(10), "11|1024|1|12");
   EXPECT_EQ(rule(11), "12|2048|1|13");
   EXPECT_EQ(rule(12), "13|4096|1|1");
-  EXPECT_EQ(tab->advanced_status_label()->text(), "已新增 3 局，当前共有 13 局规则。");
+  EXPECT_EQ(tab->result_panel().status_label()->text(), "已新增 3 局，当前共有 13 局规则。");
 
   edit(0, 2, "13");
   batch(5);
@@ -200,19 +203,19 @@ TEST_F(AdvancedTab, AddAndDeleteRoundsInBatches) {
   EXPECT_EQ(model->rowCount(), 8);
   EXPECT_EQ(rule(0), "1|1|8|2");
   EXPECT_EQ(rule(7), "8|128|1|1");
-  EXPECT_EQ(tab->advanced_status_label()->text(), "已删除 5 局，当前保留 8 局规则。");
-  EXPECT_EQ(tab->advanced_status_label()->property("state").toString(), "safe");
+  EXPECT_EQ(tab->result_panel().status_label()->text(), "已删除 5 局，当前保留 8 局规则。");
+  EXPECT_EQ(tab->result_panel().status_label()->property("state").toString(), "safe");
 
   batch(20);
   tab->advanced_delete_button()->click();
   settle();
   EXPECT_EQ(model->rowCount(), 1);
-  EXPECT_EQ(tab->advanced_status_label()->text(),
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             "已删除 7 局，当前保留 1 局规则。为保证规则可用，系统至少保留 1 局。");
-  EXPECT_EQ(tab->advanced_status_label()->property("state").toString(), "warning");
+  EXPECT_EQ(tab->result_panel().status_label()->property("state").toString(), "warning");
   tab->advanced_delete_button()->click();
   settle();
-  EXPECT_EQ(tab->advanced_status_label()->text(), "至少需要保留 1 局规则。");
+  EXPECT_EQ(tab->result_panel().status_label()->text(), "至少需要保留 1 局规则。");
 }
 
 TEST_F(AdvancedTab, FiveHundredRoundsAreTheLimitAndComputeExactly) {
@@ -232,22 +235,23 @@ TEST_F(AdvancedTab, FiveHundredRoundsAreTheLimitAndComputeExactly) {
   tab->advanced_add_button()->click();
   settle();
   ASSERT_EQ(model->rowCount(), 500);
-  EXPECT_EQ(tab->advanced_status_label()->text(),
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             "已新增 2 局，当前共有 500 局规则。为保持真实执行风控一致，最多保留 500 局。");
   EXPECT_EQ(tab->advanced_add_button()->text(), "已到 500 局上限");
   EXPECT_FALSE(tab->advanced_add_button()->isEnabled());
   EXPECT_EQ(tab->advanced_delete_button()->text(), "删除 5 局");
   tab->_add_advanced_rule();
   settle();
-  EXPECT_EQ(tab->advanced_status_label()->text(), "高级倍投最多支持 500 局，当前已经达到上限。");
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
+            "高级倍投最多支持 500 局，当前已经达到上限。");
 
   Decimal expected(1);
   for (int i = 1; i < 500; ++i) {
     expected = DecimalContext(200).multiply(expected, Decimal(2));
   }
-  EXPECT_EQ(tab->advanced_highest_multiplier_card()->text().toStdString(),
+  EXPECT_EQ(tab->result_panel().card(1)->text().toStdString(),
             DecimalContext(200).to_integral(expected).to_string());
-  EXPECT_EQ(tab->advanced_highest_multiplier_card()->text().size(), 151);
+  EXPECT_EQ(tab->result_panel().card(1)->text().size(), 151);
 }
 
 TEST_F(AdvancedTab, SavesTheRuleTable) {
@@ -255,7 +259,8 @@ TEST_F(AdvancedTab, SavesTheRuleTable) {
   tab->advanced_save_button()->click();
   settle();
   EXPECT_EQ(script->prompts[0], "保存倍投策略|请输入倍投策略方案名称：|高级倍投-10局");
-  EXPECT_EQ(tab->advanced_status_label()->text(), "已保存高级倍投策略“路线图”，共 10 局规则。");
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
+            "已保存高级倍投策略“路线图”，共 10 局规则。");
   QFile file(page->betting_common().betting_strategy_store().strategy_path(
       "路线图", store::ADVANCED_STRATEGY_TYPE));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -268,8 +273,8 @@ TEST_F(AdvancedTab, SavesTheRuleTable) {
   tab->advanced_save_button()->click();
   settle();
   EXPECT_EQ(script->messages.back().text, "已经存在名为“路线图”的高级倍投策略，是否覆盖原文件？");
-  EXPECT_EQ(tab->advanced_status_label()->text(), "已取消保存高级倍投策略。");
-  EXPECT_EQ(tab->advanced_status_label()->property("state").toString(), "neutral");
+  EXPECT_EQ(tab->result_panel().status_label()->text(), "已取消保存高级倍投策略。");
+  EXPECT_EQ(tab->result_panel().status_label()->property("state").toString(), "neutral");
 
   edit(0, 2, "0");  // reads, but the store refuses it
   script->inputs = {QStringLiteral("坏规则")};
@@ -277,9 +282,9 @@ TEST_F(AdvancedTab, SavesTheRuleTable) {
   settle();
   EXPECT_EQ(script->messages.back().title, "保存高级倍投策略失败");
   EXPECT_EQ(script->messages.back().text, "第 1 局中后跳转超出 1-10 范围。");
-  EXPECT_EQ(tab->advanced_status_label()->text(),
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             "保存高级倍投策略失败：第 1 局中后跳转超出 1-10 范围。");
-  EXPECT_EQ(tab->advanced_status_label()->property("state").toString(), "danger");
+  EXPECT_EQ(tab->result_panel().status_label()->property("state").toString(), "danger");
 }
 
 TEST_F(AdvancedTab, TheRiskSummaryOfALongTableIsComputedOffTheGuiThread) {
@@ -297,7 +302,7 @@ TEST_F(AdvancedTab, TheRiskSummaryOfALongTableIsComputedOffTheGuiThread) {
   settle();
   ASSERT_TRUE(tab->advanced_current_result().has_value());
   EXPECT_EQ(tab->advanced_current_result()->rows.size(), 500U);
-  EXPECT_EQ(tab->advanced_status_label()->text(),
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             "已应用“中奖回退一档”模板，并按当前 500 局规则刷新风险摘要。");
   // A change while a search runs makes its result stale: only the newest is shown.
   tab->advanced_reset_button()->click();

@@ -45,7 +45,7 @@ class PushTab : public ::testing::Test {
   QStringList row(int index) const {
     QStringList cells;
     for (int column = 0; column < 16; ++column) {
-      cells << tab->push_betting_result_model()->text(index, column);
+      cells << tab->result_panel().model()->text(index, column);
     }
     return cells;
   }
@@ -71,10 +71,10 @@ TEST_F(PushTab, DefaultPlanFirstWaveAndCopy) {
   EXPECT_EQ(row(1).join(u'|'),
             "2|1|2|奖金滚入|198|2分|198|19.800|19.800|0.000|29.800|10.000|39.204|+29.204|-10.000|"
             "本波完成；若挂则进入下一波");
-  EXPECT_EQ(tab->push_betting_result_model()->rows()[0].background, QColor(60, 170, 230, 42));
-  EXPECT_EQ(tab->push_betting_result_model()->rows()[2].background, QColor(125, 105, 225, 42));
-  EXPECT_EQ(tab->push_betting_waves_card()->text(), "10 / 10");
-  EXPECT_EQ(tab->push_betting_probability_card()->text(), "25.00%");
+  EXPECT_EQ(tab->result_panel().model()->rows()[0].background, QColor(60, 170, 230, 42));
+  EXPECT_EQ(tab->result_panel().model()->rows()[2].background, QColor(125, 105, 225, 42));
+  EXPECT_EQ(tab->result_panel().card(1)->text(), "10 / 10");
+  EXPECT_EQ(tab->result_panel().card(0)->text(), "25.00%");
 
   tab->push_betting_copy_button()->click();
   const QStringList lines = QApplication::clipboard()->text().split(u'\n');
@@ -84,26 +84,26 @@ TEST_F(PushTab, DefaultPlanFirstWaveAndCopy) {
   }
   EXPECT_TRUE(lines[0].startsWith("序号\t波数\t推波期"));
   EXPECT_EQ(lines[1], row(0).join(u'\t'));
-  EXPECT_EQ(tab->push_betting_status_label()->text(),
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             "已复制 20 行推波方案，可直接粘贴到表格软件。");
 }
 
 TEST_F(PushTab, APrizeThatCannotPushIsInvalid) {
-  tab->push_betting_bet_count_input()->setValue(10);  // 19.800 back for 20.000 staked
-  EXPECT_EQ(tab->push_betting_result_model()->rowCount(), 0);
-  EXPECT_EQ(tab->push_betting_single_profit_output()->text(), "0.000");
+  tab->parameters().bet_count_input->setValue(10);  // 19.800 back for 20.000 staked
+  EXPECT_EQ(tab->result_panel().model()->rowCount(), 0);
+  EXPECT_EQ(tab->amount_outputs().single_profit->text(), "0.000");
   EXPECT_EQ(tab->push_betting_risk_label()->text(),
             "当前奖金不足以形成有效推波，请检查星级、注数、档位和平台赔率奖金。");
   EXPECT_EQ(tab->push_betting_risk_label()->property("state").toString(), "danger");
-  EXPECT_EQ(tab->push_betting_status_label()->text(),
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             "单倍奖金必须大于单倍投入，且奖金需要能够继续滚入下一期。");
   EXPECT_FALSE(tab->push_betting_copy_button()->isEnabled());
-  EXPECT_EQ(tab->push_betting_waves_card()->text(), "0 / 10");
-  EXPECT_EQ(tab->push_betting_peak_capital_card()->text(), "0.000 元");
-  EXPECT_EQ(tab->push_betting_highest_multiplier_card()->text(), "-");
+  EXPECT_EQ(tab->result_panel().card(1)->text(), "0 / 10");
+  EXPECT_EQ(tab->result_panel().card(2)->text(), "0.000 元");
+  EXPECT_EQ(tab->result_panel().card(3)->text(), "-");
   tab->push_betting_save_button()->click();
   EXPECT_TRUE(script->prompts.empty());
-  EXPECT_EQ(tab->push_betting_status_label()->text(), "当前没有可保存的推波倍投执行表。");
+  EXPECT_EQ(tab->result_panel().status_label()->text(), "当前没有可保存的推波倍投执行表。");
 }
 
 TEST_F(PushTab, TargetModeSwitchRecomputesOnce) {
@@ -113,7 +113,7 @@ TEST_F(PushTab, TargetModeSwitchRecomputesOnce) {
   EXPECT_FALSE(tab->push_betting_auto_ratio_input()->isEnabled());
   EXPECT_TRUE(tab->push_betting_custom_amount_input()->isEnabled());
   EXPECT_EQ(tab->push_betting_auto_amount_output()->text(), "29.204");
-  EXPECT_TRUE(tab->push_betting_status_label()->text().endsWith(
+  EXPECT_TRUE(tab->result_panel().status_label()->text().endsWith(
       "每一波完整推满并命中时，累计盈亏不低于 1.000 元。"));
   EXPECT_FALSE(tab->push_betting_custom_rate_input()->isEnabled());
   tab->push_betting_probability_source_combo()->setCurrentIndex(1);
@@ -133,11 +133,11 @@ TEST_F(PushTab, CarriedLossAndCapitalStop) {
   EXPECT_GE(plan.rows[1].hit_profit, Decimal::parse("29.204"));
 
   tab->push_betting_initial_loss_input()->setValue(0);
-  tab->push_betting_max_capital_checkbox()->setChecked(true);
-  tab->push_betting_max_capital_input()->setValue(60);
+  tab->capital_stop().checkbox->setChecked(true);
+  tab->capital_stop().input->setValue(60);
   const auto& stopped = tab->push_betting_current_plan();
   ASSERT_EQ(stopped.stop_code, push_betting::PushStop::max_capital);
-  EXPECT_EQ(tab->push_betting_result_model()->rowCount(), 2 * stopped.generated_waves);
+  EXPECT_EQ(tab->result_panel().model()->rowCount(), 2 * stopped.generated_waves);
   EXPECT_EQ(tab->push_betting_risk_label()->text(),
             QStringLiteral("资金停止：第 %1 波第 %2 期需要占用本金 %3 元，超过最大本金 60.000 元；"
                            "已安全生成前 %4 波。")
@@ -145,16 +145,16 @@ TEST_F(PushTab, CarriedLossAndCapitalStop) {
                 .arg(stopped.stop_period)
                 .arg(金额文本(stopped.stop_capital))
                 .arg(stopped.generated_waves));
-  EXPECT_EQ(tab->push_betting_status_label()->text(), tab->push_betting_risk_label()->text());
+  EXPECT_EQ(tab->result_panel().status_label()->text(), tab->push_betting_risk_label()->text());
 }
 
 TEST_F(PushTab, SavesRowsWithMultiplesOfTheBaseCost) {
   script->inputs = {std::nullopt, QStringLiteral("推波一号")};
   tab->push_betting_save_button()->click();
   EXPECT_EQ(script->prompts[0], "保存倍投策略|请输入倍投策略方案名称：|推波倍投-10波20期");
-  EXPECT_EQ(tab->push_betting_status_label()->text(), "已取消保存推波倍投策略。");
+  EXPECT_EQ(tab->result_panel().status_label()->text(), "已取消保存推波倍投策略。");
   tab->push_betting_save_button()->click();
-  EXPECT_EQ(tab->push_betting_status_label()->text(),
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             "已保存推波倍投策略“推波一号”，共 20 期执行行。");
 
   QFile file(page->betting_common().betting_strategy_store().strategy_path(

@@ -95,20 +95,20 @@ TEST_F(StateTabs, 命中率默认与资金评估) {
   auto* tab = page->state_betting().hit_rate();
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(
-      tab->hit_rate_status_label()->text(),
+      tab->result_panel().status_label()->text(),
       QStringLiteral(
           "当前1 / 20 期等开；收益目标为 计划最低盈利 9.800 元，点底部“中/挂”后生成下一期。"));
-  EXPECT_EQ(next_texts(tab->hit_rate_next_execution()), QStringLiteral("2元|1|10.000 元"));
-  EXPECT_EQ(tab->hit_rate_worst_capital_output()->text(), QStringLiteral("407.845"));
-  EXPECT_EQ(tab->hit_rate_highest_multiple_output()->text(), QStringLiteral("4253（1厘）"));
-  EXPECT_EQ(tab->hit_rate_funding_label()->property("state").toString(), QStringLiteral("warning"));
+  EXPECT_EQ(next_texts(tab->next_execution()), QStringLiteral("2元|1|10.000 元"));
+  EXPECT_EQ(tab->funding().outputs[0]->text(), QStringLiteral("407.845"));
+  EXPECT_EQ(tab->funding().outputs[1]->text(), QStringLiteral("4253（1厘）"));
+  EXPECT_EQ(tab->funding().label->property("state").toString(), QStringLiteral("warning"));
 
-  tab->hit_rate_miss_button()->click();
-  tab->hit_rate_hit_button()->click();
+  tab->record_buttons().miss->click();
+  tab->record_buttons().hit->click();
   EXPECT_EQ(tab->hit_rate_stop_code(), QStringLiteral("success"));
-  EXPECT_FALSE(tab->hit_rate_hit_button()->isEnabled());
-  EXPECT_FALSE(tab->hit_rate_bet_count_input()->isEnabled());
-  EXPECT_EQ(tab->hit_rate_bet_count_input()->toolTip(),
+  EXPECT_FALSE(tab->record_buttons().hit->isEnabled());
+  EXPECT_FALSE(tab->parameters().bet_count_input->isEnabled());
+  EXPECT_EQ(tab->parameters().bet_count_input->toolTip(),
             QStringLiteral("计划进行中，请先撤销全部记录或重置后修改。"));
   // a stray 中 now shows the stop box and records nothing
   tab->_mark_hit_rate_betting_state(QStringLiteral("中"));
@@ -116,14 +116,14 @@ TEST_F(StateTabs, 命中率默认与资金评估) {
   EXPECT_EQ(script->messages[0].title, QStringLiteral("计划已完成"));
   EXPECT_EQ(tab->hit_rate_state_sequence().size(), 2U);
 
-  tab->hit_rate_undo_button()->click();
-  EXPECT_TRUE(tab->hit_rate_hit_button()->isEnabled());
-  EXPECT_EQ(tab->hit_rate_status_label()->text(),
+  tab->record_buttons().undo->click();
+  EXPECT_TRUE(tab->record_buttons().hit->isEnabled());
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
   script->answers.push_back(QMessageBox::Yes);
-  tab->hit_rate_reset_button()->click();
+  tab->record_buttons().reset->click();
   EXPECT_TRUE(tab->hit_rate_state_sequence().empty());
-  EXPECT_TRUE(tab->hit_rate_bet_count_input()->isEnabled());
+  EXPECT_TRUE(tab->parameters().bet_count_input->isEnabled());
 }
 
 TEST_F(StateTabs, 不可达勾选跟随最大期数) {
@@ -132,14 +132,14 @@ TEST_F(StateTabs, 不可达勾选跟随最大期数) {
     QCheckBox* unreachable;
   };
   const Tab tabs[] = {
-      {page->state_betting().hit_rate()->hit_rate_max_periods_checkbox(),
-       page->state_betting().hit_rate()->hit_rate_unreachable_checkbox()},
-      {page->state_betting().middle_recovery()->middle_recovery_max_periods_checkbox(),
-       page->state_betting().middle_recovery()->middle_recovery_unreachable_checkbox()},
-      {page->state_betting().layered()->layered_max_periods_checkbox(),
-       page->state_betting().layered()->layered_unreachable_checkbox()},
-      {page->state_betting().push_wave()->push_wave_max_periods_checkbox(),
-       page->state_betting().push_wave()->push_wave_unreachable_checkbox()},
+      {page->state_betting().hit_rate()->stop_lines().max_periods,
+       page->state_betting().hit_rate()->stop_lines().unreachable},
+      {page->state_betting().middle_recovery()->stop_lines().max_periods,
+       page->state_betting().middle_recovery()->stop_lines().unreachable},
+      {page->state_betting().layered()->stop_lines().max_periods,
+       page->state_betting().layered()->stop_lines().unreachable},
+      {page->state_betting().push_wave()->stop_lines().max_periods,
+       page->state_betting().push_wave()->stop_lines().unreachable},
   };
   for (const auto& tab : tabs) {
     tab.unreachable->setChecked(true);
@@ -156,40 +156,40 @@ TEST_F(StateTabs, 不可达勾选跟随最大期数) {
 
 TEST_F(StateTabs, 奖金不足时无效并禁用中挂) {
   auto* hit_rate = page->state_betting().hit_rate();
-  hit_rate->hit_rate_bonus_input()->setValue(10);
+  hit_rate->parameters().bonus_input->setValue(10);
   EXPECT_EQ(hit_rate->hit_rate_stop_code(), QStringLiteral("invalid"));
-  EXPECT_EQ(hit_rate->hit_rate_status_label()->text(),
+  EXPECT_EQ(hit_rate->result_panel().status_label()->text(),
             QStringLiteral("单倍奖金必须大于本期投注成本，否则命中后仍无法覆盖本期成本。"));
-  EXPECT_EQ(hit_rate->hit_rate_funding_label()->text(),
+  EXPECT_EQ(hit_rate->funding().label->text(),
             QStringLiteral("当前奖金和收益目标无法生成有效的资金评估。"));
-  EXPECT_EQ(hit_rate->hit_rate_result_model()->rowCount(), 0);
+  EXPECT_EQ(hit_rate->result_panel().model()->rowCount(), 0);
 
   auto* middle = page->state_betting().middle_recovery();
-  middle->middle_recovery_bonus_input()->setValue(10);
-  EXPECT_EQ(middle->middle_recovery_funding_label()->text(),
+  middle->parameters().bonus_input->setValue(10);
+  EXPECT_EQ(middle->funding().label->text(),
             QStringLiteral("当前奖金不足以形成有效的中挂回补方案。"));
   EXPECT_FALSE(middle->middle_recovery_add_button()->isEnabled());
 
   auto* layered = page->state_betting().layered();
-  layered->layered_bonus_input()->setValue(9);
-  EXPECT_EQ(layered->layered_status_label()->text(),
+  layered->parameters().bonus_input->setValue(9);
+  EXPECT_EQ(layered->result_panel().status_label()->text(),
             QStringLiteral("单倍奖金必须大于单倍投入，否则命中后无法形成有效盈利。"));
 
   auto* push_wave = page->state_betting().push_wave();
-  push_wave->push_wave_bonus_input()->setValue(10);
-  EXPECT_EQ(push_wave->push_wave_status_label()->text(),
+  push_wave->parameters().bonus_input->setValue(10);
+  EXPECT_EQ(push_wave->result_panel().status_label()->text(),
             QStringLiteral("单倍奖金必须大于单倍投入，且奖金需要能够继续换算下一期。"));
 
   auto* target = page->state_betting().target_hits();
-  target->target_hits_bonus_input()->setValue(10);
+  target->parameters().bonus_input->setValue(10);
   EXPECT_EQ(next_texts(target->target_hits_next_execution()), QStringLiteral("-|-|-"));
 
   for (QPushButton* button :
-       {hit_rate->hit_rate_hit_button(), hit_rate->hit_rate_miss_button(),
-        middle->middle_recovery_hit_button(), middle->middle_recovery_miss_button(),
-        layered->layered_hit_button(), layered->layered_miss_button(),
-        push_wave->push_wave_hit_button(), push_wave->push_wave_miss_button(),
-        target->target_hits_hit_button(), target->target_hits_miss_button()}) {
+       {hit_rate->record_buttons().hit, hit_rate->record_buttons().miss,
+        middle->record_buttons().hit, middle->record_buttons().miss, layered->record_buttons().hit,
+        layered->record_buttons().miss, push_wave->record_buttons().hit,
+        push_wave->record_buttons().miss, target->target_hits_hit_button(),
+        target->target_hits_miss_button()}) {
     EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
   }
   EXPECT_TRUE(script->messages.empty());
@@ -197,31 +197,30 @@ TEST_F(StateTabs, 奖金不足时无效并禁用中挂) {
 
 TEST_F(StateTabs, 本金低于首期投入立即停止) {
   auto* hit_rate = page->state_betting().hit_rate();
-  hit_rate->hit_rate_max_capital_checkbox()->setChecked(true);
-  hit_rate->hit_rate_max_capital_input()->setValue(5);
+  hit_rate->stop_lines().max_capital->setChecked(true);
+  hit_rate->stop_lines().max_capital_input->setValue(5);
   EXPECT_EQ(hit_rate->hit_rate_stop_code(), QStringLiteral("max_capital"));
-  EXPECT_EQ(next_texts(hit_rate->hit_rate_next_execution()), QStringLiteral("-|-|-"));
+  EXPECT_EQ(next_texts(hit_rate->next_execution()), QStringLiteral("-|-|-"));
   hit_rate->_mark_hit_rate_betting_state(QStringLiteral("挂"));
   ASSERT_EQ(script->messages.size(), 1U);
   EXPECT_EQ(script->messages[0].title, QStringLiteral("资金停止"));
   EXPECT_TRUE(hit_rate->hit_rate_state_sequence().empty());
-  hit_rate->hit_rate_max_capital_checkbox()->setChecked(false);
-  EXPECT_TRUE(hit_rate->hit_rate_hit_button()->isEnabled());
+  hit_rate->stop_lines().max_capital->setChecked(false);
+  EXPECT_TRUE(hit_rate->record_buttons().hit->isEnabled());
 
   auto* middle = page->state_betting().middle_recovery();
-  middle->middle_recovery_max_capital_checkbox()->setChecked(true);
-  middle->middle_recovery_max_capital_input()->setValue(5);
+  middle->stop_lines().max_capital->setChecked(true);
+  middle->stop_lines().max_capital_input->setValue(5);
   EXPECT_EQ(middle->middle_recovery_stop_code(), QStringLiteral("max_capital"));
   auto* layered = page->state_betting().layered();
-  layered->layered_max_capital_checkbox()->setChecked(true);
-  layered->layered_max_capital_input()->setValue(5);
+  layered->stop_lines().max_capital->setChecked(true);
+  layered->stop_lines().max_capital_input->setValue(5);
   EXPECT_EQ(layered->layered_stop_code(), QStringLiteral("max_capital"));
   auto* push_wave = page->state_betting().push_wave();
-  push_wave->push_wave_max_capital_checkbox()->setChecked(true);
-  push_wave->push_wave_max_capital_input()->setValue(5);
+  push_wave->stop_lines().max_capital->setChecked(true);
+  push_wave->stop_lines().max_capital_input->setValue(5);
   EXPECT_EQ(push_wave->push_wave_stop_code(), QStringLiteral("max_capital"));
-  EXPECT_EQ(push_wave->push_wave_funding_label()->property("state").toString(),
-            QStringLiteral("danger"));
+  EXPECT_EQ(push_wave->funding().label->property("state").toString(), QStringLiteral("danger"));
 }
 
 TEST_F(StateTabs, 目标命中按钮账本) {
@@ -237,12 +236,13 @@ TEST_F(StateTabs, 目标命中按钮账本) {
   tab->target_hits_max_capital_checkbox()->setChecked(false);
   tab->target_hits_hit_button()->click();
   tab->target_hits_hit_button()->click();
-  const QStringList cards{tab->target_hits_cards()[0]->text(), tab->target_hits_cards()[1]->text(),
-                          tab->target_hits_cards()[2]->text(), tab->target_hits_cards()[3]->text()};
+  const QStringList cards{
+      tab->result_panel().cards()[0]->text(), tab->result_panel().cards()[1]->text(),
+      tab->result_panel().cards()[2]->text(), tab->result_panel().cards()[3]->text()};
   EXPECT_EQ(cards.join(u'|'), QStringLiteral("2 次|2 / 2|0 次|9.400 元"));
   EXPECT_FALSE(tab->target_hits_hit_button()->isEnabled());
-  EXPECT_FALSE(tab->target_hits_star_combo()->isEnabled());
-  EXPECT_EQ(tab->target_hits_status_label()->text(),
+  EXPECT_FALSE(tab->parameters().star_combo->isEnabled());
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             QStringLiteral("本轮已达到目标命中次数；重置后开始下一轮。"));
   tab->target_hits_reset_button()->click();
   EXPECT_TRUE(script->messages.empty());  // no question for this tab
@@ -254,11 +254,11 @@ TEST_F(StateTabs, 中挂手动增次) {
   EXPECT_FALSE(tab->middle_recovery_remove_addition_button()->isEnabled());
   tab->middle_recovery_add_button()->click();
   EXPECT_EQ(tab->middle_recovery_progress_outputs()[1]->text(), QStringLiteral("1"));
-  EXPECT_EQ(tab->middle_recovery_result_model()->text(0, 15), QStringLiteral("1"));
+  EXPECT_EQ(tab->result_panel().model()->text(0, 15), QStringLiteral("1"));
   EXPECT_TRUE(tab->middle_recovery_remove_addition_button()->isEnabled());
   tab->middle_recovery_remove_addition_button()->click();
   EXPECT_EQ(tab->middle_recovery_progress_outputs()[1]->text(), QStringLiteral("0"));
-  EXPECT_EQ(tab->middle_recovery_status_label()->text(),
+  EXPECT_EQ(tab->result_panel().status_label()->text(),
             QStringLiteral(
                 "首期等开，当前目标中 1 次，收益目标 9.800 元；首次挂后目标中次会自动增加 1 次。"));
 }
@@ -268,22 +268,22 @@ TEST_F(StateTabs, 层进与推波默认) {
   EXPECT_EQ(layered->layered_stage_probability_output()->text(), QStringLiteral("87.50%"));
   EXPECT_EQ(layered->layered_recommended_output()->text(), QStringLiteral("3 期"));
   EXPECT_EQ(
-      layered->layered_funding_label()->text(),
+      layered->funding().label->text(),
       QStringLiteral(
           "按后续全部未中的升层路径，将在第 6 层触发阶段停止；预计最高资金占用 632.435 元。"));
-  layered->layered_miss_button()->click();
-  layered->layered_hit_button()->click();
-  EXPECT_EQ(layered->layered_funding_label()->property("state").toString(), QStringLiteral("safe"));
+  layered->record_buttons().miss->click();
+  layered->record_buttons().hit->click();
+  EXPECT_EQ(layered->funding().label->property("state").toString(), QStringLiteral("safe"));
 
   auto* push_wave = page->state_betting().push_wave();
   EXPECT_EQ(push_wave->push_wave_auto_target_output()->text(), QStringLiteral("67.620"));
   EXPECT_EQ(push_wave->push_wave_probability_label()->property("state").toString(),
             QStringLiteral("danger"));
-  EXPECT_EQ(push_wave->push_wave_funding_outputs()[0]->text(), QStringLiteral("87.062"));
+  EXPECT_EQ(push_wave->funding().outputs[0]->text(), QStringLiteral("87.062"));
   push_wave->push_wave_strategy_combo()->setCurrentIndex(1);
-  push_wave->push_wave_miss_button()->click();
+  push_wave->record_buttons().miss->click();
   push_wave->push_wave_strategy_combo()->setCurrentIndex(0);
-  EXPECT_EQ(push_wave->push_wave_result_model()->text(0, 17), QStringLiteral("原层踏步，重新推波"));
+  EXPECT_EQ(push_wave->result_panel().model()->text(0, 17), QStringLiteral("原层踏步，重新推波"));
   EXPECT_EQ(push_wave->push_wave_plan().stay_periods.size(), 1U);
 }
 

@@ -1,8 +1,10 @@
 #include "界面模块/实用工具/实用工具模块.h"
 
+#include "support/界面心跳.h"
 #include "界面模块/主题配置.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -93,6 +95,23 @@ bool 单元格完整(const QTableView* table, int column) {
 
 // Nine tabs are wider than the tool at 1000 px: the row shows scroll
 // arrows, and every tab, once chosen, lies whole inside the row beside them.
+
+// Counts the style changes that reach finished combo boxes and tables of the
+// calculator tabs. One made inside its styled parent gets none after it is
+// built (a widget under construction is not yet of its class); a tab built
+// outside the window and then put in place restyles every one of them.
+struct 计算器样式变更 : QObject {
+  实用工具模块* page = nullptr;
+  int count = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::StyleChange || page->betting_tabs() == nullptr) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool counted = qobject_cast<QComboBox*>(watched) != nullptr ||
+                         qobject_cast<QTableView*>(watched) != nullptr;
+    if (counted && page->betting_tabs()->isAncestorOf(widget)) ++count;
+    return false;
+  }
+};
 
 }  // namespace 实用工具模块外观_test
 
@@ -200,11 +219,26 @@ TEST(实用工具页首次打开, DISABLED_构造插入与首次切换的界面�
     five.restart();
     const qint64 five_gap = five.settle(800);
 
-    Heartbeat betting;
-    timer.restart();
-    page->tool_nav_buttons().at(QStringLiteral("betting"))->click();
-    const qint64 betting_click = timer.elapsed();
-    const qint64 betting_gap = betting.settle(800);
+    // The calculators' turns with their CPU time: on a loaded machine a
+    // long gap's wall time is mostly waiting for a core.
+    std::string betting_turns;
+    qint64 betting_click = 0;
+    {
+      界面心跳::记录 turns;
+      timer.restart();
+      page->tool_nav_buttons().at(QStringLiteral("betting"))->click();
+      betting_click = timer.elapsed();
+      betting_turns = turns.等待(800);
+    }
+    std::string advanced_turns;
+    qint64 advanced_click = 0;
+    {
+      界面心跳::记录 turns;
+      timer.restart();
+      page->betting_tabs()->setCurrentIndex(8);
+      advanced_click = timer.elapsed();
+      advanced_turns = turns.等待(800);
+    }
 
     Heartbeat probability;
     timer.restart();
@@ -215,10 +249,33 @@ TEST(实用工具页首次打开, DISABLED_构造插入与首次切换的界面�
     std::cout << "round " << round << ": construct " << construct_ms << " ms, insert " << insert_ms
               << " ms, longest block of the open " << open_gap << " ms; 五星 click " << five_click
               << " ms, longest after it " << five_gap << " ms; 倍投计算器 click " << betting_click
-              << " ms, longest " << betting_gap << " ms; 概率计算 click " << probability_click
-              << " ms, longest " << probability_gap << " ms\n";
+              << " ms, " << betting_turns << "; 高级倍投 tab " << advanced_click << " ms, "
+              << advanced_turns << "; 概率计算 click " << probability_click << " ms, longest "
+              << probability_gap << " ms\n";
   }
 }
+// Every calculator is built inside its tab of the styled page, so no
+// control of it is styled twice when the tab first shows.
+TEST(倍投计算器外观, 页签在所在位置创建不再二次套用样式) {
+  主窗口样式宿主 host(QSize(1280, 800));
+  host.settle();
+  计算器样式变更 changes;
+  changes.page = host.page;
+  qApp->installEventFilter(&changes);
+  ASSERT_TRUE(host.page->open_betting_calculator());
+  QTabWidget* tabs = host.page->betting_tabs();
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    tabs->setCurrentIndex(tab);
+    host.settle();
+  }
+  qApp->removeEventFilter(&changes);
+  for (const BettingCalculatorKind kind : BETTING_CALCULATOR_KINDS) {
+    EXPECT_TRUE(host.page->is_betting_calculator_built(kind));
+  }
+  EXPECT_GT(tabs->findChildren<QComboBox*>().size(), 20);
+  EXPECT_EQ(changes.count, 0);
+}
+
 TEST(倍投计算器外观, 九个页签在窄窗口都能经箭头到达) {
   for (const int width : {1000, 1140, 1280}) {
     SCOPED_TRACE(width);
