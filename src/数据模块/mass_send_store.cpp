@@ -8,6 +8,7 @@
 #include "platform/credential_store.h"
 #include "platform/file_replace.h"
 #include "数据模块/mass_send_document.h"
+#include "数据模块/mass_send_document_cache.h"
 #include "数据模块/plan_push_timing_log.h"
 #include "数据模块/project_paths.h"
 #include "日志模块/日志工具.h"
@@ -19,9 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 
 namespace mass_send_store_cpp {
@@ -122,42 +121,6 @@ QString case_folded_key(const QString& path) {
   return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toCaseFolded();
 }
 
-// The document as this process last read or wrote it, per file, beside the
-// file's bytes: an operation whose file still holds these bytes takes a copy
-// instead of parsing them again (a compare costs a fraction of a parse).
-struct ParsedDocument {
-  QByteArray bytes;
-  json document;
-  bool held_token = false;
-};
-
-class ParsedDocuments {
- public:
-  std::shared_ptr<const ParsedDocument> find(const QString& key, const QByteArray& bytes) const {
-    const std::lock_guard<std::mutex> guard(m_mutex);
-    const auto found = m_documents.find(key);
-    if (found == m_documents.end() || found->second->bytes != bytes) return nullptr;
-    return found->second;
-  }
-  void keep(const QString& key, std::shared_ptr<const ParsedDocument> parsed) {
-    const std::lock_guard<std::mutex> guard(m_mutex);
-    if (parsed) {
-      m_documents[key] = std::move(parsed);
-    } else {
-      m_documents.erase(key);
-    }
-  }
-
- private:
-  mutable std::mutex m_mutex;
-  std::map<QString, std::shared_ptr<const ParsedDocument>> m_documents;
-};
-
-ParsedDocuments& parsed_documents() {
-  static ParsedDocuments documents;
-  return documents;
-}
-
 }  // namespace mass_send_store_cpp
 
 namespace mass_send_store {
@@ -218,7 +181,7 @@ json MassSendStore::read_document(Previous* previous) const {
   std::optional<QByteArray> bytes = read_bytes(m_store_file);
   bool held_token = false;
   if (bytes) {
-    if (const auto kept = parsed_documents().find(key, *bytes)) {
+    if (const auto kept = mass_send_document_cache::parsed_documents().find(key, *bytes)) {
       if (previous != nullptr) {
         previous->read = true;
         previous->held_token = kept->held_token;
@@ -245,8 +208,10 @@ json MassSendStore::read_document(Previous* previous) const {
   if (!document.contains("records")) document["records"] = json::array();
   if (!document.contains("queue")) document["queue"] = json::array();
   if (from_document) {
-    parsed_documents().keep(key, std::make_shared<const ParsedDocument>(
-                                     ParsedDocument{std::move(*bytes), document, held_token}));
+    mass_send_document_cache::parsed_documents().keep(
+        key,
+        std::make_shared<const mass_send_document_cache::ParsedDocument>(
+            mass_send_document_cache::ParsedDocument{std::move(*bytes), document, held_token}));
   }
   return document;
 }
@@ -310,8 +275,10 @@ void MassSendStore::write_document(json document, const Previous& previous) cons
     throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + QString::fromStdString(reason));
   }
   // What was written is what the next operation would parse back.
-  parsed_documents().keep(key, std::make_shared<const ParsedDocument>(ParsedDocument{
-                                   QByteArray::fromStdString(bytes), std::move(document), false}));
+  mass_send_document_cache::parsed_documents().keep(
+      key, std::make_shared<const mass_send_document_cache::ParsedDocument>(
+               mass_send_document_cache::ParsedDocument{QByteArray::fromStdString(bytes),
+                                                        std::move(document), false}));
 }
 
 SafeWChannelConfig MassSendStore::load_safew_config() const {
