@@ -120,7 +120,8 @@ RealSubmitRefusal BettingExecutionService::real_submit_refusal(
   const auto gate = [](const QString& reason) {
     return RealSubmitRefusal{reason, RealSubmitReasonKind::GateRefused};
   };
-  if (prepared.mode != QLatin1String("real")) return gate(QStringLiteral("当前不是真实投注模式。"));
+  if (parse_ledger_mode(prepared.mode) != LedgerMode::Real)
+    return gate(QStringLiteral("当前不是真实投注模式。"));
   if (!prepared.safe_to_submit_real) {
     return gate(prepared.blocked_reason.isEmpty() ? QStringLiteral("执行准备结果未放行真实提交。")
                                                   : prepared.blocked_reason);

@@ -58,10 +58,11 @@ BettingExecutionPrepareResult prepare_execution_locally(
     const PlatformAdapter* adapter, BettingExecutionLedger& ledger,
     const betting_scheme::BettingScheme& scheme, const PlatformExecutionPrepareRequest& request) {
   const QString platform_id = request.platform_id.trimmed();
-  const bool real = request.mode.trimmed().toLower() == QLatin1String("real");
+  const LedgerMode mode = parse_ledger_mode(request.mode);
+  const bool real = mode == LedgerMode::Real;
   const bool enforce_amounts = request.enforce_amount_constraints.value_or(real);
   BettingExecutionPrepareResult result;
-  result.mode = real ? QStringLiteral("real") : QStringLiteral("simulation");
+  result.mode = ledger_mode_word(mode);
   result.platform_id = platform_id;
   result.lottery_code = scheme.lottery_code;
   result.line_id = request.line_id.trimmed();
