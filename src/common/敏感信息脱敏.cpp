@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -282,35 +284,97 @@ QString 键文本(const std::string& key) {
   return QString::fromUtf8(key.data(), qsizetype(key.size()));
 }
 
-nlohmann::ordered_json 递归脱敏(const nlohmann::ordered_json& value, const QStringList& secrets) {
-  if (value.is_object()) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (auto it = value.begin(); it != value.end(); ++it) {
-      const QString key = 键文本(it.key());
-      if (is_sensitive_key(key)) {
-        out[it.key()] = redact_value(it.value()).toStdString();
-      } else if (key == QLatin1String("raw_text") && it.value().is_string()) {
-        out[it.key()] =
-            脱敏文本(QString::fromStdString(it.value().get<std::string>()), secrets).toStdString();
-      } else {
-        out[it.key()] = 递归脱敏(it.value(), secrets);
-      }
-    }
-    return out;
+// What a redacted value becomes: "" for null and the empty text, the placeholder otherwise.
+const char* 遮盖值(const nlohmann::ordered_json& value) {
+  if (value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty())) {
+    return "";
   }
-  if (value.is_array()) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const auto& item : value) {
-      out.push_back(递归脱敏(item, secrets));
-    }
-    return out;
-  }
-  if (value.is_string() && !secrets.isEmpty() &&
-      secrets.contains(QString::fromStdString(value.get<std::string>()).trimmed())) {
-    return 载荷脱敏占位;
-  }
-  return value;
+  return 载荷脱敏占位;
 }
+
+bool 全是ASCII(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// One payload walk. A platform answer repeats the same few keys thousands of
+// times, so each key is decided once; texts are compared as UTF-8 where no
+// conversion can change them.
+class 载荷脱敏器 {
+ public:
+  explicit 载荷脱敏器(const QStringList& secrets) : secrets_(secrets) {
+    for (const QString& secret : secrets) utf8_secrets_.push_back(secret.toStdString());
+  }
+
+  nlohmann::ordered_json 脱敏(const nlohmann::ordered_json& in) {
+    using json = nlohmann::ordered_json;
+    if (in.is_object()) {
+      json out = json::object();
+      // Appended straight to the field list: the input's keys are unique
+      // already, so the map's search for a duplicate would only cost.
+      auto& fields = out.get_ref<json::object_t&>();
+      fields.reserve(in.size());
+      for (const auto& [key, value] : in.get_ref<const json::object_t&>()) {
+        if (敏感键(key)) {
+          fields.json::object_t::Container::emplace_back(key, 遮盖值(value));
+        } else if (key == "raw_text" && value.is_string()) {
+          fields.json::object_t::Container::emplace_back(
+              key, 脱敏文本(QString::fromStdString(value.get_ref<const std::string&>()), secrets_)
+                       .toStdString());
+        } else {
+          fields.json::object_t::Container::emplace_back(key, 脱敏(value));
+        }
+      }
+      return out;
+    }
+    if (in.is_array()) {
+      json out = json::array();
+      auto& items = out.get_ref<json::array_t&>();
+      items.reserve(in.size());
+      for (const json& item : in.get_ref<const json::array_t&>()) items.push_back(脱敏(item));
+      return out;
+    }
+    if (in.is_string() && 是活秘密(in.get_ref<const std::string&>())) return 载荷脱敏占位;
+    return in;
+  }
+
+ private:
+  // A small direct-mapped memo of decided keys; a clash only decides again.
+  bool 敏感键(const std::string& key) {
+    std::size_t hash = key.size();
+    for (std::size_t i = 0; i < std::min<std::size_t>(key.size(), 8); ++i) {
+      hash = hash * 31 + static_cast<unsigned char>(key[i]);
+    }
+    if (!key.empty()) hash = hash * 31 + static_cast<unsigned char>(key.back());
+    键决定& slot = keys_[hash % keys_.size()];
+    if (!slot.used || slot.key != key) {
+      slot = {key, is_sensitive_key(键文本(key)), true};
+    }
+    return slot.sensitive;
+  }
+
+  bool 是活秘密(const std::string& text) const {
+    if (secrets_.isEmpty()) return false;
+    if (!全是ASCII(text)) {
+      return secrets_.contains(QString::fromStdString(text).trimmed());
+    }
+    // ASCII blanks are all QString::trimmed takes from an ASCII text.
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::string_view view = text;
+    while (!view.empty() && blank(view.front())) view.remove_prefix(1);
+    while (!view.empty() && blank(view.back())) view.remove_suffix(1);
+    return std::find(utf8_secrets_.begin(), utf8_secrets_.end(), view) != utf8_secrets_.end();
+  }
+
+  const QStringList& secrets_;
+  std::vector<std::string> utf8_secrets_;
+  struct 键决定 {
+    std::string_view key;  // a view into the input, which outlives the walk
+    bool sensitive = false;
+    bool used = false;
+  };
+  std::array<键决定, 256> keys_{};
+};
 
 }  // namespace 敏感信息脱敏
 
@@ -328,10 +392,7 @@ bool is_sensitive_key(const QString& key) {
 }
 
 QString redact_value(const nlohmann::ordered_json& value) {
-  if (value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty())) {
-    return QString();
-  }
-  return QString::fromUtf8(载荷脱敏占位);
+  return QString::fromUtf8(敏感信息脱敏::遮盖值(value));
 }
 
 nlohmann::ordered_json redact_payload(const nlohmann::ordered_json& value,
@@ -342,5 +403,5 @@ nlohmann::ordered_json redact_payload(const nlohmann::ordered_json& value,
       secrets << trimmed;
     }
   }
-  return 敏感信息脱敏::递归脱敏(value, secrets);
+  return 敏感信息脱敏::载荷脱敏器(secrets).脱敏(value);
 }

@@ -204,4 +204,68 @@ TEST(PayloadRedactionTest, TextsStayUnlessTheyEchoALiveSecret) {
   EXPECT_EQ(out["raw_text"], "<p>token=*** ***</p>");
 }
 
+TEST(PayloadRedactionTest, KeysInAnyScriptAndSpacingDecideAsText) {
+  // Keys outside ASCII are decided on their Unicode lower case and trim.
+  const struct {
+    const char* key;
+    bool masked;
+  } cases[] = {
+      {"\u212Aey", true},           // KELVIN SIGN lower-cases to k
+      {"\u3000Token\u00a0", true},  // ideographic and no-break blanks around
+      {"用户密码", true},          {"会话_id", true}, {"ACCOUNT_NO", true},
+      {"\u3000", false},           {"名称", false},   {"\t\n", false},
+  };
+  for (const auto& c : cases) {
+    const ordered_json out = redact_payload({{c.key, "v"}});
+    EXPECT_EQ(out.at(c.key), c.masked ? "<已脱敏>" : "v") << c.key;
+  }
+}
+
+TEST(PayloadRedactionTest, ALiveSecretIsMaskedBehindAnyBlanksAndAtAnyDepth) {
+  const QStringList secrets = {"live-session-value", "会话-秘密-值", "ab"};
+  const struct {
+    const char* value;  // JSON
+    const char* expected;
+  } cases[] = {
+      {R"(" live-session-value\t\r\n")", R"("<已脱敏>")"},
+      {R"("\u3000live-session-value\u00a0")", R"("<已脱敏>")"},
+      {R"("\u2003会话-秘密-值 ")", R"("<已脱敏>")"},
+      {R"({"deep": [["live-session-value", "other"]]})", R"({"deep":[["<已脱敏>","other"]]})"},
+      {R"("live-session-value2")", R"("live-session-value2")"},
+      {R"("ab")", R"("ab")"},  // too short to be taken as a secret
+      {R"("")", R"("")"},
+      {R"({"raw_text": {"token": "x", "n": "live-session-value"}})",
+       R"({"raw_text":{"token":"<已脱敏>","n":"<已脱敏>"}})"},
+      {R"({"raw_text": 5})", R"({"raw_text":5})"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(redact_payload(ordered_json::parse(c.value), secrets).dump(), c.expected) << c.value;
+  }
+}
+
+TEST(PayloadRedactionTest, EveryRowOfALongAnswerIsDecidedByItsOwnKeys) {
+  // Hundreds of distinct keys, and pairs alike in length, start and end:
+  // a key is never taken for another one.
+  ordered_json rows = ordered_json::array();
+  for (int i = 0; i < 600; ++i) {
+    const std::string n = std::to_string(i);
+    rows.push_back({{"f" + n, n},
+                    {"pwd" + n, n},
+                    {"zzzzzzzzAxxxxxz", n},
+                    {"zzzzzzzzAtokenz", n},
+                    {"zzzzzzzzAxxxxxz" + n, n}});
+  }
+  const ordered_json out = redact_payload({{"list", rows}}).at("list");
+  ASSERT_EQ(out.size(), rows.size());
+  for (int i = 0; i < 600; ++i) {
+    const std::string n = std::to_string(i);
+    const ordered_json expected = {{"f" + n, n},
+                                   {"pwd" + n, "<已脱敏>"},
+                                   {"zzzzzzzzAxxxxxz", n},
+                                   {"zzzzzzzzAtokenz", "<已脱敏>"},
+                                   {"zzzzzzzzAxxxxxz" + n, n}};
+    ASSERT_EQ(out[std::size_t(i)], expected) << i;
+  }
+}
+
 }  // namespace

@@ -1,9 +1,15 @@
 """Python baseline of 平台脱敏与测速_bench.cpp: the key-driven redaction of a
 1 MB order answer, and ten lines probed on a pool of 6 threads against a
-local server whose first line answers after 200 ms."""
+local server whose first line answers after 200 ms.
+
+The C++ decides each distinct key once per answer; `redact` does the same.
+`redact_each_key` tests every key it meets, as the C++ did before, and is
+printed beside it. The answer holds no `raw_text`, so the text redaction the
+C++ applies there never runs on either side."""
 
 import http.server
 import json
+import statistics
 import threading
 import time
 import urllib.request
@@ -14,7 +20,8 @@ KEYWORDS = ("account", "answer", "authorization", "balance", "captcha", "cookie"
             "question", "secret", "security", "session", "totp", "token", "uid", "user_id",
             "username", "valid", "verification", "visitor", "wallet", "账号", "答案", "余额",
             "验证码", "密码", "密钥", "令牌", "会话", "安全问题", "手机号", "邮箱", "jwt", "sid",
-            "auth", "pwd", "passwd", "pass", "ticket", "sign", "credential", "bearer", "refresh")
+            "auth", "pwd", "passwd", "pass", "ticket", "sign", "credential", "bearer", "refresh",
+            "signature", "passcode", "口令")
 
 
 def sensitive(key):
@@ -22,13 +29,35 @@ def sensitive(key):
     return bool(text) and any(k in text for k in KEYWORDS)
 
 
-def redact(value, secrets):
+def masked(value):
+    return "" if value is None or value == "" else "<已脱敏>"
+
+
+def redact(value, secrets, decided=None):
+    decided = {} if decided is None else decided
     if isinstance(value, dict):
-        return {str(k): ("" if v in (None, "") else "<已脱敏>") if sensitive(k) else redact(v, secrets)
+        out = {}
+        for k, v in value.items():
+            key = str(k)
+            hit = decided.get(key)
+            if hit is None:
+                hit = decided[key] = sensitive(key)
+            out[key] = masked(v) if hit else redact(v, secrets, decided)
+        return out
+    if isinstance(value, list):
+        return [redact(v, secrets, decided) for v in value]
+    if isinstance(value, str) and secrets and value.strip() in secrets:
+        return "<已脱敏>"
+    return value
+
+
+def redact_each_key(value, secrets):
+    if isinstance(value, dict):
+        return {str(k): masked(v) if sensitive(k) else redact_each_key(v, secrets)
                 for k, v in value.items()}
     if isinstance(value, list):
-        return [redact(v, secrets) for v in value]
-    if isinstance(value, str) and value.strip() in secrets:
+        return [redact_each_key(v, secrets) for v in value]
+    if isinstance(value, str) and secrets and value.strip() in secrets:
         return "<已脱敏>"
     return value
 
@@ -62,11 +91,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 def main():
     answer = order_answer()
-    secrets = {"Bearer live-token-123", "sid=abc999"}
-    start, rounds = time.perf_counter(), 5
-    for _ in range(rounds):
-        redact(answer, secrets)
-    print(f"redact 1 MB: {(time.perf_counter() - start) / rounds * 1000:.1f} ms")
+    secrets = {s.strip() for s in ("Bearer live-token-123", "sid=abc999") if len(s.strip()) >= 3}
+    rounds = 5
+    for name, fn in (("redact 1 MB", redact), ("redact 1 MB, every key tested", redact_each_key)):
+        times = []
+        for _ in range(rounds):
+            start = time.perf_counter()
+            fn(answer, secrets)
+            times.append(time.perf_counter() - start)
+        print(f"{name}: {statistics.median(times) * 1000:.1f} ms (median of {rounds})")
 
     servers = []
     for i in range(10):

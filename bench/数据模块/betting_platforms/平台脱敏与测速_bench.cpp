@@ -41,6 +41,16 @@ void BM_RedactOrderAnswer1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_RedactOrderAnswer1MB)->Unit(benchmark::kMillisecond);
 
+// The floor under any redaction that returns a new tree: copying the answer
+// and freeing the copy.
+void BM_CopyOrderAnswer1MB(benchmark::State& state) {
+  const PlatformJson answer = order_answer();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PlatformJson(answer));
+  }
+}
+BENCHMARK(BM_CopyOrderAnswer1MB)->Unit(benchmark::kMillisecond);
+
 // Ten lines, line 0 answering after 200 ms: wall time ≈ 200 ms, not 10 × it.
 void BM_ProbeTenLinesAtOnce(benchmark::State& state) {
   投注平台仿真 fake(10);
