@@ -4,6 +4,7 @@ ordered, counts at the leaves) and the order object built."""
 
 import json
 import re
+import statistics
 import timeit
 
 NUMBERS = " ".join(f"{(i * 7919) % 100000:05d}" for i in range(10000))
@@ -35,8 +36,8 @@ def build(text):
 
 
 def report(name, fn, number=20):
-    seconds = min(timeit.repeat(fn, number=number, repeat=5)) / number
-    print(f"{name}: {seconds * 1000:.2f} ms")
+    seconds = statistics.median(timeit.repeat(fn, number=number, repeat=5)) / number
+    print(f"{name}: {seconds * 1000:.2f} ms (median of 5)")
 
 
 if __name__ == "__main__":

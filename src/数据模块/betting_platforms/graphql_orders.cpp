@@ -3,9 +3,9 @@
 #include "数据模块/betting_platforms/graphql_protocol.h"
 #include "数据模块/号码位置.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace graphql_orders {
 
@@ -31,13 +31,13 @@ bool is_button_play(const QString& rule) {
   return ok && ((id >= 66 && id <= 73) || (id >= 169 && id <= 173));
 }
 
-bool all_digits(const QString& text) {
+bool all_digits(QStringView text) {
   return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
   });
 }
 
-PlatformJson digit_array(const QString& text) {
+PlatformJson digit_array(QStringView text) {
   PlatformJson out = PlatformJson::array();
   for (const QChar c : text) {
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
@@ -47,16 +47,133 @@ PlatformJson digit_array(const QString& text) {
   return out;
 }
 
-QStringList split_numbers(const QString& text, bool with_bar) {
-  static const QRegularExpression plain(QStringLiteral("[\\s,，;；]+"));
-  static const QRegularExpression barred(QStringLiteral("[\\s,，;；|]+"));
-  return text.trimmed().split(with_bar ? barred : plain, Qt::SkipEmptyParts);
+// The numbers between runs of blanks (ASCII \t to \r and the space), commas,
+// semicolons (half- or full-width) and, `with_bar`, bars; views into `text`.
+std::vector<QStringView> split_numbers(QStringView text, bool with_bar) {
+  const auto separates = [with_bar](QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r') || u == u',' || u == u';' || u == u'，' ||
+           u == u'；' || (with_bar && u == u'|');
+  };
+  std::vector<QStringView> pieces;
+  const QStringView trimmed = text.trimmed();
+  for (qsizetype i = 0; i < trimmed.size();) {
+    while (i < trimmed.size() && separates(trimmed[i])) ++i;
+    const qsizetype start = i;
+    while (i < trimmed.size() && !separates(trimmed[i])) ++i;
+    if (i > start) pieces.push_back(trimmed.mid(start, i - start));
+  }
+  return pieces;
 }
 
-bool pieces_of_length(const QStringList& pieces, int digits) {
-  return !pieces.isEmpty() && std::all_of(pieces.begin(), pieces.end(), [&](const QString& p) {
+bool pieces_of_length(const std::vector<QStringView>& pieces, int digits) {
+  return !pieces.empty() && std::all_of(pieces.begin(), pieces.end(), [&](QStringView p) {
     return p.size() == digits && all_digits(p);
   });
+}
+
+// "betarr:" and the prefix tree. The trie lives in one pool: each node is a
+// list of entries (keys in the order first seen) linked through `next`, with
+// the digits, nearly every key, also found by value; 10,000 numbers cost no
+// allocation per node and no search along the lists.
+QString betarr(const std::vector<QStringView>& numbers) {
+  struct Entry {
+    char16_t key;
+    bool leaf = true;
+    int next = -1;     // the node's next entry
+    qint64 value = 0;  // a leaf's count, a branch's child node
+  };
+  struct Node {
+    int first = -1;
+    int last = -1;
+    std::array<int, 10> digit{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  };
+  std::size_t characters = 0;
+  for (const QStringView number : numbers) characters += std::size_t(number.size());
+  std::vector<Entry> entries;
+  std::vector<Node> nodes(1);
+  entries.reserve(characters);  // bounds, not touched until used
+  nodes.reserve(characters + 1);
+  // The entry for `key` in `node`, added at the end when missing.
+  const auto entry_of = [&](std::size_t node, char16_t key, bool& added) -> Entry& {
+    const bool digit = key >= u'0' && key <= u'9';
+    added = false;
+    if (digit) {
+      if (const int at = nodes[node].digit[std::size_t(key - u'0')]; at >= 0) {
+        return entries[std::size_t(at)];
+      }
+    } else {
+      for (int at = nodes[node].first; at >= 0; at = entries[std::size_t(at)].next) {
+        if (entries[std::size_t(at)].key == key) return entries[std::size_t(at)];
+      }
+    }
+    const int at = int(entries.size());
+    entries.push_back({key, true, -1, 0});
+    Node& owner = nodes[node];
+    if (owner.last >= 0) {
+      entries[std::size_t(owner.last)].next = at;
+    } else {
+      owner.first = at;
+    }
+    owner.last = at;
+    if (digit) owner.digit[std::size_t(key - u'0')] = at;
+    added = true;
+    return entries.back();
+  };
+  for (const QStringView number : numbers) {
+    if (number.isEmpty()) {
+      continue;
+    }
+    std::size_t node = 0;
+    bool added = false;
+    for (qsizetype i = 0; i + 1 < number.size(); ++i) {
+      Entry& entry = entry_of(node, number[i].unicode(), added);
+      if (entry.leaf) {
+        // A leaf on the way to a longer number becomes a branch.
+        entry.leaf = false;
+        entry.value = qint64(nodes.size());
+        nodes.emplace_back();
+      }
+      node = std::size_t(entry.value);
+    }
+    Entry& last = entry_of(node, number.back().unicode(), added);
+    if (!added && last.leaf) {
+      ++last.value;
+    } else {
+      // New, or a branch cut back to a leaf by this shorter number.
+      last.leaf = true;
+      last.value = 1;
+    }
+  }
+  // Written out directly, each key escaped by the JSON library: the same
+  // compact text as dumping the tree, without building 20,000 objects.
+  std::string out = "betarr:";
+  out.reserve(std::size_t(numbers.size()) * 12);
+  const auto write = [&](const auto& self, std::size_t node) -> void {
+    out += '{';
+    for (int at = nodes[node].first; at >= 0; at = entries[std::size_t(at)].next) {
+      const Entry& entry = entries[std::size_t(at)];
+      if (at != nodes[node].first) {
+        out += ',';
+      }
+      if (entry.key >= u'0' && entry.key <= u'9') {
+        // Digits, nearly every key, need no escaping.
+        const char quoted[] = {'"', char(entry.key), '"', ':'};
+        out.append(quoted, sizeof quoted);
+      } else {
+        out += PlatformJson(QString(QChar(entry.key)).toStdString()).dump(-1, ' ', false);
+        out += ':';
+      }
+      if (entry.leaf) {
+        out += std::to_string(entry.value);
+      } else {
+        self(self, std::size_t(entry.value));
+      }
+    }
+    out += '}';
+  };
+  write(write, 0);
+  return QString::fromStdString(out);
 }
 
 GraphqlBetInfoResult ok(const PlatformJson& value) { return {compact_graphql_json(value), {}}; }
@@ -79,12 +196,12 @@ GraphqlBetInfoResult position_single(const QString& rule, int digits, const QStr
   if (bar < 0 || selected.size() != digits || positions != selected) {
     return fail(QStringLiteral("平台玩法 %1 必须准确选择 %2 个不重复位置。").arg(rule).arg(digits));
   }
-  const QStringList pieces = split_numbers(text.mid(bar + 1), false);
+  const std::vector<QStringView> pieces = split_numbers(QStringView(text).mid(bar + 1), false);
   if (!pieces_of_length(pieces, digits)) {
     return fail(QStringLiteral("平台玩法 %1 的任选直选单式号码格式不正确。").arg(rule));
   }
   PlatformJson numbers = PlatformJson::array();
-  for (const QString& piece : pieces) {
+  for (const QStringView piece : pieces) {
     numbers.push_back(digit_array(piece));
   }
   return ok(PlatformJson::array({flags, numbers}));
@@ -167,81 +284,7 @@ QString compact_graphql_json(const PlatformJson& value) {
 }
 
 QString compress_betarr(const QStringList& numbers) {
-  // A small trie first (each node's keys in the order first seen), turned
-  // into JSON once: far cheaper than growing the JSON tree key by key.
-  struct Entry {
-    QChar key;
-    int child = -1;  // -1: a leaf holding `count`
-    qint64 count = 0;
-  };
-  std::vector<std::vector<Entry>> nodes(1);
-  const auto find = [&](int node, QChar key) -> Entry* {
-    for (Entry& entry : nodes[std::size_t(node)]) {
-      if (entry.key == key) {
-        return &entry;
-      }
-    }
-    return nullptr;
-  };
-  for (const QString& number : numbers) {
-    if (number.isEmpty()) {
-      continue;
-    }
-    int node = 0;
-    for (qsizetype i = 0; i + 1 < number.size(); ++i) {
-      Entry* entry = find(node, number[i]);
-      if (entry == nullptr) {
-        nodes[std::size_t(node)].push_back({number[i], -1, 0});
-        entry = &nodes[std::size_t(node)].back();
-      }
-      if (entry->child < 0) {
-        entry->child = int(nodes.size());
-        entry->count = 0;
-        nodes.emplace_back();  // may move the vectors, not the entry's node
-      }
-      node = entry->child;
-    }
-    Entry* leaf = find(node, number.back());
-    if (leaf == nullptr) {
-      nodes[std::size_t(node)].push_back({number.back(), -1, 1});
-    } else if (leaf->child < 0) {
-      ++leaf->count;
-    } else {
-      *leaf = {number.back(), -1, 1};
-    }
-  }
-  // Written out directly, each key escaped by the JSON library: the same
-  // compact text as dumping the tree, without building 20,000 objects.
-  std::string out = "betarr:";
-  out.reserve(std::size_t(numbers.size()) * 12);
-  const auto write = [&](const auto& self, int node) -> void {
-    out += '{';
-    bool first = true;
-    for (const Entry& entry : nodes[std::size_t(node)]) {
-      if (!first) {
-        out += ',';
-      }
-      first = false;
-      const char16_t c = entry.key.unicode();
-      if (c >= u'0' && c <= u'9') {
-        // Digits, nearly every key, need no escaping.
-        out += '"';
-        out += char(c);
-        out += '"';
-      } else {
-        out += PlatformJson(QString(entry.key).toStdString()).dump(-1, ' ', false);
-      }
-      out += ':';
-      if (entry.child < 0) {
-        out += std::to_string(entry.count);
-      } else {
-        self(self, entry.child);
-      }
-    }
-    out += '}';
-  };
-  write(write, 0);
-  return QString::fromStdString(out);
+  return go::betarr(std::vector<QStringView>(numbers.begin(), numbers.end()));
 }
 
 GraphqlBetInfoResult encode_graphql_bet_info(const QString& rule_id, const QString& bet_number) {
@@ -250,11 +293,11 @@ GraphqlBetInfoResult encode_graphql_bet_info(const QString& rule_id, const QStri
     return go::position_single(rule, digits, bet_number);
   }
   if (const int digits = go::direct_single_digits(rule); digits > 0) {
-    const QStringList pieces = go::split_numbers(bet_number, true);
+    const std::vector<QStringView> pieces = go::split_numbers(bet_number, true);
     if (!go::pieces_of_length(pieces, digits)) {
       return go::fail(QStringLiteral("平台玩法 %1 的直选单式号码格式不正确。").arg(rule));
     }
-    return go::ok(compress_betarr(pieces));
+    return go::ok(go::betarr(pieces));
   }
   if (rule == u"65") {
     return go::position_bet(bet_number);

@@ -50,6 +50,45 @@ TEST(GraphqlOrders, BetInfoEncodingsByRuleFamily) {
   }
 }
 
+TEST(GraphqlOrders, BetarrOfNumbersOfMixedLengthsKeepsTheLastShape) {
+  // A shorter number cuts a branch back to a leaf; a longer one grows a
+  // leaf into a fresh branch.
+  EXPECT_EQ(compress_betarr({"12", "1", "13", "12"}), R"(betarr:{"1":{"3":1,"2":1}})");
+  EXPECT_EQ(compress_betarr({"1", "1", "12"}), R"(betarr:{"1":{"2":1}})");
+  EXPECT_EQ(compress_betarr({"2", "21", "2", "", "2"}), R"(betarr:{"2":2})");
+}
+
+TEST(GraphqlOrders, NumbersSplitOnlyOnAsciiBlanksCommasSemicolonsAndBars) {
+  const struct {
+    const char* rule;
+    const char* bet_number;
+    const char* bet_info;  // empty: refused
+  } cases[] = {
+      {"50", "12\t34\n56\v78\f90\r11 12",
+       R"(betarr:{"1":{"2":2,"1":1},"3":{"4":1},"5":{"6":1},)"
+       R"("7":{"8":1},"9":{"0":1}})"},
+      {"50", "12|34||;；，,56", R"(betarr:{"1":{"2":1},"3":{"4":1},"5":{"6":1}})"},
+      {"50", "\u3000\u00a012,34 \u3000", R"(betarr:{"1":{"2":1},"3":{"4":1}})"},  // trimmed
+      {"50", "12\u300034", ""},
+      {"50", "12\u00a034", ""},
+      {"50",
+       "12\x1f"
+       "34",
+       ""},
+      {"50", "12、34", ""},
+      {"50", "１2", ""},  // a full-width digit is no digit
+      {"50", " \t ", ""},
+      {"79", "万千|12|34", ""},  // a bar is no separator after the positions
+      {"79", "万千|12;\t34", R"([["1","1","0","0","0"],[["1","2"],["3","4"]]])"},
+  };
+  for (const auto& c : cases) {
+    const GraphqlBetInfoResult got =
+        encode_graphql_bet_info(QString::fromUtf8(c.rule), QString::fromUtf8(c.bet_number));
+    EXPECT_EQ(got.bet_info, QString::fromUtf8(c.bet_info)) << c.rule << " " << c.bet_number;
+    EXPECT_EQ(got.ok(), *c.bet_info != '\0') << c.rule << " " << c.bet_number;
+  }
+}
+
 PlatformOrderDraft draft_of(const QString& rule, const QString& bet_number,
                             const QString& label = QStringLiteral("2元")) {
   PlatformOrderDraft draft;
