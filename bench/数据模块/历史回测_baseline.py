@@ -6,6 +6,7 @@ omission charts with period 10, in plain Python. The rule-scoring pass that
 BM_回测当前图组_十图万期 also holds is left out. Prints milliseconds per run."""
 
 import math
+import statistics
 import time
 
 
@@ -96,13 +97,14 @@ def main():
     data = charts()
     period = 1.0 / (1.0 - 0.9)
     lengths = [1, 3, 5, 10]
-    runs = 20
-    begin = time.perf_counter()
-    for _ in range(runs):
+    runs = []
+    for _ in range(20):
+        begin = time.perf_counter()
         for closes in data:
             review(closes, period, lengths)
-    elapsed = (time.perf_counter() - begin) / runs
-    print(f"per-cut statistics, 10 charts x 10000 draws: {elapsed * 1000:.3f} ms per run")
+        runs.append(time.perf_counter() - begin)
+    elapsed = statistics.median(runs)
+    print(f"per-cut statistics, 10 charts x 10000 draws: {elapsed * 1000:.3f} ms per run (median of 20)")
 
 
 if __name__ == "__main__":

@@ -24,11 +24,12 @@ void BM_回测当前图组_十图万期(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(tester.回测当前图组(group, args));
 }
 // The review alone, as the Python baseline does it: 400 cut points, lengths
-// 1, 3, 5 and 10, the recent statistics, for each of the ten charts.
+// 1, 3, 5 and 10, the recent statistics, for each of the ten charts. Bars are
+// judged as the back-tester judges them, by the scorer's default rule.
 void BM_单图复核_十图万期(benchmark::State& state) {
   const auto& group = 十图万期();
   const std::vector<int> lengths = {1, 3, 5, 10};
-  const std::function<bool(const 彩票K线&)> hit = K线规则::判断K线是否命中;
+  const std::function<bool(const 彩票K线&)> hit = K线规则::命中判断器{};
   for (auto _ : state) {
     for (const auto& [label, bars] : group) {
       benchmark::DoNotOptimize(

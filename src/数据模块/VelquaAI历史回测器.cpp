@@ -242,10 +242,9 @@ std::optional<VelquaAI单图复核结果> 复核单图历史(const 彩票K线列
     for (long long pos = first; pos < points; pos += step) {
       const auto from = static_cast<std::size_t>(pos);
       hits.push_back(prefix[from + static_cast<std::size_t>(n)] > prefix[from] ? 1 : 0);
-      if (++selected % 80 == 0) {
-        if (cancel.已取消()) return std::nullopt;
-        std::this_thread::yield();
-      }
+      // A look at the flag now and then; the scheduler shares the cores, a
+      // yield here only gave the slice away 80 times a chart.
+      if (++selected % 80 == 0 && cancel.已取消()) return std::nullopt;
     }
     out.周期统计列表.push_back(生成回测周期统计(n, hits, 计算理论基准率(period, n)));
     if (n == 1) out.一期命中列表 = hits;

@@ -3,6 +3,7 @@
 #include "common/utf8.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -92,11 +93,17 @@ bool 判断K线是否命中(const 彩票K线& line) {
 
 bool 命中判断器::operator()(const 彩票K线& line) {
   // Keyed by the text itself, held in a copy of our own: a freed name's
-  // address can be reused by another series' name of the same length.
-  if (!m_known || line.metric_name != m_name) {
-    m_name = QString(line.metric_name.constData(), line.metric_name.size());
+  // address can be reused by another series' name of the same length. The
+  // units are compared directly; the bars of a chart all ask with one name.
+  const QString& name = line.metric_name;
+  const bool same =
+      m_known && name.size() == m_name.size() &&
+      (name.isEmpty() || std::memcmp(name.constData(), m_name.constData(),
+                                     static_cast<std::size_t>(name.size()) * sizeof(QChar)) == 0);
+  if (!same) {
+    m_name = QString(name.constData(), name.size());
     m_known = true;
-    m_frequency = line.metric_name.contains(u"频率");
+    m_frequency = name.contains(u"频率");
   }
   return 按类型命中(line, m_frequency);
 }
