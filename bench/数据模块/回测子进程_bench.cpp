@@ -61,7 +61,9 @@ AIBacktestSnapshotProcessRequest 请求() {
 void BM_线程内回测(benchmark::State& state) {
   环境();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(_run_ai_history_backtest_from_snapshot_with_cache(请求(), nullptr));
+    benchmark::DoNotOptimize(
+        ai_backtest_snapshot_worker::_run_ai_history_backtest_from_snapshot_with_cache(请求(),
+                                                                                       nullptr));
   }
 }
 BENCHMARK(BM_线程内回测)->Unit(benchmark::kMillisecond);

@@ -131,7 +131,8 @@ int _run_ai_history_backtest_snapshot_pool_worker(子进程通道& channel) {
                  (*message)["request"].is_object()) {
         const auto request = 回测传输::解码快照请求((*message)["request"]);
         const 快照回测答复 answer =
-            _run_ai_history_backtest_from_snapshot_with_cache(request, &cache);
+            ai_backtest_snapshot_worker::_run_ai_history_backtest_from_snapshot_with_cache(request,
+                                                                                           &cache);
         reply["status"] = "ok";
         reply["payload"] =
             json{{"result", 回测传输::编码(answer.result)}, {"cache_summary", answer.task_summary}};
@@ -179,8 +180,8 @@ int 单次回测(子进程通道& channel, const char* missing_request,
 
 int _run_ai_history_backtest_snapshot_worker(子进程通道& channel) {
   return 单次回测(channel, "独立回测进程没有收到快照请求", [](const json& request) {
-    return _run_ai_history_backtest_from_snapshot_with_cache(回测传输::解码快照请求(request),
-                                                             nullptr)
+    return ai_backtest_snapshot_worker::_run_ai_history_backtest_from_snapshot_with_cache(
+               回测传输::解码快照请求(request), nullptr)
         .result;
   });
 }

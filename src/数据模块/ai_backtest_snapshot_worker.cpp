@@ -376,7 +376,7 @@ VelquaAI回测参数 生成图组回测参数(const 趋势刷新计算上下文&
   return args;
 }
 
-快照回测答复 _run_ai_history_backtest_from_snapshot_with_cache(
+快照回测答复 ai_backtest_snapshot_worker::_run_ai_history_backtest_from_snapshot_with_cache(
     const AIBacktestSnapshotProcessRequest& request, SnapshotWorkerCache* cache,
     std::shared_ptr<const 开奖记录读取源> source) {
   趋势刷新计算上下文 ctx(request.trend_snapshot, std::move(source));

@@ -19,7 +19,6 @@ struct AIBacktestSnapshotProcessRequest {
   int scoring_window_periods = 10000;
   int max_backtest_points = 400;
 };
-using 回测快照请求 = AIBacktestSnapshotProcessRequest;
 
 namespace 回测传输 {
 nlohmann::ordered_json 编码(const AIBacktestSnapshotProcessRequest& 请求);
@@ -56,11 +55,13 @@ struct 快照回测答复 {
   nlohmann::ordered_json task_summary;  // draw_cache, kline_cache, cache_lifecycle
 };
 
+namespace ai_backtest_snapshot_worker {
 // One task; without a cache nothing is reused or kept. `source` empty: the
 // local draw database.
 快照回测答复 _run_ai_history_backtest_from_snapshot_with_cache(
     const AIBacktestSnapshotProcessRequest& 请求, SnapshotWorkerCache* cache,
     std::shared_ptr<const 开奖记录读取源> source = nullptr);
+}  // namespace ai_backtest_snapshot_worker
 
 // Empties a cache idle past its limit; the reason, or nothing.
 QStringList prune_snapshot_worker_cache(SnapshotWorkerCache* cache);

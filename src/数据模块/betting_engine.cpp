@@ -47,13 +47,8 @@ BettingEngine::BettingEngine(const betting_engine_persistence::PersistenceOption
       m_cycles(
           this,
           betting_engine_cycles::EngineCycles::Hooks{
-              [this] { return m_running; },
-              [this] { return m_generation; },
+              run_view(),
               [this] { return m_replay; },
-              [this] { return m_lottery; },
-              [this] { return m_get_latest_draw; },
-              [this](const QString& id) { return cached_scheme(id); },
-              [this](const QString& id) { return state_of(id); },
               [this](const CycleNumbersResult& result) { dispatch_cycle_numbers_ready(result); },
               [this](const SchemePtr& scheme, SchemeRuntimeState& state, const QString& target) {
                 const QString id = scheme->scheme_id.trimmed();
@@ -72,14 +67,7 @@ BettingEngine::BettingEngine(const betting_engine_persistence::PersistenceOption
       m_judge(
           m_book, m_cycles, m_returns,
           betting_engine_judging::EngineDrawJudge::Hooks{
-              [this] { return m_running; },
-              [this] { return m_is_simulate; },
-              [this] { return m_lottery; },
-              [this] { return m_get_latest_draw; },
-              [this](const QString& id) { return cached_scheme(id); },
-              [this](const QString& id) { return state_of(id); },
-              [this] { return m_state_order; },
-              [this](const QString& issue) { return next_issue_after(issue); },
+              run_view(),
               [this](std::int64_t strategy) { return calculate_execution_multiplier(strategy); },
               [this](const QString& id, SchemeRuntimeState& state, const QString& reason) {
                 pause_scheme(id, state, reason);
@@ -107,17 +95,10 @@ BettingEngine::BettingEngine(const betting_engine_persistence::PersistenceOption
       m_placement(
           this, m_book, m_cycles, m_judge, m_queue,
           betting_engine_placement::EnginePlacement::Hooks{
-              [this] { return m_running; },
-              [this] { return m_is_simulate; },
-              [this] { return m_generation; },
-              [this] { return m_lottery; },
-              [this] { return m_get_latest_draw; },
-              [this](const QString& id) { return cached_scheme(id); },
-              [this](const QString& id) { return state_of(id); },
+              run_view(),
               [this](const SchemePtr& scheme) -> SchemeRuntimeState& {
                 return adopt_scheme_state(scheme);
               },
-              [this](const QString& issue) { return next_issue_after(issue); },
               [this](const QString& reason) { pause_real_submissions(reason); },
               [this](const QString& id, SchemeRuntimeState& state, const QString& reason) {
                 pause_scheme(id, state, reason);
@@ -130,15 +111,7 @@ BettingEngine::BettingEngine(const betting_engine_persistence::PersistenceOption
           }),
       m_poll(this, m_book, m_judge, m_queue, m_metrics_index,
              betting_engine_poll::EnginePoll::Hooks{
-                 [this] { return m_running; },
-                 [this] { return m_is_simulate; },
-                 [this] { return m_generation; },
-                 [this] { return m_lottery; },
-                 [this] { return m_get_latest_draw; },
-                 [this](const QString& id) { return cached_scheme(id); },
-                 [this](const QString& id) { return state_of(id); },
-                 [this] { return m_state_order; },
-                 [this](const QString& issue) { return next_issue_after(issue); },
+                 run_view(),
                  [this](const DrawRows& rows) { note_draw_times(rows); },
                  [this](bool force) { update_metrics(force); },
                  [this] { schedule_records_save(); },
@@ -154,6 +127,20 @@ BettingEngine::BettingEngine(const betting_engine_persistence::PersistenceOption
 }
 
 BettingEngine::~BettingEngine() { m_cycles.cancel_regeneration(); }
+
+betting_engine_run_view::RunView BettingEngine::run_view() {
+  return {
+      [this] { return m_running; },
+      [this] { return m_is_simulate; },
+      [this] { return m_generation; },
+      [this] { return m_lottery; },
+      [this] { return m_get_latest_draw; },
+      [this](const QString& id) { return cached_scheme(id); },
+      [this](const QString& id) { return state_of(id); },
+      [this] { return m_state_order; },
+      [this](const QString& issue) { return next_issue_after(issue); },
+  };
+}
 
 // ---- configuration -------------------------------------------------------
 

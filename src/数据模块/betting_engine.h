@@ -13,6 +13,7 @@
 #include "数据模块/betting_engine_poll.h"
 #include "数据模块/betting_engine_record_book.h"
 #include "数据模块/betting_engine_records.h"
+#include "数据模块/betting_engine_run_view.h"
 #include "数据模块/betting_engine_settings.h"
 #include "数据模块/betting_engine_support.h"
 #include "数据模块/betting_real_settlement.h"
@@ -196,6 +197,9 @@ class BettingEngine : public QObject {
 
  private:
   using CycleNumbersResult = betting_engine_cycles::CycleNumbersResult;
+
+  // What the engine's parts read of the run.
+  betting_engine_run_view::RunView run_view();
 
   // Lifecycle.
   void detach_previous_run_pending_records();

@@ -36,19 +36,8 @@ void reset_round_fields(betting_engine_records::SchemeRuntimeState& state, bool 
   state.mn_completed = 0;
   state.mn_total_periods = 0;
   state.fibonacci_index = 1;
-  state.layered_stage = 1;
-  state.layered_group = 1;
-  state.layered_group_period = 1;
-  state.layered_hit_count = 0;
-  state.layered_miss_count = 0;
-  state.layered_completed = 0;
-  state.layered_target_success_groups = 1;
-  state.push_wave_stage = 1;
-  state.push_wave_wave_period = 1;
-  state.push_wave_consecutive_hits = 0;
-  state.push_wave_failed_waves = 0;
-  state.push_wave_completed = 0;
-  state.push_wave_rollover_amount = Decimal(0);
+  state.restart_layered(1);
+  state.restart_push_wave();
 }
 
 }  // namespace betting_engine_cycles_file

@@ -3,6 +3,7 @@
 #include "common/取消令牌.h"
 #include "数据模块/betting_cycle_numbers.h"
 #include "数据模块/betting_engine_records.h"
+#include "数据模块/betting_engine_run_view.h"
 #include "数据模块/betting_scheme.h"
 
 #include <QString>
@@ -41,14 +42,8 @@ struct CycleNumbersResult {
 
 class EngineCycles {
  public:
-  struct Hooks {
-    std::function<bool()> running;
-    std::function<long long()> generation;
+  struct Hooks : betting_engine_run_view::RunView {
     std::function<bool()> replay;
-    std::function<QString()> lottery;
-    std::function<DrawProvider()> draws;
-    std::function<SchemePtr(const QString& scheme_id)> scheme;
-    std::function<SchemeRuntimeState*(const QString& scheme_id)> state;
     // A background result arrived on the engine's thread.
     std::function<void(const CycleNumbersResult&)> deliver;
     // The scheme's new numbers are in place; `target` is the issue they were made for.

@@ -3,6 +3,7 @@
 #include "数据模块/betting_bet_queue.h"
 #include "数据模块/betting_cycle_numbers.h"
 #include "数据模块/betting_engine_records.h"
+#include "数据模块/betting_engine_run_view.h"
 #include "数据模块/betting_real_settlement.h"
 #include "数据模块/betting_scheme.h"
 
@@ -53,15 +54,7 @@ class EngineDrawJudge {
   using ConflictHandler = std::function<void(const BetRecord& record, const QString& reason)>;
   using ResolvedHandler = std::function<void(const BetRecord& record)>;
 
-  struct Hooks {
-    std::function<bool()> running;
-    std::function<bool()> simulate;
-    std::function<QString()> lottery;
-    std::function<DrawProvider()> draws;
-    std::function<SchemePtr(const QString& scheme_id)> scheme;
-    std::function<SchemeRuntimeState*(const QString& scheme_id)> state;
-    std::function<std::vector<QString>()> scheme_order;
-    std::function<QString(const QString& issue)> next_issue_after;
+  struct Hooks : betting_engine_run_view::RunView {
     std::function<std::int64_t(std::int64_t strategy_multiplier)> execution_multiplier;
     std::function<void(const QString& scheme_id, SchemeRuntimeState& state, const QString& reason)>
         pause_scheme;

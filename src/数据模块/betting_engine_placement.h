@@ -2,6 +2,7 @@
 
 #include "数据模块/betting_cycle_numbers.h"
 #include "数据模块/betting_engine_records.h"
+#include "数据模块/betting_engine_run_view.h"
 #include "数据模块/betting_engine_settings.h"
 #include "数据模块/betting_scheme.h"
 
@@ -44,17 +45,9 @@ using IssueProvider = std::function<QString(const QString& lottery_code)>;
 
 class EnginePlacement {
  public:
-  struct Hooks {
-    std::function<bool()> running;
-    std::function<bool()> simulate;
-    std::function<long long()> generation;
-    std::function<QString()> lottery;
-    std::function<DrawProvider()> draws;
-    std::function<SchemePtr(const QString& scheme_id)> scheme;
-    std::function<SchemeRuntimeState*(const QString& scheme_id)> state;
+  struct Hooks : betting_engine_run_view::RunView {
     // The scheme's state, made when the run has none for it yet.
     std::function<SchemeRuntimeState&(const SchemePtr& scheme)> adopt;
-    std::function<QString(const QString& issue)> next_issue_after;
     std::function<void(const QString& reason)> pause_real_submissions;
     std::function<void(const QString& scheme_id, SchemeRuntimeState& state, const QString& reason)>
         pause_scheme;

@@ -3,6 +3,7 @@
 #include "数据模块/betting_cycle_numbers.h"
 #include "数据模块/betting_engine_cycles.h"
 #include "数据模块/betting_engine_records.h"
+#include "数据模块/betting_engine_run_view.h"
 #include "数据模块/betting_scheme.h"
 
 #include <QString>
@@ -47,16 +48,7 @@ inline constexpr int POLL_INTERVAL_MS = 5000;
 
 class EnginePoll {
  public:
-  struct Hooks {
-    std::function<bool()> running;
-    std::function<bool()> simulate;
-    std::function<long long()> generation;
-    std::function<QString()> lottery;
-    std::function<DrawProvider()> draws;
-    std::function<SchemePtr(const QString& scheme_id)> scheme;
-    std::function<SchemeRuntimeState*(const QString& scheme_id)> state;
-    std::function<std::vector<QString>()> scheme_order;
-    std::function<QString(const QString& issue)> next_issue_after;
+  struct Hooks : betting_engine_run_view::RunView {
     std::function<void(const DrawRows& rows)> note_draw_times;
     std::function<void(bool force)> update_metrics;
     std::function<void()> schedule_save;

@@ -37,6 +37,25 @@ QString milli_text(const Decimal& value) {
 
 }  // namespace betting_engine_records_detail
 
+void SchemeRuntimeState::restart_layered(std::int64_t target_success_groups) {
+  layered_stage = 1;
+  layered_group = 1;
+  layered_group_period = 1;
+  layered_hit_count = 0;
+  layered_miss_count = 0;
+  layered_completed = 0;
+  layered_target_success_groups = target_success_groups;
+}
+
+void SchemeRuntimeState::restart_push_wave() {
+  push_wave_stage = 1;
+  push_wave_wave_period = 1;
+  push_wave_consecutive_hits = 0;
+  push_wave_failed_waves = 0;
+  push_wave_completed = 0;
+  push_wave_rollover_amount = Decimal(0);
+}
+
 using namespace betting_engine_records_detail;
 
 QString draw_status_text(DrawStatus status) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -179,6 +180,10 @@ struct SchemeRuntimeState {
   // Why the round's strategy could not be prepared (empty when it could):
   // the round boundary archives the round instead of betting a made-up 1x.
   QString strategy_boundary_reason;
+
+  // The layered and the push-wave counters of a new round.
+  void restart_layered(std::int64_t target_success_groups);
+  void restart_push_wave();
 };
 
 enum class EngineStatus { 无, 运行中, 真实投注中, 安全暂停, 已停止, 复盘验证 };
@@ -276,5 +281,7 @@ class DirectCandidateRange {
   int m_width = 1;
   std::int64_t m_size = 10;
 };
+// A standard forward range: the ranges algorithms take it as it is.
+static_assert(std::forward_iterator<DirectCandidateRange::const_iterator>);
 
 }  // namespace betting_engine_records

@@ -138,6 +138,23 @@ std::optional<Decimal> pending_occupation(Replay& replay,
   return occupation;
 }
 
+// Ends a staged replay after a recorded period: in success when its goal is
+// reached, else at the stage limit with its detail. True when it stopped.
+template <typename Replay>
+bool stop_after_stage_period(Replay& replay, bool goal_reached, bool stage_limit_reached,
+                             std::int64_t max_stages) {
+  if (goal_reached) {
+    replay.stop = BettingStop::Success;
+    return true;
+  }
+  if (stage_limit_reached) {
+    replay.stop = BettingStop::MaxStages;
+    replay.detail.max_stages = max_stages;
+    return true;
+  }
+  return false;
+}
+
 // A recorded row's period, state, execution and money, the replay's
 // figures moved on by it (`record_period`).
 template <typename Row, typename Replay>

@@ -102,21 +102,10 @@ void reset_method_counters(BettingMethod method, const BettingScheme& scheme,
       state.mn_total_periods = 0;
       return;
     case BettingMethod::层进倍投:
-      state.layered_stage = 1;
-      state.layered_group = 1;
-      state.layered_group_period = 1;
-      state.layered_hit_count = 0;
-      state.layered_miss_count = 0;
-      state.layered_completed = 0;
-      state.layered_target_success_groups = build_layered_config(scheme).target_success_groups;
+      state.restart_layered(build_layered_config(scheme).target_success_groups);
       return;
     case BettingMethod::层进推波:
-      state.push_wave_stage = 1;
-      state.push_wave_wave_period = 1;
-      state.push_wave_consecutive_hits = 0;
-      state.push_wave_failed_waves = 0;
-      state.push_wave_completed = 0;
-      state.push_wave_rollover_amount = Decimal(0);
+      state.restart_push_wave();
       return;
     default:
       return;

@@ -148,13 +148,10 @@ LayeredReplay replay(const LayeredSettings& settings, const LayeredPlan& plan) {
     row.action = transition.action;
     note_highest(*execution, row.capital_occupation);
     result.rows.push_back(std::move(row));
-    if (result.progress.hit_count >= result.progress.target_hits && result.profit >= target) {
-      result.stop = BettingStop::Success;
-      break;
-    }
-    if (transition.stage_limit_reached) {
-      result.stop = BettingStop::MaxStages;
-      result.detail.max_stages = settings.max_stages;
+    const bool goal_reached =
+        result.progress.hit_count >= result.progress.target_hits && result.profit >= target;
+    if (betting_replay_common::stop_after_stage_period(
+            result, goal_reached, transition.stage_limit_reached, settings.max_stages)) {
       break;
     }
   }

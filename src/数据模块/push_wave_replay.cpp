@@ -181,13 +181,9 @@ PushWaveReplay replay(const PushWaveSettings& settings, const PushWavePlan& plan
     result.rows.push_back(std::move(row));
     result.progress = transition.progress;
     result.rollover = mark == BetResult::Hit ? execution->payout : Decimal(0);
-    if (transition.wave_completed) {
-      result.stop = BettingStop::Success;
-      break;
-    }
-    if (transition.stage_limit_reached) {
-      result.stop = BettingStop::MaxStages;
-      result.detail.max_stages = settings.max_stages;
+    if (betting_replay_common::stop_after_stage_period(result, transition.wave_completed,
+                                                       transition.stage_limit_reached,
+                                                       settings.max_stages)) {
       break;
     }
   }

@@ -534,23 +534,25 @@ bool LatestDrawFastLaneResult::是失败() const {
 
 using namespace 开奖快车道;
 
+LatestDrawWorker::LatestDrawWorker(QObject* parent) : QObject(parent) {
+  qRegisterMetaType<LatestDrawFastLaneResult>("LatestDrawFastLaneResult");
+}
+
 LatestDrawFastLaneWorker::LatestDrawFastLaneWorker(
     开奖数据下载任务参数 params, std::shared_ptr<ClientDrawCollectionService> client_service,
     客户端采集服务工厂 client_service_factory, std::shared_ptr<开奖数据下载服务> server_service,
     快车道下载服务工厂 server_service_factory, 中央服务配置检查 server_enabled_checker,
     QObject* parent)
-    : QObject(parent),
+    : LatestDrawWorker(parent),
       m_params(std::move(params)),
       m_client_service(std::move(client_service)),
       m_client_factory(std::move(client_service_factory)),
       m_server_service(std::move(server_service)),
       m_server_factory(std::move(server_service_factory)),
-      m_server_enabled(std::move(server_enabled_checker)) {
-  qRegisterMetaType<LatestDrawFastLaneResult>("LatestDrawFastLaneResult");
-}
+      m_server_enabled(std::move(server_enabled_checker)) {}
 
 void LatestDrawFastLaneWorker::progress(int percent, const QString& text) {
-  if (!m_stop.已取消()) {
+  if (!stop_token().已取消()) {
     Q_EMIT jin_du_bian_hua(percent, text);
   }
 }
@@ -565,8 +567,8 @@ void LatestDrawFastLaneWorker::progress(int percent, const QString& text) {
   const 抢跑时限 time{时钟::单调秒(), race_wait_limit(code)};
   const auto shared = std::make_shared<抢跑共享>();
   const 通道上下文 ctx{
-      m_params,         code,   m_client_service, m_client_factory, m_server_service,
-      m_server_factory, m_stop, nullptr};
+      m_params,         code,         m_client_service, m_client_factory, m_server_service,
+      m_server_factory, stop_token(), nullptr};
   for (const 通道 channel : pending) {
     start_race_thread(ctx, channel, shared, time);
   }
@@ -578,7 +580,7 @@ void LatestDrawFastLaneWorker::progress(int percent, const QString& text) {
 
   const QString source = m_params.任务来源;
   std::vector<快车道结果> attempts;
-  while (!pending.empty() && !m_stop.已取消()) {
+  while (!pending.empty() && !stop_token().已取消()) {
     const double remaining = time.limit - (时钟::单调秒() - time.start);
     if (remaining <= 0) {
       break;
@@ -632,12 +634,12 @@ void LatestDrawFastLaneWorker::run() {
   using namespace latest_draw_fast_lane_worker_文件;
   const QString code = m_params.请求.彩种代码.trimmed();
   if (code.isEmpty()) {
-    if (!m_stop.已取消()) {
+    if (!stop_token().已取消()) {
       Q_EMIT xia_zai_shi_bai(QStringLiteral("彩种代码为空，不能同步最新开奖"));
     }
     return;
   }
-  if (m_stop.已取消()) {
+  if (stop_token().已取消()) {
     return;
   }
   progress(8, QStringLiteral("正在准备当前彩种开奖快车道..."));
@@ -645,7 +647,7 @@ void LatestDrawFastLaneWorker::run() {
   QStringList errors;
   std::vector<快车道结果> attempts;
   const auto finish = [&](快车道结果 result) {
-    if (m_stop.已取消()) {
+    if (stop_token().已取消()) {
       return;
     }
     progress(100, QStringLiteral("当前彩种最新开奖快车道完成"));
@@ -670,10 +672,10 @@ void LatestDrawFastLaneWorker::run() {
         m_params,         code,
         m_client_service, m_client_factory,
         m_server_service, m_server_factory,
-        m_stop,           [this](int percent, const QString& text) { progress(percent, text); }};
+        stop_token(),     [this](int percent, const QString& text) { progress(percent, text); }};
     bool fallback_announced = false;
     for (const 通道 channel : order) {
-      if (m_stop.已取消()) {
+      if (stop_token().已取消()) {
         return;
       }
       快车道结果 result;
@@ -715,7 +717,7 @@ void LatestDrawFastLaneWorker::run() {
   } catch (...) {
     errors << QStringLiteral("当前彩种开奖快车道失败");
   }
-  if (m_stop.已取消()) {
+  if (stop_token().已取消()) {
     return;
   }
   if (attempts.empty()) {
@@ -732,30 +734,28 @@ void LatestDrawFastLaneWorker::run() {
 ClientDrawCollectionWorker::ClientDrawCollectionWorker(
     开奖数据下载任务参数 params, std::shared_ptr<ClientDrawCollectionService> service,
     客户端采集服务工厂 service_factory, QObject* parent)
-    : QObject(parent),
+    : LatestDrawWorker(parent),
       m_params(std::move(params)),
       m_service(std::move(service)),
-      m_factory(std::move(service_factory)) {
-  qRegisterMetaType<LatestDrawFastLaneResult>("LatestDrawFastLaneResult");
-}
+      m_factory(std::move(service_factory)) {}
 
 void ClientDrawCollectionWorker::run() {
   QString failure;
   try {
-    if (m_stop.已取消()) {
+    if (stop_token().已取消()) {
       return;
     }
     Q_EMIT jin_du_bian_hua(8, QStringLiteral("正在准备客户端开奖采集..."));
     std::shared_ptr<ClientDrawCollectionService> service =
         m_service ? m_service
                   : (m_factory ? m_factory() : std::make_shared<ClientDrawCollectionService>());
-    if (m_stop.已取消()) {
+    if (stop_token().已取消()) {
       return;
     }
     Q_EMIT jin_du_bian_hua(35, QStringLiteral("正在连接客户端公开开奖源..."));
     快车道结果 result = from_client(service->collect_latest_draws(
         m_params.请求.彩种代码, m_params.请求.期数, m_params.选项.冲突策略));
-    if (m_stop.已取消()) {
+    if (stop_token().已取消()) {
       return;
     }
     result.任务来源 = m_params.任务来源;
@@ -766,7 +766,7 @@ void ClientDrawCollectionWorker::run() {
     failure = QString::fromUtf8(error.what()).trimmed();
   } catch (...) {
   }
-  if (!m_stop.已取消()) {
+  if (!stop_token().已取消()) {
     Q_EMIT xia_zai_shi_bai(failure.isEmpty() ? QStringLiteral("客户端开奖采集失败") : failure);
   }
 }

@@ -126,7 +126,34 @@ bool brings_update(const 快车道结果& result, const QString& fallback_code);
 int busy_race_threads();
 }  // namespace 开奖快车道
 
-class LatestDrawFastLaneWorker : public QObject {
+// What a one-shot draw worker is to its host: it runs once, reports its
+// progress, then its result or its failure; a stop is asked from any thread
+// (a network call under way runs to its end; nothing more is reported).
+class LatestDrawWorker : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit LatestDrawWorker(QObject* parent = nullptr);
+
+  void request_stop() { m_stop.请求取消(); }
+  bool is_stop_requested() const { return m_stop.已取消(); }
+
+ public Q_SLOTS:
+  virtual void run() = 0;
+
+ Q_SIGNALS:
+  void jin_du_bian_hua(int percent, const QString& text);
+  void xia_zai_wan_cheng(const LatestDrawFastLaneResult& result);
+  void xia_zai_shi_bai(const QString& message);
+
+ protected:
+  const 取消令牌& stop_token() const { return m_stop; }
+
+ private:
+  取消令牌 m_stop;
+};
+
+class LatestDrawFastLaneWorker : public LatestDrawWorker {
   Q_OBJECT
 
  public:
@@ -141,18 +168,7 @@ class LatestDrawFastLaneWorker : public QObject {
   static const QStringList& chain_like_codes() { return 开奖快车道::chain_like_codes(); }
   static const QStringList& client_first_codes() { return 开奖快车道::client_first_codes(); }
 
-  // Any thread. A network call under way runs to its end; nothing more is
-  // reported.
-  void request_stop() { m_stop.请求取消(); }
-  bool is_stop_requested() const { return m_stop.已取消(); }
-
- public Q_SLOTS:
-  void run();
-
- Q_SIGNALS:
-  void jin_du_bian_hua(int percent, const QString& text);
-  void xia_zai_wan_cheng(const LatestDrawFastLaneResult& result);
-  void xia_zai_shi_bai(const QString& message);
+  void run() override;
 
  private:
   void progress(int percent, const QString& text);
@@ -164,11 +180,10 @@ class LatestDrawFastLaneWorker : public QObject {
   std::shared_ptr<开奖数据下载服务> m_server_service;
   快车道下载服务工厂 m_server_factory;
   中央服务配置检查 m_server_enabled;
-  取消令牌 m_stop;
 };
 
 // The one-shot client collection with the same hand-over.
-class ClientDrawCollectionWorker : public QObject {
+class ClientDrawCollectionWorker : public LatestDrawWorker {
   Q_OBJECT
 
  public:
@@ -176,21 +191,12 @@ class ClientDrawCollectionWorker : public QObject {
       开奖数据下载任务参数 params, std::shared_ptr<ClientDrawCollectionService> service = nullptr,
       客户端采集服务工厂 service_factory = {}, QObject* parent = nullptr);
 
-  void request_stop() { m_stop.请求取消(); }
-
- public Q_SLOTS:
-  void run();
-
- Q_SIGNALS:
-  void jin_du_bian_hua(int percent, const QString& text);
-  void xia_zai_wan_cheng(const LatestDrawFastLaneResult& result);
-  void xia_zai_shi_bai(const QString& message);
+  void run() override;
 
  private:
   开奖数据下载任务参数 m_params;
   std::shared_ptr<ClientDrawCollectionService> m_service;
   客户端采集服务工厂 m_factory;
-  取消令牌 m_stop;
 };
 
 Q_DECLARE_METATYPE(LatestDrawFastLaneResult)

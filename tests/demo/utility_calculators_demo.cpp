@@ -5,6 +5,7 @@
 #include "界面模块/实用工具/实用工具模块.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   page.resize(width, height);
   page.show();
   QTimer::singleShot(50, &page, [&page, tool, tab, to_result] {
-    page._switch_tool(tool);
+    page.tool_nav_buttons().at(tool)->click();
     if (tool == QStringLiteral("betting")) {
       page.betting_tabs()->setCurrentIndex(tab);
     }

@@ -64,7 +64,9 @@ AIBacktestSnapshotProcessRequest 请求() {
 // The same back-test computed in this process.
 const VelquaAI历史回测结果& 线程内结果() {
   static const VelquaAI历史回测结果 result =
-      _run_ai_history_backtest_from_snapshot_with_cache(请求(), nullptr).result;
+      ai_backtest_snapshot_worker::_run_ai_history_backtest_from_snapshot_with_cache(请求(),
+                                                                                     nullptr)
+          .result;
   return result;
 }
 
@@ -183,7 +185,9 @@ TEST_F(回测子进程, 随机同屏与黄金分割的号码包在子进程中�
     AIBacktestSnapshotProcessRequest request;
     request.trend_snapshot = 趋势刷新快照从字典(d);
     const VelquaAI历史回测结果 in_thread =
-        _run_ai_history_backtest_from_snapshot_with_cache(request, nullptr).result;
+        ai_backtest_snapshot_worker::_run_ai_history_backtest_from_snapshot_with_cache(request,
+                                                                                       nullptr)
+            .result;
     ASSERT_EQ(in_thread.候选成绩列表.size(), 2U);
     const auto child = m_pool.run(request);
     EXPECT_EQ(child.execution_mode, QStringLiteral("常驻进程"));

@@ -69,7 +69,8 @@ class 快照回测缓存 : public ::testing::Test {
     const 桌面开奖查询服务 parent(m_source);
     request.开奖数据签名 =
         生成开奖窗口签名(*parent.读取趋势历史数据(s.彩种代码, s.期数, std::max(0, s.退期期数)));
-    return _run_ai_history_backtest_from_snapshot_with_cache(request, cache, m_source);
+    return ai_backtest_snapshot_worker::_run_ai_history_backtest_from_snapshot_with_cache(
+        request, cache, m_source);
   }
 
   static std::pair<std::string, std::string> 状态(const 快照回测答复& answer) {

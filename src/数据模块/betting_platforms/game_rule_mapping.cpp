@@ -38,15 +38,23 @@ const std::vector<RestGameFact>& rest_game_facts() {
   return facts;
 }
 
+// A platform's game as the mapping names it.
+PlatformGameMapping game_row(const QString& platform_id, const char* lottery_code,
+                             const char* game_id, const char* game_name, const char* game_code) {
+  PlatformGameMapping row;
+  row.platform_id = platform_id;
+  row.lottery_code = QString::fromUtf8(lottery_code);
+  row.platform_game_id = QString::fromUtf8(game_id);
+  row.platform_game_name = QString::fromUtf8(game_name);
+  row.platform_game_code = QString::fromUtf8(game_code);
+  return row;
+}
+
 std::vector<PlatformGameMapping> rest_games(const QString& platform_id, const QString& note) {
   std::vector<PlatformGameMapping> rows;
   for (const RestGameFact& f : rest_game_facts()) {
-    PlatformGameMapping row;
-    row.platform_id = platform_id;
-    row.lottery_code = QString::fromUtf8(f.lottery_code);
-    row.platform_game_id = QString::fromUtf8(f.game_id);
-    row.platform_game_name = QString::fromUtf8(f.game_name);
-    row.platform_game_code = QString::fromUtf8(f.game_code);
+    PlatformGameMapping row =
+        game_row(platform_id, f.lottery_code, f.game_id, f.game_name, f.game_code);
     row.category_name = QString::fromUtf8(f.category);
     row.platform_category_name = QString::fromUtf8(f.platform_category);
     row.rule_family_id = 1;
@@ -90,12 +98,8 @@ std::vector<PlatformGameMapping> graphql_games(const QString& platform_id,
                            .arg(platform_name);
   std::vector<PlatformGameMapping> rows;
   for (const GraphqlGameFact& f : facts) {
-    PlatformGameMapping row;
-    row.platform_id = platform_id;
-    row.lottery_code = QString::fromUtf8(f.lottery_code);
-    row.platform_game_id = QString::fromUtf8(f.game_id);
-    row.platform_game_name = QString::fromUtf8(f.game_name);
-    row.platform_game_code = QString::fromUtf8(f.game_code);
+    PlatformGameMapping row =
+        game_row(platform_id, f.lottery_code, f.game_id, f.game_name, f.game_code);
     const bool fast = row.lottery_code == u"trx_30s";
     row.category_name = fast ? QStringLiteral("极速彩") : QStringLiteral("分分彩");
     row.platform_category_name = fast ? QStringLiteral("极速彩") : QStringLiteral("时时彩");

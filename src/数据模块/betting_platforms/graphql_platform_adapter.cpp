@@ -398,15 +398,12 @@ PlatformOrderQuerySnapshot GraphqlLotteryPlatformAdapter::query_orders(
 
 PlatformOperationResult GraphqlLotteryPlatformAdapter::cancel_order(
     const PlatformCancelRequest& request, const 取消令牌& cancel) const {
-  PlatformOperationResult refusal;
-  refusal.platform_id = platform_id();
-  refusal.endpoint = gpa::path_with("CancelLotteryOrder");
+  const QString endpoint = gpa::path_with("CancelLotteryOrder");
   const auto refuse = [&](const QString& message) {
-    refusal.message = message;
-    return refusal;
+    return platform_failure(platform_id(), endpoint, message);
   };
-  if (!is_user_order_cancel_enabled()) {
-    return refuse(QStringLiteral("当前产品已取消撤单功能，系统不会调用平台撤单接口。"));
+  if (const std::optional<QString> off = user_order_cancel_refusal()) {
+    return refuse(*off);
   }
   if (!request.confirmed_by_user) {
     return refuse(QStringLiteral("撤单必须由用户主动确认，并且先完成订单状态查询。"));
@@ -445,7 +442,7 @@ PlatformOperationResult GraphqlLotteryPlatformAdapter::cancel_order(
   const QString text = json_value_text(value).trimmed();
   PlatformOperationResult result;
   result.platform_id = platform_id();
-  result.endpoint = refusal.endpoint;
+  result.endpoint = endpoint;
   result.status_code = sent.status_code;
   result.success =
       sent.success && !value.is_null() && value != PlatformJson(false) && !text.isEmpty();

@@ -441,6 +441,11 @@ PlatformJson RealExecutionAcceptanceRecord::to_safe_dict() const {
 
 bool is_user_order_cancel_enabled() { return release_gates::USER_ORDER_CANCEL_ENABLED; }
 
+std::optional<QString> user_order_cancel_refusal() {
+  if (is_user_order_cancel_enabled()) return std::nullopt;
+  return QStringLiteral("当前产品已取消撤单功能，系统不会调用平台撤单接口。");
+}
+
 bool is_real_execution_release_enabled(const QString& platform_id, const QString& lottery_code) {
   const QString platform = platform_id.trimmed();
   const QString lottery = lottery_code.trimmed();

@@ -66,6 +66,9 @@ struct RealExecutionAcceptanceRecord {
 };
 
 bool is_user_order_cancel_enabled();
+// Why no platform's cancel is called while the product has cancelling off;
+// nothing while it is on.
+std::optional<QString> user_order_cancel_refusal();
 bool is_real_execution_release_enabled(const QString& platform_id, const QString& lottery_code);
 bool is_cancel_flow_verified(const QString& platform_id, const QString& lottery_code);
 // The registered record, else a "not_registered" one of the pair.

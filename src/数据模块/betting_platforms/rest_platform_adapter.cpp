@@ -247,15 +247,12 @@ PlatformOperationResult RestPlatformAdapter::submit_order(const PlatformOrderDra
 
 PlatformOperationResult RestPlatformAdapter::cancel_order(const PlatformCancelRequest& request,
                                                           const 取消令牌& cancel) const {
-  PlatformOperationResult refusal;
-  refusal.platform_id = platform_id();
-  refusal.endpoint = QLatin1String(platform_paths::bet_reback);
+  const QString endpoint = QLatin1String(platform_paths::bet_reback);
   const auto refuse = [&](const QString& message) {
-    refusal.message = message;
-    return refusal;
+    return platform_failure(platform_id(), endpoint, message);
   };
-  if (!is_user_order_cancel_enabled()) {
-    return refuse(QStringLiteral("当前产品已取消撤单功能，系统不会调用平台撤单接口。"));
+  if (const std::optional<QString> off = user_order_cancel_refusal()) {
+    return refuse(*off);
   }
   if (!request.confirmed_by_user) {
     return refuse(QStringLiteral("撤单必须由用户主动确认，并且先完成订单查询确认当前订单可撤。"));
@@ -286,7 +283,7 @@ PlatformOperationResult RestPlatformAdapter::cancel_order(const PlatformCancelRe
   }
   PlatformOperationResult result;
   result.platform_id = platform_id();
-  result.endpoint = refusal.endpoint;
+  result.endpoint = endpoint;
   PlatformHttpAnswer answer;
   try {
     answer = send_json_request(

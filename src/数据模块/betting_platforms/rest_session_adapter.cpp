@@ -281,6 +281,7 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
       continue;
     }
     PlatformHttpAnswer answer;
+    std::optional<QString> unanswered;  // the word of a request that got no readable answer
     try {
       answer = send_json_request(url, body, request_headers(RequestKind::Login, line, {}),
                                  PlatformRequestRole::Login, form.method, 12.0, true, cancel);
@@ -288,16 +289,11 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
       if (error.类别() == 网络故障类别::已取消) {
         throw 任务已取消();
       }
-      if (!auto_line) {
-        return attach_line_metadata(
-            platform_failure(
-                platform_id(), endpoint,
-                QStringLiteral("当前线路登录请求失败：网络连接异常或平台暂时不可用。")),
-            line, attempted, auto_line);
-      }
-      notes << QStringLiteral("%1：%2").arg(line.display_name, platform_failure_word(error.类别()));
-      continue;
+      unanswered = platform_failure_word(error.类别());
     } catch (const 响应正文错误&) {
+      unanswered = platform_body_failure_word();
+    }
+    if (unanswered) {
       if (!auto_line) {
         return attach_line_metadata(
             platform_failure(
@@ -305,7 +301,7 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
                 QStringLiteral("当前线路登录请求失败：网络连接异常或平台暂时不可用。")),
             line, attempted, auto_line);
       }
-      notes << QStringLiteral("%1：%2").arg(line.display_name, platform_body_failure_word());
+      notes << QStringLiteral("%1：%2").arg(line.display_name, *unanswered);
       continue;
     }
     PlatformOperationResult result = attach_line_metadata(

@@ -150,5 +150,3 @@ class PerformanceGuardMixin : public QObject {
   Clock m_clock;
   日志器 m_logger;
 };
-
-using PerformanceGuard = PerformanceGuardMixin;

@@ -89,13 +89,10 @@ BackendStatusModule::BackendStatusModule(QWidget* parent,
 }
 
 void 后台状态模块::init_ui() {
-  const auto frame = 数据状态表格::搭建页面框架(
+  m_框架 = 数据状态表格::搭建页面框架(
       this, main_layout, 模块标题,
       QStringLiteral("查看网络数据平台最近运行、采集错误、限流、补数和冲突情况。"));
-  m_刷新按钮 = frame.刷新按钮;
-  m_内容区 = frame.内容区;
-  m_内容列 = frame.内容列;
-  connect(m_刷新按钮, &QPushButton::clicked, this, [this] { 刷新状态(); });
+  connect(m_框架.刷新按钮, &QPushButton::clicked, this, [this] { 刷新状态(); });
   QTimer::singleShot(0, this, [this] { 刷新状态(); });
 }
 
@@ -112,7 +109,7 @@ bool 后台状态模块::重置为新工作页签() {
 bool 后台状态模块::读取进行中() const { return worker_thread.有任务(kReadTask); }
 
 void 后台状态模块::刷新状态() {
-  m_刷新按钮->setEnabled(false);
+  m_框架.刷新按钮->setEnabled(false);
   start_loading(QStringLiteral("正在读取后台状态..."));
   // Starting again makes a read under way stale: only the newest is shown.
   worker_thread.启动(
@@ -128,18 +125,18 @@ void 后台状态模块::on_finished(后台状态报告 report) {
   const QString state = report.总览.服务状态;
   m_最近报告 = std::move(report);
   stop_loading(QStringLiteral("后台状态已刷新"));
-  m_刷新按钮->setEnabled(true);
+  m_框架.刷新按钮->setEnabled(true);
   Q_EMIT data_updated(页面数据更新{模块标题, state});
 }
 
 void 后台状态模块::on_failed(const QString& message) {
   显示错误卡片(message);
   handle_error(message);
-  m_刷新按钮->setEnabled(true);
+  m_框架.刷新按钮->setEnabled(true);
 }
 
 void 后台状态模块::渲染报告(const 后台状态报告& report) {
-  数据状态表格::清空布局(m_内容列);
+  数据状态表格::清空布局(m_框架.内容列);
   const 后台状态总览& o = report.总览;
 
   auto [overview_card, overview_column] = card(QStringLiteral("状态总览"));
@@ -180,12 +177,12 @@ void 后台状态模块::渲染报告(const 后台状态报告& report) {
     error->setObjectName(QStringLiteral("latestError"));
     overview_column->addWidget(error);
   }
-  m_内容列->addWidget(overview_card);
+  m_框架.内容列->addWidget(overview_card);
 
   const auto add_table_card = [this](const QString& title, QTableWidget* table) {
     auto [frame, column] = card(title);
     column->addWidget(table);
-    m_内容列->addWidget(frame);
+    m_框架.内容列->addWidget(frame);
   };
   add_table_card(QStringLiteral("数据质量快照"),
                  make_table<数据质量快照行>(
@@ -263,19 +260,19 @@ void 后台状态模块::渲染报告(const 后台状态报告& report) {
        {"最小间隔秒", &采集限流记录行::最小间隔秒},
        {"更新时间", &采集限流记录行::更新时间}},
       report.采集限流记录, QStringLiteral("暂无限流记录。"), "rateLimitTable"));
-  m_内容列->addWidget(todo_card);
-  m_内容列->addStretch(1);
+  m_框架.内容列->addWidget(todo_card);
+  m_框架.内容列->addStretch(1);
 }
 
 void 后台状态模块::显示错误卡片(const QString& text) {
-  数据状态表格::清空布局(m_内容列);
+  数据状态表格::清空布局(m_框架.内容列);
   auto [frame, column] = card(QStringLiteral("读取失败"));
   auto* label = 数据状态表格::创建纯文本标签(
       text, QStringLiteral("color: %1; font-size: 14px; padding: 8px;").arg(主题配置::错误色));
   label->setObjectName(QStringLiteral("errorText"));
   column->addWidget(label);
-  m_内容列->addWidget(frame);
-  m_内容列->addStretch(1);
+  m_框架.内容列->addWidget(frame);
+  m_框架.内容列->addStretch(1);
 }
 
 void 后台状态模块::cleanup() {

@@ -2,6 +2,7 @@
 
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/基础架构/页面交接接口.h"
+#include "界面模块/通用组件/数据状态表格.h"
 #include "网络数据平台/后台状态报告器.h"
 
 #include <memory>
@@ -33,18 +34,15 @@ class BackendStatusModule : public BaseModule, public NewWorkTabResettable {
   bool 读取进行中() const;
 
   const std::optional<后台状态报告>& 最近报告() const { return m_最近报告; }
-  QPushButton* 刷新按钮() const { return m_刷新按钮; }
-  QWidget* 内容区() const { return m_内容区; }
-  QVBoxLayout* 内容列() const { return m_内容列; }
+  // The refresh button and the content column the reports are shown in.
+  const 数据状态表格::页面框架& 框架() const { return m_框架; }
 
  protected:
   void init_ui() override;
 
  private:
   std::optional<后台状态报告> m_最近报告;
-  QPushButton* m_刷新按钮 = nullptr;
-  QWidget* m_内容区 = nullptr;
-  QVBoxLayout* m_内容列 = nullptr;
+  数据状态表格::页面框架 m_框架;
 
   void on_finished(后台状态报告 report);
   void on_failed(const QString& message);

@@ -2,6 +2,7 @@
 
 #include "数据模块/号码位置.h"
 #include "界面模块/主题配置.h"
+#include "界面模块/通用组件/图表滚动区.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -89,11 +90,7 @@ AnalysisListWidget::AnalysisListWidget(const 分析项目表& 项目, 项目点�
   layout->addWidget(note);
   layout->addSpacing(8);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(主题配置::图表滚动区样式());
+  auto* scroll = 创建图表滚动区(this);
   auto* content = new QWidget(scroll);
   content->setStyleSheet(QStringLiteral("QWidget { background: transparent; border: none; }"));
   auto* column = new QVBoxLayout(content);

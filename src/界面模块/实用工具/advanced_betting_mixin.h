@@ -94,5 +94,3 @@ class AdvancedBettingCalculator : public FixedTableBettingCalculator {
   AdvancedRuleTableModel* m_rule_model = nullptr;
   QTableView* m_rule_table = nullptr;
 };
-
-using 高级倍投计算器 = AdvancedBettingCalculator;

@@ -98,10 +98,7 @@ QWidget* HitRateBettingCalculator::build_input_panel() {
   layout->addWidget(press);
 
   add_stop_lines(layout, panel, {QStringLiteral("最大期数"), 500, 20, false, false});
-  add_funding(layout, panel,
-              {{QStringLiteral("最坏资金占用"), QStringLiteral("元")},
-               {QStringLiteral("最高实际倍数"), {}}},
-              QStringLiteral("资金评估会显示在这里。"));
+  add_worst_path_funding(layout, panel);
   layout->addStretch(1);
   refresh_mode_controls();
   return panel;

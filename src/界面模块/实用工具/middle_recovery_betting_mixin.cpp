@@ -86,10 +86,7 @@ QWidget* MiddleRecoveryBettingCalculator::build_input_panel() {
       QStringLiteral("点击“中/挂”推进下一期；倍数过高时可增加回补次数"), panel));
 
   add_stop_lines(layout, panel, {QStringLiteral("最大期数"), 500, 20, false, true});
-  add_funding(layout, panel,
-              {{QStringLiteral("最坏资金占用"), QStringLiteral("元")},
-               {QStringLiteral("最高实际倍数"), {}}},
-              QStringLiteral("资金评估会显示在这里。"));
+  add_worst_path_funding(layout, panel);
   layout->addStretch(1);
   refresh_mode_controls();
   return panel;

@@ -81,6 +81,13 @@ void StateBettingCalculator::add_funding(QVBoxLayout* layout, QWidget* panel,
   m_funding = state_betting_widgets::add_funding_section(layout, panel, outputs, start_text);
 }
 
+void StateBettingCalculator::add_worst_path_funding(QVBoxLayout* layout, QWidget* panel) {
+  add_funding(layout, panel,
+              {{QStringLiteral("最坏资金占用"), QStringLiteral("元")},
+               {QStringLiteral("最高实际倍数"), {}}},
+              QStringLiteral("资金评估会显示在这里。"));
+}
+
 void StateBettingCalculator::show_funding(
     const betting_replay_common::FundingAssessment& assessment) {
   m_funding.outputs[0]->setText(assessment.worst_capital);

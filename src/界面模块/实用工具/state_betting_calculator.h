@@ -58,6 +58,9 @@ class StateBettingCalculator : public BettingCalculatorTab {
   void add_funding(QVBoxLayout* layout, QWidget* panel,
                    const std::vector<std::pair<QString, QString>>& outputs,
                    const QString& start_text);
+  // The funding section of a calculator judged by its all-miss path alone:
+  // the worst capital and the highest multiple.
+  void add_worst_path_funding(QVBoxLayout* layout, QWidget* panel);
 
   // A change of a stop line recalculates; the record buttons mark, undo the
   // last record and reset.

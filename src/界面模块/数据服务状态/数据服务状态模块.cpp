@@ -68,14 +68,11 @@ DataServiceStatusModule::DataServiceStatusModule(
 }
 
 void 数据服务状态模块::init_ui() {
-  const auto frame = 数据状态表格::搭建页面框架(
+  m_框架 = 数据状态表格::搭建页面框架(
       this, main_layout, 模块标题,
       QStringLiteral("这里显示官方中央数据服务的连接情况和本机开奖数据的同步状态。"
                      "普通用户不需要填写服务器地址或密钥。"));
-  m_刷新按钮 = frame.刷新按钮;
-  m_内容区 = frame.内容区;
-  m_内容列 = frame.内容列;
-  connect(m_刷新按钮, &QPushButton::clicked, this, [this] { 刷新状态(); });
+  connect(m_框架.刷新按钮, &QPushButton::clicked, this, [this] { 刷新状态(); });
 
   QTimer::singleShot(0, this, [this] { 刷新状态(); });
 }
@@ -98,7 +95,7 @@ void 数据服务状态模块::刷新状态() {
   if (检查进行中()) {
     return;
   }
-  m_刷新按钮->setEnabled(false);
+  m_框架.刷新按钮->setEnabled(false);
   start_loading(QStringLiteral("正在检查数据服务状态..."));
   worker_thread.启动带进度(
       数据服务状态模块_文件::kCheckTask,
@@ -125,18 +122,18 @@ void 数据服务状态模块::on_finished(数据服务状态报告 status) {
   const QString state = status.服务.服务状态;
   m_最近状态 = std::move(status);
   stop_loading(QStringLiteral("数据服务状态已刷新"));
-  m_刷新按钮->setEnabled(true);
+  m_框架.刷新按钮->setEnabled(true);
   Q_EMIT data_updated(页面数据更新{模块标题, state});
 }
 
 void 数据服务状态模块::on_failed(const QString& message) {
   显示错误卡片(生成操作失败提示(QStringLiteral("检查数据服务状态"), message));
   stop_loading(QStringLiteral("数据服务状态检查失败"));
-  m_刷新按钮->setEnabled(true);
+  m_框架.刷新按钮->setEnabled(true);
 }
 
 void 数据服务状态模块::渲染状态(const 数据服务状态报告& status) {
-  数据状态表格::清空布局(m_内容列);
+  数据状态表格::清空布局(m_框架.内容列);
   const 中央数据服务状态结果& service = status.服务;
   const QString& state = service.服务状态;
 
@@ -167,7 +164,7 @@ void 数据服务状态模块::渲染状态(const 数据服务状态报告& stat
       service.用户提示, 主题配置::说明文字样式(13) + QStringLiteral("padding: 4px 0px;"));
   hint->setObjectName(QStringLiteral("userHint"));
   service_column->addWidget(hint);
-  m_内容列->addWidget(service_card);
+  m_框架.内容列->addWidget(service_card);
 
   auto [sync_card, sync_column] =
       数据状态表格::创建卡片(QStringLiteral("本地同步状态"), 16, {14, 12, 14, 14}, 10);
@@ -176,7 +173,7 @@ void 数据服务状态模块::渲染状态(const 数据服务状态报告& stat
       QStringLiteral("暂无本地同步状态。选择彩种后，软件会自动下载最近 10000 期。"));
   sync_table->setObjectName(QStringLiteral("syncTable"));
   sync_column->addWidget(sync_table);
-  m_内容列->addWidget(sync_card);
+  m_框架.内容列->addWidget(sync_card);
 
   auto [record_card, record_column] =
       数据状态表格::创建卡片(QStringLiteral("最近下载记录"), 16, {14, 12, 14, 14}, 10);
@@ -185,20 +182,20 @@ void 数据服务状态模块::渲染状态(const 数据服务状态报告& stat
       QStringLiteral("暂无下载记录。"));
   record_table->setObjectName(QStringLiteral("recordTable"));
   record_column->addWidget(record_table);
-  m_内容列->addWidget(record_card);
-  m_内容列->addStretch(1);
+  m_框架.内容列->addWidget(record_card);
+  m_框架.内容列->addStretch(1);
 }
 
 void 数据服务状态模块::显示错误卡片(const QString& text) {
-  数据状态表格::清空布局(m_内容列);
+  数据状态表格::清空布局(m_框架.内容列);
   auto [card, column] =
       数据状态表格::创建卡片(QStringLiteral("检查失败"), 16, {14, 12, 14, 14}, 10);
   auto* label = 数据状态表格::创建纯文本标签(
       text, QStringLiteral("color: %1; font-size: 14px; padding: 8px;").arg(主题配置::错误色));
   label->setObjectName(QStringLiteral("errorText"));
   column->addWidget(label);
-  m_内容列->addWidget(card);
-  m_内容列->addStretch(1);
+  m_框架.内容列->addWidget(card);
+  m_框架.内容列->addStretch(1);
 }
 
 bool 数据服务状态模块::请求停止检查线程(int) {

@@ -3,6 +3,7 @@
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/数据服务状态/数据服务状态Worker.h"
+#include "界面模块/通用组件/数据状态表格.h"
 #include "网络数据平台/中央数据服务状态.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
@@ -39,18 +40,15 @@ class DataServiceStatusModule : public BaseModule, public NewWorkTabResettable {
   bool 检查进行中() const;
 
   const std::optional<数据服务状态报告>& 最近状态() const { return m_最近状态; }
-  QPushButton* 刷新按钮() const { return m_刷新按钮; }
-  QWidget* 内容区() const { return m_内容区; }
-  QVBoxLayout* 内容列() const { return m_内容列; }
+  // The refresh button and the content column the reports are shown in.
+  const 数据状态表格::页面框架& 框架() const { return m_框架; }
 
  protected:
   void init_ui() override;
 
  private:
   std::optional<数据服务状态报告> m_最近状态;
-  QPushButton* m_刷新按钮 = nullptr;
-  QWidget* m_内容区 = nullptr;
-  QVBoxLayout* m_内容列 = nullptr;
+  数据状态表格::页面框架 m_框架;
 
   void on_progress(int percent, const QString& text);
   void on_finished(数据服务状态报告 status);

@@ -85,5 +85,3 @@ class SchemeListPanel : public QWidget {
   QCheckBox* m_header_checkbox = nullptr;
   std::array<QPushButton*, 4> m_buttons{};
 };
-
-using 方案列表面板 = SchemeListPanel;

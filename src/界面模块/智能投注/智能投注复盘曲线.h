@@ -72,5 +72,3 @@ class ReplayProfitCurveWidget : public QWidget {
   std::optional<int> m_hover;
   QString m_last_hover_text;
 };
-
-using 复盘盈亏曲线 = ReplayProfitCurveWidget;

@@ -23,7 +23,6 @@ class SmartBettingRunState {
   virtual bool 运行进行中() const = 0;
   virtual bool 真实运行() const = 0;
 };
-using 智能投注运行状态 = SmartBettingRunState;
 
 // Turns the engine's reports into the page's reactions. Every handler runs
 // inside the guard: an exception stops the run safely instead of ending the

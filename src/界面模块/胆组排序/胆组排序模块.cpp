@@ -438,8 +438,6 @@ void DanGroupSortingModule::update_data(const 页面刷新上下文& context) {
     _显示空状态(k等待上下文);
     return;
   }
-  m_lottery_code = read->代码;
-  m_lottery_name = read->名称;
   if (read->彩种变化) {
     _重建星级按钮状态();
     _重建位置按钮();

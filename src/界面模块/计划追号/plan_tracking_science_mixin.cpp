@@ -382,15 +382,19 @@ QString PlanTrackingScienceMixin::生成科学参数摘要(const 计划玩法模
   const QString coverage = 格式化覆盖率(stats.覆盖率);
   const QString deviation = 格式化覆盖偏差(stats.覆盖率, ratio);
   const QString tail = QStringLiteral(" · 推荐%1期").arg(period);
+  // The target, the numbers kept and the share of the space they cover.
+  const auto covered = [&](const QString& space) {
+    return QStringLiteral("AI推荐：目标%1% -> %2胆=%3/%4%5(%6，%7)")
+               .arg(ratio)
+               .arg(output_count)
+               .arg(stats.展开注数)
+               .arg(stats.总注数)
+               .arg(space, coverage, deviation) +
+           tail;
+  };
   if (是否定位胆胆码模板(plan_template)) {
     if (stats.总注数 > 10) {
-      return QStringLiteral("AI推荐：目标%1% -> %2胆=%3/%4位置空间(%5，%6)")
-                 .arg(ratio)
-                 .arg(output_count)
-                 .arg(stats.展开注数)
-                 .arg(stats.总注数)
-                 .arg(coverage, deviation) +
-             tail;
+      return covered(QStringLiteral("位置空间"));
     }
     return QStringLiteral("AI推荐：%1% -> %2胆/10胆(%3)")
                .arg(ratio)
@@ -399,13 +403,7 @@ QString PlanTrackingScienceMixin::生成科学参数摘要(const 计划玩法模
            tail;
   }
   if (plan_template != nullptr && plan_template->候选类型 == 科学不定位胆) {
-    return QStringLiteral("AI推荐：目标%1% -> %2胆=%3/%4单式(%5，%6)")
-               .arg(ratio)
-               .arg(output_count)
-               .arg(stats.展开注数)
-               .arg(stats.总注数)
-               .arg(coverage, deviation) +
-           tail;
+    return covered(QStringLiteral("单式"));
   }
   return QStringLiteral("AI推荐：%1% -> %2/%3").arg(ratio).arg(output_count).arg(total_candidates) +
          tail;

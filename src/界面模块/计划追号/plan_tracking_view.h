@@ -11,22 +11,16 @@
 #include <utility>
 #include <vector>
 
-class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 class QSplitter;
 class QStackedWidget;
-class QTabBar;
-class QTabWidget;
 class QTableWidget;
-class QToolButton;
 class QTreeWidget;
 class QWidget;
 class ExternalNumberTextEdit;
 class PlanParameterForm;
-class QMenu;
 struct 计划群发控件;
 struct 计划玩法模板;
 
@@ -157,5 +151,3 @@ class PlanTrackingView : public QObject {
   QPushButton* m_records = nullptr;
   QPushButton* m_mass_settings = nullptr;
 };
-
-using 计划追号视图 = PlanTrackingView;

@@ -158,8 +158,6 @@ void NumberSortingPage::update_data(const 页面刷新上下文& context) {
     _显示空状态(_等待文本());
     return;
   }
-  m_当前彩种代码 = read->代码;
-  m_当前彩种名称 = read->名称;
   if (read->彩种变化) {
     _重建星级按钮状态();
     _重建位置选择();

@@ -3,7 +3,7 @@
 #include "网络数据平台/默认彩种配置.h"
 
 std::optional<页面彩种上下文> 读取页面彩种上下文(const 页面刷新上下文& 上下文, bool& 已接收,
-                                                 const QString& 当前代码, const QString& 当前名称,
+                                                 QString& 当前代码, QString& 当前名称,
                                                  const QString& 缺省名称) {
   const QString code = 上下文.lottery_type.trimmed();
   if (!code.isEmpty()) {
@@ -19,5 +19,7 @@ std::optional<页面彩种上下文> 读取页面彩种上下文(const 页面刷
              : !缺省名称.isEmpty() ? 缺省名称
                                    : out.代码;
   out.彩种变化 = out.代码 != 当前代码;
+  当前代码 = out.代码;
+  当前名称 = out.名称;
   return out;
 }

@@ -15,7 +15,8 @@ struct 页面彩种上下文 {
 // What the digit-analysis pages do with the host's context: a lottery code
 // marks the context as received. No value
 // while no lottery has come yet (the page keeps waiting). The name falls back
-// to the current one, then to 缺省名称 (the code when that is empty).
+// to the current one, then to 缺省名称 (the code when that is empty). The
+// page's current code and name become the ones read.
 std::optional<页面彩种上下文> 读取页面彩种上下文(const 页面刷新上下文& 上下文, bool& 已接收,
-                                                 const QString& 当前代码, const QString& 当前名称,
+                                                 QString& 当前代码, QString& 当前名称,
                                                  const QString& 缺省名称 = {});

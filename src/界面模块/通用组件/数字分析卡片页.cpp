@@ -3,6 +3,7 @@
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/通用组件/table_view_utils.h"
+#include "界面模块/通用组件/图表滚动区.h"
 #include "界面模块/通用组件/彩种上下文.h"
 #include "界面模块/通用组件/数字分析工具条.h"
 #include "界面模块/通用组件/数字分析组件.h"
@@ -55,11 +56,7 @@ void DigitAnalysisCardPage::init_ui() {
   main_layout->setSpacing(0);
   setStyleSheet(主题配置::页面背景样式() + 数字分析组件::数字分析控件样式());
   // The detail table always shows ten whole rows, so a short window scrolls the page instead.
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(主题配置::图表滚动区样式());
+  auto* scroll = 创建图表滚动区(this);
   auto* content = new QWidget(scroll);
   auto* inner = new QVBoxLayout(content);
   inner->setContentsMargins(12, 12, 12, 12);
@@ -260,8 +257,6 @@ void DigitAnalysisCardPage::update_data(const 页面刷新上下文& context) {
     _显示空状态(_等待文本());
     return;
   }
-  m_当前彩种代码 = read->代码;
-  m_当前彩种名称 = read->名称;
   if (read->彩种变化) {
     _重建位置按钮();
   }

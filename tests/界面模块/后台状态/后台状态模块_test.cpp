@@ -90,7 +90,7 @@ TEST_F(后台状态页, 空库显示未运行和各表空文本) {
   }
   EXPECT_NE(page->findChild<QFrame*>("状态总览卡片"), nullptr);
   EXPECT_EQ(page->status_label()->text(), "后台状态已刷新");
-  EXPECT_TRUE(page->刷新按钮()->isEnabled());
+  EXPECT_TRUE(page->框架().刷新按钮->isEnabled());
   page->cleanup();
 }
 
@@ -140,12 +140,12 @@ TEST_F(后台状态页, 读取失败显示卡片且按钮可再点) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text(), errors.at(0).at(0).toString());
   EXPECT_TRUE(text->text().contains("读取后台状态"));
-  EXPECT_TRUE(page->刷新按钮()->isEnabled());
+  EXPECT_TRUE(page->框架().刷新按钮->isEnabled());
 
   reporter->failing = false;
   QSignalSpy updated(page.get(), &BaseModule::data_updated);
-  page->刷新按钮()->click();
-  EXPECT_FALSE(page->刷新按钮()->isEnabled());
+  page->框架().刷新按钮->click();
+  EXPECT_FALSE(page->框架().刷新按钮->isEnabled());
   ASSERT_TRUE(wait_until([&] { return updated.count() == 1; }));
   ASSERT_TRUE(wait_until([&] { return page->findChild<QFrame*>("读取失败卡片") == nullptr; }));
   EXPECT_NE(page->findChild<QFrame*>("待办与保护记录卡片"), nullptr);

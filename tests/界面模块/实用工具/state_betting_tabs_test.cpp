@@ -66,7 +66,7 @@ TEST_F(StateTabs, 概率页的计算按钮样式与连续不中一行) {
     SCOPED_TRACE(size.width());
     page->resize(size);
     page->show();
-    page->_switch_tool(QStringLiteral("probability"));
+    page->tool_nav_buttons().at(QStringLiteral("probability"))->click();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     QWidget* probability = page->tool_stack()->currentWidget();
     QList<QPushButton*> buttons;

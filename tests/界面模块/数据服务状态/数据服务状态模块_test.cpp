@@ -71,7 +71,7 @@ TEST_F(状态页, 未启用时显示本地表格与提示) {
   EXPECT_EQ(page->findChild<QTableWidget*>("recordTable")->item(0, 0)->text(),
             QStringLiteral("暂无下载记录。"));
   EXPECT_EQ(page->status_label()->text(), QStringLiteral("数据服务状态已刷新"));
-  EXPECT_TRUE(page->刷新按钮()->isEnabled());
+  EXPECT_TRUE(page->框架().刷新按钮->isEnabled());
   page->cleanup();
 }
 
@@ -112,7 +112,7 @@ TEST_F(状态页, 地址格式错误时显示检查失败卡片) {
   EXPECT_EQ(
       label_text(page.get(), "errorText"),
       QStringLiteral("检查数据服务状态失败：中央数据 API 地址必须以 http:// 或 https:// 开头"));
-  EXPECT_TRUE(page->刷新按钮()->isEnabled());
+  EXPECT_TRUE(page->框架().刷新按钮->isEnabled());
   page->cleanup();
 }
 
@@ -127,7 +127,7 @@ TEST_F(状态页, 连点只检查一次且关闭立即返回) {
   QSignalSpy updated(page.data(), &BaseModule::data_updated);
   ASSERT_TRUE(wait_until([&] { return fake.请求次数("/health") == 1; }));
   page->刷新状态();
-  page->刷新按钮()->click();
+  page->框架().刷新按钮->click();
   EXPECT_TRUE(page->检查进行中());
   QElapsedTimer timer;
   timer.start();

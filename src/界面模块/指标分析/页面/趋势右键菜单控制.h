@@ -52,8 +52,6 @@ class 趋势右键菜单页面接口 {
   virtual bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据) = 0;
   virtual void _打开统计分析窗口(const TrendStatAnalysisResult& 结果) = 0;
 };
-// ASCII name for the moc'ed page that implements it.
-using TrendChartMenuPage = 趋势右键菜单页面接口;
 
 // The right-click actions of a chart: extract its numbers, switch to its
 // complement and back, hand it to the golden-section page, analyse it.
