@@ -85,18 +85,18 @@ TEST_F(OrderRefresh, 结算结果写回账本且脱敏金额继续复查) {
   ASSERT_TRUE(loop().刷新未结订单());
   settle();
   // Masked amounts settle nothing: the orders stay open and are asked again.
-  EXPECT_NE(stored(hit.execution_id).status, QStringLiteral("settled"));
+  EXPECT_NE(stored(hit.execution_id).status, LedgerStatus::Settled);
   EXPECT_TRUE(loop().定时器运行中());
 
   book->设置脱敏(false);
   ASSERT_TRUE(loop().刷新未结订单());
   settle();
   const auto won = stored(hit.execution_id);
-  EXPECT_EQ(won.status, QStringLiteral("settled"));
+  EXPECT_EQ(won.status, LedgerStatus::Settled);
   EXPECT_EQ(won.settlement_outcome, QStringLiteral("hit"));
   EXPECT_EQ(Decimal::parse(won.settlement_profit_text), Decimal(85));
   const auto lost = stored(miss.execution_id);
-  EXPECT_EQ(lost.status, QStringLiteral("settled"));
+  EXPECT_EQ(lost.status, LedgerStatus::Settled);
   EXPECT_EQ(Decimal::parse(lost.settlement_profit_text), Decimal(-10));
   EXPECT_TRUE(page.said(QStringLiteral("2 条订单状态已变化")));
   EXPECT_TRUE(page.session.calls.contains(QStringLiteral("balance")));
@@ -118,14 +118,14 @@ TEST_F(OrderRefresh, 查询异常转同步等待从不转人工复核) {
   unreferenced.platform_order_digests.clear();
   unreferenced.platform_order_hints.clear();
   unreferenced.platform_order_count = 0;
-  unreferenced.status = QStringLiteral("submit_in_flight");
+  unreferenced.status = LedgerStatus::SubmitInFlight;
   unreferenced.query_status.clear();
   unreferenced.updated_at = ledger_now_text();
   store({referenced, unreferenced});
   ASSERT_TRUE(loop().刷新未结订单());
   settle();
-  EXPECT_EQ(stored(referenced.execution_id).status, QStringLiteral("settlement_pending"));
-  EXPECT_EQ(stored(unreferenced.execution_id).status, QStringLiteral("receipt_ambiguous"));
+  EXPECT_EQ(stored(referenced.execution_id).status, LedgerStatus::SettlementPending);
+  EXPECT_EQ(stored(unreferenced.execution_id).status, LedgerStatus::ReceiptAmbiguous);
   EXPECT_FALSE(has_review(referenced.execution_id));
   EXPECT_FALSE(has_review(unreferenced.execution_id));
 }
@@ -173,7 +173,7 @@ TEST_F(OrderRefresh, 超过24小时未结的订单转人工复核不再占用扫
     record.platform_order_digests.clear();
     record.platform_order_hints.clear();
     record.platform_order_count = 0;
-    record.status = QStringLiteral("submit_in_flight");
+    record.status = LedgerStatus::SubmitInFlight;
     record.query_status.clear();
     record.updated_at = QDateTime::currentDateTime().addSecs(-hours * 3600).toString(Qt::ISODate);
     return record;
@@ -210,7 +210,7 @@ TEST_F(OrderRefresh, 旧式账号指纹的订单照样复核结算且超时转�
   ASSERT_TRUE(loop().刷新未结订单());
   settle();
   EXPECT_EQ(queries_of("20261217401"), 1);
-  EXPECT_EQ(stored(legacy.execution_id).status, QStringLiteral("settled"));
+  EXPECT_EQ(stored(legacy.execution_id).status, LedgerStatus::Settled);
   EXPECT_TRUE(has_review(stale.execution_id));
   EXPECT_EQ(queries_of("20261217402"), 0) << "another account's orders are not scanned";
   EXPECT_FALSE(has_review(other.execution_id));
