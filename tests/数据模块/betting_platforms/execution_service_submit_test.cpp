@@ -1,4 +1,5 @@
 #include "execution_service_fixture.h"
+#include "数据模块/betting_platforms/real_execution_summary.h"
 
 #include <QFile>
 
@@ -161,6 +162,57 @@ TEST_F(ExecutionServiceTest, ALostAnswerIsReceiptAmbiguousAndSettledByTheNextQue
   EXPECT_TRUE(refreshed.matched) << refreshed.message.toStdString();
   EXPECT_EQ(refreshed.message, "平台订单状态已复核并回写执行账本。");
   EXPECT_NE(stored(ambiguous->execution_id).status, LedgerStatus::ReceiptAmbiguous);
+}
+
+// The stored status decides again after a restart: a write whose answer was
+// lost stays locked, also when a later version wrote a status word of its
+// own over it; the read-only query then says what the order is.
+TEST_F(ExecutionServiceTest, AReloadedStatusKeepsTheSentOrderLocked) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  const QString id = prepared.record->execution_id;
+  fake.设置路径故障("/api/bet/add", Fault::断开);
+  RealOrderSubmitRequest request = submit_request();
+  request.timeout_seconds = 1;
+  EXPECT_FALSE(service->submit_prechecked_real_order(prepared, request).success);
+  fake.设置路径故障("/api/bet/add", Fault::无);
+  ASSERT_EQ(writes(), 1u);
+  QByteArray journal = ledger_fixture::file_bytes(ledger->journal_path());
+  ASSERT_TRUE(journal.contains(R"("status":"receipt_ambiguous")"));
+  journal.replace(R"("status":"receipt_ambiguous")", R"("status":"Awaiting_Platform_Audit")");
+  journal.replace(R"("query_status":"receipt_ambiguous")", R"("query_status":"")");
+  ledger_fixture::write_bytes(ledger->journal_path(), journal);
+  const auto restart = [&] {
+    ledger = std::make_shared<BettingExecutionLedger>(ledger_fixture::journal_options(dir.path()));
+    service = make_service();
+  };
+  restart();
+  const BettingExecutionLedgerRecord reloaded = stored(id);
+  EXPECT_EQ(reloaded.status, LedgerStatus::Unknown);
+  EXPECT_TRUE(reloaded.is_open());
+  EXPECT_EQ(summarize_real_execution(ledger->load_records()).open_count, 1);
+  EXPECT_FALSE(service->submit_prechecked_real_order(prepared, submit_request()).success);
+  EXPECT_FALSE(service->prepare_platform_execution(five_star_scheme(), real_request()).success);
+  EXPECT_EQ(writes(), 1u);
+  EXPECT_TRUE(
+      ledger_fixture::file_bytes(ledger->journal_path()).contains("Awaiting_Platform_Audit"));
+
+  orders_answer({"880001"});
+  const std::size_t queries = fake.请求次数("/api/log/bets");
+  const BettingExecutionOrderRefreshResult refreshed =
+      service->refresh_real_order_status(reloaded, "l0");
+  EXPECT_TRUE(refreshed.matched) << refreshed.message.toStdString();
+  EXPECT_GT(fake.请求次数("/api/log/bets"), queries);
+  ASSERT_TRUE(refreshed.record);
+  EXPECT_EQ(refreshed.record->status, LedgerStatus::Confirmed);
+  restart();
+  // Drawn without its amounts yet: taken by the platform, still followed.
+  const BettingExecutionLedgerRecord taken = stored(id);
+  EXPECT_EQ(taken.status, LedgerStatus::Confirmed);
+  EXPECT_EQ(taken.to_dict()["status"], "confirmed");
+  EXPECT_EQ(taken.fact_state(), PlatformExecutionFactState::Accepted);
+  EXPECT_TRUE(taken.is_open());
+  EXPECT_FALSE(service->prepare_platform_execution(five_star_scheme(), real_request()).success);
+  EXPECT_EQ(writes(), 1u);
 }
 
 TEST_F(ExecutionServiceTest, ARefusalIsClassifiedAndBookedFailed) {

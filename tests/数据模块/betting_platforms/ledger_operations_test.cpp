@@ -1,8 +1,11 @@
+#include "common/json_file.h"
 #include "execution_ledger_fixture.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -284,6 +287,123 @@ TEST(LedgerRecordRead, RepairsOnLoad) {
   const auto round_trip = BettingExecutionLedgerRecord::from_dict(counted.to_dict());
   EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(round_trip.to_dict()), round_trip);
   EXPECT_EQ(round_trip.to_dict().size(), 36u);
+}
+
+// Every status goes to the file as its word and comes back; older files in
+// any case or spacing load; a word no version of ours wrote stays open and
+// queried, and goes back to the file as it was.
+TEST(LedgerRecordRead, StatusWordsRoundTrip) {
+  using S = LedgerStatus;
+  const struct {
+    const char* stored;
+    S status;
+    const char* written;
+  } cases[] = {
+      {"draft", S::Draft, "draft"},
+      {"prechecked", S::Prechecked, "prechecked"},
+      {"blocked", S::Blocked, "blocked"},
+      {"submit_in_flight", S::SubmitInFlight, "submit_in_flight"},
+      {"submitted", S::Submitted, "submitted"},
+      {"accepted_wait_draw", S::AcceptedWaitDraw, "accepted_wait_draw"},
+      {"confirmed", S::Confirmed, "confirmed"},
+      {"settlement_pending", S::SettlementPending, "settlement_pending"},
+      {"receipt_ambiguous", S::ReceiptAmbiguous, "receipt_ambiguous"},
+      {"unknown", S::Unknown, "unknown"},
+      {"failed", S::Failed, "failed"},
+      {"settled", S::Settled, "settled"},
+      {"cancelled", S::Cancelled, "cancelled"},
+      {" Settled ", S::Settled, "settled"},
+      {"SUBMIT_IN_FLIGHT", S::SubmitInFlight, "submit_in_flight"},
+      {"\tPrechecked\n", S::Prechecked, "prechecked"},
+      {"partially_settled", S::Unknown, "partially_settled"},
+      {" Awaiting Audit ", S::Unknown, " Awaiting Audit "},
+      {"", S::Unknown, "unknown"},
+      {"   ", S::Unknown, "unknown"},
+  };
+  std::set<S> seen;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    PlatformJson stored = record("a", "real", S::Prechecked).to_dict();
+    stored["status"] = c.stored;
+    const auto read = BettingExecutionLedgerRecord::from_dict(stored);
+    EXPECT_EQ(read.status, c.status);
+    const PlatformJson written = read.to_dict();
+    EXPECT_EQ(written["status"], c.written);
+    EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(written), read);
+    if (parse_ledger_status(QString::fromUtf8(c.stored)) == c.status) seen.insert(c.status);
+  }
+  EXPECT_EQ(seen.size(), std::size_t(S::Cancelled) + 1) << "every status is in the table";
+  PlatformJson missing = record("a").to_dict();
+  missing.erase("status");
+  EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(missing).status, S::Draft);
+}
+
+TEST(LedgerRecordRead, AForeignStatusWordKeepsTheOrderOpenAndComesBackWhole) {
+  // A sent real order as a later version might leave it.
+  auto sent = record("a", "real", LedgerStatus::ReceiptAmbiguous);
+  sent.query_status.clear();
+  sent.request_state = SubmitRequestState::ReturnedFailure;
+  sent.submit_stage = SubmitStage::Sent;
+  sent.redacted_platform_summary["last_submit_attempt"] = {{"response_received", false}};
+  PlatformJson stored = sent.to_dict();
+  stored["status"] = "Partially_Settled";
+  const auto read = BettingExecutionLedgerRecord::from_dict(stored);
+  EXPECT_EQ(read.status, LedgerStatus::Unknown);
+  EXPECT_TRUE(read.is_open());
+  EXPECT_EQ(read.fact_state(), PlatformExecutionFactState::ReceiptAmbiguous);
+  EXPECT_TRUE(build_execution_fact(read.status, read.query_status).requires_platform_query);
+  EXPECT_TRUE(record_entered_write_path(read));
+  EXPECT_FALSE(record_confirms_platform_write_not_sent(read));
+  EXPECT_EQ(read.to_dict(), stored);
+  // Our own change of the status replaces the word; a review keeps it.
+  auto reviewed = read;
+  reviewed.set_status(LedgerStatus::Unknown);
+  EXPECT_EQ(reviewed.to_dict()["status"], "Partially_Settled");
+  auto settled = read;
+  settled.set_status(LedgerStatus::Settled);
+  EXPECT_EQ(settled.to_dict()["status"], "settled");
+  settled.set_status(LedgerStatus::Unknown);
+  EXPECT_EQ(settled.to_dict()["status"], "unknown");
+}
+
+TEST_F(LedgerTest, AFileWithAForeignStatusLoadsOpenAndKeepsItsWord) {
+  const QString path = QDir(folder).filePath("older.json");
+  BettingExecutionLedgerOptions options;
+  options.file_path = path;
+  auto foreign = record("a", "real", LedgerStatus::AcceptedWaitDraw);
+  foreign.query_status.clear();
+  PlatformJson stored = foreign.to_dict();
+  stored["status"] = "awaiting_audit";
+  ledger_fixture::write_bytes(
+      path, QByteArray::fromStdString(
+                PlatformJson{{"schema_version", "smart_betting_platform_execution_ledger.v2"},
+                             {"records", PlatformJson::array({stored})}}
+                    .dump()));
+  BettingExecutionLedger older(options);
+  const auto loaded = older.get_record("a");
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->is_open());
+  // The order's key stays taken, in real and in simulation mode.
+  const auto again = older.append_record(record("b", "real", LedgerStatus::Prechecked));
+  EXPECT_FALSE(again.success);
+  ASSERT_TRUE(again.duplicate_record);
+  EXPECT_EQ(again.duplicate_record->execution_id, "a");
+  auto simulation = record("s", "simulation");
+  PlatformJson simulated = simulation.to_dict();
+  simulated["status"] = "awaiting_audit";
+  ASSERT_TRUE(older.append_record(BettingExecutionLedgerRecord::from_dict(simulated)).success);
+  EXPECT_FALSE(older.append_record(record("t", "simulation")).success);
+  EXPECT_FALSE(older.mark_submit_in_flight("a").success);
+  // A full rewrite for another record puts the record back as it was read.
+  const auto on_disk = [&](int index) {
+    return json_file::read(older.snapshot_path()).值["records"][index];
+  };
+  EXPECT_EQ(on_disk(0), stored);
+  EXPECT_EQ(on_disk(1)["status"], "awaiting_audit");
+  // Our own step, a confirmed cancel, writes our word.
+  ASSERT_TRUE(older.record_cancel_attempt("a", true).success);
+  EXPECT_EQ(on_disk(0)["status"], "cancelled");
+  EXPECT_FALSE(older.get_record("a")->is_open());
 }
 
 TEST(LedgerAmounts, DecimalTexts) {
