@@ -509,7 +509,8 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_manual_review_req
     const QString& action_hint) {
   return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
     if (!is_terminal_ledger_status(record.status)) record.set_status(LedgerStatus::Unknown);
-    if (record.query_status.isEmpty()) record.query_status = QStringLiteral("unknown");
+    if (record.query_status.isEmpty())
+      record.query_status = ledger_status_word(LedgerStatus::Unknown);
     record.can_cancel = false;
     ledger_set_manual_review(record, true, reason, source, action_hint);
     return el::done(QStringLiteral("执行记录已标记为需要人工复核。"), record);

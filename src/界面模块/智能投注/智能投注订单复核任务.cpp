@@ -74,7 +74,12 @@ bool record_needs_receipt_recovery(const BettingExecutionLedgerRecord& record,
       status != LedgerStatus::SubmitInFlight && status != LedgerStatus::ReceiptAmbiguous) {
     return false;
   }
-  if (failed_or_unknown && !record.manual_review_required()) return false;
+  // Our own failed or unknown comes with a review; a stored word we do not
+  // know reads as unknown without one and is asked about all the same.
+  if (failed_or_unknown && !record.manual_review_required() &&
+      record.foreign_status_word.isEmpty()) {
+    return false;
+  }
   const std::optional<QDateTime> changed = record_last_change_time(record);
   if (!changed) return false;
   const qint64 age = changed->secsTo(now);

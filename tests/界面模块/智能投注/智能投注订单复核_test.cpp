@@ -12,6 +12,15 @@ class OrderRefresh : public SettlementTest {
  protected:
   SmartBettingOrderRefresh& loop() { return concern->订单复核(); }
   bool has_review(const QString& id) { return stored(id).manual_review_required(); }
+  // As a write whose receipt never came leaves it: no order known.
+  static void forget_orders(BettingExecutionLedgerRecord& record) {
+    record.platform_order_digest.clear();
+    record.platform_order_hint.clear();
+    record.platform_order_digests.clear();
+    record.platform_order_hints.clear();
+    record.platform_order_count = 0;
+    record.query_status.clear();
+  }
 };
 
 // A blueprint adapter whose order query fails as the line does.
@@ -107,19 +116,28 @@ TEST_F(OrderRefresh, 结算结果写回账本且脱敏金额继续复查) {
   EXPECT_EQ(book->查询记录().size(), asked);
 }
 
+// A write whose receipt never came, with a status word no version of ours
+// wrote: read as unknown, it is still asked about read-only.
+TEST_F(OrderRefresh, 不认识的状态词的无回执订单照样只读复核) {
+  BettingExecutionLedgerRecord lost = real_order("20261217101");
+  forget_orders(lost);
+  PlatformJson stored_form = lost.to_dict();
+  stored_form["status"] = "awaiting_platform_audit";
+  store({BettingExecutionLedgerRecord::from_dict(stored_form)});
+  ASSERT_TRUE(loop().刷新未结订单());
+  settle();
+  EXPECT_EQ(queries_of("20261217101"), 1);
+  EXPECT_NE(stored(lost.execution_id).status, LedgerStatus::Unknown);
+}
+
 TEST_F(OrderRefresh, 查询异常转同步等待从不转人工复核) {
   PlatformAdapterDependencies dependencies;
   dependencies.sessions = &sessions;
   access.adapter = std::make_shared<FailingAdapter>(dependencies);
   auto referenced = real_order("20261217102");
   auto unreferenced = real_order("20261217102");
-  unreferenced.platform_order_digest.clear();
-  unreferenced.platform_order_hint.clear();
-  unreferenced.platform_order_digests.clear();
-  unreferenced.platform_order_hints.clear();
-  unreferenced.platform_order_count = 0;
+  forget_orders(unreferenced);
   unreferenced.status = LedgerStatus::SubmitInFlight;
-  unreferenced.query_status.clear();
   unreferenced.updated_at = ledger_now_text();
   store({referenced, unreferenced});
   ASSERT_TRUE(loop().刷新未结订单());
