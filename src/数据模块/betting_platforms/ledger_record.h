@@ -147,8 +147,9 @@ std::optional<LedgerStatus> record_confirmed_terminal_status(
 
 // The record's write may have reached the platform: it was marked in flight
 // (and not closed as blocked before the send), an attempt says it was sent,
-// it knows an order, or its status is other than draft, prechecked and blocked. Such a
-// record is never again labelled as not sent.
+// it knows an order, or its status is none of draft, prechecked and blocked
+// (an unknown word included). Such a record is never again labelled as not
+// sent.
 bool record_entered_write_path(const BettingExecutionLedgerRecord& record);
 // The one proof that the record's platform write was never sent: a real,
 // blocked record that never entered the write path, whose last attempt says
