@@ -665,7 +665,7 @@ TEST_F(崩溃测试, 执行账本) {
     for (const int k : marked) {
       for (const QString& id : 账本崩溃写入::合并编号(k)) {
         ASSERT_EQ(all.count(id), 1u) << id.toStdString();
-        EXPECT_NE(all[id].status, QStringLiteral("prechecked"))
+        EXPECT_NE(all[id].status, LedgerStatus::Prechecked)
             << "the in-flight mark of " << id.toStdString() << " is lost";
       }
     }

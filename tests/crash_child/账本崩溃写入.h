@@ -37,7 +37,7 @@ inline BettingExecutionLedgerRecord 记录(int k) {
   r.rule_id = QStringLiteral("r1");
   r.issue_no = QString::number(k);
   r.mode = QStringLiteral("real");
-  r.status = QStringLiteral("prechecked");
+  r.status = LedgerStatus::Prechecked;
   r.amount_text = QStringLiteral("2");
   r.created_at = r.updated_at = QStringLiteral("2026-01-01T00:00:00");
   return r;
@@ -64,7 +64,7 @@ inline bool 合并写入(BettingExecutionLedger& ledger, int k) {
     marked = ledger.mark_submit_batch_in_flight(合并编号(k)).success;
     for (int j = k - 7; j <= k - 5; ++j) {
       const auto record = ledger.get_record(记录编号(j));
-      if (!record || record->status != QLatin1String("submit_in_flight")) continue;
+      if (!record || record->status != LedgerStatus::SubmitInFlight) continue;
       SubmitAttempt attempt;
       attempt.success = true;
       attempt.platform_order_id = QStringLiteral("ORDER-%1").arg(j);

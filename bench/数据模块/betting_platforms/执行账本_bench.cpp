@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kHot = 3000;
 
-BettingExecutionLedgerRecord hot_record(int i, const QString& status = "accepted_wait_draw") {
+BettingExecutionLedgerRecord hot_record(int i,
+                                        LedgerStatus status = LedgerStatus::AcceptedWaitDraw) {
   BettingExecutionLedgerRecord r;
   r.execution_id = QStringLiteral("exec_20260101000000_%1").arg(i, 8, 16, QLatin1Char('0'));
   r.scheme_id = QStringLiteral("scheme-%1").arg(i % 40);
@@ -26,7 +27,8 @@ BettingExecutionLedgerRecord hot_record(int i, const QString& status = "accepted
   r.rule_id = "r1";
   r.issue_no = QString::number(20260101000 + i);
   r.mode = "real";
-  r.status = r.query_status = status;
+  r.status = status;
+  r.query_status = ledger_status_word(status);
   r.zhushu = 10;
   r.amount_text = "2";
   r.platform_order_digest = "0123456789abcdef";
@@ -63,7 +65,7 @@ void BM_LedgerAppend(benchmark::State& state) {
   Ledger fixture;
   int next = kHot;
   for (auto _ : state) {
-    auto result = fixture.ledger->append_record(hot_record(next++, "prechecked"));
+    auto result = fixture.ledger->append_record(hot_record(next++, LedgerStatus::Prechecked));
     benchmark::DoNotOptimize(result);
   }
 }

@@ -175,9 +175,8 @@ QString RealBatchBooking::state_reason() {
   }
   for (const RealOrderBatchMember& member : m_batch.members) {
     const auto stored = m_ledger.get_record(member.prepared.record->execution_id);
-    const bool prechecked =
-        is_ledger_status(member.prepared.record->status, LedgerStatus::Prechecked) && stored &&
-        is_ledger_status(stored->status, LedgerStatus::Prechecked);
+    const bool prechecked = member.prepared.record->status == LedgerStatus::Prechecked && stored &&
+                            stored->status == LedgerStatus::Prechecked;
     if (prechecked) continue;
     return m_batch.members.size() > 1
                ? QStringLiteral("合并订单中有方案已经进入过提交链路，必须先只读查单，已整批阻断。")

@@ -1,5 +1,6 @@
 #include "数据模块/betting_platforms/execution_facts.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -61,19 +62,8 @@ Fact fact_of(LedgerStatus status) {
   return Fact::ReceiptAmbiguous;
 }
 
-// The fact of a word; none for a word outside the table (the empty word is not_sent).
-std::optional<Fact> fact_of_word(const QString& word) {
-  if (word.isEmpty()) return Fact::NotSent;
-  const auto status = parse_ledger_status(word);
-  if (!status) return std::nullopt;
-  return fact_of(*status);
-}
-
-bool in(const QString& word, std::initializer_list<LedgerStatus> statuses) {
-  for (const LedgerStatus status : statuses) {
-    if (word == ledger_status_word(status)) return true;
-  }
-  return false;
+bool in(LedgerStatus status, std::initializer_list<LedgerStatus> statuses) {
+  return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
 }
 
 }  // namespace execution_facts
@@ -97,20 +87,20 @@ bool is_ledger_status(const QString& word, LedgerStatus status) {
   return parse_ledger_status(word) == status;
 }
 
-bool is_open_ledger_status_word(const QString& word) {
+bool is_open_ledger_status(LedgerStatus status) {
   using S = LedgerStatus;
   return execution_facts::in(
-      word, {S::Draft, S::Unknown, S::Confirmed, S::Submitted, S::Prechecked, S::SubmitInFlight,
-             S::ReceiptAmbiguous, S::AcceptedWaitDraw, S::SettlementPending});
+      status, {S::Draft, S::Unknown, S::Confirmed, S::Submitted, S::Prechecked, S::SubmitInFlight,
+               S::ReceiptAmbiguous, S::AcceptedWaitDraw, S::SettlementPending});
 }
 
-bool is_terminal_ledger_status_word(const QString& word) {
+bool is_terminal_ledger_status(LedgerStatus status) {
   using S = LedgerStatus;
-  return execution_facts::in(word, {S::Failed, S::Blocked, S::Settled, S::Cancelled});
+  return execution_facts::in(status, {S::Failed, S::Blocked, S::Settled, S::Cancelled});
 }
 
-bool is_confirmed_terminal_ledger_status_word(const QString& word) {
-  return execution_facts::in(word, {LedgerStatus::Cancelled, LedgerStatus::Settled});
+bool is_confirmed_terminal_ledger_status(LedgerStatus status) {
+  return execution_facts::in(status, {LedgerStatus::Cancelled, LedgerStatus::Settled});
 }
 
 QString execution_fact_state_word(PlatformExecutionFactState state) {
@@ -128,34 +118,28 @@ std::optional<PlatformExecutionFactState> parse_execution_fact_state(const QStri
   return std::nullopt;
 }
 
-PlatformExecutionFactState normalize_execution_fact_state(const QString& status,
+PlatformExecutionFactState normalize_execution_fact_state(LedgerStatus status,
                                                           const QString& query_status) {
   using execution_facts::Fact;
-  const QString status_word = status.trimmed().toLower();
-  const QString query_word = query_status.trimmed().toLower();
-  const auto query_fact = execution_facts::fact_of_word(query_word);
-  if (!query_word.isEmpty() && query_fact &&
-      (*query_fact == Fact::Settled || *query_fact == Fact::Cancelled)) {
-    return *query_fact;
+  const std::optional<LedgerStatus> query = parse_ledger_status(query_status);
+  if (query) {
+    const Fact query_fact = execution_facts::fact_of(*query);
+    if (query_fact == Fact::Settled || query_fact == Fact::Cancelled) return query_fact;
   }
-  if (!status_word.isEmpty()) {
-    return execution_facts::fact_of_word(status_word).value_or(Fact::ReceiptAmbiguous);
-  }
-  return query_fact.value_or(Fact::NotSent);
+  return execution_facts::fact_of(status);
 }
 
-PlatformExecutionFact build_execution_fact(const QString& status, const QString& query_status) {
+PlatformExecutionFact build_execution_fact(LedgerStatus status, const QString& query_status) {
   using execution_facts::Fact;
-  const QString status_word = status.trimmed().toLower();
-  const QString query_word = query_status.trimmed().toLower();
+  const std::optional<LedgerStatus> query = parse_ledger_status(query_status);
   PlatformExecutionFact fact;
-  fact.state = normalize_execution_fact_state(status_word, query_word);
+  fact.state = normalize_execution_fact_state(status, query_status);
   fact.holds_duplicate_lock =
-      is_open_ledger_status_word(status_word) || is_open_ledger_status_word(query_word);
+      is_open_ledger_status(status) || (query && is_open_ledger_status(*query));
   fact.requires_platform_query =
       fact.state == Fact::SubmitInFlight || fact.state == Fact::Accepted ||
       fact.state == Fact::SettlementPending || fact.state == Fact::ReceiptAmbiguous;
-  fact.terminal = is_terminal_ledger_status_word(status_word) || fact.state == Fact::Settled ||
+  fact.terminal = is_terminal_ledger_status(status) || fact.state == Fact::Settled ||
                   fact.state == Fact::Cancelled || fact.state == Fact::Failed;
   if (fact.terminal && fact.state != Fact::Settled && fact.state != Fact::Cancelled) {
     fact.holds_duplicate_lock = false;

@@ -9,7 +9,7 @@
 // behaviours that follow: the duplicate lock, a platform query still due,
 // and whether the record is over.
 
-// The ledger's status words ("draft", "prechecked", ...), exactly as stored.
+// A ledger record's status; the file keeps its word ("draft", "prechecked", ...).
 enum class LedgerStatus {
   Draft,
   Prechecked,
@@ -28,13 +28,14 @@ enum class LedgerStatus {
 QString ledger_status_word(LedgerStatus status);
 // Trimmed and lower-cased first; nothing for a word outside the vocabulary.
 std::optional<LedgerStatus> parse_ledger_status(const QString& word);
-// True when the (trimmed, lower-cased) word is that status.
+// True when the (trimmed, lower-cased) word is that status; for words that
+// arrive as text, such as a record's query status.
 bool is_ledger_status(const QString& word, LedgerStatus status);
 
-// The open, terminal and confirmed terminal sets (exact words).
-bool is_open_ledger_status_word(const QString& word);
-bool is_terminal_ledger_status_word(const QString& word);
-bool is_confirmed_terminal_ledger_status_word(const QString& word);
+// The open, terminal and confirmed terminal sets.
+bool is_open_ledger_status(LedgerStatus status);
+bool is_terminal_ledger_status(LedgerStatus status);
+bool is_confirmed_terminal_ledger_status(LedgerStatus status);
 
 enum class PlatformExecutionFactState {
   NotSent,
@@ -57,6 +58,8 @@ struct PlatformExecutionFact {
   bool operator==(const PlatformExecutionFact&) const = default;
 };
 
-PlatformExecutionFactState normalize_execution_fact_state(const QString& status,
+// The query status is the platform's last word as stored (ledger or
+// normalised platform vocabulary); a word outside it says nothing.
+PlatformExecutionFactState normalize_execution_fact_state(LedgerStatus status,
                                                           const QString& query_status = {});
-PlatformExecutionFact build_execution_fact(const QString& status, const QString& query_status = {});
+PlatformExecutionFact build_execution_fact(LedgerStatus status, const QString& query_status = {});

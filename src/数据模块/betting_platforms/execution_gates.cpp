@@ -32,8 +32,7 @@ RunLossExposure run_loss_exposure(const std::vector<BettingExecutionLedgerRecord
   RunLossExposure exposure;
   for (const BettingExecutionLedgerRecord& record : records) {
     if (!record.is_real() || !run_execution_ids.contains(record.execution_id)) continue;
-    if (is_ledger_status(record.status, LedgerStatus::Settled) ||
-        is_ledger_status(record.query_status, LedgerStatus::Settled)) {
+    if (record.status_or_query_is(LedgerStatus::Settled)) {
       settled_profit += decimal_value(record.settlement_profit_text);
     } else if (record.is_open()) {
       exposure.open_stakes += decimal_value(record.amount_text);

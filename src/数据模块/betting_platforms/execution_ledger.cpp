@@ -173,7 +173,7 @@ std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_submiss
     placeholder.rule_id = record.rule_id;
     placeholder.issue_no = record.issue_no;
     placeholder.mode = ledger_mode_word(LedgerMode::Real);
-    placeholder.status = ledger_status_word(LedgerStatus::Settled);
+    placeholder.status = LedgerStatus::Settled;
     placeholder.precheck_messages = {QStringLiteral("历史归档中已存在同一期真实执行记录。")};
     return placeholder;
   }
@@ -225,7 +225,7 @@ const QString& in_flight_note() {
 }
 
 void mark_in_flight(Record& record, std::optional<int> batch_members) {
-  record.status = record.query_status = ledger_status_word(LedgerStatus::SubmitInFlight);
+  ledger_set_status(record, LedgerStatus::SubmitInFlight);
   record.can_cancel = false;
   ledger_append_note(record, in_flight_note());
   PlatformJson mark{{"started_at", utf8(ledger_now_text())}};
@@ -245,7 +245,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_in_flight(
     if (!record.is_real()) {
       return el::failure(QStringLiteral("只有真实投注记录才能进入平台提交链路。"));
     }
-    if (!is_ledger_status(record.status, LedgerStatus::Prechecked)) {
+    if (record.status != LedgerStatus::Prechecked) {
       return el::failure(
           QStringLiteral("该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。"), record);
     }
@@ -272,7 +272,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_batch_in_f
       if (!found->is_real()) {
         return el::failure(QStringLiteral("合并订单中存在非真实投注记录，已整批阻断。"));
       }
-      if (!is_ledger_status(found->status, LedgerStatus::Prechecked)) {
+      if (found->status != LedgerStatus::Prechecked) {
         return el::failure(QStringLiteral("合并订单中有方案已经进入过提交链路，必须先只读查单，"
                                           "已整批阻断。"),
                            *found);
@@ -315,7 +315,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
                    ? LedgerStatus::ReceiptAmbiguous
                    : LedgerStatus::Failed;
     }
-    record.status = record.query_status = ledger_status_word(status);
+    ledger_set_status(record, status);
     record.can_cancel = false;
 
     QStringList ids;
@@ -343,7 +343,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
                              .arg(given - ids.size()));
       if (attempt.success && ids.isEmpty()) {
         status = LedgerStatus::ReceiptAmbiguous;
-        record.status = record.query_status = ledger_status_word(status);
+        ledger_set_status(record, status);
       }
     }
     if (!ids.isEmpty()) {
@@ -430,16 +430,13 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_order_sync_pendin
     const QString& execution_id, const QString& reason, const QString& source) {
   return change_record(execution_id, [&](Record& record, bool& write) -> WriteResult {
     if (!record.is_real()) return el::failure(QStringLiteral("只有真实投注记录需要平台同步。"));
-    for (const QString& word : {record.status, record.query_status}) {
-      if (is_ledger_status(word, LedgerStatus::Settled) ||
-          is_ledger_status(word, LedgerStatus::Cancelled)) {
-        write = false;
-        return el::done(QStringLiteral("订单已经确认终态，无需改写为同步等待。"), record);
-      }
+    if (record_confirmed_terminal_status(record)) {
+      write = false;
+      return el::done(QStringLiteral("订单已经确认终态，无需改写为同步等待。"), record);
     }
     const bool reference = record.has_order_reference();
-    record.status = record.query_status = ledger_status_word(
-        reference ? LedgerStatus::SettlementPending : LedgerStatus::ReceiptAmbiguous);
+    ledger_set_status(record,
+                      reference ? LedgerStatus::SettlementPending : LedgerStatus::ReceiptAmbiguous);
     record.can_cancel = false;
     const QString text = reason.trimmed().isEmpty()
                              ? QStringLiteral("平台订单信息正在同步，请稍候。")
@@ -461,7 +458,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_cancel_attempt(
     const std::optional<PlatformJson>& redacted_summary) {
   return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
     if (success) {
-      record.status = record.query_status = ledger_status_word(LedgerStatus::Cancelled);
+      ledger_set_status(record, LedgerStatus::Cancelled);
       record.can_cancel = false;
     }
     const QString text = message.trimmed();
@@ -490,16 +487,17 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_cancel_attempt(
 }
 
 BettingExecutionLedgerWriteResult BettingExecutionLedger::update_status(const QString& execution_id,
-                                                                        const QString& status,
+                                                                        LedgerStatus status,
                                                                         const QString& message) {
   return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
-    record.status = status.isEmpty() ? QStringLiteral("unknown") : status;
+    record.set_status(status);
     if (!message.isEmpty()) ledger_append_note(record, message);
-    if (record.status == QLatin1String("failed") || record.status == QLatin1String("unknown")) {
+    if (status == LedgerStatus::Failed || status == LedgerStatus::Unknown) {
       ledger_set_manual_review(
           record, true,
-          message.isEmpty() ? QStringLiteral("执行状态为 ") + record.status + QStringLiteral("。")
-                            : message,
+          message.isEmpty()
+              ? QStringLiteral("执行状态为 ") + ledger_status_word(status) + QStringLiteral("。")
+              : message,
           QStringLiteral("status_update"), QStringLiteral("请人工复核平台订单状态后再继续。"));
     }
     return el::done(QStringLiteral("执行账本状态已更新。"), record);
@@ -510,10 +508,9 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_manual_review_req
     const QString& execution_id, const QString& reason, const QString& source,
     const QString& action_hint) {
   return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
-    static const QStringList kept = {QStringLiteral("failed"), QStringLiteral("blocked"),
-                                     QStringLiteral("settled"), QStringLiteral("cancelled")};
-    if (!kept.contains(record.status)) record.status = QStringLiteral("unknown");
-    if (record.query_status.isEmpty()) record.query_status = QStringLiteral("unknown");
+    if (!is_terminal_ledger_status(record.status)) record.set_status(LedgerStatus::Unknown);
+    if (record.query_status.isEmpty())
+      record.query_status = ledger_status_word(LedgerStatus::Unknown);
     record.can_cancel = false;
     ledger_set_manual_review(record, true, reason, source, action_hint);
     return el::done(QStringLiteral("执行记录已标记为需要人工复核。"), record);
@@ -558,7 +555,7 @@ BettingExecutionLedger::restore_settled_status_from_existing_summary(const QStri
       return el::failure(QStringLiteral("账本没有足够的原有结算金额证据，不能自动恢复已结算状态。"),
                          record);
     }
-    record.status = record.query_status = ledger_status_word(LedgerStatus::Settled);
+    ledger_set_status(record, LedgerStatus::Settled);
     record.can_cancel = false;
     ledger_append_note(record, reason);
     ledger_set_manual_review(

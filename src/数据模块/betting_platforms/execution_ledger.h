@@ -95,7 +95,7 @@ class BettingExecutionLedger {
   WriteResult record_cancel_attempt(const QString& execution_id, bool success,
                                     const QString& message = {},
                                     const std::optional<PlatformJson>& redacted_summary = {});
-  WriteResult update_status(const QString& execution_id, const QString& status,
+  WriteResult update_status(const QString& execution_id, LedgerStatus status,
                             const QString& message = {});
   WriteResult mark_manual_review_required(
       const QString& execution_id, const QString& reason,

@@ -281,12 +281,10 @@ bool ExecutionLedgerStore::safe_to_archive(const Record& record) const {
   if (!m_startup_ids || m_startup_ids->count(record.execution_id) == 0) return false;
   if (record.manual_review_required()) return false;
   if (!record.is_real()) {
-    return !record.is_open() || is_ledger_status(record.status, LedgerStatus::Submitted);
+    return !record.is_open() || record.status == LedgerStatus::Submitted;
   }
-  const QString status =
-      record.query_status.trimmed().isEmpty() ? record.status : record.query_status;
-  return is_ledger_status(status, LedgerStatus::Settled) ||
-         is_ledger_status(status, LedgerStatus::Cancelled) ||
+  const std::optional<LedgerStatus> latest = record.latest_status();
+  return (latest && is_confirmed_terminal_ledger_status(*latest)) ||
          record_confirms_platform_write_not_sent(record);
 }
 

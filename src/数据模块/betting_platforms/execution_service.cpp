@@ -23,8 +23,6 @@ namespace execution_service {
 
 constexpr const char* kLogger = "执行服务";
 
-QString word(LedgerStatus status) { return ledger_status_word(status); }
-
 // Gates 7 to 10: the line, the currency and the balance fixed at prepare time.
 // The confirmation no longer holds for all but a short balance.
 RealSubmitRefusal submit_context_refusal(const BettingExecutionPrepareResult& prepared,
@@ -127,7 +125,7 @@ RealSubmitRefusal BettingExecutionService::real_submit_refusal(
                                                   : prepared.blocked_reason);
   }
   if (!prepared.record) return gate(QStringLiteral("缺少执行账本记录。"));
-  if (prepared.record->status.trimmed().toLower() != es::word(LedgerStatus::Prechecked)) {
+  if (prepared.record->status != LedgerStatus::Prechecked) {
     return gate(QStringLiteral("该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。"));
   }
   if (!prepared.preview) return gate(QStringLiteral("缺少平台订单草稿。"));
@@ -222,7 +220,7 @@ BettingExecutionSubmitResult BettingExecutionService::submit_prechecked_real_ord
   result.query_write = m_ledger->update_order_query(execution_id, snapshot);
   if (result.query_write->record) result.record = result.query_write->record;
   const qint64 expected = ledger_expected_order_count(before);
-  const bool unknown = result.record && result.record->status == es::word(LedgerStatus::Unknown);
+  const bool unknown = result.record && result.record->status == LedgerStatus::Unknown;
   if (!snapshot.has_records() || qint64(selected.size()) != expected || unknown) {
     const QString reason = expected > 1
                                ? QStringLiteral("平台订单正在同步，当前已匹配 %1/%2 个子订单。")
@@ -460,7 +458,7 @@ RealOrderBatchResult BettingExecutionService::book_unreadable_real_batch(
 BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_status(
     const BettingExecutionLedgerRecord& record, const QString& line_id, double timeout_seconds) {
   BettingExecutionOrderRefreshResult result = order_refresh_result_of(record);
-  const QString status = record.status.trimmed().toLower();
+  const LedgerStatus status = record.status;
   QString reason;
   if (!record.is_real()) {
     reason = QStringLiteral("模拟投注记录不需要查询平台订单状态。");
@@ -470,12 +468,11 @@ BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_s
     reason = QStringLiteral("执行账本没有平台彩种编号。");
   } else if (record.issue_no.trimmed().isEmpty()) {
     reason = QStringLiteral("执行账本没有投注期号。");
-  } else if ((status == es::word(LedgerStatus::Draft) ||
-              status == es::word(LedgerStatus::Blocked) ||
-              status == es::word(LedgerStatus::Prechecked)) &&
+  } else if ((status == LedgerStatus::Draft || status == LedgerStatus::Blocked ||
+              status == LedgerStatus::Prechecked) &&
              !record.has_order_reference()) {
     reason = QStringLiteral("该记录还没有平台订单摘要。");
-  } else if (status == es::word(LedgerStatus::Failed) && !record.has_order_reference() &&
+  } else if (status == LedgerStatus::Failed && !record.has_order_reference() &&
              !record.manual_review_required()) {
     reason = QStringLiteral("该失败记录没有平台订单摘要，也没有待复核标记。");
   }
@@ -530,15 +527,11 @@ QString cancel_block_reason(const std::optional<BettingExecutionLedgerRecord>& r
   if (std::max(record->platform_order_count, qint64(record->platform_order_digests.size())) > 1) {
     return QStringLiteral("整批子订单撤单尚未完成安全验收，系统不会只撤其中一笔。");
   }
-  const QString status = record->status.trimmed().toLower();
-  const QString query_status = record->query_status.trimmed().toLower();
-  if (status == word(LedgerStatus::Failed) || status == word(LedgerStatus::Blocked)) {
+  if (record->status == LedgerStatus::Failed || record->status == LedgerStatus::Blocked) {
     return QStringLiteral("该订单没有成功进入平台受理状态。");
   }
-  for (const QString& closed : {status, query_status}) {
-    if (closed == QLatin1String("settled") || closed == QLatin1String("cancelled")) {
-      return QStringLiteral("该订单已经撤销、开奖或结算。");
-    }
+  if (record_confirmed_terminal_status(*record)) {
+    return QStringLiteral("该订单已经撤销、开奖或结算。");
   }
   if (!record->can_cancel) return QStringLiteral("平台订单查询尚未确认该订单可撤。");
   if (!confirmed_by_user) return QStringLiteral("撤单必须由用户在软件内主动确认。");
@@ -616,8 +609,7 @@ BettingExecutionCancelResult BettingExecutionService::cancel_confirmed_real_orde
     result.post_query_write =
         m_ledger->update_order_query(record->execution_id, *result.post_query_snapshot);
     if (result.post_query_write->record) result.record = result.post_query_write->record;
-    result.confirmed_cancelled =
-        result.record && result.record->status == es::word(LedgerStatus::Cancelled);
+    result.confirmed_cancelled = result.record && result.record->status == LedgerStatus::Cancelled;
   }
   result.platform_order_hint = matched->platform_order_hint;
   if (!answer.success) {

@@ -42,7 +42,7 @@ void apply_prepare_context(BettingExecutionLedgerRecord& record,
 }
 
 void mark_record_blocked(BettingExecutionLedgerRecord& record, const QStringList& reasons) {
-  record.status = ledger_status_word(LedgerStatus::Blocked);
+  record.set_status(LedgerStatus::Blocked);
   record.precheck_ok = false;
   record.precheck_messages = unique_nonblank_texts(record.precheck_messages + reasons);
   if (!record.precheck_block_codes.contains(QStringLiteral("real_gate_blocked"))) {

@@ -87,28 +87,25 @@ bool claims_anothers_order(const Record& record, const std::vector<Record>& ledg
                      [&](const QString& digest) { return claimed.count(digest) != 0; });
 }
 
-QString confirmed_terminal_status(const Record& record) {
-  for (const QString& word : {record.status, record.query_status}) {
-    if (is_ledger_status(word, LedgerStatus::Cancelled) ||
-        is_ledger_status(word, LedgerStatus::Settled)) {
-      return lowered(word);
-    }
+// The ledger status a platform order status leads to; none for a platform
+// word outside the vocabulary.
+std::optional<LedgerStatus> ledger_status_from_order(const QString& order_status) {
+  if (lowered(order_status).isEmpty()) return LedgerStatus::SettlementPending;
+  const std::optional<LedgerStatus> status = parse_ledger_status(order_status);
+  if (!status) return std::nullopt;
+  switch (*status) {
+    case LedgerStatus::Submitted:
+      return LedgerStatus::AcceptedWaitDraw;
+    case LedgerStatus::Unknown:
+      return LedgerStatus::SettlementPending;
+    case LedgerStatus::Failed:
+    case LedgerStatus::Settled:
+    case LedgerStatus::Cancelled:
+    case LedgerStatus::Confirmed:
+      return status;
+    default:
+      return std::nullopt;
   }
-  return {};
-}
-
-QString ledger_status_from_order(const QString& order_status) {
-  const QString status = lowered(order_status);
-  if (status == QLatin1String("submitted"))
-    return ledger_status_word(LedgerStatus::AcceptedWaitDraw);
-  if (status.isEmpty() || status == QLatin1String("unknown")) {
-    return ledger_status_word(LedgerStatus::SettlementPending);
-  }
-  if (status == QLatin1String("failed") || status == QLatin1String("settled") ||
-      status == QLatin1String("cancelled") || status == QLatin1String("confirmed")) {
-    return status;
-  }
-  return ledger_status_word(LedgerStatus::Unknown);
 }
 
 QString review_reason(const Order& order) {
@@ -381,8 +378,8 @@ void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
 QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
                                     const PlatformOrderQuerySnapshot& query,
                                     const std::vector<BettingExecutionLedgerRecord>& ledger) {
-  const QString terminal = loq::confirmed_terminal_status(record);
-  const QString previous = loq::lowered(record.status);
+  const std::optional<LedgerStatus> terminal = record_confirmed_terminal_status(record);
+  const LedgerStatus previous = record.status;
   const QStringList known = loq::expected_digests(record);
   const std::vector<loq::Order> orders = select_orders_for_ledger_record(record, query, ledger);
   const qint64 expected_count =
@@ -406,24 +403,24 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
                                                  : query.message;
       ledger_append_note(record, QStringLiteral("订单查询未匹配到平台记录。"));
     }
-    if (!terminal.isEmpty()) {
-      record.status = record.query_status = terminal;
-      const QString text =
-          QStringLiteral("平台本次未返回可复核的历史订单，已保留原有%1终态。").arg(terminal);
+    if (terminal) {
+      ledger_set_status(record, *terminal);
+      const QString text = QStringLiteral("平台本次未返回可复核的历史订单，已保留原有%1终态。")
+                               .arg(ledger_status_word(*terminal));
       ledger_append_note(record, text);
       if (!record.manual_review_required()) {
         ledger_set_manual_review(
             record, false, text, QStringLiteral("terminal_status_preserved"),
             QStringLiteral("平台历史窗口未返回旧订单，不影响已经确认的结算或撤单结果。"));
       }
-      ledger_set_last_order_query(record, false, terminal, false, text);
+      ledger_set_last_order_query(record, false, *terminal, false, text);
       return written;
     }
     if (loq::claims_anothers_order(record, ledger)) {
       // Two records claim one platform order: a person decides, never a settlement.
       reason = QStringLiteral("需要人工复核：平台订单号已属于另一条执行记录，期号 %1，金额 %2，%3")
                    .arg(record.issue_no, record.amount_text, reason);
-      record.status = record.query_status = ledger_status_word(LedgerStatus::ReceiptAmbiguous);
+      ledger_set_status(record, LedgerStatus::ReceiptAmbiguous);
       ledger_set_manual_review(
           record, true, reason, QStringLiteral("order_id_claimed_twice"),
           QStringLiteral("请在订单详情中只读核对平台订单；核对前本记录不结算、不重复提交。"));
@@ -439,7 +436,7 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
                      "平台列出本期 %3 条未归属订单。")
                      .arg(record.issue_no, record.amount_text)
                      .arg(listed);
-        record.status = record.query_status = ledger_status_word(LedgerStatus::ReceiptAmbiguous);
+        ledger_set_status(record, LedgerStatus::ReceiptAmbiguous);
         ledger_set_manual_review(
             record, true, reason, QStringLiteral("merged_member_unmatched"),
             QStringLiteral("请在订单详情中只读核对平台订单；核对前本记录不结算、不重复提交。"));
@@ -450,11 +447,10 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
     const bool reference = record.has_order_reference();
     LedgerStatus status = LedgerStatus::ReceiptAmbiguous;
     if (reference) {
-      status = previous == ledger_status_word(LedgerStatus::AcceptedWaitDraw)
-                   ? LedgerStatus::AcceptedWaitDraw
-                   : LedgerStatus::SettlementPending;
+      status = previous == LedgerStatus::AcceptedWaitDraw ? LedgerStatus::AcceptedWaitDraw
+                                                          : LedgerStatus::SettlementPending;
     }
-    record.status = record.query_status = ledger_status_word(status);
+    ledger_set_status(record, status);
     ledger_set_manual_review(
         record, false, reason, QStringLiteral("order_query_pending"),
         reference ? QStringLiteral("平台订单信息可能仍在同步，系统会持续只读复核；"
@@ -469,14 +465,15 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
   const bool settlement_review_pending = record.manual_review_required() && review.is_object() &&
                                          json_value_text(review.value("source", PlatformJson())) ==
                                              QLatin1String("settlement_reconciliation");
-  const QString next = loq::ledger_status_from_order(combined->status);
-  if (!terminal.isEmpty() && next != terminal) {
-    record.status = record.query_status = terminal;
+  const std::optional<LedgerStatus> next = loq::ledger_status_from_order(combined->status);
+  if (terminal && next != terminal) {
+    ledger_set_status(record, *terminal);
     record.can_cancel = false;
     const QString text = QStringLiteral("平台本次返回状态 %1，已保留原有%2终态。")
-                             .arg(next.isEmpty() ? QStringLiteral("unknown") : next, terminal);
+                             .arg(ledger_status_word(next.value_or(LedgerStatus::Unknown)),
+                                  ledger_status_word(*terminal));
     ledger_append_note(record, text);
-    if (next != QLatin1String("unknown")) {
+    if (next) {
       ledger_set_manual_review(
           record, true, text, QStringLiteral("terminal_status_conflict"),
           QStringLiteral("平台返回与原终态冲突，请只读核对订单详情；核对前不改写原结算金额。"));
@@ -484,11 +481,11 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
       ledger_set_manual_review(record, false, text, QStringLiteral("terminal_status_preserved"),
                                QStringLiteral("平台当前状态无法识别，原有已确认终态继续保留。"));
     }
-    ledger_set_last_order_query(record, true, terminal, false, text);
+    ledger_set_last_order_query(record, true, *terminal, false, text);
     return defended;
   }
   record.query_status = combined->status;
-  record.status = next;
+  record.set_status(next.value_or(LedgerStatus::ReceiptAmbiguous));
   record.can_cancel = combined->can_cancel;
   record.platform_order_hint = combined->platform_order_hint;
   record.platform_order_digest = platform_order_id_digest(combined->platform_order_id);
@@ -500,18 +497,16 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
   }
   apply_order_settlement_summary(record, *combined);
   const QString reason = loq::review_reason(*combined);
-  if (next == QLatin1String("unknown")) {
-    record.status = ledger_status_word(LedgerStatus::ReceiptAmbiguous);
+  if (!next) {
     record.can_cancel = false;
     ledger_set_manual_review(record, false, reason, QStringLiteral("order_query_pending"),
                              QStringLiteral("平台订单状态仍在同步，系统会持续只读复核；"
                                             "查清前禁止重复发送同一方案同一期。"));
-  } else if (next == QLatin1String("receipt_ambiguous") ||
-             next == QLatin1String("settlement_pending")) {
+  } else if (next == LedgerStatus::SettlementPending) {
     ledger_set_manual_review(record, false, reason, QStringLiteral("order_query_pending"),
                              QStringLiteral("平台订单状态或返奖资料仍在同步，系统会持续只读复核；"
                                             "普通同步延迟不会升级为人工复核。"));
-  } else if (next == QLatin1String("failed")) {
+  } else if (next == LedgerStatus::Failed) {
     ledger_set_manual_review(record, true, reason, QStringLiteral("order_query_status"),
                              QStringLiteral("请在订单详情中继续只读刷新状态；"
                                             "确认平台最终状态前不要重复提交同一方案同一期。"));
@@ -557,7 +552,7 @@ SettlementQuarantineCounts quarantine_inconsistent_settlements(
       const loq::Record& r = records[i];
       shapes.insert({r.issue_no, decimal_text(r.amount_text),
                      decimal_text(r.settlement_payout_text), decimal_text(r.settlement_profit_text),
-                     lowered(r.status), lowered(r.query_status)});
+                     ledger_status_word(r.status), lowered(r.query_status)});
     }
     if (shapes.size() > 1) {
       ++counts.digest_conflict_groups;
@@ -568,8 +563,7 @@ SettlementQuarantineCounts quarantine_inconsistent_settlements(
   for (std::size_t i = 0; i < records.size(); ++i) {
     const loq::Record& r = records[i];
     if (!r.is_real()) continue;
-    if (!is_ledger_status(r.status, LedgerStatus::Settled) &&
-        !is_ledger_status(r.query_status, LedgerStatus::Settled)) {
+    if (!r.status_or_query_is(LedgerStatus::Settled)) {
       continue;
     }
     const auto payout = decimal_number(r.settlement_payout_text);

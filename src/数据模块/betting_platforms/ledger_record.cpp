@@ -103,7 +103,7 @@ const QStringList& legacy_block_markers() {
 // An older program stored a block before any submit as "failed"; it is a
 // block (nothing was sent), read as one on every load.
 void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
-  if (record.status != QLatin1String("failed") || record.has_order_reference() ||
+  if (record.status != LedgerStatus::Failed || record.has_order_reference() ||
       record.platform_order_count != 0) {
     return;
   }
@@ -113,8 +113,8 @@ void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
   const bool legacy = std::any_of(legacy_block_markers().begin(), legacy_block_markers().end(),
                                   [&](const QString& marker) { return joined.contains(marker); });
   if (!legacy) return;
-  record.status = ledger_status_word(LedgerStatus::Blocked);
-  if (record.query_status == QLatin1String("unknown")) record.query_status.clear();
+  record.set_status(LedgerStatus::Blocked);
+  if (is_ledger_status(record.query_status, LedgerStatus::Unknown)) record.query_status.clear();
   record.precheck_messages.removeIf(
       [](const QString& note) { return note.startsWith(QStringLiteral("需要人工复核：")); });
   const QString safe =
@@ -219,8 +219,31 @@ QString ledger_short_hint(const QString& text) {
   return trimmed.left(3) + QStringLiteral("***") + trimmed.right(3);
 }
 
+void BettingExecutionLedgerRecord::set_status(LedgerStatus value) {
+  if (value != status) foreign_status_word.clear();
+  status = value;
+}
+
+QString BettingExecutionLedgerRecord::status_word() const {
+  if (status == LedgerStatus::Unknown && !foreign_status_word.isEmpty()) return foreign_status_word;
+  return ledger_status_word(status);
+}
+
 LedgerDuplicateKey BettingExecutionLedgerRecord::duplicate_key() const {
   return {platform_id, scheme_id, game_id, rule_id, issue_no, mode};
+}
+
+std::optional<LedgerStatus> BettingExecutionLedgerRecord::query_ledger_status() const {
+  return parse_ledger_status(query_status);
+}
+
+bool BettingExecutionLedgerRecord::status_or_query_is(LedgerStatus value) const {
+  return status == value || query_ledger_status() == value;
+}
+
+std::optional<LedgerStatus> BettingExecutionLedgerRecord::latest_status() const {
+  if (query_status.trimmed().isEmpty()) return status;
+  return query_ledger_status();
 }
 
 PlatformExecutionFactState BettingExecutionLedgerRecord::fact_state() const {
@@ -261,7 +284,7 @@ PlatformJson BettingExecutionLedgerRecord::to_dict() const {
   out["mode"] = text(mode);
   out["account_mode"] = text(account_mode);
   out["account_fingerprint"] = text(account_fingerprint.left(64));
-  out["status"] = text(status);
+  out["status"] = text(status_word());
   out["zhushu"] = zhushu;
   out["amount_text"] = text(amount_text);
   out["multiple"] = multiple;
@@ -330,6 +353,20 @@ class MemberReader {
   PlatformJson::const_iterator m_next;
 };
 
+// A missing status is the class default; any word the vocabulary lacks,
+// whatever its case or blanks, is Unknown, never a status that frees the
+// duplicate lock, and a word that is not blank is kept for the write-back.
+void read_status(BettingExecutionLedgerRecord& record, const PlatformJson& stored) {
+  if (stored.is_null()) return;
+  const QString word = text_of(stored);
+  if (const std::optional<LedgerStatus> status = parse_ledger_status(word)) {
+    record.status = *status;
+    return;
+  }
+  record.status = LedgerStatus::Unknown;
+  if (!word.trimmed().isEmpty()) record.foreign_status_word = word;
+}
+
 // All but the summary, read the same from a copy or a moved value.
 BettingExecutionLedgerRecord fields_of(const PlatformJson& data) {
   BettingExecutionLedgerRecord r;
@@ -350,8 +387,7 @@ BettingExecutionLedgerRecord fields_of(const PlatformJson& data) {
   r.mode = mode.is_null() ? QStringLiteral("simulation") : text_of(mode);
   r.account_mode = text("account_mode");
   r.account_fingerprint = text("account_fingerprint").left(64);
-  const PlatformJson& status = field("status");
-  r.status = status.is_null() ? QStringLiteral("draft") : text_of(status);
+  read_status(r, field("status"));
   r.zhushu = integer_of(field("zhushu")).value_or(0);
   r.amount_text = text("amount_text");
   r.multiple = integer_of(field("multiple")).value_or(1);
@@ -424,8 +460,16 @@ Decimal record_pricing_amount(const BettingExecutionLedgerRecord& record) {
   return record_actual_pricing_amount(record, ledger_record::submit_context_of(record));
 }
 
+std::optional<LedgerStatus> record_confirmed_terminal_status(
+    const BettingExecutionLedgerRecord& record) {
+  if (is_confirmed_terminal_ledger_status(record.status)) return record.status;
+  const std::optional<LedgerStatus> query = record.query_ledger_status();
+  if (query && is_confirmed_terminal_ledger_status(*query)) return query;
+  return std::nullopt;
+}
+
 bool record_entered_write_path(const BettingExecutionLedgerRecord& record) {
-  const std::optional<LedgerStatus> status = parse_ledger_status(record.status);
+  const LedgerStatus status = record.status;
   if (status != LedgerStatus::Draft && status != LedgerStatus::Prechecked &&
       status != LedgerStatus::Blocked) {
     return true;
@@ -440,7 +484,7 @@ bool record_entered_write_path(const BettingExecutionLedgerRecord& record) {
 
 bool record_confirms_platform_write_not_sent(const BettingExecutionLedgerRecord& record) {
   using ledger_record::member;
-  if (!record.is_real() || !is_ledger_status(record.status, LedgerStatus::Blocked)) return false;
+  if (!record.is_real() || record.status != LedgerStatus::Blocked) return false;
   if (record_entered_write_path(record) || record.submit_stage != SubmitStage::NotSent) {
     return false;
   }
@@ -451,8 +495,8 @@ bool record_confirms_platform_write_not_sent(const BettingExecutionLedgerRecord&
 }
 
 bool record_blocked_before_any_attempt(const BettingExecutionLedgerRecord& record) {
-  return is_ledger_status(record.status, LedgerStatus::Blocked) &&
-         !record_entered_write_path(record) && record.request_state == SubmitRequestState::None &&
+  return record.status == LedgerStatus::Blocked && !record_entered_write_path(record) &&
+         record.request_state == SubmitRequestState::None &&
          record.submit_stage == SubmitStage::Unsaid &&
          !ledger_record::member(record.redacted_platform_summary, "last_submit_attempt")
               .is_object();
@@ -478,8 +522,7 @@ BettingExecutionLedgerRecord build_execution_ledger_record_from_preview(
   }
   r.issue_no = draft.bet_no;
   r.mode = ledger_mode_word(parse_ledger_mode(mode));
-  r.status =
-      ledger_status_word(preview.precheck.ok ? LedgerStatus::Prechecked : LedgerStatus::Blocked);
+  r.status = preview.precheck.ok ? LedgerStatus::Prechecked : LedgerStatus::Blocked;
   r.zhushu = draft.allzhushu;
   r.amount_text = decimal_text(draft.allbetmoney);
   r.precheck_ok = preview.precheck.ok;
@@ -511,7 +554,7 @@ BettingExecutionLedgerRecord build_execution_ledger_record_from_bet_record(
   r.platform_name = platform_name.isEmpty() ? QStringLiteral("本地模拟") : platform_name;
   r.issue_no = bet.issue_number;
   r.mode = ledger_mode_word(LedgerMode::Simulation);
-  r.status = ledger_status_word(LedgerStatus::Submitted);
+  r.status = LedgerStatus::Submitted;
   r.zhushu = bet.bet_count;
   r.amount_text = decimal_text(bet.bet_amount);
   r.multiple = bet.multiplier == 0 ? 1 : bet.multiplier;

@@ -66,7 +66,7 @@ struct BettingExecutionLedgerRecord {
   QString mode = QStringLiteral("simulation");
   QString account_mode;
   QString account_fingerprint;
-  QString status = QStringLiteral("draft");
+  LedgerStatus status = LedgerStatus::Draft;
   qint64 zhushu = 0;
   QString amount_text;
   qint64 multiple = 1;
@@ -91,11 +91,27 @@ struct BettingExecutionLedgerRecord {
   PlatformJson redacted_platform_summary = PlatformJson::object();
   SubmitRequestState request_state = SubmitRequestState::None;
   SubmitStage submit_stage = SubmitStage::Unsaid;
+  // The stored status word when it is none of ours (a later version's, or
+  // edited by hand): the status reads as Unknown, which keeps the order open
+  // and queried, and the file gets the word back until the status changes.
+  QString foreign_status_word;
   bool operator==(const BettingExecutionLedgerRecord&) const = default;
 
+  // Drops a foreign status word when the status really changes.
+  void set_status(LedgerStatus value);
+  // The status as the file keeps it: its word, or the foreign word as stored.
+  QString status_word() const;
   LedgerDuplicateKey duplicate_key() const;
   LedgerMode ledger_mode() const { return parse_ledger_mode(mode); }
   bool is_real() const { return ledger_mode() == LedgerMode::Real; }
+  // The query status read in the ledger's vocabulary: none when empty or a
+  // platform word outside it.
+  std::optional<LedgerStatus> query_ledger_status() const;
+  // The status or the query status is `value`.
+  bool status_or_query_is(LedgerStatus value) const;
+  // What the platform said last: the query status when there is one (none
+  // for a word outside the vocabulary), else the status.
+  std::optional<LedgerStatus> latest_status() const;
   PlatformExecutionFactState fact_state() const;
   // Holds the duplicate lock, or waits for a manual review.
   bool is_open() const;
@@ -124,10 +140,16 @@ Decimal record_pricing_amount(const BettingExecutionLedgerRecord& record);
 Decimal record_actual_pricing_amount(const BettingExecutionLedgerRecord& record,
                                      const PlatformJson& submit_context);
 
+// "settled" or "cancelled" in the status, else in the query status: an end
+// the platform confirmed, which no later sync or query undoes.
+std::optional<LedgerStatus> record_confirmed_terminal_status(
+    const BettingExecutionLedgerRecord& record);
+
 // The record's write may have reached the platform: it was marked in flight
 // (and not closed as blocked before the send), an attempt says it was sent,
-// it knows an order, or its status is past "prechecked" and "blocked". Such a
-// record is never again labelled as not sent.
+// it knows an order, or its status is none of draft, prechecked and blocked
+// (an unknown word included). Such a record is never again labelled as not
+// sent.
 bool record_entered_write_path(const BettingExecutionLedgerRecord& record);
 // The one proof that the record's platform write was never sent: a real,
 // blocked record that never entered the write path, whose last attempt says

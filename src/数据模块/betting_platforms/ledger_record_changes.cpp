@@ -30,6 +30,11 @@ void ledger_append_note(BettingExecutionLedgerRecord& record, const QString& mes
   record.precheck_messages = kept;
 }
 
+void ledger_set_status(BettingExecutionLedgerRecord& record, LedgerStatus status) {
+  record.set_status(status);
+  record.query_status = ledger_status_word(status);
+}
+
 PlatformJson& ledger_summary_entry(BettingExecutionLedgerRecord& record, const char* key) {
   PlatformJson& summary = record.redacted_platform_summary;
   if (!summary.is_object()) summary = PlatformJson::object();
@@ -78,15 +83,14 @@ void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool require
 }
 
 void ledger_set_last_order_query(BettingExecutionLedgerRecord& record, bool matched,
-                                 const QString& status, bool can_cancel, const QString& message) {
+                                 LedgerStatus status, bool can_cancel, const QString& message) {
   using ledger_record_changes::utf8;
-  PlatformJson entry{
-      {"matched", matched},
-      {"status", utf8((status.isEmpty() ? QStringLiteral("unknown") : status).left(32))},
-      {"can_cancel", can_cancel},
-      {"message", utf8(ledger_kept_text(message).left(160))},
-      {"platform_order_hint", utf8(record.platform_order_hint)},
-      {"updated_at", utf8(ledger_now_text())}};
+  PlatformJson entry{{"matched", matched},
+                     {"status", utf8(ledger_status_word(status))},
+                     {"can_cancel", can_cancel},
+                     {"message", utf8(ledger_kept_text(message).left(160))},
+                     {"platform_order_hint", utf8(record.platform_order_hint)},
+                     {"updated_at", utf8(ledger_now_text())}};
   if (!record.settlement_outcome.isEmpty() || !record.settlement_payout_text.isEmpty() ||
       !record.settlement_profit_text.isEmpty()) {
     entry["settlement"] = PlatformJson{{"outcome", utf8(record.settlement_outcome)},

@@ -27,7 +27,10 @@ void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool require
                               const QString& action_hint);
 
 void ledger_set_last_order_query(BettingExecutionLedgerRecord& record, bool matched,
-                                 const QString& status, bool can_cancel, const QString& message);
+                                 LedgerStatus status, bool can_cancel, const QString& message);
+
+// Status and query status both become `status`: the ledger's own step, no platform word.
+void ledger_set_status(BettingExecutionLedgerRecord& record, LedgerStatus status);
 
 // A mapping of the summary, created when missing or not a mapping.
 PlatformJson& ledger_summary_entry(BettingExecutionLedgerRecord& record, const char* key);

@@ -9,22 +9,16 @@ namespace order_refresh_policy {
 enum class Group { ReceiptRecovery, SettlementSync, Accepted, None };
 
 Group group_of(const BettingExecutionLedgerRecord& record) {
-  QStringList statuses;
-  for (const QString& status : {record.status, record.query_status}) {
-    const QString word = status.trimmed().toLower();
-    if (!word.isEmpty()) statuses << word;
-  }
-  auto any = [&](std::initializer_list<const char*> words) {
-    for (const char* word : words) {
-      if (statuses.contains(QLatin1String(word))) return true;
-    }
-    return false;
+  using S = LedgerStatus;
+  auto any = [&](std::initializer_list<S> statuses) {
+    return std::any_of(statuses.begin(), statuses.end(),
+                       [&](S status) { return record.status_or_query_is(status); });
   };
-  if (any({"failed", "unknown", "prechecked", "submit_in_flight", "receipt_ambiguous"})) {
+  if (any({S::Failed, S::Unknown, S::Prechecked, S::SubmitInFlight, S::ReceiptAmbiguous})) {
     return Group::ReceiptRecovery;
   }
-  if (any({"settlement_pending"})) return Group::SettlementSync;
-  if (any({"submitted", "confirmed"})) return Group::Accepted;
+  if (any({S::SettlementPending})) return Group::SettlementSync;
+  if (any({S::Submitted, S::Confirmed})) return Group::Accepted;
   return Group::None;
 }
 

@@ -15,13 +15,8 @@ bool has_order(const BettingExecutionLedgerRecord& r) {
          !r.platform_order_hint.isEmpty();
 }
 
-bool either_is(const BettingExecutionLedgerRecord& r, const char* word) {
-  return lower(r.status) == QLatin1String(word) || lower(r.query_status) == QLatin1String(word);
-}
-
 bool failed_or_blocked(const BettingExecutionLedgerRecord& r) {
-  const QString status = lower(r.status);
-  return status == QLatin1String("failed") || status == QLatin1String("blocked");
+  return r.status == LedgerStatus::Failed || r.status == LedgerStatus::Blocked;
 }
 
 void add(BettingExecutionLedgerSchemeSummary& s, const BettingExecutionLedgerRecord& r) {
@@ -30,18 +25,18 @@ void add(BettingExecutionLedgerSchemeSummary& s, const BettingExecutionLedgerRec
   if (order && !review) {
     s.platform_order_count +=
         std::max({qint64{1}, r.platform_order_count, qint64(r.platform_order_digests.size())});
-    if (!failed_or_blocked(r) && lower(r.status) != QLatin1String("cancelled")) {
+    if (!failed_or_blocked(r) && r.status != LedgerStatus::Cancelled) {
       s.effective_bet_count += 1;
       s.bet_amount = s.bet_amount + record_pricing_amount(r);
     }
   }
-  if (either_is(r, "cancelled")) s.cancelled_count += 1;
+  if (r.status_or_query_is(LedgerStatus::Cancelled)) s.cancelled_count += 1;
   const PlatformExecutionFact fact = build_execution_fact(r.status, r.query_status);
   if (!fact.terminal && fact.holds_duplicate_lock && (order || fact.requires_platform_query)) {
     s.open_count += 1;
   }
   if (review) s.manual_review_count += 1;
-  if (either_is(r, "settled")) {
+  if (r.status_or_query_is(LedgerStatus::Settled)) {
     s.settled_count += 1;
     if (!review) {
       s.payout_amount = s.payout_amount + decimal_value(r.settlement_payout_text);
@@ -95,7 +90,7 @@ QString real_execution_status_group(const BettingExecutionLedgerRecord& record) 
     default:
       break;
   }
-  if (real_execution_summary::lower(record.status) == QLatin1String("blocked")) {
+  if (record.status == LedgerStatus::Blocked) {
     return QStringLiteral("failed");
   }
   return fact.holds_duplicate_lock ? QStringLiteral("open") : QStringLiteral("other");
@@ -139,10 +134,11 @@ BettingExecutionLedgerSummary summarize_real_execution(
     if (order && !review && !res::failed_or_blocked(r)) {
       issue->second.bet = issue->second.bet + record_pricing_amount(r);
     }
-    if (order && (review || (!res::either_is(r, "settled") && !res::either_is(r, "cancelled")))) {
+    if (order && (review || (!r.status_or_query_is(LedgerStatus::Settled) &&
+                             !r.status_or_query_is(LedgerStatus::Cancelled)))) {
       issue->second.complete = false;
     }
-    if (res::either_is(r, "settled") && !review) {
+    if (r.status_or_query_is(LedgerStatus::Settled) && !review) {
       issue->second.profit = issue->second.profit + decimal_value(r.settlement_profit_text);
     }
   }
@@ -221,7 +217,7 @@ std::vector<BettingExecutionLedgerReportRow> build_real_execution_report_rows(
     row.scheme_name = r.scheme_name;
     row.issue_no = r.issue_no;
     row.rule_name = or_else(r.rule_name, r.rule_id);
-    row.status = or_else(r.query_status, r.status);
+    row.status = or_else(r.query_status, r.status_word());
     row.status_group = real_execution_status_group(r);
     row.amount_text = decimal_plain_text(record_pricing_amount(r));
     row.payout_text = decimal_text(r.settlement_payout_text);

@@ -48,13 +48,11 @@ bool prepare_not_safe(const BettingExecutionPrepareResult* prepared) {
   return prepared == nullptr || !prepared->safe_to_submit_real;
 }
 
-QString status_of(const BettingExecutionLedgerRecord& record) {
-  return record.status.trimmed().toLower();
-}
+LedgerStatus status_of(const BettingExecutionLedgerRecord& record) { return record.status; }
 
-bool uncertain_status(const QString& status) {
-  return status == QLatin1String("unknown") || status == QLatin1String("submit_in_flight") ||
-         status == QLatin1String("receipt_ambiguous");
+bool uncertain_status(LedgerStatus status) {
+  return status == LedgerStatus::Unknown || status == LedgerStatus::SubmitInFlight ||
+         status == LedgerStatus::ReceiptAmbiguous;
 }
 
 // The class of a refusal comes from the platform's words: our advice after
@@ -177,7 +175,7 @@ bool failure_confirms_no_platform_order(const BettingExecutionPrepareResult* pre
   // Sent, and the platform answered with a plain refusal: no order of it.
   if (record->has_order_reference() || record->platform_order_count > 0 ||
       record->request_state == SubmitRequestState::Unknown ||
-      record->submit_stage != SubmitStage::Sent || status_of(*record) != QLatin1String("failed")) {
+      record->submit_stage != SubmitStage::Sent || status_of(*record) != LedgerStatus::Failed) {
     return false;
   }
   const PlatformJson& attempt = member(record->redacted_platform_summary, "last_submit_attempt");
@@ -380,9 +378,9 @@ bool SmartBettingStopPolicy::延后短时问题(const betting_engine_records::Be
   if (!passing) return false;
   const BettingExecutionLedgerRecord* ledger = ledger_record_of(prepared, submitted);
   if (ledger != nullptr) {
-    const QString status = status_of(*ledger);
-    if (status != QLatin1String("draft") && status != QLatin1String("failed") &&
-        status != QLatin1String("blocked") && status != QLatin1String("prechecked")) {
+    const LedgerStatus status = status_of(*ledger);
+    if (status != LedgerStatus::Draft && status != LedgerStatus::Failed &&
+        status != LedgerStatus::Blocked && status != LedgerStatus::Prechecked) {
       return false;
     }
     if (ledger->has_order_reference()) return false;
@@ -516,14 +514,10 @@ bool SmartBettingStopPolicy::订单复核策略(const BettingExecutionOrderRefre
     return false;
   }
   if (!result.record) return false;
-  const QString status =
-      (result.record->query_status.trimmed().isEmpty() ? result.record->status
-                                                       : result.record->query_status)
-          .trimmed()
-          .toLower();
-  if (status == QLatin1String("unknown")) {
+  const std::optional<LedgerStatus> status = result.record->latest_status();
+  if (status == LedgerStatus::Unknown) {
     隔离订单(QStringLiteral("平台订单状态暂未识别"));
-  } else if (status == QLatin1String("failed")) {
+  } else if (status == LedgerStatus::Failed) {
     const QString reason = !result.blocked_reason.trimmed().isEmpty()
                                ? result.blocked_reason.trimmed()
                            : !result.message.trimmed().isEmpty()

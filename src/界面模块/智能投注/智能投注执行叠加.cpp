@@ -12,11 +12,6 @@ namespace smart_betting_execution_overlay {
 
 namespace 智能投注执行叠加_文件 {
 
-QString status_word_of(const BettingExecutionLedgerRecord& record) {
-  const QString query = record.query_status.trimmed();
-  return (query.isEmpty() ? record.status.trimmed() : query).toLower();
-}
-
 QString collapse(const QString& text) {
   static const QRegularExpression blanks(QStringLiteral("\\s+"));
   return QString(text).replace(blanks, QStringLiteral(" ")).trimmed();
@@ -55,45 +50,87 @@ QString context_text(const BettingExecutionLedgerRecord& record, const char* key
 }  // namespace 智能投注执行叠加_文件
 
 QString status_label(const BettingExecutionLedgerRecord& record) {
-  const QString s = 智能投注执行叠加_文件::status_word_of(record);
-  if (s == QLatin1String("blocked")) return QStringLiteral("未提交");
-  if (s == QLatin1String("failed")) return QStringLiteral("提交失败");
-  if (s == QLatin1String("submit_in_flight")) return QStringLiteral("提交中");
-  if (s == QLatin1String("accepted_wait_draw")) return QStringLiteral("待开奖");
-  if (s == QLatin1String("settlement_pending")) return QStringLiteral("结算同步中");
-  if (s == QLatin1String("receipt_ambiguous")) return QStringLiteral("回执恢复中");
-  if (s == QLatin1String("unknown")) return QStringLiteral("待复核");
-  if (s == QLatin1String("cancelled")) return QStringLiteral("已撤单");
-  if (s == QLatin1String("settled")) {
-    const bool complete = !record.settlement_payout_text.trimmed().isEmpty() ||
-                          !record.settlement_profit_text.trimmed().isEmpty();
-    return complete ? QStringLiteral("平台已结算") : QStringLiteral("结算同步中");
+  const std::optional<LedgerStatus> status = record.latest_status();
+  if (!status) return {};
+  switch (*status) {
+    case LedgerStatus::Blocked:
+      return QStringLiteral("未提交");
+    case LedgerStatus::Failed:
+      return QStringLiteral("提交失败");
+    case LedgerStatus::SubmitInFlight:
+      return QStringLiteral("提交中");
+    case LedgerStatus::AcceptedWaitDraw:
+      return QStringLiteral("待开奖");
+    case LedgerStatus::SettlementPending:
+      return QStringLiteral("结算同步中");
+    case LedgerStatus::ReceiptAmbiguous:
+      return QStringLiteral("回执恢复中");
+    case LedgerStatus::Unknown:
+      return QStringLiteral("待复核");
+    case LedgerStatus::Cancelled:
+      return QStringLiteral("已撤单");
+    case LedgerStatus::Settled: {
+      const bool complete = !record.settlement_payout_text.trimmed().isEmpty() ||
+                            !record.settlement_profit_text.trimmed().isEmpty();
+      return complete ? QStringLiteral("平台已结算") : QStringLiteral("结算同步中");
+    }
+    case LedgerStatus::Draft:
+    case LedgerStatus::Prechecked:
+    case LedgerStatus::Submitted:
+    case LedgerStatus::Confirmed:
+      break;
   }
   return {};
+}
+
+QString ledger_status_text(LedgerStatus status) {
+  switch (status) {
+    case LedgerStatus::Draft:
+      return QStringLiteral("草稿待预审");
+    case LedgerStatus::Prechecked:
+      return QStringLiteral("预审通过，未真实提交");
+    case LedgerStatus::Blocked:
+      return QStringLiteral("提交前未执行");
+    case LedgerStatus::SubmitInFlight:
+      return QStringLiteral("正在提交，已启用防重");
+    case LedgerStatus::AcceptedWaitDraw:
+    case LedgerStatus::Submitted:
+      return QStringLiteral("平台已受理，等待开奖");
+    case LedgerStatus::SettlementPending:
+      return QStringLiteral("平台结算同步中");
+    case LedgerStatus::ReceiptAmbiguous:
+      return QStringLiteral("回执恢复中，禁止重复发送");
+    case LedgerStatus::Confirmed:
+      return QStringLiteral("平台已受理，未开奖");
+    case LedgerStatus::Unknown:
+      return QStringLiteral("平台状态未知");
+    case LedgerStatus::Failed:
+      return QStringLiteral("平台执行失败");
+    case LedgerStatus::Cancelled:
+      return QStringLiteral("平台已撤单");
+    case LedgerStatus::Settled:
+      return QStringLiteral("已开奖或已结算");
+  }
+  return QStringLiteral("平台状态未知");
 }
 
 QString ledger_status_text(const QString& status, const QString& empty_text) {
   const QString s = status.trimmed().toLower();
   if (s.isEmpty()) return empty_text;
-  static const std::pair<const char*, const char*> words[] = {
-      {"draft", "草稿待预审"},
-      {"prechecked", "预审通过，未真实提交"},
-      {"blocked", "提交前未执行"},
-      {"submit_in_flight", "正在提交，已启用防重"},
-      {"accepted_wait_draw", "平台已受理，等待开奖"},
-      {"settlement_pending", "平台结算同步中"},
-      {"receipt_ambiguous", "回执恢复中，禁止重复发送"},
-      {"submitted", "平台已受理，等待开奖"},
-      {"confirmed", "平台已受理，未开奖"},
-      {"unknown", "平台状态未知"},
-      {"failed", "平台执行失败"},
-      {"cancelled", "平台已撤单"},
-      {"settled", "已开奖或已结算"},
-  };
-  for (const auto& [key, word] : words) {
-    if (s == QLatin1String(key)) return QString::fromUtf8(word);
+  if (const std::optional<LedgerStatus> known = parse_ledger_status(s)) {
+    return ledger_status_text(*known);
   }
   return QStringLiteral("未知状态：") + s;
+}
+
+QString record_status_text(const BettingExecutionLedgerRecord& record) {
+  return record.foreign_status_word.isEmpty() ? ledger_status_text(record.status)
+                                              : ledger_status_text(record.status_word());
+}
+
+QString platform_status_text(const BettingExecutionLedgerRecord& record) {
+  if (record.query_status.trimmed().isEmpty()) return record_status_text(record);
+  return ledger_status_text(record.query_status);
 }
 
 QString settlement_summary(const BettingExecutionLedgerRecord& record) {
@@ -105,8 +142,7 @@ QString settlement_summary(const BettingExecutionLedgerRecord& record) {
   if (!payout.isEmpty()) parts << QStringLiteral("返奖 ") + payout;
   if (!profit.isEmpty()) parts << QStringLiteral("盈亏 ") + profit;
   if (!parts.isEmpty()) return parts.join(QStringLiteral("，"));
-  if (record.status.trimmed().toLower() == QLatin1String("settled") ||
-      record.query_status.trimmed().toLower() == QLatin1String("settled")) {
+  if (record.status_or_query_is(LedgerStatus::Settled)) {
     return QStringLiteral("平台已结算，暂未返回返奖金额摘要");
   }
   return {};
@@ -231,19 +267,15 @@ bool decimal_text_equal(const QString& a, const QString& b) {
 
 QString row_platform_part(const BettingExecutionLedgerRecord& record) {
   using namespace 智能投注执行叠加_文件;
-  const QString query = record.query_status.trimmed();
-  QString part =
-      QStringLiteral("平台状态：") +
-      ledger_status_text(query.isEmpty() ? record.status : query, QStringLiteral("未查询"));
-  const QString status = record.status.trimmed().toLower();
-  if (record.can_cancel && status != QLatin1String("settled") &&
-      status != QLatin1String("cancelled")) {
+  QString part = QStringLiteral("平台状态：") + platform_status_text(record);
+  const LedgerStatus status = record.status;
+  if (record.can_cancel && !is_confirmed_terminal_ledger_status(status)) {
     part += QStringLiteral("，可撤");
   }
   const QString summary = settlement_summary(record);
   if (!summary.isEmpty()) part += QStringLiteral("，") + summary;
-  if (status == QLatin1String("failed") || status == QLatin1String("blocked") ||
-      status == QLatin1String("unknown")) {
+  if (status == LedgerStatus::Failed || status == LedgerStatus::Blocked ||
+      status == LedgerStatus::Unknown) {
     const QString messages = compact_detail_messages(record.precheck_messages, 2, 160);
     if (!messages.isEmpty()) part += QStringLiteral("，") + messages;
   }

@@ -6,6 +6,7 @@
 #include <array>
 
 struct BettingExecutionLedgerRecord;
+enum class LedgerStatus;
 
 // What a real bet's ledger record adds to its row: the placed count,
 // multiple and amount, a status label until the local draw judges it, and
@@ -15,8 +16,15 @@ namespace smart_betting_execution_overlay {
 
 // The 开奖状态 label of a ledger status; empty where the cell stays as it is.
 QString status_label(const BettingExecutionLedgerRecord& record);
-// The word of a ledger status ("未知状态：x" for one it does not know).
+// The words shown for a ledger status.
+QString ledger_status_text(LedgerStatus status);
+// The same for a status word as stored, such as a query status ("未知状态：x"
+// for one it does not know).
 QString ledger_status_text(const QString& status, const QString& empty_text = QStringLiteral("--"));
+// The record's own status; a foreign word it keeps is shown as it was stored.
+QString record_status_text(const BettingExecutionLedgerRecord& record);
+// The query status when there is one, else the record's own status.
+QString platform_status_text(const BettingExecutionLedgerRecord& record);
 // The ledger's settlement message, else "返奖 x，盈亏 y", else a settled note.
 QString settlement_summary(const BettingExecutionLedgerRecord& record);
 // Blanks collapsed, repeats dropped, failures first, at most `max_count`

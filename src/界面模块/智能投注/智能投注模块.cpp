@@ -289,7 +289,7 @@ void SmartBettingModule::告知上次意外中断() {
           open << QStringLiteral("%1 %2期（%3）")
                       .arg(name, record.issue_no,
                            state.isEmpty()
-                               ? smart_betting_execution_overlay::ledger_status_text(record.status)
+                               ? smart_betting_execution_overlay::record_status_text(record)
                                : state);
         }
         return open;

@@ -357,18 +357,19 @@ SmartBettingSettlementAnswer SmartBettingRealSettlement::结算答复(
         reason.isEmpty() ? QStringLiteral("真实订单正在等待人工复核，倍投暂不推进。") : reason;
     return answer;
   }
-  const QString status =
-      (record->query_status.trimmed().isEmpty() ? record->status : record->query_status)
+  const std::optional<LedgerStatus> status = record->latest_status();
+  const QString word =
+      (record->query_status.trimmed().isEmpty() ? record->status_word() : record->query_status)
           .trimmed()
           .toLower();
-  if (status == QLatin1String("cancelled")) {
+  if (status == LedgerStatus::Cancelled) {
     answer.kind = SettlementAnswerKind::Cancelled;
-    answer.status = status;
+    answer.status = word;
     return answer;
   }
-  if (status != QLatin1String("settled")) {
+  if (status != LedgerStatus::Settled) {
     answer.kind = SettlementAnswerKind::Waiting;
-    answer.status = status.isEmpty() ? QStringLiteral("pending") : status;
+    answer.status = word.isEmpty() ? QStringLiteral("pending") : word;
     answer.message = 等待说明(bet.issue_number);
     return answer;
   }

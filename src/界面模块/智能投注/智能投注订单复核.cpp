@@ -22,10 +22,9 @@ namespace 智能投注订单复核_文件 {
 
 日志器 logger() { return 获取日志器("智能投注"); }
 
-bool terminal_change(const QString& status) {
-  const QString word = status.trimmed().toLower();
-  return word == QLatin1String("failed") || word == QLatin1String("settled") ||
-         word == QLatin1String("unknown") || word == QLatin1String("cancelled");
+bool terminal_change(LedgerStatus status) {
+  return status == LedgerStatus::Failed || status == LedgerStatus::Settled ||
+         status == LedgerStatus::Unknown || status == LedgerStatus::Cancelled;
 }
 
 }  // namespace 智能投注订单复核_文件
@@ -298,10 +297,10 @@ void SmartBettingOrderRefresh::finish_job(const Job& job, OrderStatusJobResult r
       m_page.记录视图().更新执行记录(record);
       if (m_hooks.本会话结果) m_hooks.本会话结果(entry);
     }
-    const QString status = record.status.trimmed().toLower();
-    if (terminal_change(status) && status != entry.old_status.trimmed().toLower()) {
+    const LedgerStatus status = record.status;
+    if (terminal_change(status) && status != entry.old_status) {
       ++changes;
-      if (status == QLatin1String("settled")) ++settlements;
+      if (status == LedgerStatus::Settled) ++settlements;
     }
   }
   if (result.summary) m_page.运行视图().更新真实执行指标(*result.summary);

@@ -28,8 +28,6 @@ const PlatformJson& member(const PlatformJson& value, const char* key) {
 
 QString lower(const QString& text) { return text.trimmed().toLower(); }
 
-bool is_word(const QString& text, LedgerStatus status) { return is_ledger_status(text, status); }
-
 std::optional<QDateTime> read_local_time(const QString& text) {
   QString clean = text.trimmed();
   if (clean.isEmpty()) return std::nullopt;
@@ -70,15 +68,18 @@ bool record_needs_receipt_recovery(const BettingExecutionLedgerRecord& record,
                                    const QDateTime& now) {
   using namespace 智能投注订单复核任务_文件;
   if (!record.is_real() || record.has_order_reference()) return false;
-  const QString status = lower(record.status);
-  const bool failed_or_unknown =
-      is_word(status, LedgerStatus::Failed) || is_word(status, LedgerStatus::Unknown);
-  if (!failed_or_unknown && !is_word(status, LedgerStatus::Prechecked) &&
-      !is_word(status, LedgerStatus::SubmitInFlight) &&
-      !is_word(status, LedgerStatus::ReceiptAmbiguous)) {
+  const LedgerStatus status = record.status;
+  const bool failed_or_unknown = status == LedgerStatus::Failed || status == LedgerStatus::Unknown;
+  if (!failed_or_unknown && status != LedgerStatus::Prechecked &&
+      status != LedgerStatus::SubmitInFlight && status != LedgerStatus::ReceiptAmbiguous) {
     return false;
   }
-  if (failed_or_unknown && !record.manual_review_required()) return false;
+  // Our own failed or unknown comes with a review; a stored word we do not
+  // know reads as unknown without one and is asked about all the same.
+  if (failed_or_unknown && !record.manual_review_required() &&
+      record.foreign_status_word.isEmpty()) {
+    return false;
+  }
   const std::optional<QDateTime> changed = record_last_change_time(record);
   if (!changed) return false;
   const qint64 age = changed->secsTo(now);
@@ -87,10 +88,7 @@ bool record_needs_receipt_recovery(const BettingExecutionLedgerRecord& record,
 
 bool record_needs_amount_requery(const BettingExecutionLedgerRecord& record) {
   using namespace 智能投注订单复核任务_文件;
-  if (!is_word(record.status, LedgerStatus::Settled) &&
-      !is_word(record.query_status, LedgerStatus::Settled)) {
-    return false;
-  }
+  if (!record.status_or_query_is(LedgerStatus::Settled)) return false;
   const bool both_empty = masked_or_empty(record.settlement_payout_text).isEmpty() &&
                           masked_or_empty(record.settlement_profit_text).isEmpty();
   return both_empty || record.settlement_payout_text.contains(QStringLiteral("脱敏")) ||
@@ -98,11 +96,6 @@ bool record_needs_amount_requery(const BettingExecutionLedgerRecord& record) {
 }
 
 namespace 智能投注订单复核任务_文件 {
-
-bool closed_status(const QString& status) {
-  return is_word(status, LedgerStatus::Failed) || is_word(status, LedgerStatus::Blocked) ||
-         is_word(status, LedgerStatus::Settled) || is_word(status, LedgerStatus::Cancelled);
-}
 
 // The open-record test without the scope's platform, account and issue.
 bool is_open_for_refresh(const BettingExecutionLedgerRecord& record, const QDateTime& now) {
@@ -112,9 +105,9 @@ bool is_open_for_refresh(const BettingExecutionLedgerRecord& record, const QDate
   const bool recovery = record_needs_receipt_recovery(record, now);
   const bool requery = record_needs_amount_requery(record);
   if (!record.has_order_reference() && !recovery) return false;
-  if (closed_status(record.status) && !requery && !recovery) return false;
-  const bool query_closed = is_word(record.query_status, LedgerStatus::Settled) ||
-                            is_word(record.query_status, LedgerStatus::Cancelled);
+  if (is_terminal_ledger_status(record.status) && !requery && !recovery) return false;
+  const std::optional<LedgerStatus> query = record.query_ledger_status();
+  const bool query_closed = query && is_confirmed_terminal_ledger_status(*query);
   if (query_closed && !requery) return false;
   return true;
 }
@@ -128,8 +121,8 @@ namespace 智能投注订单复核任务_文件 {
 // day of its last change: nothing else would ever look at it again.
 bool past_its_day(const BettingExecutionLedgerRecord& record, const QDateTime& now) {
   if (!record.has_order_reference()) {
-    if (!record.is_real() || (!is_word(record.status, LedgerStatus::ReceiptAmbiguous) &&
-                              !is_word(record.status, LedgerStatus::SubmitInFlight))) {
+    if (!record.is_real() || (record.status != LedgerStatus::ReceiptAmbiguous &&
+                              record.status != LedgerStatus::SubmitInFlight)) {
       return false;
     }
     const std::optional<QDateTime> changed = record_last_change_time(record);
@@ -193,9 +186,7 @@ bool record_payout_observation(const BettingExecutionLedgerRecord& record,
       context.already_observed.count(record.execution_id) > 0) {
     return false;
   }
-  const QString status =
-      record.query_status.trimmed().isEmpty() ? record.status : record.query_status;
-  if (!record.is_real() || !is_word(status, LedgerStatus::Settled) ||
+  if (!record.is_real() || record.latest_status() != LedgerStatus::Settled ||
       lower(record.settlement_outcome) != QLatin1String("hit") || record.zhushu != 1) {
     return false;
   }

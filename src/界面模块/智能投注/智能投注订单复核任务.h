@@ -65,7 +65,7 @@ std::vector<BettingExecutionLedgerRecord> open_records_for_refresh(
 
 struct OrderStatusEntry {
   BettingExecutionLedgerRecord record;  // as it was when the job began
-  QString old_status;
+  LedgerStatus old_status = LedgerStatus::Draft;
   OrderQueryFailure failure = OrderQueryFailure::None;
   QString error_type;
   BettingExecutionOrderRefreshResult result;

@@ -151,7 +151,7 @@ void apply_execution_record_to_context(SmartBettingRowContext& context,
       {QStringLiteral("平台订单"), record.platform_order_hint.trimmed().isEmpty()
                                        ? QStringLiteral("--")
                                        : record.platform_order_hint.trimmed()},
-      {QStringLiteral("账本状态"), ledger_status_text(record.status)},
+      {QStringLiteral("账本状态"), smart_betting_execution_overlay::record_status_text(record)},
       {QStringLiteral("平台订单状态"),
        ledger_status_text(record.query_status, QStringLiteral("未查询"))},
       {QStringLiteral("结算说明"), smart_betting_execution_overlay::settlement_summary(record)},
@@ -214,9 +214,9 @@ QString order_refresh_block_reason(const std::optional<BettingExecutionLedgerRec
   if (!record) return QStringLiteral("当前记录还没有进入平台执行账本，暂不能刷新平台订单状态。");
   if (!record->is_real())
     return QStringLiteral("这是一条模拟投注记录，不会提交到平台，不需要刷新平台订单状态。");
-  const QString status = record->status.trimmed().toLower();
-  if ((status == QLatin1String("draft") || status == QLatin1String("failed") ||
-       status == QLatin1String("blocked") || status == QLatin1String("prechecked")) &&
+  const LedgerStatus status = record->status;
+  if ((status == LedgerStatus::Draft || status == LedgerStatus::Failed ||
+       status == LedgerStatus::Blocked || status == LedgerStatus::Prechecked) &&
       !has_order_digest_or_hint(*record)) {
     return QStringLiteral("该记录还没有平台订单摘要，暂不能查询平台订单状态。");
   }
@@ -244,11 +244,11 @@ QString order_cancel_block_reason(const SmartBettingRowContext& context,
   if (!record) return QStringLiteral("当前记录还没有进入平台执行账本，暂不能撤单。");
   if (!record->is_real())
     return QStringLiteral("这是一条模拟投注记录，不会提交到平台，所以不能撤单。");
-  const QString status = record->status.trimmed().toLower();
+  const LedgerStatus status = record->status;
   const bool reference = has_order_digest_or_hint(*record);
-  if (status == QLatin1String("blocked") && !reference)
+  if (status == LedgerStatus::Blocked && !reference)
     return QStringLiteral("本单在提交前没有发出平台请求，因此没有订单需要撤销。");
-  if (status == QLatin1String("failed") && !reference)
+  if (status == LedgerStatus::Failed && !reference)
     return QStringLiteral(
         "本单没有取得平台订单号，当前没有可撤订单；如平台请求曾发出，请先只读复核状态。");
   static const QStringList done = {QStringLiteral("安全阻断"),  QStringLiteral("中"),
@@ -260,13 +260,10 @@ QString order_cancel_block_reason(const SmartBettingRowContext& context,
   if (!is_cancel_flow_verified(record->platform_id, record->lottery_code))
     return QStringLiteral("正式撤单产品开关尚未开启，当前只允许查看订单详情和刷新状态。");
   if (!reference) return QStringLiteral("执行账本还没有识别到平台订单号摘要，暂不能撤单。");
-  if (status == QLatin1String("failed") || status == QLatin1String("blocked"))
+  if (status == LedgerStatus::Failed || status == LedgerStatus::Blocked)
     return QStringLiteral("该订单没有成功进入平台受理状态，不能撤单。");
-  const QString query = record->query_status.trimmed().toLower();
-  for (const QString& word : {status, query}) {
-    if (word == QLatin1String("settled") || word == QLatin1String("cancelled"))
-      return QStringLiteral("该订单已经撤销、开奖或结算，不能再撤单。");
-  }
+  if (record_confirmed_terminal_status(*record))
+    return QStringLiteral("该订单已经撤销、开奖或结算，不能再撤单。");
   if (!record->can_cancel)
     return QStringLiteral("平台订单查询尚未确认该订单可撤，请先完成订单状态复查。");
   if (!login.logged_in || login.platform_id.trimmed().isEmpty())

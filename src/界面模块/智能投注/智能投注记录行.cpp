@@ -35,11 +35,7 @@ bool detached(const QString& status) {
 // The profit the platform settled a real order at, signed as the engine
 // writes profits; none before the platform settled it with a profit.
 std::optional<QString> settled_profit(const BettingExecutionLedgerRecord& ledger) {
-  const QString word =
-      (ledger.query_status.trimmed().isEmpty() ? ledger.status : ledger.query_status)
-          .trimmed()
-          .toLower();
-  if (word != QLatin1String("settled")) return std::nullopt;
+  if (ledger.latest_status() != LedgerStatus::Settled) return std::nullopt;
   const auto profit =
       Decimal::try_parse(ledger.settlement_profit_text.trimmed().remove(QLatin1Char(',')));
   if (!profit) return std::nullopt;
@@ -372,10 +368,7 @@ void SmartBettingRecordRows::apply_ledger(int row, const BettingExecutionLedgerR
       shown != QStringLiteral("平台已结算")) {
     set_cell(row, kStatus, label);
   }
-  QString part = QStringLiteral("平台状态：") +
-                 overlay::ledger_status_text(
-                     record.query_status.trimmed().isEmpty() ? record.status : record.query_status,
-                     QStringLiteral("未查询"));
+  QString part = QStringLiteral("平台状态：") + overlay::platform_status_text(record);
   const QString summary = overlay::settlement_summary(record);
   if (!summary.isEmpty()) part += QStringLiteral("，") + summary;
   const QString remark = overlay::replace_platform_status_remark(cell_text(row, kRemark), part);
@@ -393,15 +386,12 @@ void SmartBettingRecordRows::apply_ledger(int row, const BettingExecutionLedgerR
   }
   // Terminal status: settled rows say whether the platform's amounts are complete.
   const QString now = cell_text(row, kStatus);
-  const QString platform =
-      (record.query_status.trimmed().isEmpty() ? record.status : record.query_status)
-          .trimmed()
-          .toLower();
-  if (!judged_or_cancelled(now) && platform == QLatin1String("settled")) {
+  const std::optional<LedgerStatus> platform = record.latest_status();
+  if (!judged_or_cancelled(now) && platform == LedgerStatus::Settled) {
     const bool complete = !record.settlement_payout_text.trimmed().isEmpty() ||
                           !record.settlement_profit_text.trimmed().isEmpty();
     set_cell(row, kStatus, complete ? QStringLiteral("平台已结算") : QStringLiteral("结算同步中"));
-  } else if (!judged_or_cancelled(now) && platform == QLatin1String("cancelled")) {
+  } else if (!judged_or_cancelled(now) && platform == LedgerStatus::Cancelled) {
     set_cell(row, kStatus, QStringLiteral("已撤单"));
   }
   style_row(row, current_texts(row));
@@ -411,7 +401,7 @@ void SmartBettingRecordRows::apply_ledger(int row, const BettingExecutionLedgerR
       amount->setToolTip(overlay::amount_tooltip(record));
     }
   }
-  if (platform == QLatin1String("settled") && !judged_or_cancelled(now)) {
+  if (platform == LedgerStatus::Settled && !judged_or_cancelled(now)) {
     const bool complete = cell_text(row, kStatus) == QStringLiteral("平台已结算");
     m_table->item(row, column(kStatus))
         ->setToolTip(complete

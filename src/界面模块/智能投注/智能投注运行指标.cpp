@@ -57,22 +57,23 @@ bool has_real_activity(const std::optional<BettingExecutionLedgerSchemeSummary>&
                   real->manual_review_count != 0);
 }
 
-const char* const kTerminal[] = {"failed", "blocked", "settled", "cancelled"};
-
-bool one_of(const QString& word, std::initializer_list<const char*> words) {
-  for (const char* w : words) {
-    if (word == QLatin1String(w)) return true;
-  }
-  return false;
+bool one_of(std::optional<LedgerStatus> status, std::initializer_list<LedgerStatus> statuses) {
+  return status && std::find(statuses.begin(), statuses.end(), *status) != statuses.end();
 }
 
-int rank_of(const QString& word) {
-  static const std::pair<const char*, int> ranks[] = {
-      {"draft", 10},     {"prechecked", 20}, {"submit_in_flight", 30},   {"accepted_wait_draw", 40},
-      {"submitted", 40}, {"confirmed", 40},  {"settlement_pending", 50}, {"cancelled", 60},
-      {"settled", 60}};
-  for (const auto& [w, rank] : ranks) {
-    if (word == QLatin1String(w)) return rank;
+int rank_of(std::optional<LedgerStatus> status) {
+  using S = LedgerStatus;
+  static const std::pair<S, int> ranks[] = {{S::Draft, 10},
+                                            {S::Prechecked, 20},
+                                            {S::SubmitInFlight, 30},
+                                            {S::AcceptedWaitDraw, 40},
+                                            {S::Submitted, 40},
+                                            {S::Confirmed, 40},
+                                            {S::SettlementPending, 50},
+                                            {S::Cancelled, 60},
+                                            {S::Settled, 60}};
+  for (const auto& [s, rank] : ranks) {
+    if (status == s) return rank;
   }
   return 0;
 }
@@ -348,11 +349,8 @@ SmartBettingRuntimeMetrics::SchemeCellText SmartBettingRuntimeMetrics::scheme_ce
 void SmartBettingRuntimeMetrics::跟踪平台进度(const BettingExecutionLedgerRecord& record) {
   if (!record.is_real()) return;
   const QString issue = record.issue_no.trimmed();
-  const QString word =
-      (record.query_status.trimmed().isEmpty() ? record.status : record.query_status)
-          .trimmed()
-          .toLower();
-  if (issue.isEmpty() || word.isEmpty()) return;
+  const std::optional<LedgerStatus> word = record.latest_status();
+  if (issue.isEmpty()) return;
   const QString key = record.execution_id.trimmed().isEmpty()
                           ? QStringLiteral("%1|%2|%3").arg(record.scheme_id, issue, record.rule_id)
                           : record.execution_id.trimmed();
@@ -374,17 +372,16 @@ void SmartBettingRuntimeMetrics::跟踪平台进度(const BettingExecutionLedger
   refresh_status();
 }
 
-bool SmartBettingRuntimeMetrics::status_can_replace(const QString& current,
-                                                    const QString& incoming) {
+bool SmartBettingRuntimeMetrics::status_can_replace(std::optional<LedgerStatus> current,
+                                                    std::optional<LedgerStatus> incoming) {
   using namespace 智能投注运行指标_文件;
-  if (current.isEmpty() || incoming.isEmpty() || current == incoming) return true;
-  for (const char* terminal : kTerminal) {
-    if (current == QLatin1String(terminal)) return false;
+  using S = LedgerStatus;
+  if (current == incoming) return true;
+  if (current && is_terminal_ledger_status(*current)) return false;
+  if (one_of(current, {S::ReceiptAmbiguous, S::Unknown})) {
+    return !one_of(incoming, {S::Draft, S::Prechecked, S::SubmitInFlight});
   }
-  if (one_of(current, {"receipt_ambiguous", "unknown"})) {
-    return !one_of(incoming, {"draft", "prechecked", "submit_in_flight"});
-  }
-  if (one_of(incoming, {"receipt_ambiguous", "unknown", "failed", "blocked"})) return true;
+  if (one_of(incoming, {S::ReceiptAmbiguous, S::Unknown, S::Failed, S::Blocked})) return true;
   return rank_of(incoming) >= rank_of(current);
 }
 
@@ -430,21 +427,19 @@ SmartBettingRuntimeMetrics::StatusContent SmartBettingRuntimeMetrics::status_con
   }
   QString latest;
   for (const auto& [key, entry] : m_progress) latest = std::max(latest, entry.first);
-  QStringList words;
+  std::vector<std::optional<LedgerStatus>> words;
   for (const auto& [key, entry] : m_progress) {
-    if (entry.first == latest) words << entry.second;
+    if (entry.first == latest) words.push_back(entry.second);
   }
   const int n = static_cast<int>(words.size());
   const QString head =
       QStringLiteral("当前模式：真实投注\n当前期号：%1\n当前方案订单：%2 笔\n").arg(latest).arg(n);
   const QString suffix = n > 1 ? QStringLiteral("（%1笔）").arg(n) : QString();
-  const auto any = [&](std::initializer_list<const char*> set) {
-    for (const QString& w : words) {
-      if (one_of(w, set)) return true;
-    }
-    return false;
+  using S = LedgerStatus;
+  const auto any = [&](std::initializer_list<S> set) {
+    return std::any_of(words.begin(), words.end(), [&](const auto& w) { return one_of(w, set); });
   };
-  if (any({"unknown", "receipt_ambiguous"})) {
+  if (any({S::Unknown, S::ReceiptAmbiguous})) {
     return {
         QStringLiteral("真实｜核对回执") + suffix,
         head +
@@ -452,24 +447,24 @@ SmartBettingRuntimeMetrics::StatusContent SmartBettingRuntimeMetrics::status_con
                 "当前阶段：平台回执尚未完全确认\n系统动作：只读查单恢复，禁止重复发送同一期订单。"),
         QStringLiteral("#ff8095")};
   }
-  if (any({"failed", "blocked"})) {
+  if (any({S::Failed, S::Blocked})) {
     return {QStringLiteral("真实｜本期未提交") + suffix,
             head + QStringLiteral("当前阶段：本期请求未发出或平台已明确拒绝\n系统动作：隔离本期记录"
                                   "并继续衔接后续新期。"),
             QStringLiteral("#ff8095")};
   }
-  if (any({"draft", "prechecked", "submit_in_flight"})) {
+  if (any({S::Draft, S::Prechecked, S::SubmitInFlight})) {
     return {QStringLiteral("真实｜正在提交") + suffix,
             head + QStringLiteral("当前阶段：订单正在提交\n安全保护：已启用同方案同期防重复。"),
             blue};
   }
-  if (any({"settlement_pending"})) {
+  if (any({S::SettlementPending})) {
     return {QStringLiteral("真实｜同步结算") + suffix,
             head + QStringLiteral("当前阶段：平台已开奖，正在同步完整返奖和盈亏\n策略动作：金额完整"
                                   "前不推进下一期倍投。"),
             QStringLiteral("#7cb7ff")};
   }
-  if (any({"confirmed", "submitted", "accepted_wait_draw"})) {
+  if (any({S::Confirmed, S::Submitted, S::AcceptedWaitDraw})) {
     return {
         QStringLiteral("真实｜等待开奖") + suffix,
         head +
@@ -477,8 +472,8 @@ SmartBettingRuntimeMetrics::StatusContent SmartBettingRuntimeMetrics::status_con
                 "当前阶段：平台已受理，等待开奖和实际结算\n系统动作：自动追踪开奖和平台订单状态。"),
         blue};
   }
-  const bool done = std::all_of(words.begin(), words.end(), [](const QString& w) {
-    return one_of(w, {"settled", "cancelled"});
+  const bool done = std::all_of(words.begin(), words.end(), [](const auto& w) {
+    return one_of(w, {S::Settled, S::Cancelled});
   });
   if (done) {
     return {QStringLiteral("真实｜本期处理完成"),

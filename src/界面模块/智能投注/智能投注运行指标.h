@@ -1,5 +1,6 @@
 #pragma once
 
+#include "数据模块/betting_platforms/execution_facts.h"
 #include "界面模块/智能投注/智能投注外围接口.h"
 
 #include <QString>
@@ -64,7 +65,9 @@ class SmartBettingRuntimeMetrics final : public SmartBettingRuntimeView {
     QString color;
   };
   StatusContent status_content(const betting_engine_records::EngineMetrics& metrics) const;
-  static bool status_can_replace(const QString& current, const QString& incoming);
+  // None stands for a platform word outside the ledger's vocabulary.
+  static bool status_can_replace(std::optional<LedgerStatus> current,
+                                 std::optional<LedgerStatus> incoming);
   static QString peak_tooltip(const QString& title, const Decimal& value, const QString& issue);
   // A scheme's list cells from its simulated profit (none: no runtime state)
   // and its real orders.
@@ -104,7 +107,7 @@ class SmartBettingRuntimeMetrics final : public SmartBettingRuntimeView {
   QString m_stop_reason;
   Decimal m_real_profit = Decimal(0);  // of the last real summary
   std::optional<BettingExecutionLedgerSummary> m_real_summary;
-  // Progress key → (issue, status word) of the run's real orders.
-  std::map<QString, std::pair<QString, QString>> m_progress;
+  // Progress key → (issue, latest status) of the run's real orders.
+  std::map<QString, std::pair<QString, std::optional<LedgerStatus>>> m_progress;
 };
 using 智能投注运行指标 = SmartBettingRuntimeMetrics;

@@ -6,12 +6,12 @@
 
 namespace execution_gates_test {
 
-BettingExecutionLedgerRecord record(const char* id, const char* mode, const char* status,
+BettingExecutionLedgerRecord record(const char* id, const char* mode, LedgerStatus status,
                                     const char* amount, const char* profit = "") {
   BettingExecutionLedgerRecord r;
   r.execution_id = QString::fromUtf8(id);
   r.mode = QString::fromUtf8(mode);
-  r.status = QString::fromUtf8(status);
+  r.status = status;
   r.amount_text = QString::fromUtf8(amount);
   r.settlement_profit_text = QString::fromUtf8(profit);
   return r;
@@ -21,13 +21,13 @@ BettingExecutionLedgerRecord record(const char* id, const char* mode, const char
 // an accepted order is open, a blocked one and another run's are nothing.
 TEST(RunLossExposure, CountsTheRunsRealisedLossAndOpenStakes) {
   const std::vector<BettingExecutionLedgerRecord> records = {
-      record("a", "real", "settled", "2", "-2"),
-      record("b", "real", "settled", "2", "-2"),
-      record("c", "real", "settled", "2", "1.5"),
-      record("d", "real", "accepted_wait_draw", "4"),
-      record("e", "real", "blocked", "8"),
-      record("f", "simulation", "settled", "2", "-2"),
-      record("other", "real", "settled", "2", "-50"),
+      record("a", "real", LedgerStatus::Settled, "2", "-2"),
+      record("b", "real", LedgerStatus::Settled, "2", "-2"),
+      record("c", "real", LedgerStatus::Settled, "2", "1.5"),
+      record("d", "real", LedgerStatus::AcceptedWaitDraw, "4"),
+      record("e", "real", LedgerStatus::Blocked, "8"),
+      record("f", "simulation", LedgerStatus::Settled, "2", "-2"),
+      record("other", "real", LedgerStatus::Settled, "2", "-50"),
   };
   const RunLossExposure exposure = run_loss_exposure(records, {"a", "b", "c", "d", "e", "f"});
   EXPECT_EQ(exposure.realised_loss, Decimal::parse("2.5"));

@@ -16,7 +16,7 @@
 namespace ledger_fixture {
 
 inline BettingExecutionLedgerRecord record(const QString& id, const QString& mode = "real",
-                                           const QString& status = "prechecked",
+                                           LedgerStatus status = LedgerStatus::Prechecked,
                                            const QString& issue = "20260101001") {
   BettingExecutionLedgerRecord r;
   r.execution_id = id;

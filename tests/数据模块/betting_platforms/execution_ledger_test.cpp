@@ -18,7 +18,8 @@ using ledger_fixture::record;
 
 TEST_F(LedgerTest, ChangesGoToTheJournalAndSurviveARestart) {
   ASSERT_TRUE(ledger->append_record(record("a")).success);
-  ASSERT_TRUE(ledger->append_record(record("b", "real", "prechecked", "20260101002")).success);
+  ASSERT_TRUE(
+      ledger->append_record(record("b", "real", LedgerStatus::Prechecked, "20260101002")).success);
   ASSERT_TRUE(ledger->mark_submit_in_flight("a").success);
   // The default ledger lives in its journal alone until the first compaction.
   EXPECT_FALSE(QFileInfo::exists(ledger->snapshot_path()));
@@ -32,7 +33,7 @@ TEST_F(LedgerTest, ChangesGoToTheJournalAndSurviveARestart) {
   EXPECT_FALSE(lines[2].contains(": ")) << "compact JSON";
   const auto records = reopen()->load_records();
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].status, "submit_in_flight");
+  EXPECT_EQ(records[0].status, LedgerStatus::SubmitInFlight);
   EXPECT_TRUE(QFileInfo::exists(ledger->snapshot_path() + ".lock"));
   // An unchanged ledger writes nothing.
   const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
@@ -58,8 +59,10 @@ TEST_F(LedgerTest, AChangeMadeAgainWritesNothing) {
     const char* name;
     Change change;
   } cases[] = {
-      {"status", [](auto& l) { return l.update_status("a", "confirmed", "平台已受理。"); }},
-      {"failed status", [](auto& l) { return l.update_status("b", "failed", "平台订单失败。"); }},
+      {"status",
+       [](auto& l) { return l.update_status("a", LedgerStatus::Confirmed, "平台已受理。"); }},
+      {"failed status",
+       [](auto& l) { return l.update_status("b", LedgerStatus::Failed, "平台订单失败。"); }},
       {"manual review",
        [](auto& l) {
          return l.mark_manual_review_required("c", "需要核对。", "test", "请核对。");
@@ -67,7 +70,8 @@ TEST_F(LedgerTest, AChangeMadeAgainWritesNothing) {
       {"order query", [&](auto& l) { return l.update_order_query("d", query); }},
   };
   for (const char* id : {"a", "b", "c", "d"}) {
-    ASSERT_TRUE(ledger->append_record(record(id, "real", "accepted_wait_draw"), false).success);
+    ASSERT_TRUE(
+        ledger->append_record(record(id, "real", LedgerStatus::AcceptedWaitDraw), false).success);
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,19 +89,23 @@ TEST_F(LedgerTest, AChangeMadeAgainWritesNothing) {
   }
   // A real change still goes to the disk.
   const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
-  ASSERT_TRUE(ledger->update_status("a", "unknown", "").success);
+  ASSERT_TRUE(ledger->update_status("a", LedgerStatus::Unknown, "").success);
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), before.count('\n') + 1);
 }
 
 // A batch writes only what it changed, in ledger order: records new to the
 // journal replay at its end in the order they were added, whatever their ids.
 TEST_F(LedgerTest, ABatchWritesItsChangedRecordsInLedgerOrder) {
-  ASSERT_TRUE(ledger->append_record(record("m", "real", "prechecked", "20260101001")).success);
-  ASSERT_TRUE(ledger->append_record(record("n", "real", "prechecked", "20260101002")).success);
+  ASSERT_TRUE(
+      ledger->append_record(record("m", "real", LedgerStatus::Prechecked, "20260101001")).success);
+  ASSERT_TRUE(
+      ledger->append_record(record("n", "real", LedgerStatus::Prechecked, "20260101002")).success);
   const qsizetype before = ledger_fixture::file_bytes(ledger->journal_path()).count('\n');
   ledger->batch_update([&] {
-    ASSERT_TRUE(ledger->append_record(record("z", "real", "prechecked", "20260101003")).success);
-    ASSERT_TRUE(ledger->append_record(record("a", "real", "prechecked", "20260101004")).success);
+    ASSERT_TRUE(ledger->append_record(record("z", "real", LedgerStatus::Prechecked, "20260101003"))
+                    .success);
+    ASSERT_TRUE(ledger->append_record(record("a", "real", LedgerStatus::Prechecked, "20260101004"))
+                    .success);
     ASSERT_TRUE(ledger->mark_submit_in_flight("n").success);
     ASSERT_TRUE(ledger->mark_submit_in_flight("z").success);
   });
@@ -105,7 +113,7 @@ TEST_F(LedgerTest, ABatchWritesItsChangedRecordsInLedgerOrder) {
   QStringList ids;
   for (const auto& r : reopen()->load_records()) ids << r.execution_id;
   EXPECT_EQ(ids, (QStringList{"m", "n", "z", "a"}));
-  EXPECT_EQ(reopen()->get_record("z")->status, "submit_in_flight");
+  EXPECT_EQ(reopen()->get_record("z")->status, LedgerStatus::SubmitInFlight);
   EXPECT_FALSE(reopen()->get_record("missing"));
 }
 
@@ -159,7 +167,7 @@ TEST_F(LedgerTest, ATornLastLineNeverSwallowsTheNextEvent) {
   file.close();
   auto later = reopen();
   ASSERT_EQ(later->load_records().size(), 1u);
-  ASSERT_TRUE(later->append_record(record("b", "real", "prechecked", "2")).success);
+  ASSERT_TRUE(later->append_record(record("b", "real", LedgerStatus::Prechecked, "2")).success);
   const auto records = reopen()->load_records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].execution_id, "b");
@@ -172,12 +180,13 @@ TEST_F(LedgerTest, ATornLastLineNeverSwallowsTheNextEvent) {
 
   // A whole event that lost only its line feed is kept and ended.
   ASSERT_TRUE(file.open(QIODevice::Append));
-  file.write(QByteArray::fromStdString(PlatformJson{
-      {"operation", "upsert"}, {"record", record("c", "real", "prechecked", "3").to_dict()}}
-                                           .dump()));
+  file.write(QByteArray::fromStdString(
+      PlatformJson{{"operation", "upsert"},
+                   {"record", record("c", "real", LedgerStatus::Prechecked, "3").to_dict()}}
+          .dump()));
   file.close();
   auto third = reopen();
-  ASSERT_TRUE(third->append_record(record("d", "real", "prechecked", "4")).success);
+  ASSERT_TRUE(third->append_record(record("d", "real", LedgerStatus::Prechecked, "4")).success);
   QStringList ids;
   for (const auto& r : reopen()->load_records()) ids << r.execution_id;
   EXPECT_EQ(ids, (QStringList{"a", "b", "c", "d"}));
@@ -185,7 +194,7 @@ TEST_F(LedgerTest, ATornLastLineNeverSwallowsTheNextEvent) {
 
 TEST_F(LedgerTest, DuplicateRulesOfRealAndSimulationRecords) {
   const auto blocked_not_sent = [] {
-    auto r = record("old", "real", "blocked");
+    auto r = record("old", "real", LedgerStatus::Blocked);
     r.submit_stage = SubmitStage::NotSent;
     return r;
   };
@@ -196,19 +205,21 @@ TEST_F(LedgerTest, DuplicateRulesOfRealAndSimulationRecords) {
     bool accepted;
     const char* message;
   } cases[] = {
-      {"settled real", record("old", "real", "settled"), record("new"), false,
+      {"settled real", record("old", "real", LedgerStatus::Settled), record("new"), false,
        "同一方案、平台、玩法和期号已经存在执行记录，不能重复进入提交链路。"},
-      {"failed real", record("old", "real", "failed"), record("new"), false, nullptr},
-      {"cancelled real", record("old", "real", "cancelled"), record("new"), false, nullptr},
+      {"failed real", record("old", "real", LedgerStatus::Failed), record("new"), false, nullptr},
+      {"cancelled real", record("old", "real", LedgerStatus::Cancelled), record("new"), false,
+       nullptr},
       {"blocked real, proven unsent", blocked_not_sent(), record("new"), true, nullptr},
-      {"blocked real without attempt", record("old", "real", "blocked"), record("new"), false,
-       nullptr},
-      {"closed simulation", record("old", "simulation", "settled"), record("new", "simulation"),
+      {"blocked real without attempt", record("old", "real", LedgerStatus::Blocked), record("new"),
+       false, nullptr},
+      {"closed simulation", record("old", "simulation", LedgerStatus::Settled),
+       record("new", "simulation"), true, nullptr},
+      {"open simulation", record("old", "simulation", LedgerStatus::Prechecked),
+       record("new", "simulation"), false,
+       "同一方案、平台、玩法和期号已经存在未关闭执行记录，不能重复进入提交链路。"},
+      {"modes never collide", record("old", "simulation", LedgerStatus::Prechecked), record("new"),
        true, nullptr},
-      {"open simulation", record("old", "simulation", "prechecked"), record("new", "simulation"),
-       false, "同一方案、平台、玩法和期号已经存在未关闭执行记录，不能重复进入提交链路。"},
-      {"modes never collide", record("old", "simulation", "prechecked"), record("new"), true,
-       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,10 +248,10 @@ TEST_F(LedgerTest, AnIdIsAppendedOnce) {
     const auto again = ledger->append_record(record("a"), reject);
     EXPECT_FALSE(again.success);
     ASSERT_TRUE(again.duplicate_record.has_value());
-    EXPECT_EQ(again.duplicate_record->status, "submit_in_flight");
+    EXPECT_EQ(again.duplicate_record->status, LedgerStatus::SubmitInFlight);
   }
   ASSERT_EQ(reopen()->load_records().size(), 1u);
-  EXPECT_EQ(stored("a").status, "submit_in_flight");
+  EXPECT_EQ(stored("a").status, LedgerStatus::SubmitInFlight);
 }
 
 TEST_F(LedgerTest, LocalBetsAlwaysAppend) {
@@ -253,7 +264,7 @@ TEST_F(LedgerTest, LocalBetsAlwaysAppend) {
   ASSERT_TRUE(ledger->record_local_bet(bet).success);
   const auto second = ledger->record_local_bet(bet);
   ASSERT_TRUE(second.success);
-  EXPECT_EQ(second.record->status, "submitted");
+  EXPECT_EQ(second.record->status, LedgerStatus::Submitted);
   EXPECT_EQ(second.record->amount_text, "2");
   EXPECT_EQ(second.record->redacted_platform_summary["record_id_hint"], "R20***101");
   EXPECT_EQ(second.record->redacted_platform_summary["bet_content_length"], 5);
@@ -283,17 +294,17 @@ TEST_F(LedgerTest, AnErrorInsideABatchWritesNothing) {
   }),
                std::runtime_error);
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
-  EXPECT_EQ(ledger->get_record("a")->status, "prechecked");
+  EXPECT_EQ(ledger->get_record("a")->status, LedgerStatus::Prechecked);
 
   // Nested scopes write once, at the end of the outermost.
   ledger->batch_update([&] {
     ledger->batch_update([&] { ASSERT_TRUE(ledger->mark_submit_in_flight("a").success); });
     EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
-    ASSERT_TRUE(ledger->append_record(record("b", "real", "prechecked", "2")).success);
+    ASSERT_TRUE(ledger->append_record(record("b", "real", LedgerStatus::Prechecked, "2")).success);
     EXPECT_EQ(ledger->load_records().size(), 2u);
   });
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), before.count('\n') + 2);
-  EXPECT_EQ(stored("a").status, "submit_in_flight");
+  EXPECT_EQ(stored("a").status, LedgerStatus::SubmitInFlight);
 }
 
 TEST_F(LedgerTest, TwoObjectsOnTwoThreadsLoseNoAppend) {
@@ -302,9 +313,9 @@ TEST_F(LedgerTest, TwoObjectsOnTwoThreadsLoseNoAppend) {
   const auto writer = [this](int first) {
     BettingExecutionLedger own(ledger_fixture::journal_options(folder));
     for (int i = first; i < first + 40; ++i) {
-      ASSERT_TRUE(
-          own.append_record(record(QString::number(i), "real", "prechecked", QString::number(i)))
-              .success);
+      ASSERT_TRUE(own.append_record(record(QString::number(i), "real", LedgerStatus::Prechecked,
+                                           QString::number(i)))
+                      .success);
     }
   };
   std::thread a(writer, 0);
@@ -351,13 +362,14 @@ TEST_F(LedgerTest, ASecondProcessHoldingTheLedgerRefusesAndChangesNothing) {
   } catch (const LedgerBusyError& error) {
     EXPECT_EQ(error.消息(), "真实投注执行账本正在被另一个软件进程使用，请稍后重试。");
   }
-  EXPECT_THROW(ledger->append_record(record("b", "real", "prechecked", "2")), LedgerBusyError);
+  EXPECT_THROW(ledger->append_record(record("b", "real", LedgerStatus::Prechecked, "2")),
+               LedgerBusyError);
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
 
   child.closeWriteChannel();
   ASSERT_TRUE(child.waitForFinished(30000));
   ASSERT_TRUE(ledger->mark_submit_in_flight("a").success);
-  EXPECT_EQ(stored("a").status, "submit_in_flight");
+  EXPECT_EQ(stored("a").status, LedgerStatus::SubmitInFlight);
 }
 
 }  // namespace

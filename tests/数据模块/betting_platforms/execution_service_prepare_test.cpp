@@ -21,7 +21,7 @@ TEST_F(ExecutionServiceTest, APreparedRealOrderIsStoredPrecheckedWithItsSubmitCo
   EXPECT_EQ(prepared.feature_messages.size(), 14);
   ASSERT_TRUE(prepared.record);
   const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-  EXPECT_EQ(record.status, "prechecked");
+  EXPECT_EQ(record.status, LedgerStatus::Prechecked);
   EXPECT_EQ(record.account_fingerprint, QString(64, QLatin1Char('f')));
   EXPECT_EQ(record.account_mode, "1980");
   const PlatformJson context = record.redacted_platform_summary["submit_context"];
@@ -77,7 +77,7 @@ TEST_F(ExecutionServiceTest, RealBlockReasonsComeInTheirOrderEachOnce) {
   EXPECT_TRUE(balance.contains("当前余额 1.000 CNY"));
   EXPECT_EQ(prepared.message, "真实投注准备被阻断：" + prepared.blocked_reason);
   const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-  EXPECT_EQ(record.status, "blocked");
+  EXPECT_EQ(record.status, LedgerStatus::Blocked);
   EXPECT_TRUE(record.precheck_block_codes.contains("real_gate_blocked"));
 }
 
@@ -110,7 +110,7 @@ TEST_F(ExecutionServiceTest, ASecondRealPrepareOfTheSameOrderIsRefusedAndNotStor
   EXPECT_FALSE(second.success);
   ASSERT_TRUE(second.ledger_write);
   EXPECT_EQ(second.message, "真实投注准备被阻断：" + second.ledger_write->message);
-  EXPECT_EQ(second.record->status, "blocked");
+  EXPECT_EQ(second.record->status, LedgerStatus::Blocked);
   EXPECT_EQ(ledger->load_records().size(), 1u);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ExecutionServiceTest, ASimulatedFailedPreviewIsStoredBlockedAndSimulation
   EXPECT_EQ(prepared.message, "Velqua模拟可继续；当前平台订单预览未通过，不能进入真实投注。");
   EXPECT_EQ(prepared.blocked_reason, prepared.preview->messages.join("；"));
   const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-  EXPECT_EQ(record.status, "blocked");
+  EXPECT_EQ(record.status, LedgerStatus::Blocked);
   EXPECT_TRUE(record.precheck_block_codes.contains("real_gate_blocked"));
 }
 

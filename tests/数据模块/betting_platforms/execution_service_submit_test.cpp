@@ -1,4 +1,5 @@
 #include "execution_service_fixture.h"
+#include "数据模块/betting_platforms/real_execution_summary.h"
 
 #include <QFile>
 
@@ -12,7 +13,7 @@ using Fault = 投注平台仿真::路径故障;
 TEST_F(ExecutionServiceTest, TheInFlightMarkIsOnDiskBeforeTheWriteArrives) {
   const BettingExecutionPrepareResult prepared = prepare_real();
   const QString id = prepared.record->execution_id;
-  QString status_seen;
+  LedgerStatus status_seen = LedgerStatus::Draft;
   bool journal_says_in_flight = false;
   fake.设置处理器("/api/bet/add", [&](const 投注平台仿真::收到的请求&) {
     // What a second reader of the files sees while the platform handles the write.
@@ -29,14 +30,14 @@ TEST_F(ExecutionServiceTest, TheInFlightMarkIsOnDiskBeforeTheWriteArrives) {
       service->submit_prechecked_real_order(prepared, request);
   ASSERT_TRUE(result.success) << result.message.toStdString();
   EXPECT_EQ(writes(), 1u);
-  EXPECT_EQ(status_seen, "submit_in_flight");
+  EXPECT_EQ(status_seen, LedgerStatus::SubmitInFlight);
   EXPECT_TRUE(journal_says_in_flight);
   EXPECT_EQ(result.message, "真实订单已提交，并已完成订单状态查询回写。");
   EXPECT_FALSE(result.platform_order_hint.isEmpty());
   EXPECT_FALSE(result.platform_order_hint.contains("880001"));
   const BettingExecutionLedgerRecord record = stored(id);
   EXPECT_FALSE(record.platform_order_digest.isEmpty());
-  EXPECT_NE(record.status, "submit_in_flight");
+  EXPECT_NE(record.status, LedgerStatus::SubmitInFlight);
   // The issue was re-read right before the write, on the submit's line.
   const auto log = fake.请求记录();
   std::vector<std::string> paths;
@@ -58,7 +59,7 @@ TEST_F(ExecutionServiceTest, EveryFinalGateRefusesWithNothingSentAndNothingWritt
       {"not released", [](auto& p, auto&) { p.safe_to_submit_real = false; },
        "执行准备结果未放行真实提交。"},
       {"no record", [](auto& p, auto&) { p.record.reset(); }, "缺少执行账本记录。"},
-      {"already sent", [](auto& p, auto&) { p.record->status = "submit_in_flight"; },
+      {"already sent", [](auto& p, auto&) { p.record->status = LedgerStatus::SubmitInFlight; },
        "该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。"},
       {"draft not ready", [](auto& p, auto&) { p.preview->draft.submit_ready = false; },
        "平台订单草稿尚未达到可提交状态。"},
@@ -104,7 +105,7 @@ TEST_F(ExecutionServiceTest, EveryFinalGateRefusesWithNothingSentAndNothingWritt
                   .blocked_reason.startsWith("CNY余额不足，当前余额 0.100 CNY"));
   EXPECT_EQ(writes(), 0u);
   EXPECT_EQ(fake.请求次数("/api/game/open_time"), 0u);
-  EXPECT_EQ(stored(prepared.record->execution_id).status, "prechecked");
+  EXPECT_EQ(stored(prepared.record->execution_id).status, LedgerStatus::Prechecked);
 }
 
 TEST_F(ExecutionServiceTest, AChangedIssueRefusesProvablyUnsentSoTheSchemeMayBePreparedAgain) {
@@ -116,7 +117,7 @@ TEST_F(ExecutionServiceTest, AChangedIssueRefusesProvablyUnsentSoTheSchemeMayBeP
   EXPECT_EQ(result.blocked_reason,
             "平台当前期号已变化：预审期号 20261217101，当前期号 20261217102，本单不会提交。");
   EXPECT_EQ(writes(), 0u);
-  EXPECT_EQ(stored(prepared.record->execution_id).status, "blocked");
+  EXPECT_EQ(stored(prepared.record->execution_id).status, LedgerStatus::Blocked);
   EXPECT_TRUE(service->prepare_platform_execution(five_star_scheme(), real_request()).success);
 }
 
@@ -141,7 +142,7 @@ TEST_F(ExecutionServiceTest, ALostAnswerIsReceiptAmbiguousAndSettledByTheNextQue
     EXPECT_EQ(result.message, "真实提交请求异常，需要先只读查单确认平台是否形成订单。");
     EXPECT_EQ(writes(), 1u);
     const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-    EXPECT_EQ(record.status, "receipt_ambiguous");
+    EXPECT_EQ(record.status, LedgerStatus::ReceiptAmbiguous);
     // The same prepared order cannot go out again.
     fake.设置路径故障("/api/bet/add", Fault::无);
     EXPECT_FALSE(service->submit_prechecked_real_order(prepared, submit_request()).success);
@@ -152,7 +153,7 @@ TEST_F(ExecutionServiceTest, ALostAnswerIsReceiptAmbiguousAndSettledByTheNextQue
   orders_answer({"880001"});
   const auto records = ledger->load_records();
   const auto ambiguous = std::find_if(records.begin(), records.end(), [](const auto& r) {
-    return r.issue_no == kIssue && r.status == "receipt_ambiguous";
+    return r.issue_no == kIssue && r.status == LedgerStatus::ReceiptAmbiguous;
   });
   ASSERT_NE(ambiguous, records.end());
   const BettingExecutionOrderRefreshResult refreshed =
@@ -160,7 +161,58 @@ TEST_F(ExecutionServiceTest, ALostAnswerIsReceiptAmbiguousAndSettledByTheNextQue
   EXPECT_TRUE(refreshed.success) << refreshed.message.toStdString();
   EXPECT_TRUE(refreshed.matched) << refreshed.message.toStdString();
   EXPECT_EQ(refreshed.message, "平台订单状态已复核并回写执行账本。");
-  EXPECT_NE(stored(ambiguous->execution_id).status, "receipt_ambiguous");
+  EXPECT_NE(stored(ambiguous->execution_id).status, LedgerStatus::ReceiptAmbiguous);
+}
+
+// The stored status decides again after a restart: a write whose answer was
+// lost stays locked, also when a later version wrote a status word of its
+// own over it; the read-only query then says what the order is.
+TEST_F(ExecutionServiceTest, AReloadedStatusKeepsTheSentOrderLocked) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  const QString id = prepared.record->execution_id;
+  fake.设置路径故障("/api/bet/add", Fault::断开);
+  RealOrderSubmitRequest request = submit_request();
+  request.timeout_seconds = 1;
+  EXPECT_FALSE(service->submit_prechecked_real_order(prepared, request).success);
+  fake.设置路径故障("/api/bet/add", Fault::无);
+  ASSERT_EQ(writes(), 1u);
+  QByteArray journal = ledger_fixture::file_bytes(ledger->journal_path());
+  ASSERT_TRUE(journal.contains(R"("status":"receipt_ambiguous")"));
+  journal.replace(R"("status":"receipt_ambiguous")", R"("status":"Awaiting_Platform_Audit")");
+  journal.replace(R"("query_status":"receipt_ambiguous")", R"("query_status":"")");
+  ledger_fixture::write_bytes(ledger->journal_path(), journal);
+  const auto restart = [&] {
+    ledger = std::make_shared<BettingExecutionLedger>(ledger_fixture::journal_options(dir.path()));
+    service = make_service();
+  };
+  restart();
+  const BettingExecutionLedgerRecord reloaded = stored(id);
+  EXPECT_EQ(reloaded.status, LedgerStatus::Unknown);
+  EXPECT_TRUE(reloaded.is_open());
+  EXPECT_EQ(summarize_real_execution(ledger->load_records()).open_count, 1);
+  EXPECT_FALSE(service->submit_prechecked_real_order(prepared, submit_request()).success);
+  EXPECT_FALSE(service->prepare_platform_execution(five_star_scheme(), real_request()).success);
+  EXPECT_EQ(writes(), 1u);
+  EXPECT_TRUE(
+      ledger_fixture::file_bytes(ledger->journal_path()).contains("Awaiting_Platform_Audit"));
+
+  orders_answer({"880001"});
+  const std::size_t queries = fake.请求次数("/api/log/bets");
+  const BettingExecutionOrderRefreshResult refreshed =
+      service->refresh_real_order_status(reloaded, "l0");
+  EXPECT_TRUE(refreshed.matched) << refreshed.message.toStdString();
+  EXPECT_GT(fake.请求次数("/api/log/bets"), queries);
+  ASSERT_TRUE(refreshed.record);
+  EXPECT_EQ(refreshed.record->status, LedgerStatus::Confirmed);
+  restart();
+  // Drawn without its amounts yet: taken by the platform, still followed.
+  const BettingExecutionLedgerRecord taken = stored(id);
+  EXPECT_EQ(taken.status, LedgerStatus::Confirmed);
+  EXPECT_EQ(taken.to_dict()["status"], "confirmed");
+  EXPECT_EQ(taken.fact_state(), PlatformExecutionFactState::Accepted);
+  EXPECT_TRUE(taken.is_open());
+  EXPECT_FALSE(service->prepare_platform_execution(five_star_scheme(), real_request()).success);
+  EXPECT_EQ(writes(), 1u);
 }
 
 TEST_F(ExecutionServiceTest, ARefusalIsClassifiedAndBookedFailed) {
@@ -174,7 +226,7 @@ TEST_F(ExecutionServiceTest, ARefusalIsClassifiedAndBookedFailed) {
       "真实提交未完成：平台拒绝本单：当前币种余额不足。请切换币种、充值或降低投注金额后再试。");
   EXPECT_EQ(writes(), 1u);
   const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-  EXPECT_EQ(record.status, "failed");
+  EXPECT_EQ(record.status, LedgerStatus::Failed);
 }
 
 TEST_F(ExecutionServiceTest, ABusyRefusalIsRetriedOnceOnlyAfterAQueryFoundNoOrder) {
@@ -223,7 +275,7 @@ TEST_F(ExecutionServiceTest, ABusyRefusalIsRetriedOnceOnlyAfterAQueryFoundNoOrde
     EXPECT_EQ(std::count_if(records.begin(), records.end(),
                             [&](const auto& r) { return r.issue_no.toStdString() == number; }),
               1);
-    EXPECT_EQ(stored(prepared.record->execution_id).status, "failed");
+    EXPECT_EQ(stored(prepared.record->execution_id).status, LedgerStatus::Failed);
   }
 }
 
@@ -246,7 +298,7 @@ TEST_F(ExecutionServiceTest, AQueueTimeOutBlocksWithNothingSent) {
   EXPECT_TRUE(result.message.startsWith("真实提交未执行：")) << result.message.toStdString();
   EXPECT_EQ(writes(), 0u);
   EXPECT_EQ(fake.请求次数("/api/game/open_time"), 0u);
-  EXPECT_EQ(stored(prepared.record->execution_id).status, "blocked");
+  EXPECT_EQ(stored(prepared.record->execution_id).status, LedgerStatus::Blocked);
 }
 
 TEST_F(ExecutionServiceTest, CancelIsRefusedFirstWhileTheProductHasNoCancel) {
@@ -296,7 +348,7 @@ TEST_F(ExecutionServiceTest,
   EXPECT_FALSE(sent.query_snapshot);
   EXPECT_EQ(fake.请求次数("/api/log/bets"), 0u);
   const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-  EXPECT_EQ(record.status, "accepted_wait_draw");
+  EXPECT_EQ(record.status, LedgerStatus::AcceptedWaitDraw);
   // A second submit of the same prepared order is refused before the wire.
   EXPECT_FALSE(service->submit_prechecked_real_order(prepared, submit_request()).success);
   EXPECT_EQ(writes(), 1u);

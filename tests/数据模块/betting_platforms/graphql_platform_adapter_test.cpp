@@ -493,7 +493,7 @@ class GraphqlServiceSubmitTest : public GraphqlOrderTest {
 
   BettingExecutionPrepareResult prepared(const QString& id) {
     BettingExecutionLedgerRecord record =
-        ledger_fixture::record(id, "real", "prechecked", "20261217-0931");
+        ledger_fixture::record(id, "real", LedgerStatus::Prechecked, "20261217-0931");
     record.platform_id = "ruifeng";
     record.game_id = "376";
     record.rule_id = "22";
@@ -543,25 +543,29 @@ TEST_F(GraphqlServiceSubmitTest, TheLedgerBooksWhatTheAnswerToTheWriteProves) {
     const char* name;
     int status;
     json body;
-    const char* ledger_status;
+    LedgerStatus ledger_status;
     const char* category;  // of a booked refusal
   };
   const std::vector<Case> cases = {
       {"the session dies at the write",
        200,
        {{"data", nullptr}, {"errors", expired}},
-       "failed",
+       LedgerStatus::Failed,
        "session_invalid"},
       {"maintenance",
        200,
        {{"data", nullptr}, {"errors", busy}},
-       "failed",
+       LedgerStatus::Failed,
        "temporary_unavailable"},
-      {"errors at 503", 503, {{"data", nullptr}, {"errors", busy}}, "receipt_ambiguous", ""},
+      {"errors at 503",
+       503,
+       {{"data", nullptr}, {"errors", busy}},
+       LedgerStatus::ReceiptAmbiguous,
+       ""},
       {"a partly taken batch",
        200,
        {{"data", {{"AddLotteryOrders", {{"order_ids", {"Y1"}}}}}}, {"errors", busy}},
-       "receipt_ambiguous",
+       LedgerStatus::ReceiptAmbiguous,
        ""},
   };
   int n = 0;

@@ -13,7 +13,8 @@ std::vector<BettingExecutionLedgerRecord> hot_records(int count, int safe) {
   std::vector<BettingExecutionLedgerRecord> records;
   for (int i = 0; i < count; ++i) {
     auto r = record(QStringLiteral("r%1").arg(i, 4, 10, QLatin1Char('0')), "real",
-                    i < safe ? "settled" : "accepted_wait_draw", QString::number(i));
+                    i < safe ? LedgerStatus::Settled : LedgerStatus::AcceptedWaitDraw,
+                    QString::number(i));
     records.push_back(r);
   }
   return records;
@@ -26,7 +27,7 @@ QStringList archive_files(const BettingExecutionLedger& ledger, const char* patt
 TEST_F(LedgerTest, CompactionArchivesTheOldestSafeRecords) {
   auto records = hot_records(3000, 800);
   // A blocked order that provably never left: archived, its key stays free.
-  records[799].status = "blocked";
+  records[799].status = LedgerStatus::Blocked;
   records[799].created_at = "2025-01-01T00:00:00";
   records[799].submit_stage = SubmitStage::NotSent;
   ledger->save_records(records);
@@ -34,7 +35,8 @@ TEST_F(LedgerTest, CompactionArchivesTheOldestSafeRecords) {
 
   auto later = reopen();
   ASSERT_EQ(later->load_records().size(), 3000u);
-  ASSERT_TRUE(later->append_record(record("new", "real", "prechecked", "new-issue")).success);
+  ASSERT_TRUE(
+      later->append_record(record("new", "real", LedgerStatus::Prechecked, "new-issue")).success);
   const auto hot = later->load_records();
   ASSERT_EQ(hot.size(), 2500u);
   EXPECT_EQ(ledger_fixture::file_bytes(later->journal_path()), QByteArray());
@@ -54,13 +56,14 @@ TEST_F(LedgerTest, CompactionArchivesTheOldestSafeRecords) {
 
   // An archived settled order still blocks its key for a real submit, in any later run.
   auto again = reopen();
-  const auto duplicate = again->append_record(record("dup", "real", "prechecked", "0"));
+  const auto duplicate = again->append_record(record("dup", "real", LedgerStatus::Prechecked, "0"));
   EXPECT_FALSE(duplicate.success);
   ASSERT_TRUE(duplicate.duplicate_record.has_value());
   EXPECT_EQ(duplicate.duplicate_record->execution_id, "archived_duplicate");
-  EXPECT_EQ(duplicate.duplicate_record->status, "settled");
+  EXPECT_EQ(duplicate.duplicate_record->status, LedgerStatus::Settled);
   // The unsent one's key is free.
-  EXPECT_TRUE(again->append_record(record("free", "real", "prechecked", "799")).success);
+  EXPECT_TRUE(
+      again->append_record(record("free", "real", LedgerStatus::Prechecked, "799")).success);
 }
 
 TEST_F(LedgerTest, TheJournalIsEmptiedOnlyOnceTheNewSnapshotIsOnTheDisk) {
@@ -69,21 +72,22 @@ TEST_F(LedgerTest, TheJournalIsEmptiedOnlyOnceTheNewSnapshotIsOnTheDisk) {
   ASSERT_TRUE(QDir().mkpath(ledger->snapshot_path()));
   auto later = reopen();
   later->load_records();
-  EXPECT_THROW(later->append_record(record("new", "real", "prechecked", "new-issue")),
+  EXPECT_THROW(later->append_record(record("new", "real", LedgerStatus::Prechecked, "new-issue")),
                LedgerWriteError);
   // Nothing is lost: the journal still holds every record and the new one.
   ASSERT_TRUE(QDir().rmdir(ledger->snapshot_path()));
   auto after = reopen();
   EXPECT_EQ(after->load_records().size(), 3001u);
   EXPECT_EQ(after->load_all_records().size(), 3001u);
-  EXPECT_EQ(after->get_record("new")->status, "prechecked");
+  EXPECT_EQ(after->get_record("new")->status, LedgerStatus::Prechecked);
 }
 
 TEST_F(LedgerTest, FewSafeRecordsLeaveTheHotPartAboveTheLimit) {
   ledger->save_records(hot_records(3000, 5));
   auto later = reopen();
   later->load_records();
-  ASSERT_TRUE(later->append_record(record("new", "real", "prechecked", "new-issue")).success);
+  ASSERT_TRUE(
+      later->append_record(record("new", "real", LedgerStatus::Prechecked, "new-issue")).success);
   EXPECT_EQ(later->load_records().size(), 2996u);
   EXPECT_EQ(later->load_archived_records().size(), 5u);
 }
@@ -96,10 +100,11 @@ TEST_F(LedgerTest, RecordsOfThisRunAndOpenReviewsStayHot) {
   // Every record made by this object: none was present at its first load.
   small.load_records();
   for (int i = 0; i < 21; ++i) {
-    ASSERT_TRUE(
-        small
-            .append_record(record(QString::number(i), "real", "settled", QString::number(i)), false)
-            .success);
+    ASSERT_TRUE(small
+                    .append_record(record(QString::number(i), "real", LedgerStatus::Settled,
+                                          QString::number(i)),
+                                   false)
+                    .success);
   }
   EXPECT_EQ(small.load_records().size(), 21u);
   EXPECT_TRUE(small.load_archived_records().empty());
@@ -109,7 +114,8 @@ TEST_F(LedgerTest, RecordsOfThisRunAndOpenReviewsStayHot) {
   small.save_records(records);
   BettingExecutionLedger next(options);
   next.load_records();
-  ASSERT_TRUE(next.append_record(record("x", "simulation", "submitted", "x"), false).success);
+  ASSERT_TRUE(
+      next.append_record(record("x", "simulation", LedgerStatus::Submitted, "x"), false).success);
   const auto archived = next.load_archived_records();
   EXPECT_EQ(archived.size(), 12u);
   for (const auto& r : archived) EXPECT_NE(r.execution_id, "0") << "a pending review stays hot";

@@ -1,8 +1,11 @@
+#include "common/json_file.h"
 #include "execution_ledger_fixture.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -16,7 +19,7 @@ TEST_F(LedgerTest, InFlightMarkIsOnTheDiskWhenItReturns) {
   EXPECT_EQ(marked.message, "真实提交已先写入防重复账本。");
   // A fresh reader of the files, as a crash right now would leave them.
   const auto on_disk = stored("a");
-  EXPECT_EQ(on_disk.status, "submit_in_flight");
+  EXPECT_EQ(on_disk.status, LedgerStatus::SubmitInFlight);
   EXPECT_EQ(on_disk.query_status, "submit_in_flight");
   EXPECT_EQ(on_disk.request_state, SubmitRequestState::Unknown);
   EXPECT_EQ(on_disk.to_dict()["redacted_platform_summary"]["submit_in_flight"]["request_state"],
@@ -27,17 +30,19 @@ TEST_F(LedgerTest, InFlightMarkIsOnTheDiskWhenItReturns) {
   const auto again = ledger->mark_submit_in_flight("a");
   EXPECT_FALSE(again.success);
   EXPECT_EQ(again.message, "该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。");
-  ASSERT_TRUE(ledger->append_record(record("s", "simulation", "prechecked", "9")).success);
+  ASSERT_TRUE(
+      ledger->append_record(record("s", "simulation", LedgerStatus::Prechecked, "9")).success);
   const auto simulated = ledger->mark_submit_in_flight("s");
   EXPECT_EQ(simulated.message, "只有真实投注记录才能进入平台提交链路。");
   EXPECT_FALSE(simulated.record.has_value());
 }
 
 TEST_F(LedgerTest, BatchInFlightMarksAllOrNone) {
-  ASSERT_TRUE(ledger->append_record(record("a", "real", "prechecked", "1")).success);
-  ASSERT_TRUE(ledger->append_record(record("b", "real", "prechecked", "2")).success);
-  ASSERT_TRUE(ledger->append_record(record("c", "real", "failed", "3")).success);
-  ASSERT_TRUE(ledger->append_record(record("s", "simulation", "prechecked", "4")).success);
+  ASSERT_TRUE(ledger->append_record(record("a", "real", LedgerStatus::Prechecked, "1")).success);
+  ASSERT_TRUE(ledger->append_record(record("b", "real", LedgerStatus::Prechecked, "2")).success);
+  ASSERT_TRUE(ledger->append_record(record("c", "real", LedgerStatus::Failed, "3")).success);
+  ASSERT_TRUE(
+      ledger->append_record(record("s", "simulation", LedgerStatus::Prechecked, "4")).success);
   const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
   const struct {
     QStringList ids;
@@ -54,14 +59,14 @@ TEST_F(LedgerTest, BatchInFlightMarksAllOrNone) {
     EXPECT_EQ(result.message, c.message);
   }
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
-  EXPECT_EQ(stored("a").status, "prechecked");
+  EXPECT_EQ(stored("a").status, LedgerStatus::Prechecked);
 
   const auto marked = ledger->mark_submit_batch_in_flight({"a", " b", "a"});
   ASSERT_TRUE(marked.success);
   EXPECT_EQ(marked.message, "已为 2 个真实方案写入防重复账本。");
   for (const char* id : {"a", "b"}) {
     const auto r = stored(id);
-    EXPECT_EQ(r.status, "submit_in_flight");
+    EXPECT_EQ(r.status, LedgerStatus::SubmitInFlight);
     EXPECT_EQ(r.redacted_platform_summary["submit_in_flight"]["batch_member_count"], 2);
   }
 }
@@ -69,24 +74,25 @@ TEST_F(LedgerTest, BatchInFlightMarksAllOrNone) {
 TEST_F(LedgerTest, SubmitAttemptStates) {
   const struct {
     bool success, sent, received, ambiguous;
-    const char* status;
+    LedgerStatus status;
     const char* source;
     const char* message;
   } cases[] = {
-      {true, false, true, false, "accepted_wait_draw", "submit_attempt",
+      {true, false, true, false, LedgerStatus::AcceptedWaitDraw, "submit_attempt",
        "真实提交结果已写入执行账本。"},
-      {false, true, false, false, "receipt_ambiguous", "receipt_ambiguous",
+      {false, true, false, false, LedgerStatus::ReceiptAmbiguous, "receipt_ambiguous",
        "真实提交失败结果已写入执行账本。"},
-      {false, true, true, true, "receipt_ambiguous", "receipt_ambiguous", nullptr},
-      {false, true, true, false, "failed", "submit_attempt", nullptr},
-      {false, false, true, false, "blocked", "pre_submit_blocked",
+      {false, true, true, true, LedgerStatus::ReceiptAmbiguous, "receipt_ambiguous", nullptr},
+      {false, true, true, false, LedgerStatus::Failed, "submit_attempt", nullptr},
+      {false, false, true, false, LedgerStatus::Blocked, "pre_submit_blocked",
        "真实提交前未执行结果已写入执行账本。"},
   };
   int n = 0;
   for (const auto& c : cases) {
     const QString id = QStringLiteral("x%1").arg(n);
     ASSERT_TRUE(
-        ledger->append_record(record(id, "real", "prechecked", QString::number(n++))).success);
+        ledger->append_record(record(id, "real", LedgerStatus::Prechecked, QString::number(n++)))
+            .success);
     SubmitAttempt attempt;
     attempt.success = c.success;
     attempt.request_sent = c.sent;
@@ -99,7 +105,7 @@ TEST_F(LedgerTest, SubmitAttemptStates) {
     }
     const auto r = stored(id);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.query_status, c.status);
+    EXPECT_EQ(r.query_status, ledger_status_word(c.status));
     EXPECT_EQ(r.redacted_platform_summary["manual_review"]["required"], false);
     EXPECT_EQ(r.redacted_platform_summary["manual_review"]["source"], c.source);
     EXPECT_EQ(r.submit_stage, c.success || c.sent ? SubmitStage::Sent : SubmitStage::NotSent);
@@ -117,13 +123,13 @@ TEST_F(LedgerTest, AnInFlightRecordCannotBeRelabelledAsNeverSent) {
   EXPECT_FALSE(refused.success);
   EXPECT_EQ(refused.message,
             "该记录已经进入平台提交链路，不能降级为“提交前未发送”；必须先只读查单。");
-  EXPECT_EQ(stored("a").status, "submit_in_flight");
+  EXPECT_EQ(stored("a").status, LedgerStatus::SubmitInFlight);
   EXPECT_FALSE(record_confirms_platform_write_not_sent(stored("a")));
 
   unsent.allow_in_flight_clear = true;
   ASSERT_TRUE(ledger->record_submit_attempt("a", unsent).success);
   const auto r = stored("a");
-  EXPECT_EQ(r.status, "blocked");
+  EXPECT_EQ(r.status, LedgerStatus::Blocked);
   EXPECT_FALSE(r.precheck_messages.contains("平台写请求即将发起，回执返回前订单状态未知。"));
   EXPECT_EQ(r.request_state, SubmitRequestState::BlockedBeforeSend);
   EXPECT_TRUE(record_confirms_platform_write_not_sent(r));
@@ -132,8 +138,10 @@ TEST_F(LedgerTest, AnInFlightRecordCannotBeRelabelledAsNeverSent) {
 }
 
 TEST_F(LedgerTest, SubmitAttemptKeepsDigestsAndHintsOnly) {
-  ASSERT_TRUE(ledger->append_record(record("a", "real", "submit_in_flight", "1")).success);
-  ASSERT_TRUE(ledger->append_record(record("b", "real", "submit_in_flight", "2")).success);
+  ASSERT_TRUE(
+      ledger->append_record(record("a", "real", LedgerStatus::SubmitInFlight, "1")).success);
+  ASSERT_TRUE(
+      ledger->append_record(record("b", "real", LedgerStatus::SubmitInFlight, "2")).success);
   SubmitAttempt attempt;
   attempt.success = true;
   attempt.platform_order_ids = {"ORDER-AAAA-1", "ORDER-BBBB-2"};
@@ -161,16 +169,19 @@ TEST_F(LedgerTest, SubmitAttemptKeepsDigestsAndHintsOnly) {
 }
 
 TEST_F(LedgerTest, SyncDelayCancelAndReviews) {
-  ASSERT_TRUE(ledger->append_record(record("none", "real", "receipt_ambiguous", "1")).success);
-  auto with_ref = record("ref", "real", "accepted_wait_draw", "2");
+  ASSERT_TRUE(
+      ledger->append_record(record("none", "real", LedgerStatus::ReceiptAmbiguous, "1")).success);
+  auto with_ref = record("ref", "real", LedgerStatus::AcceptedWaitDraw, "2");
   with_ref.platform_order_digest = "abc";
   ASSERT_TRUE(ledger->append_record(with_ref).success);
-  ASSERT_TRUE(ledger->append_record(record("done", "real", "settled", "3")).success);
-  EXPECT_EQ(ledger->mark_order_sync_pending("none", "").record->status, "receipt_ambiguous");
-  EXPECT_EQ(ledger->mark_order_sync_pending("ref", "同步中").record->status, "settlement_pending");
+  ASSERT_TRUE(ledger->append_record(record("done", "real", LedgerStatus::Settled, "3")).success);
+  EXPECT_EQ(ledger->mark_order_sync_pending("none", "").record->status,
+            LedgerStatus::ReceiptAmbiguous);
+  EXPECT_EQ(ledger->mark_order_sync_pending("ref", "同步中").record->status,
+            LedgerStatus::SettlementPending);
   const auto settled = ledger->mark_order_sync_pending("done", "x");
   EXPECT_EQ(settled.message, "订单已经确认终态，无需改写为同步等待。");
-  EXPECT_EQ(stored("done").status, "settled");
+  EXPECT_EQ(stored("done").status, LedgerStatus::Settled);
 
   // A failed cancel without message leaves the review; with one it requires it.
   const auto before = stored("ref").redacted_platform_summary["manual_review"];
@@ -182,13 +193,13 @@ TEST_F(LedgerTest, SyncDelayCancelAndReviews) {
 
   // A settled record keeps its status; an accepted one becomes "unknown".
   ASSERT_TRUE(ledger->mark_manual_review_required("done", "对账不一致").success);
-  EXPECT_EQ(stored("done").status, "settled");
+  EXPECT_EQ(stored("done").status, LedgerStatus::Settled);
   EXPECT_TRUE(stored("done").manual_review_required());
   EXPECT_TRUE(stored("done").precheck_messages.contains("需要人工复核：对账不一致"));
-  auto accepted = record("acc", "real", "accepted_wait_draw", "4");
+  auto accepted = record("acc", "real", LedgerStatus::AcceptedWaitDraw, "4");
   ASSERT_TRUE(ledger->append_record(accepted).success);
   ASSERT_TRUE(ledger->mark_manual_review_required("acc", "x").success);
-  EXPECT_EQ(stored("acc").status, "unknown");
+  EXPECT_EQ(stored("acc").status, LedgerStatus::Unknown);
 
   const auto resolved = ledger->mark_manual_review_resolved("done");
   EXPECT_EQ(resolved.message, "执行记录人工复核已解除。");
@@ -198,11 +209,11 @@ TEST_F(LedgerTest, SyncDelayCancelAndReviews) {
   EXPECT_EQ(ledger->mark_manual_review_resolved("done").message, "执行记录当前不需要人工复核。");
 
   ASSERT_TRUE(ledger->record_cancel_attempt("acc", true, "已撤").success);
-  EXPECT_EQ(stored("acc").status, "cancelled");
+  EXPECT_EQ(stored("acc").status, LedgerStatus::Cancelled);
 }
 
 TEST_F(LedgerTest, NotesAreBoundedAndUnique) {
-  ASSERT_TRUE(ledger->append_record(record("a", "real", "accepted_wait_draw")).success);
+  ASSERT_TRUE(ledger->append_record(record("a", "real", LedgerStatus::AcceptedWaitDraw)).success);
   const QString long_note = QString(200, QChar(u'长'));
   ASSERT_TRUE(ledger->mark_order_sync_pending("a", long_note).success);
   ASSERT_TRUE(ledger->mark_order_sync_pending("a", long_note).success);
@@ -212,7 +223,7 @@ TEST_F(LedgerTest, NotesAreBoundedAndUnique) {
 
 TEST(LedgerRecordProof, RecordConfirmsPlatformWriteNotSent) {
   const auto base = [] {
-    auto r = record("a", "real", "blocked");
+    auto r = record("a", "real", LedgerStatus::Blocked);
     r.redacted_platform_summary["last_submit_attempt"] = {{"request_sent", false}};
     // As the file holds it: the words become the record's typed states.
     return BettingExecutionLedgerRecord::from_dict(r.to_dict());
@@ -235,7 +246,7 @@ TEST(LedgerRecordProof, RecordConfirmsPlatformWriteNotSent) {
   auto review = base();
   review.redacted_platform_summary["manual_review"] = {{"required", true}};
   auto failed = base();
-  failed.status = "failed";
+  failed.status = LedgerStatus::Failed;
   for (const auto& r :
        {simulation, no_attempt, missing_flag, ambiguous, in_flight, reference, review, failed}) {
     EXPECT_FALSE(record_confirms_platform_write_not_sent(r)) << r.to_dict().dump();
@@ -243,11 +254,11 @@ TEST(LedgerRecordProof, RecordConfirmsPlatformWriteNotSent) {
 }
 
 TEST(LedgerRecordRead, RepairsOnLoad) {
-  auto legacy = record("a", "real", "failed");
+  auto legacy = record("a", "real", LedgerStatus::Failed);
   legacy.query_status = "unknown";
   legacy.precheck_messages = {"平台当前期号已变化", "需要人工复核：旧"};
   const auto migrated = BettingExecutionLedgerRecord::from_dict(legacy.to_dict());
-  EXPECT_EQ(migrated.status, "blocked");
+  EXPECT_EQ(migrated.status, LedgerStatus::Blocked);
   EXPECT_EQ(migrated.query_status, "");
   EXPECT_EQ(migrated.submit_stage, SubmitStage::NotSent);
   EXPECT_EQ(migrated.to_dict()["redacted_platform_summary"]["last_submit_attempt"]["request_sent"],
@@ -258,7 +269,7 @@ TEST(LedgerRecordRead, RepairsOnLoad) {
       migrated.precheck_messages.contains("提交前未执行：旧版记录确认没有调用平台提交接口。"));
   EXPECT_FALSE(migrated.precheck_messages.contains("需要人工复核：旧"));
 
-  auto counted = record("b", "real", "accepted_wait_draw");
+  auto counted = record("b", "real", LedgerStatus::AcceptedWaitDraw);
   counted.platform_order_count = 1;
   counted.redacted_platform_summary["last_submit_attempt"] = {
       {"summary", {{"returned_order_count", 3}}}};
@@ -271,11 +282,128 @@ TEST(LedgerRecordRead, RepairsOnLoad) {
 
   const auto defaults = BettingExecutionLedgerRecord::from_dict({{"execution_id", "c"}});
   EXPECT_EQ(defaults.mode, "simulation");
-  EXPECT_EQ(defaults.status, "draft");
+  EXPECT_EQ(defaults.status, LedgerStatus::Draft);
   EXPECT_EQ(defaults.multiple, 1);
   const auto round_trip = BettingExecutionLedgerRecord::from_dict(counted.to_dict());
   EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(round_trip.to_dict()), round_trip);
   EXPECT_EQ(round_trip.to_dict().size(), 36u);
+}
+
+// Every status goes to the file as its word and comes back; older files in
+// any case or spacing load; a word no version of ours wrote stays open and
+// queried, and goes back to the file as it was.
+TEST(LedgerRecordRead, StatusWordsRoundTrip) {
+  using S = LedgerStatus;
+  const struct {
+    const char* stored;
+    S status;
+    const char* written;
+  } cases[] = {
+      {"draft", S::Draft, "draft"},
+      {"prechecked", S::Prechecked, "prechecked"},
+      {"blocked", S::Blocked, "blocked"},
+      {"submit_in_flight", S::SubmitInFlight, "submit_in_flight"},
+      {"submitted", S::Submitted, "submitted"},
+      {"accepted_wait_draw", S::AcceptedWaitDraw, "accepted_wait_draw"},
+      {"confirmed", S::Confirmed, "confirmed"},
+      {"settlement_pending", S::SettlementPending, "settlement_pending"},
+      {"receipt_ambiguous", S::ReceiptAmbiguous, "receipt_ambiguous"},
+      {"unknown", S::Unknown, "unknown"},
+      {"failed", S::Failed, "failed"},
+      {"settled", S::Settled, "settled"},
+      {"cancelled", S::Cancelled, "cancelled"},
+      {" Settled ", S::Settled, "settled"},
+      {"SUBMIT_IN_FLIGHT", S::SubmitInFlight, "submit_in_flight"},
+      {"\tPrechecked\n", S::Prechecked, "prechecked"},
+      {"partially_settled", S::Unknown, "partially_settled"},
+      {" Awaiting Audit ", S::Unknown, " Awaiting Audit "},
+      {"", S::Unknown, "unknown"},
+      {"   ", S::Unknown, "unknown"},
+  };
+  std::set<S> seen;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    PlatformJson stored = record("a", "real", S::Prechecked).to_dict();
+    stored["status"] = c.stored;
+    const auto read = BettingExecutionLedgerRecord::from_dict(stored);
+    EXPECT_EQ(read.status, c.status);
+    const PlatformJson written = read.to_dict();
+    EXPECT_EQ(written["status"], c.written);
+    EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(written), read);
+    if (parse_ledger_status(QString::fromUtf8(c.stored)) == c.status) seen.insert(c.status);
+  }
+  EXPECT_EQ(seen.size(), std::size_t(S::Cancelled) + 1) << "every status is in the table";
+  PlatformJson missing = record("a").to_dict();
+  missing.erase("status");
+  EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(missing).status, S::Draft);
+}
+
+TEST(LedgerRecordRead, AForeignStatusWordKeepsTheOrderOpenAndComesBackWhole) {
+  // A sent real order as a later version might leave it.
+  auto sent = record("a", "real", LedgerStatus::ReceiptAmbiguous);
+  sent.query_status.clear();
+  sent.request_state = SubmitRequestState::ReturnedFailure;
+  sent.submit_stage = SubmitStage::Sent;
+  sent.redacted_platform_summary["last_submit_attempt"] = {{"response_received", false}};
+  PlatformJson stored = sent.to_dict();
+  stored["status"] = "Partially_Settled";
+  const auto read = BettingExecutionLedgerRecord::from_dict(stored);
+  EXPECT_EQ(read.status, LedgerStatus::Unknown);
+  EXPECT_TRUE(read.is_open());
+  EXPECT_EQ(read.fact_state(), PlatformExecutionFactState::ReceiptAmbiguous);
+  EXPECT_TRUE(build_execution_fact(read.status, read.query_status).requires_platform_query);
+  EXPECT_TRUE(record_entered_write_path(read));
+  EXPECT_FALSE(record_confirms_platform_write_not_sent(read));
+  EXPECT_EQ(read.to_dict(), stored);
+  // Our own change of the status replaces the word; a review keeps it.
+  auto reviewed = read;
+  reviewed.set_status(LedgerStatus::Unknown);
+  EXPECT_EQ(reviewed.to_dict()["status"], "Partially_Settled");
+  auto settled = read;
+  settled.set_status(LedgerStatus::Settled);
+  EXPECT_EQ(settled.to_dict()["status"], "settled");
+  settled.set_status(LedgerStatus::Unknown);
+  EXPECT_EQ(settled.to_dict()["status"], "unknown");
+}
+
+TEST_F(LedgerTest, AFileWithAForeignStatusLoadsOpenAndKeepsItsWord) {
+  const QString path = QDir(folder).filePath("older.json");
+  BettingExecutionLedgerOptions options;
+  options.file_path = path;
+  auto foreign = record("a", "real", LedgerStatus::AcceptedWaitDraw);
+  foreign.query_status.clear();
+  PlatformJson stored = foreign.to_dict();
+  stored["status"] = "awaiting_audit";
+  ledger_fixture::write_bytes(
+      path, QByteArray::fromStdString(
+                PlatformJson{{"schema_version", "smart_betting_platform_execution_ledger.v2"},
+                             {"records", PlatformJson::array({stored})}}
+                    .dump()));
+  BettingExecutionLedger older(options);
+  const auto loaded = older.get_record("a");
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->is_open());
+  // The order's key stays taken, in real and in simulation mode.
+  const auto again = older.append_record(record("b", "real", LedgerStatus::Prechecked));
+  EXPECT_FALSE(again.success);
+  ASSERT_TRUE(again.duplicate_record);
+  EXPECT_EQ(again.duplicate_record->execution_id, "a");
+  auto simulation = record("s", "simulation");
+  PlatformJson simulated = simulation.to_dict();
+  simulated["status"] = "awaiting_audit";
+  ASSERT_TRUE(older.append_record(BettingExecutionLedgerRecord::from_dict(simulated)).success);
+  EXPECT_FALSE(older.append_record(record("t", "simulation")).success);
+  EXPECT_FALSE(older.mark_submit_in_flight("a").success);
+  // A full rewrite for another record puts the record back as it was read.
+  const auto on_disk = [&](int index) {
+    return json_file::read(older.snapshot_path()).值["records"][index];
+  };
+  EXPECT_EQ(on_disk(0), stored);
+  EXPECT_EQ(on_disk(1)["status"], "awaiting_audit");
+  // Our own step, a confirmed cancel, writes our word.
+  ASSERT_TRUE(older.record_cancel_attempt("a", true).success);
+  EXPECT_EQ(on_disk(0)["status"], "cancelled");
+  EXPECT_FALSE(older.get_record("a")->is_open());
 }
 
 TEST(LedgerAmounts, DecimalTexts) {
@@ -303,9 +431,9 @@ TEST(LedgerRecordAmounts, PricingAmount) {
 }
 
 TEST_F(LedgerTest, LatestRecordBySummary) {
-  auto first = record("a", "real", "settled", "1");
+  auto first = record("a", "real", LedgerStatus::Settled, "1");
   first.amount_text = "4";
-  auto second = record("b", "real", "settled", "1");
+  auto second = record("b", "real", LedgerStatus::Settled, "1");
   second.amount_text = "4";
   second.execution_id = "b";
   second.rule_id = "r2";

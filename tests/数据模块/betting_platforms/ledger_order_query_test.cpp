@@ -34,7 +34,7 @@ PlatformOrderQuerySnapshot query(std::vector<PlatformOrderRecordSnapshot> orders
 }
 
 BettingExecutionLedgerRecord sent(const QString& id, const QStringList& order_ids) {
-  auto r = record(id, "real", "accepted_wait_draw");
+  auto r = record(id, "real", LedgerStatus::AcceptedWaitDraw);
   for (const QString& order_id : order_ids) {
     r.platform_order_digests << platform_order_id_digest(order_id);
     r.platform_order_hints << platform_order_id_hint(order_id);
@@ -49,23 +49,23 @@ BettingExecutionLedgerRecord sent(const QString& id, const QStringList& order_id
 
 TEST_F(LedgerTest, ChildOrdersAreCombined) {
   auto merged = sent("a", {"O-1", "O-2", "O-3"});
-  merged.status = "receipt_ambiguous";
+  merged.status = LedgerStatus::ReceiptAmbiguous;
   ASSERT_TRUE(ledger->append_record(merged).success);
   const auto partial = ledger->update_order_query(
       "a", query({order("O-1", "settled", "0"), order("O-2", "settled", "3.9")}));
   ASSERT_TRUE(partial.success);
-  EXPECT_EQ(partial.record->status, "settlement_pending");
+  EXPECT_EQ(partial.record->status, LedgerStatus::SettlementPending);
   EXPECT_TRUE(partial.record->precheck_messages.contains("整批订单只匹配到 2/3 个子订单。"));
   EXPECT_FALSE(partial.record->manual_review_required());
 
   const auto whole = ledger->update_order_query(
       "a", query({order("O-3", "settled", "0", "-2"), order("O-1", "settled", "0", "-2"),
                   order("O-2", "settled", "3.9", "1.9")}));
-  EXPECT_EQ(whole.record->status, "settled");
+  EXPECT_EQ(whole.record->status, LedgerStatus::Settled);
   EXPECT_EQ(whole.record->settlement_outcome, "hit");
   EXPECT_EQ(whole.record->settlement_payout_text, "3.9");
   EXPECT_EQ(whole.record->platform_order_hint, platform_order_id_hint("O-1"));
-  EXPECT_EQ(stored("a").status, "settled");
+  EXPECT_EQ(stored("a").status, LedgerStatus::Settled);
 }
 
 TEST(LedgerOrderQuery, CombiningRules) {
@@ -84,17 +84,18 @@ TEST(LedgerOrderQuery, CombiningRules) {
 
 TEST_F(LedgerTest, ConfirmedTerminalStatusesAreDefended) {
   auto settled = sent("a", {"O-1"});
-  settled.status = settled.query_status = "settled";
+  settled.status = LedgerStatus::Settled;
+  settled.query_status = "settled";
   ASSERT_TRUE(ledger->append_record(settled).success);
   const auto missing = ledger->update_order_query("a", query({}));
-  EXPECT_EQ(missing.record->status, "settled");
+  EXPECT_EQ(missing.record->status, LedgerStatus::Settled);
   EXPECT_TRUE(missing.record->precheck_messages.contains(
       "平台本次未返回可复核的历史订单，已保留原有settled终态。"));
   EXPECT_FALSE(missing.record->manual_review_required());
 
   const auto conflict = ledger->update_order_query("a", query({order("O-1", "confirmed")}));
   EXPECT_EQ(conflict.message, "平台返回状态未覆盖原有确认终态。");
-  EXPECT_EQ(conflict.record->status, "settled");
+  EXPECT_EQ(conflict.record->status, LedgerStatus::Settled);
   EXPECT_TRUE(conflict.record->manual_review_required());
   EXPECT_EQ(conflict.record->redacted_platform_summary["manual_review"]["source"],
             "terminal_status_conflict");
@@ -123,14 +124,14 @@ TEST_F(LedgerTest, OutcomesReviewsAndPendingReconciliation) {
     const char* status;
     const char* payout;
     const char* outcome;
-    const char* ledger_status;
+    LedgerStatus ledger_status;
     bool review;
   } cases[] = {
-      {"settled", "0.0005", "miss", "settled", false},
-      {"settled", "0.002", "hit", "settled", false},
-      {"failed", "", "", "failed", true},
-      {"submitted", "", "", "accepted_wait_draw", false},
-      {"unknown", "", "", "settlement_pending", false},
+      {"settled", "0.0005", "miss", LedgerStatus::Settled, false},
+      {"settled", "0.002", "hit", LedgerStatus::Settled, false},
+      {"failed", "", "", LedgerStatus::Failed, true},
+      {"submitted", "", "", LedgerStatus::AcceptedWaitDraw, false},
+      {"unknown", "", "", LedgerStatus::SettlementPending, false},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -157,7 +158,7 @@ TEST_F(LedgerTest, OutcomesReviewsAndPendingReconciliation) {
   ASSERT_TRUE(
       ledger->mark_manual_review_required("q", "对账", "settlement_reconciliation").success);
   ledger->update_order_query("q", query({order("Q-1", "unknown", "", "", "q")}));
-  EXPECT_EQ(stored("q").status, "settlement_pending");
+  EXPECT_EQ(stored("q").status, LedgerStatus::SettlementPending);
   EXPECT_FALSE(stored("q").manual_review_required());
 }
 
@@ -208,23 +209,24 @@ TEST_F(LedgerTest, AQueryThatFindsNothingKeepsTheLock) {
   auto none = sent("none", {});
   none.issue_no = "20260101002";
   ASSERT_TRUE(ledger->append_record(none).success);
-  EXPECT_EQ(ledger->update_order_query("ref", query({})).record->status, "accepted_wait_draw");
+  EXPECT_EQ(ledger->update_order_query("ref", query({})).record->status,
+            LedgerStatus::AcceptedWaitDraw);
   const auto blind =
       ledger->update_order_query("none", query({order("Z", "settled", "1", "", "x")}));
-  EXPECT_EQ(blind.record->status, "receipt_ambiguous");
+  EXPECT_EQ(blind.record->status, LedgerStatus::ReceiptAmbiguous);
   EXPECT_TRUE(blind.record->is_open());
 }
 
 TEST_F(LedgerTest, StoredSettlementsRestoredAndAudited) {
-  auto settled = record("a", "real", "settlement_pending", "1");
+  auto settled = record("a", "real", LedgerStatus::SettlementPending, "1");
   settled.amount_text = "10";
   settled.settlement_payout_text = "19.5";
   settled.redacted_platform_summary["settlement"] = {{"payout", "19.5"}};
   ASSERT_TRUE(ledger->append_record(settled).success);
-  ASSERT_TRUE(ledger->append_record(record("s", "simulation", "settled", "2")).success);
+  ASSERT_TRUE(ledger->append_record(record("s", "simulation", LedgerStatus::Settled, "2")).success);
   EXPECT_EQ(ledger->restore_settled_status_from_existing_summary("a").message,
             "已恢复账本原有已结算终态。");
-  EXPECT_EQ(stored("a").status, "settled");
+  EXPECT_EQ(stored("a").status, LedgerStatus::Settled);
   EXPECT_FALSE(ledger->restore_settled_status_from_existing_summary("s").success);
 
   auto records = ledger->load_records();
@@ -290,7 +292,8 @@ TEST(LedgerRedaction, PlatformTextNeverKeepsASecret) {
     for (const QString& id : {QStringLiteral("ok"), QStringLiteral("refused")}) {
       // One real record per scheme and issue.
       const QString issue = id == QLatin1String("ok") ? "20260101001" : "20260101002";
-      ASSERT_TRUE(ledger.append_record(record(id, "real", "prechecked", issue)).success);
+      ASSERT_TRUE(
+          ledger.append_record(record(id, "real", LedgerStatus::Prechecked, issue)).success);
       ASSERT_TRUE(ledger.mark_submit_in_flight(id).success);
       SubmitAttempt attempt;
       attempt.success = id == QLatin1String("ok");

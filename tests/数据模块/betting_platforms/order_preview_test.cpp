@@ -185,7 +185,7 @@ TEST(OrderPreview, LedgerRecordFromAPreview) {
   const auto record = build_execution_ledger_record_from_preview(
       build_order_preview_snapshot(draft({item(3, "0.2", 2)}), inputs), scheme, " REAL ");
   EXPECT_EQ(record.mode, "real");
-  EXPECT_EQ(record.status, "prechecked");
+  EXPECT_EQ(record.status, LedgerStatus::Prechecked);
   EXPECT_EQ(record.amount_text, "1.2");
   EXPECT_EQ(record.multiple, 2);
   EXPECT_EQ(record.rule_name, "定位胆");
@@ -196,7 +196,7 @@ TEST(OrderPreview, LedgerRecordFromAPreview) {
   auto empty = draft({});
   const auto blocked = build_execution_ledger_record_from_preview(
       build_order_preview_snapshot(empty, inputs), scheme);
-  EXPECT_EQ(blocked.status, "blocked");
+  EXPECT_EQ(blocked.status, LedgerStatus::Blocked);
   EXPECT_EQ(blocked.rule_id, "");
   EXPECT_EQ(blocked.multiple, 1);
   EXPECT_TRUE(blocked.precheck_block_codes.contains("missing_items"));

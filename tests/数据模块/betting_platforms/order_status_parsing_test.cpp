@@ -251,9 +251,9 @@ TEST_F(ExecutionServiceTest, AStatusWordThatDoesNotCloseTheOrderKeepsTheRecordOp
     const BettingExecutionLedgerRecord sent = stored(prepared.record->execution_id);
     service->refresh_real_order_status(sent, "l0");
     const BettingExecutionLedgerRecord refreshed = stored(prepared.record->execution_id);
-    EXPECT_TRUE(refreshed.is_open()) << refreshed.status.toStdString();
-    EXPECT_NE(refreshed.status, "settled");
-    EXPECT_NE(refreshed.status, "cancelled");
+    EXPECT_TRUE(refreshed.is_open()) << refreshed.status_word().toStdString();
+    EXPECT_NE(refreshed.status, LedgerStatus::Settled);
+    EXPECT_NE(refreshed.status, LedgerStatus::Cancelled);
     EXPECT_FALSE(refreshed.query_status == "settled" || refreshed.query_status == "cancelled")
         << refreshed.query_status.toStdString();
   }

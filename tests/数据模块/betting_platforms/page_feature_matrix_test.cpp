@@ -54,29 +54,32 @@ TEST(PageFeatureMatrix, NotLoggedIn) {
   EXPECT_EQ(find(matrix, "immediate_bet").next_action, "");
 }
 
-TEST(ExecutionFacts, StatusWordsToFacts) {
+TEST(ExecutionFacts, StatusesToFacts) {
   using F = PlatformExecutionFactState;
+  using S = LedgerStatus;
   const struct {
-    const char* status;
+    S status;
     const char* query;
     F state;
     bool lock, query_needed, terminal;
   } cases[] = {
-      {"settled", "settlement_pending", F::Settled, true, false, true},
-      {"failed", "accepted_wait_draw", F::Failed, false, false, true},
-      {"prechecked", "", F::NotSent, true, false, false},
-      {"blocked", "", F::NotSent, false, false, true},
-      {"whatever", "", F::ReceiptAmbiguous, false, true, false},
-      {"", "cancelled", F::Cancelled, false, false, true},
-      {"submit_in_flight", "", F::SubmitInFlight, true, true, false},
-      {" Accepted_Wait_Draw ", "", F::Accepted, true, true, false},
+      {S::Settled, "settlement_pending", F::Settled, true, false, true},
+      {S::Failed, "accepted_wait_draw", F::Failed, false, false, true},
+      {S::Prechecked, "", F::NotSent, true, false, false},
+      {S::Blocked, "", F::NotSent, false, false, true},
+      {S::Unknown, "", F::ReceiptAmbiguous, true, true, false},
+      {S::Blocked, "cancelled", F::Cancelled, false, false, true},
+      {S::SubmitInFlight, "", F::SubmitInFlight, true, true, false},
+      {S::SubmitInFlight, "whatever", F::SubmitInFlight, true, true, false},
+      {S::AcceptedWaitDraw, " Settled ", F::Settled, true, false, true},
   };
   for (const auto& c : cases) {
     const auto fact = build_execution_fact(c.status, c.query);
-    EXPECT_EQ(fact.state, c.state) << c.status;
-    EXPECT_EQ(fact.holds_duplicate_lock, c.lock) << c.status;
-    EXPECT_EQ(fact.requires_platform_query, c.query_needed) << c.status;
-    EXPECT_EQ(fact.terminal, c.terminal) << c.status;
+    const std::string name = ledger_status_word(c.status).toStdString() + "/" + c.query;
+    EXPECT_EQ(fact.state, c.state) << name;
+    EXPECT_EQ(fact.holds_duplicate_lock, c.lock) << name;
+    EXPECT_EQ(fact.requires_platform_query, c.query_needed) << name;
+    EXPECT_EQ(fact.terminal, c.terminal) << name;
   }
   for (int i = 0; i <= static_cast<int>(LedgerStatus::Cancelled); ++i) {
     const auto status = static_cast<LedgerStatus>(i);

@@ -9,7 +9,7 @@ namespace {
 using ledger_fixture::record;
 
 BettingExecutionLedgerRecord settled(const QString& id, const QString& issue, const char* profit) {
-  BettingExecutionLedgerRecord r = record(id, "real", "settled", issue);
+  BettingExecutionLedgerRecord r = record(id, "real", LedgerStatus::Settled, issue);
   r.platform_order_digest = "d-" + id;
   r.settlement_payout_text = "0";
   r.settlement_profit_text = profit;
@@ -17,7 +17,7 @@ BettingExecutionLedgerRecord settled(const QString& id, const QString& issue, co
 }
 
 TEST(RealExecutionSummary, TheProfitCurveSkipsAnOpenIssue) {
-  BettingExecutionLedgerRecord open = record("c", "real", "accepted_wait_draw", "103");
+  BettingExecutionLedgerRecord open = record("c", "real", LedgerStatus::AcceptedWaitDraw, "103");
   open.platform_order_digest = "d-c";
   const BettingExecutionLedgerSummary summary =
       summarize_real_execution({settled("a", "101", "5"), settled("b", "102", "-12"), open});
@@ -36,10 +36,10 @@ TEST(RealExecutionSummary, TheProfitCurveSkipsAnOpenIssue) {
 }
 
 TEST(RealExecutionSummary, CancelledBlockedAndReviewedRecords) {
-  BettingExecutionLedgerRecord cancelled = record("c", "real", "cancelled", "99");
+  BettingExecutionLedgerRecord cancelled = record("c", "real", LedgerStatus::Cancelled, "99");
   cancelled.platform_order_digest = "d-c";
   cancelled.amount_text = "7";
-  BettingExecutionLedgerRecord blocked = record("b", "real", "blocked", "100");
+  BettingExecutionLedgerRecord blocked = record("b", "real", LedgerStatus::Blocked, "100");
   BettingExecutionLedgerRecord reviewed = settled("r", "100", "50");
   reviewed.redacted_platform_summary["manual_review"] = {{"required", true}};
   BettingExecutionLedgerRecord simulated = settled("s", "100", "9");
@@ -75,7 +75,7 @@ TEST(RealExecutionSummary, IssuesSortNumericallyAndSchemesShareTheirName) {
 }
 
 TEST(RealExecutionSummary, FilterAndReportRows) {
-  BettingExecutionLedgerRecord open = record("o", "real", "accepted_wait_draw");
+  BettingExecutionLedgerRecord open = record("o", "real", LedgerStatus::AcceptedWaitDraw);
   BettingExecutionLedgerRecord undated = open;
   undated.execution_id = "u";
   undated.created_at.clear();
@@ -89,7 +89,7 @@ TEST(RealExecutionSummary, FilterAndReportRows) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].execution_id, "o");
 
-  BettingExecutionLedgerRecord bare = record("n", "real", "blocked");
+  BettingExecutionLedgerRecord bare = record("n", "real", LedgerStatus::Blocked);
   bare.amount_text.clear();
   bare.game_name.clear();
   bare.rule_name.clear();
@@ -112,7 +112,7 @@ namespace {
 class RealExecutionLedgerSummary : public ledger_fixture::LedgerTest {};
 
 TEST_F(RealExecutionLedgerSummary, TheLedgerFormsReadEveryStoredRecord) {
-  BettingExecutionLedgerRecord open = record("c", "real", "accepted_wait_draw", "103");
+  BettingExecutionLedgerRecord open = record("c", "real", LedgerStatus::AcceptedWaitDraw, "103");
   open.platform_order_digest = "d-c";
   for (const BettingExecutionLedgerRecord& r :
        {settled("a", "101", "5"), settled("b", "102", "-12"), open}) {

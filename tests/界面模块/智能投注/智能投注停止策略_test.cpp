@@ -16,7 +16,7 @@ class StopPolicy : public SettlementTest {
   }
 
   // A ledger record of the bet as the execution service leaves it.
-  BettingExecutionLedgerRecord ledger_record(const QString& status, bool sent, bool answered,
+  BettingExecutionLedgerRecord ledger_record(LedgerStatus status, bool sent, bool answered,
                                              bool ambiguous = false, bool reference = false) const {
     BettingExecutionLedgerRecord record;
     record.execution_id = QStringLiteral("exec-1");
@@ -70,7 +70,7 @@ class StopPolicy : public SettlementTest {
 };
 
 TEST_F(StopPolicy, 已发出并明确失败的余额不足撤回记录并停机) {
-  const auto record = ledger_record("failed", true, true);
+  const auto record = ledger_record(LedgerStatus::Failed, true, true);
   const auto submit = failed_submit(QStringLiteral("可用余额不足"), record);
   EXPECT_TRUE(run(prepared_for(record), &submit));
   EXPECT_TRUE(stopped());
@@ -84,7 +84,7 @@ TEST_F(StopPolicy, 已发出并明确失败的余额不足撤回记录并停机)
 }
 
 TEST_F(StopPolicy, 回执不明的余额不足停机但保留记录) {
-  const auto record = ledger_record("receipt_ambiguous", true, false, true);
+  const auto record = ledger_record(LedgerStatus::ReceiptAmbiguous, true, false, true);
   const auto submit = failed_submit(QStringLiteral("余额不足"), record);
   EXPECT_TRUE(run(prepared_for(record), &submit));
   EXPECT_TRUE(stopped());
@@ -104,26 +104,26 @@ TEST_F(StopPolicy, 各失败类别的处理) {
   };
   const Case cases[] = {
       {"near close, not sent", QStringLiteral("距离封盘只剩 2 秒，本单不提交"),
-       ledger_record("blocked", false, false), false, false,
+       ledger_record(LedgerStatus::Blocked, false, false), false, false,
        QStringLiteral("本单确认未发出，当前期已不可安全提交"), 0, true},
       {"busy, not sent, time left", QStringLiteral("平台繁忙，请稍后再试"),
-       ledger_record("blocked", false, false), false, false, QStringLiteral("正在自动重试当前期"),
-       0, false},
+       ledger_record(LedgerStatus::Blocked, false, false), false, false,
+       QStringLiteral("正在自动重试当前期"), 0, false},
       {"context gone", QStringLiteral("真实投注确认已失效，请重新确认"),
-       ledger_record("blocked", false, false), false, true,
+       ledger_record(LedgerStatus::Blocked, false, false), false, true,
        QStringLiteral(
            "自动投注已停止：真实投注确认已失效，请重新确认 请处理后重新预审并手动开启。"),
        0, false},
-      {"play refused", QStringLiteral("玩法错误"), ledger_record("failed", true, true), true, true,
-       QStringLiteral("自动投注已停止：平台拒绝本单：玩法"), 0, false},
+      {"play refused", QStringLiteral("玩法错误"), ledger_record(LedgerStatus::Failed, true, true),
+       true, true, QStringLiteral("自动投注已停止：平台拒绝本单：玩法"), 0, false},
       {"receipt unknown", QStringLiteral("提交超时，回执未知"),
-       ledger_record("receipt_ambiguous", true, false, true), true, false,
+       ledger_record(LedgerStatus::ReceiptAmbiguous, true, false, true), true, false,
        QStringLiteral("本期订单回执正在后台只读核对"), 0, false},
       {"network, order exists", QStringLiteral("网络连接中断"),
-       ledger_record("failed", true, true, false, true), true, false,
+       ledger_record(LedgerStatus::Failed, true, true, false, true), true, false,
        QStringLiteral("检测到平台线路异常"), 1, false},
       {"anything else", QStringLiteral("平台返回了奇怪的答复"),
-       ledger_record("failed", true, true, false, true), true, false,
+       ledger_record(LedgerStatus::Failed, true, true, false, true), true, false,
        QStringLiteral("本期订单回执正在后台只读核对"), 0, false},
   };
   on_sale(10);
@@ -163,15 +163,16 @@ TEST_F(StopPolicy, 提交结果按原因类别处理而不读句子) {
   const Case cases[] = {
       {"ledger refused", Kind::LedgerRefused,
        QStringLiteral("该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。"),
-       ledger_record("accepted_wait_draw", true, true, false, true), false, isolated, false},
+       ledger_record(LedgerStatus::AcceptedWaitDraw, true, true, false, true), false, isolated,
+       false},
       {"balance short", Kind::BalanceShort, QStringLiteral("本单预计扣款超过钱包可用金额"),
-       ledger_record("blocked", false, false), true,
+       ledger_record(LedgerStatus::Blocked, false, false), true,
        QStringLiteral("实际扣款钱包余额不足，自动投注已停止"), true},
       {"context changed", Kind::ContextChanged, QStringLiteral("钱包读数未就绪"),
-       ledger_record("blocked", false, false), true,
+       ledger_record(LedgerStatus::Blocked, false, false), true,
        QStringLiteral("自动投注已停止：钱包读数未就绪"), false},
       {"answer unknown", Kind::AnswerUnknown, QStringLiteral("余额不足"),
-       ledger_record("receipt_ambiguous", true, false, true), false, isolated, false},
+       ledger_record(LedgerStatus::ReceiptAmbiguous, true, false, true), false, isolated, false},
   };
   on_sale(10);
   for (const Case& item : cases) {
@@ -193,7 +194,7 @@ TEST_F(StopPolicy, 回执不明时一秒半后只读复查) {
   const auto order = real_order(bet.issue_number);
   store({order});
   auto record = order;
-  record.status = QStringLiteral("receipt_ambiguous");
+  record.status = LedgerStatus::ReceiptAmbiguous;
   const auto submit = failed_submit(QStringLiteral("提交超时"), record);
   const int before = queries_of(bet.issue_number.toStdString());
   EXPECT_FALSE(run(prepared_for(record), &submit));
@@ -205,7 +206,7 @@ TEST_F(StopPolicy, 回执不明时一秒半后只读复查) {
 }
 
 TEST_F(StopPolicy, 同一执行只换线一次且换线请求遇到测速时排队) {
-  const auto record = ledger_record("failed", true, true, false, true);
+  const auto record = ledger_record(LedgerStatus::Failed, true, true, false, true);
   const auto submit = failed_submit(QStringLiteral("线路连接失败"), record);
   page.session.measuring = true;  // the periodic measurement runs
   run(prepared_for(record), &submit);
@@ -229,7 +230,7 @@ TEST_F(StopPolicy, 同一执行只换线一次且换线请求遇到测速时排�
 TEST_F(StopPolicy, 订单复核失败只隔离从不停机) {
   BettingExecutionOrderRefreshResult result;
   result.success = true;
-  result.record = ledger_record("failed", true, true, false, true);
+  result.record = ledger_record(LedgerStatus::Failed, true, true, false, true);
   result.record->query_status = QStringLiteral("failed");
   EXPECT_FALSE(concern->停止策略().订单复核策略(result));
   EXPECT_FALSE(stopped());
@@ -238,7 +239,7 @@ TEST_F(StopPolicy, 订单复核失败只隔离从不停机) {
 
 TEST_F(StopPolicy, 模拟运行中什么都不做) {
   real_run = false;
-  const auto record = ledger_record("failed", true, true);
+  const auto record = ledger_record(LedgerStatus::Failed, true, true);
   const auto submit = failed_submit(QStringLiteral("余额不足"), record);
   EXPECT_FALSE(run(prepared_for(record), &submit));
   EXPECT_FALSE(stopped());
@@ -248,7 +249,7 @@ TEST_F(StopPolicy, 模拟运行中什么都不做) {
 TEST(StopPolicyEvidence, 无平台订单的证明) {
   struct Case {
     const char* name;
-    QString status;
+    LedgerStatus status;
     PlatformJson summary;
     bool reference;
     bool with_submit;
@@ -256,25 +257,25 @@ TEST(StopPolicyEvidence, 无平台订单的证明) {
   };
   const Case cases[] = {
       {"refused before sending",
-       "blocked",
+       LedgerStatus::Blocked,
        {{"last_submit_attempt", {{"request_sent", false}}}},
        false,
        true,
        true},
       {"sent and refused",
-       "failed",
+       LedgerStatus::Failed,
        {{"last_submit_attempt", {{"request_sent", true}, {"response_received", true}}}},
        false,
        true,
        true},
       {"sent, no answer",
-       "failed",
+       LedgerStatus::Failed,
        {{"last_submit_attempt", {{"request_sent", true}, {"response_received", false}}}},
        false,
        true,
        false},
       {"ambiguous",
-       "failed",
+       LedgerStatus::Failed,
        {{"last_submit_attempt",
          {{"request_sent", true},
           {"response_received", true},
@@ -283,18 +284,19 @@ TEST(StopPolicyEvidence, 无平台订单的证明) {
        true,
        false},
       {"in flight unknown",
-       "blocked",
+       LedgerStatus::Blocked,
        {{"submit_in_flight", {{"request_state", "unknown"}}}},
        false,
        false,
        false},
       {"has a hint",
-       "failed",
+       LedgerStatus::Failed,
        {{"last_submit_attempt", {{"request_sent", true}, {"response_received", true}}}},
        true,
        true,
        false},
-      {"prechecked, not submitted", "prechecked", PlatformJson::object(), false, false, true},
+      {"prechecked, not submitted", LedgerStatus::Prechecked, PlatformJson::object(), false, false,
+       true},
   };
   for (const Case& item : cases) {
     BettingExecutionLedgerRecord record;

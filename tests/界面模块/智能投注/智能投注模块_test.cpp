@@ -840,7 +840,7 @@ TEST_F(SmartBettingPage, 上次真实投注意外中断时开页说明一次) {
   auto ledger = std::make_shared<BettingExecutionLedger>(
       ledger_fixture::journal_options(dir.filePath(QStringLiteral("ledger"))));
   BettingExecutionLedgerRecord open =
-      ledger_fixture::record("e1", "real", "accepted_wait_draw", "20260101041");
+      ledger_fixture::record("e1", "real", LedgerStatus::AcceptedWaitDraw, "20260101041");
   open.platform_order_hint = QStringLiteral("880001");
   ledger->save_records({open});
   deps.execution_ledger = ledger;

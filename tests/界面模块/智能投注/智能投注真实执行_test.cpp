@@ -300,7 +300,7 @@ TEST_P(RealExecutorWalletTest, TheGatesTheConfirmationAndTheOrderDebitTheOneWall
   EXPECT_EQ(writes(), 0u);
   const auto records = ledger_records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].status, "blocked");
+  EXPECT_EQ(records[0].status, LedgerStatus::Blocked);
   const QStringList& said = records[0].precheck_messages;
   EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const QString& m) {
     return m.startsWith("泰达币余额不足");
@@ -349,7 +349,7 @@ TEST_F(RealExecutorTest, OneSchemesBetIsSentOnceAndItsRowWaitsForTheDraw) {
   EXPECT_EQ(writes(), 1u);
   const auto records = ledger_records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].status, "accepted_wait_draw");
+  EXPECT_EQ(records[0].status, LedgerStatus::AcceptedWaitDraw);
   EXPECT_EQ(engine->bound[record.record_id], records[0].execution_id);
   const auto result = executor->最近提交结果(record.record_id);
   ASSERT_TRUE(result);
@@ -357,8 +357,8 @@ TEST_F(RealExecutorTest, OneSchemesBetIsSentOnceAndItsRowWaitsForTheDraw) {
   EXPECT_TRUE(page->said("真实订单已提交，正在正常等待开奖。"));
   // The row saw the prepared record and then the accepted one.
   ASSERT_GE(page->records.rows.size(), 2u);
-  EXPECT_EQ(page->records.rows.front().status, "prechecked");
-  EXPECT_EQ(page->records.rows.back().status, "accepted_wait_draw");
+  EXPECT_EQ(page->records.rows.front().status, LedgerStatus::Prechecked);
+  EXPECT_EQ(page->records.rows.back().status, LedgerStatus::AcceptedWaitDraw);
   EXPECT_EQ(session->refreshes, 1);
 }
 
@@ -379,7 +379,7 @@ TEST_F(RealExecutorTest, BetsOfAllSchemesOfAnIssueGoAtOnceAsOneOrderSplitBackByO
   ASSERT_EQ(records.size(), 2u);
   std::map<QString, QStringList> digests;
   for (const auto& r : records) {
-    EXPECT_EQ(r.status, "accepted_wait_draw");
+    EXPECT_EQ(r.status, LedgerStatus::AcceptedWaitDraw);
     digests[r.scheme_id] = r.platform_order_digests;
   }
   EXPECT_EQ(digests["s1"].front(), platform_order_id_digest("a1"));
@@ -401,10 +401,10 @@ TEST_F(RealExecutorTest, OfTwoMembersOneRefusedAtPrepareTheOtherGoesAlone) {
   timer.推进(0);
   settle();
   EXPECT_EQ(writes(), 1u);
-  std::map<QString, QString> status;
+  std::map<QString, LedgerStatus> status;
   for (const auto& r : ledger_records()) status[r.scheme_id] = r.status;
-  EXPECT_EQ(status["s1"], "accepted_wait_draw");
-  EXPECT_EQ(status["s2"], "blocked");
+  EXPECT_EQ(status["s1"], LedgerStatus::AcceptedWaitDraw);
+  EXPECT_EQ(status["s2"], LedgerStatus::Blocked);
 }
 
 TEST_F(RealExecutorTest, AnIncompleteGroupWaitsForQuietAndNeverLongerThanTheLimit) {
@@ -500,7 +500,7 @@ TEST_F(RealExecutorTest, ABetWhoseSchemeIsGoneIsBlockedProvablyUnsent) {
   settle();
   const auto records = ledger_records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].status, "blocked");
+  EXPECT_EQ(records[0].status, LedgerStatus::Blocked);
   EXPECT_TRUE(records[0].precheck_messages.join("").contains(kSchemeGoneReason));
   EXPECT_TRUE(record_confirms_platform_write_not_sent(records[0]));
   EXPECT_EQ(writes(), 0u);
@@ -524,7 +524,7 @@ TEST_F(RealExecutorTest, TheSameOrderIsNeverSentTwiceAcrossAnswersLostAClosedPag
   auto records = ledger_records();
   ASSERT_EQ(records.size(), 1u);
   // The job booked the answer itself: the order is the record's, page or no page.
-  EXPECT_EQ(records[0].status, "accepted_wait_draw");
+  EXPECT_EQ(records[0].status, LedgerStatus::AcceptedWaitDraw);
   EXPECT_EQ(records[0].platform_order_digest, platform_order_id_digest("880001"));
 
   // After a restart the engine places the same bet again: the ledger refuses it.
@@ -539,7 +539,7 @@ TEST_F(RealExecutorTest, TheSameOrderIsNeverSentTwiceAcrossAnswersLostAClosedPag
   EXPECT_EQ(writes(), 1u);
   records = ledger_records();
   EXPECT_EQ(std::count_if(records.begin(), records.end(),
-                          [](const auto& r) { return r.status == "accepted_wait_draw"; }),
+                          [](const auto& r) { return r.status == LedgerStatus::AcceptedWaitDraw; }),
             1);
 }
 
@@ -561,7 +561,7 @@ TEST_F(RealExecutorTest, AResultThatArrivesAfterALineSwitchKeepsItsOrderIdsOnThe
   settle();
   const auto records = ledger_records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].status, "accepted_wait_draw");
+  EXPECT_EQ(records[0].status, LedgerStatus::AcceptedWaitDraw);
   EXPECT_EQ(records[0].platform_order_digest, platform_order_id_digest("880001"));
   EXPECT_EQ(writes(), 1u);
 }

@@ -263,8 +263,8 @@ struct Case {
   std::int64_t multiple;
   Run run;
   std::size_t writes;
-  const char* ledger_status;  // of the one record
-  const char* status;         // a part of a status line
+  LedgerStatus ledger_status;  // of the one record
+  const char* status;          // a part of a status line
   int failovers;
   bool deferred;
   bool rechecked;  // an order query follows in 1500 ms
@@ -276,32 +276,32 @@ std::function<void(RealPolicyTest&)> platform_says(const char* text) {
 }
 
 const Case kCases[] = {
-    {"platform says the balance is short", platform_says("余额不足"), 1, Run::Stops, 1, "failed",
-     "实际扣款钱包余额不足，自动投注已停止", 0, false, false},
-    {"prepare finds the wallet short", [](RealPolicyTest&) {}, 1000, Run::Stops, 0, "blocked",
-     "实际扣款钱包余额不足，自动投注已停止", 0, false, false},
+    {"platform says the balance is short", platform_says("余额不足"), 1, Run::Stops, 1,
+     LedgerStatus::Failed, "实际扣款钱包余额不足，自动投注已停止", 0, false, false},
+    {"prepare finds the wallet short", [](RealPolicyTest&) {}, 1000, Run::Stops, 0,
+     LedgerStatus::Blocked, "实际扣款钱包余额不足，自动投注已停止", 0, false, false},
     {"re-check reads no issue: retry the current issue",
      [](RealPolicyTest& t) {
        t.issue_answers({RealPolicyTest::open(40), RealPolicyTest::no_issue()});
      },
-     1, Run::GoesOn, 0, "blocked", "正在自动重试当前期", 0, false, false},
+     1, Run::GoesOn, 0, LedgerStatus::Blocked, "正在自动重试当前期", 0, false, false},
     {"re-check finds the issue closing: the scheme waits for the next",
      [](RealPolicyTest& t) {
        t.issue_answers({RealPolicyTest::open(40), RealPolicyTest::open(2)});
      },
-     1, Run::GoesOn, 0, "blocked", "当前期已不可安全提交", 0, true, false},
+     1, Run::GoesOn, 0, LedgerStatus::Blocked, "当前期已不可安全提交", 0, true, false},
     {"the login moved to another line since the confirmation",
      [](RealPolicyTest& t) { t.page.session.access.snapshot.line_id = "l1"; }, 1, Run::Stops, 0,
-     "blocked", "自动投注已停止：真实投注确认后的登录线路已变化", 0, false, false},
-    {"platform refuses the play", platform_says("玩法不存在"), 1, Run::Stops, 1, "failed",
-     "自动投注已停止：平台拒绝本单：玩法", 0, false, false},
+     LedgerStatus::Blocked, "自动投注已停止：真实投注确认后的登录线路已变化", 0, false, false},
+    {"platform refuses the play", platform_says("玩法不存在"), 1, Run::Stops, 1,
+     LedgerStatus::Failed, "自动投注已停止：平台拒绝本单：玩法", 0, false, false},
     {"the answer is lost: receipt ambiguous, checked read-only",
-     [](RealPolicyTest& t) { t.write_answer_lost(); }, 1, Run::GoesOn, 1, "receipt_ambiguous",
-     "本期订单回执正在后台只读核对", 0, false, true},
+     [](RealPolicyTest& t) { t.write_answer_lost(); }, 1, Run::GoesOn, 1,
+     LedgerStatus::ReceiptAmbiguous, "本期订单回执正在后台只读核对", 0, false, true},
     {"a network-like refusal fails the line over", platform_says("SSL握手失败"), 1, Run::GoesOn, 1,
-     "failed", "检测到平台线路异常", 1, false, true},
-    {"anything else is isolated", platform_says("神秘错误9527"), 1, Run::GoesOn, 1, "failed",
-     "本期订单回执正在后台只读核对", 0, false, true},
+     LedgerStatus::Failed, "检测到平台线路异常", 1, false, true},
+    {"anything else is isolated", platform_says("神秘错误9527"), 1, Run::GoesOn, 1,
+     LedgerStatus::Failed, "本期订单回执正在后台只读核对", 0, false, true},
 };
 
 class RealPolicyTable : public RealPolicyTest, public ::testing::WithParamInterface<Case> {};
@@ -314,7 +314,7 @@ TEST_P(RealPolicyTable, EveryFailureClassDoesWhatItsRowSays) {
   EXPECT_EQ(writes(), c.writes);
   const auto records = ledger_records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].status, QString::fromUtf8(c.ledger_status));
+  EXPECT_EQ(records[0].status, c.ledger_status);
   EXPECT_TRUE(page.said(QString::fromUtf8(c.status))) << page.statuses.join("\n").toStdString();
   EXPECT_EQ(executor->已确认(), c.run == Run::GoesOn);
   EXPECT_EQ(page.to_simulation, c.run == Run::Stops ? 1 : 0);
@@ -329,7 +329,7 @@ TEST_P(RealPolicyTable, EveryFailureClassDoesWhatItsRowSays) {
     EXPECT_GT(concern->订单复核().已完成任务数(), jobs);
   }
   EXPECT_EQ(fake.请求次数("/api/log/bets") > queries,
-            QString::fromUtf8(c.ledger_status) == QStringLiteral("receipt_ambiguous"));
+            c.ledger_status == LedgerStatus::ReceiptAmbiguous);
   EXPECT_EQ(writes(), c.writes);
 }
 
@@ -404,7 +404,7 @@ TEST_F(RealPolicyTest, AStoppedRunSendsNothingThatStillWaitsForTheSubmitLane) {
   EXPECT_EQ(writes(), 0u);
   const auto records = ledger_records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].status, "blocked");
+  EXPECT_EQ(records[0].status, LedgerStatus::Blocked);
   EXPECT_TRUE(record_confirms_platform_write_not_sent(records[0]));
   EXPECT_NE(records[0].redacted_platform_summary.dump().find("run_stopped"), std::string::npos)
       << records[0].redacted_platform_summary.dump();

@@ -76,7 +76,7 @@ TEST_F(RealSubmitJobTest, OneSchemeIsSentOnceAfterTheIssueCheckAndWaitsForTheDra
   EXPECT_EQ(results[0].message, "真实订单已提交，正在正常等待开奖。");
   EXPECT_EQ(writes(), 1u);
   const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-  EXPECT_EQ(record.status, "accepted_wait_draw");
+  EXPECT_EQ(record.status, LedgerStatus::AcceptedWaitDraw);
   EXPECT_EQ(record.platform_order_digest, platform_order_id_digest("880001"));
   EXPECT_EQ(record.platform_order_hint, "88***01");
   // The issue was read again on the submit's turn, right before the write.
@@ -90,7 +90,7 @@ TEST_F(RealSubmitJobTest, OneSchemeIsSentOnceAfterTheIssueCheckAndWaitsForTheDra
 TEST_F(RealSubmitJobTest, EveryMemberIsInFlightOnDiskBeforeTheWriteArrives) {
   const BettingExecutionPrepareResult a = prepare(scheme("s1"));
   const BettingExecutionPrepareResult b = prepare(scheme("s2", "22222 33333", 2));
-  std::vector<QString> seen;
+  std::vector<LedgerStatus> seen;
   fake.设置处理器("/api/bet/add", [&](const 投注平台仿真::收到的请求&) {
     // What a second reader of the files sees while the platform handles the write.
     seen = {stored(a.record->execution_id).status, stored(b.record->execution_id).status};
@@ -99,7 +99,8 @@ TEST_F(RealSubmitJobTest, EveryMemberIsInFlightOnDiskBeforeTheWriteArrives) {
   const SmartBettingSubmitJob job = job_of({a, b});
   ASSERT_EQ(job.expected_order_count(), 2);
   const auto results = run(job);
-  EXPECT_EQ(seen, (std::vector<QString>{"submit_in_flight", "submit_in_flight"}));
+  EXPECT_EQ(seen, (std::vector<LedgerStatus>{LedgerStatus::SubmitInFlight,
+                                             LedgerStatus::SubmitInFlight}));
   ASSERT_EQ(results.size(), 2u);
   EXPECT_TRUE(results[0].success && results[1].success) << results[1].message.toStdString();
   EXPECT_EQ(writes(), 1u);
@@ -108,8 +109,8 @@ TEST_F(RealSubmitJobTest, EveryMemberIsInFlightOnDiskBeforeTheWriteArrives) {
   const BettingExecutionLedgerRecord second = stored(b.record->execution_id);
   EXPECT_EQ(first.platform_order_digests, QStringList{platform_order_id_digest("70001")});
   EXPECT_EQ(second.platform_order_digests, QStringList{platform_order_id_digest("70002")});
-  EXPECT_EQ(first.status, "accepted_wait_draw");
-  EXPECT_EQ(second.status, "accepted_wait_draw");
+  EXPECT_EQ(first.status, LedgerStatus::AcceptedWaitDraw);
+  EXPECT_EQ(second.status, LedgerStatus::AcceptedWaitDraw);
   const PlatformJson& summary = second.redacted_platform_summary["last_submit_attempt"]["summary"];
   EXPECT_EQ(summary["merged_batch_member_index"], 2);
   EXPECT_EQ(summary["merged_batch_order_count"], 2);
@@ -127,7 +128,7 @@ TEST_F(RealSubmitJobTest, AnIdCountThatDoesNotFitWaitsForAPerson) {
               "平台已受理合并订单，但子订单回执数量不一致：本次请求明细 2 条，平台返回 1 "
               "个订单号。本批已暂停，需要人工复核。");
     const BettingExecutionLedgerRecord record = stored(result.execution_id);
-    EXPECT_EQ(record.status, "unknown");
+    EXPECT_EQ(record.status, LedgerStatus::Unknown);
     EXPECT_TRUE(record.manual_review_required());
   }
   EXPECT_EQ(writes(), 1u);
@@ -150,13 +151,13 @@ TEST_F(RealSubmitJobTest, ALostOrLateAnswerIsReceiptAmbiguousAndNeverSentAgain) 
     EXPECT_FALSE(last.submit_error_type.isEmpty());
     EXPECT_FALSE(last.safe_retry_performed);
     EXPECT_EQ(results[0].message, "真实提交请求异常，需要先只读查单确认平台是否形成订单。");
-    EXPECT_EQ(stored(prepared.record->execution_id).status, "receipt_ambiguous");
+    EXPECT_EQ(stored(prepared.record->execution_id).status, LedgerStatus::ReceiptAmbiguous);
     // The same job again (a retry by mistake, a second click): refused on disk.
     fake.设置路径故障("/api/bet/add", Fault::无);
     const SmartBettingSubmitOutcome again = 执行真实提交作业(job);
     EXPECT_EQ(again.stage, RealSubmitStage::LedgerRefused);
     EXPECT_EQ(writes(), 1u);
-    EXPECT_EQ(stored(prepared.record->execution_id).status, "receipt_ambiguous");
+    EXPECT_EQ(stored(prepared.record->execution_id).status, LedgerStatus::ReceiptAmbiguous);
   }
 }
 
@@ -167,7 +168,7 @@ TEST_F(RealSubmitJobTest, ASecondSubmitOfARecordThatWentOutLeavesItsStateAlone) 
     const char* name;
     std::function<void()> first_write;
     std::function<void(SmartBettingSubmitJob&)> second_try;
-    const char* status;
+    LedgerStatus status;
   };
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
@@ -179,7 +180,7 @@ TEST_F(RealSubmitJobTest, ASecondSubmitOfARecordThatWentOutLeavesItsStateAlone) 
          fake.设置路径故障("/api/bet/add", Fault::无);
          fake.设置路径故障("/api/game/open_time", Fault::断开);
        },
-       "receipt_ambiguous"},
+       LedgerStatus::ReceiptAmbiguous},
       {"accepted, then the lane busy", [] {},
        [&](SmartBettingSubmitJob& job) {
          std::promise<void> held;
@@ -191,7 +192,7 @@ TEST_F(RealSubmitJobTest, ASecondSubmitOfARecordThatWentOutLeavesItsStateAlone) 
          held.get_future().wait();
          job.queue_timeout_seconds = 0.05;
        },
-       "accepted_wait_draw"},
+       LedgerStatus::AcceptedWaitDraw},
   };
   int issue = 500;
   for (const Case& c : cases) {
@@ -234,7 +235,7 @@ TEST_F(RealSubmitJobTest, ARefusalBeforeTheRequestLeftIsBookedNotSentInTheAdapte
   EXPECT_EQ(last.reason_kind, RealSubmitReasonKind::AdapterNotSent);
   EXPECT_EQ(results[0].message, "真实提交未执行：" + adapter_words);
   const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-  EXPECT_EQ(record.status, "blocked");
+  EXPECT_EQ(record.status, LedgerStatus::Blocked);
   EXPECT_EQ(record.submit_stage, SubmitStage::NotSent);
   EXPECT_TRUE(record_confirms_platform_write_not_sent(record));
   EXPECT_FALSE(record.precheck_messages.join("").contains("平台拒绝本单"));
@@ -308,7 +309,7 @@ TEST_F(RealSubmitJobTest, MergedMembersWithALostAnswerAreMatchedByAmountOrReview
     fake.设置路径故障("/api/bet/add", Fault::断开);
     run(job_of({a, b}));
     fake.设置路径故障("/api/bet/add", Fault::无);
-    ASSERT_EQ(stored(a.record->execution_id).status, "receipt_ambiguous");
+    ASSERT_EQ(stored(a.record->execution_id).status, LedgerStatus::ReceiptAmbiguous);
     PlatformJson list = PlatformJson::array();
     const std::string first_id = std::to_string(issue) + "1";
     const std::string second_id = std::to_string(issue) + "2";
@@ -332,7 +333,7 @@ TEST_F(RealSubmitJobTest, MergedMembersWithALostAnswerAreMatchedByAmountOrReview
                 platform_order_id_digest(QString::fromStdString(first_id)));
       EXPECT_EQ(second.platform_order_digest,
                 platform_order_id_digest(QString::fromStdString(second_id)));
-      EXPECT_NE(first.status, "receipt_ambiguous");
+      EXPECT_NE(first.status, LedgerStatus::ReceiptAmbiguous);
     } else {
       for (const BettingExecutionLedgerRecord& record : {first, second}) {
         EXPECT_TRUE(record.platform_order_digest.isEmpty());
@@ -369,7 +370,7 @@ TEST_F(RealSubmitJobTest, TwoRecordsClaimingOneOrderGoToReviewNeverToSettlement)
     input.single_record = stored(id);
     run_order_status_job(input);
     const BettingExecutionLedgerRecord after = stored(id);
-    EXPECT_NE(after.status, "settled");
+    EXPECT_NE(after.status, LedgerStatus::Settled);
     EXPECT_TRUE(after.manual_review_required());
     EXPECT_TRUE(after.settlement_payout_text.isEmpty());
   }
@@ -398,7 +399,7 @@ TEST_F(RealSubmitJobTest, AnExceptionAroundTheWriteIsReceiptAmbiguousNeverFailed
   EXPECT_EQ(throwing->calls, 1);
   EXPECT_FALSE(results[0].success);
   const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-  EXPECT_EQ(record.status, "receipt_ambiguous");
+  EXPECT_EQ(record.status, LedgerStatus::ReceiptAmbiguous);
   EXPECT_FALSE(record_confirms_platform_write_not_sent(record));
 }
 
@@ -409,7 +410,7 @@ TEST_F(RealSubmitJobTest, AnUnreadableOutcomeIsAmbiguousThenWaitsForAPerson) {
   const auto results = 写回无法读取的提交结果(job);
   EXPECT_EQ(results[0].message, "真实提交结果格式异常，需要人工复核。");
   const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-  EXPECT_EQ(record.status, "unknown");
+  EXPECT_EQ(record.status, LedgerStatus::Unknown);
   EXPECT_TRUE(record.manual_review_required());
   EXPECT_EQ(writes(), 0u);
 }
@@ -423,14 +424,15 @@ TEST_F(RealSubmitJobTest, OnlyAConfirmedTemporaryRefusalWithNoOrderIsRetriedAndO
     std::function<void()> platform;
     bool order_on_platform;
     std::size_t writes;
-    const char* status;
+    LedgerStatus status;
   };
   const std::vector<Case> cases = {
       {"maintenance, no order on the platform", [&] { refuse("系统维护中，请稍后再试"); }, false, 2,
-       "failed"},
+       LedgerStatus::Failed},
       {"maintenance, the order exists after all", [&] { refuse("系统维护中，请稍后再试"); }, true,
-       1, "failed"},
-      {"a refusal of another kind", [&] { refuse("可用余额不足"); }, false, 1, "failed"},
+       1, LedgerStatus::Failed},
+      {"a refusal of another kind", [&] { refuse("可用余额不足"); }, false, 1,
+       LedgerStatus::Failed},
       {"maintenance, then accepted",
        [&] {
          auto calls = std::make_shared<int>(0);
@@ -441,7 +443,7 @@ TEST_F(RealSubmitJobTest, OnlyAConfirmedTemporaryRefusalWithNoOrderIsRetriedAndO
            return 投注平台仿真::应答{200, {{"code", 0}, {"data", {{"bet_id", "880010"}}}}, {}};
          });
        },
-       false, 2, "accepted_wait_draw"},
+       false, 2, LedgerStatus::AcceptedWaitDraw},
   };
   int issue = 300;
   for (const Case& c : cases) {
@@ -508,7 +510,7 @@ TEST_F(RealSubmitJobTest, TheSafeRetryNeedsAnAnswerThatListsNoOrderOfTheIssue) {
     EXPECT_EQ(writes(), c.writes);
     EXPECT_GT(fake.请求次数("/api/log/bets"), 0u);
     EXPECT_EQ(last.safe_retry_performed, c.writes == 2);
-    EXPECT_EQ(stored(prepared.record->execution_id).status, "failed");
+    EXPECT_EQ(stored(prepared.record->execution_id).status, LedgerStatus::Failed);
   }
   fake.设置路径故障("/api/log/bets", Fault::无);
 }
@@ -556,7 +558,7 @@ TEST_F(RealSubmitJobTest, TheFinalMoneyGatesRefuseInsideTheLeaseAndBookNothingSe
         << last.blocked_reason.toStdString();
     EXPECT_EQ(results[0].message, "真实提交未执行：" + last.blocked_reason);
     const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
-    EXPECT_EQ(record.status, "blocked");
+    EXPECT_EQ(record.status, LedgerStatus::Blocked);
     EXPECT_TRUE(record_confirms_platform_write_not_sent(record));
   }
   EXPECT_EQ(writes(), 0u);
@@ -590,7 +592,7 @@ TEST_F(RealSubmitJobTest, AMovedIssueOrABusyLaneIsProvablyNotSent) {
   EXPECT_TRUE(last.transient_not_sent);
   EXPECT_EQ(results[0].blocked_reason,
             "平台请求队列繁忙，本单确认尚未调用平台写接口；系统将重新核对期号后再处理。");
-  EXPECT_EQ(stored(waiting.record->execution_id).status, "blocked");
+  EXPECT_EQ(stored(waiting.record->execution_id).status, LedgerStatus::Blocked);
   EXPECT_EQ(writes(), 0u);
 }
 
@@ -602,7 +604,7 @@ TEST_F(RealSubmitJobTest, OneMemberNoLongerPrecheckedRefusesTheWholeBatchUntouch
   const auto results = run(job_of({a, b}));
   EXPECT_EQ(last.stage, RealSubmitStage::LedgerRefused);
   for (const auto& result : results) EXPECT_FALSE(result.success);
-  EXPECT_EQ(stored(a.record->execution_id).status, "prechecked");
+  EXPECT_EQ(stored(a.record->execution_id).status, LedgerStatus::Prechecked);
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
   EXPECT_EQ(writes(), 0u);
 }
@@ -654,7 +656,7 @@ class GraphqlRealSubmitJobTest : public GraphQL平台夹具 {
     record.rule_id = "22";
     record.issue_no = kIssue;
     record.mode = "real";
-    record.status = "prechecked";
+    record.status = LedgerStatus::Prechecked;
     record.amount_text = "4";
     EXPECT_TRUE(ledger->append_record(record).success);
     BettingExecutionPrepareResult out;
@@ -746,7 +748,7 @@ TEST_F(GraphqlRealSubmitJobTest, TheSafeRetryNeedsAnAnswerThatListsNoOrderOfTheI
     EXPECT_GT(fake.操作次数(read), 0u);
     EXPECT_EQ(outcome.safe_retry_performed, c.writes == 2);
     BettingExecutionLedger reader(ledger_fixture::journal_options(dir.path()));
-    EXPECT_EQ(reader.get_record(member.record->execution_id)->status, "failed");
+    EXPECT_EQ(reader.get_record(member.record->execution_id)->status, LedgerStatus::Failed);
   }
 }
 
@@ -781,7 +783,7 @@ TEST_F(GraphqlRealSubmitJobTest, AnUnclearAnswerKeepsTheOrderIdsItNamed) {
     EXPECT_EQ(outcome.members[0].reason_kind, RealSubmitReasonKind::AnswerUnknown);
     BettingExecutionLedger reader(ledger_fixture::journal_options(dir.path()));
     const BettingExecutionLedgerRecord record = *reader.get_record(member.record->execution_id);
-    EXPECT_EQ(record.status, "receipt_ambiguous");
+    EXPECT_EQ(record.status, LedgerStatus::ReceiptAmbiguous);
     EXPECT_EQ(record.platform_order_digests, (QStringList{platform_order_id_digest(c.ids[0]),
                                                           platform_order_id_digest(c.ids[1])}));
     EXPECT_EQ(record.platform_order_count, 2);

@@ -125,7 +125,8 @@ TEST_F(RealSettlement, 每种结算状态如实告诉引擎) {
   };
   auto settled = [](const QString& payout, const QString& profit) {
     return [payout, profit](BettingExecutionLedgerRecord& r) {
-      r.status = r.query_status = QStringLiteral("settled");
+      r.status = LedgerStatus::Settled;
+      r.query_status = QStringLiteral("settled");
       r.settlement_outcome = QStringLiteral("miss");
       r.settlement_payout_text = payout;
       r.settlement_profit_text = profit;
@@ -178,7 +179,8 @@ TEST_F(RealSettlement, 每种结算状态如实告诉引擎) {
   EXPECT_FALSE(masked.payout.has_value());
   // An open settlement window names its seconds.
   with([](BettingExecutionLedgerRecord& r) {
-    r.status = r.query_status = QStringLiteral("accepted_wait_draw");
+    r.status = LedgerStatus::AcceptedWaitDraw;
+    r.query_status = QStringLiteral("accepted_wait_draw");
   });
   concern->订单复核().打开结算窗口(bet->issue_number);
   EXPECT_TRUE(bridge.结算答复(&engine, *bet)
@@ -191,7 +193,8 @@ TEST_F(RealSettlement, 别的账号的记录不交给引擎) {
   submit_new_bets();
   const RecordPtr bet = live(placed.front());
   auto all = ledger->load_records();
-  all.front().status = all.front().query_status = QStringLiteral("settled");
+  all.front().status = LedgerStatus::Settled;
+  all.front().query_status = QStringLiteral("settled");
   all.front().settlement_profit_text = QStringLiteral("5");
   ledger->save_records(all);
   EXPECT_EQ(concern->真实结算().结算答复(&engine, *bet).kind, SettlementAnswerKind::Settled);
@@ -222,7 +225,8 @@ TEST_F(RealSettlement, 结算冲突转人工复核且解除后恢复) {
 
 TEST_F(RealSettlement, 清空统计后只计之后的记录) {
   auto settle_record = [](BettingExecutionLedgerRecord record, const QString& profit) {
-    record.status = record.query_status = QStringLiteral("settled");
+    record.status = LedgerStatus::Settled;
+    record.query_status = QStringLiteral("settled");
     record.settlement_outcome = QStringLiteral("miss");
     record.settlement_payout_text = QStringLiteral("0");
     record.settlement_profit_text = profit;
@@ -278,8 +282,7 @@ TEST_F(RealSettlement, 真实运行多期中挂全部结算且盈亏等于平台
     advance(3000);  // the settlement window's queries
     advance(BettingEngine::POLL_INTERVAL_MS);
     for (const BetRecord& bet : bets) {
-      EXPECT_EQ(stored(bound[bet.record_id]).status, QStringLiteral("settled"))
-          << issue.toStdString();
+      EXPECT_EQ(stored(bound[bet.record_id]).status, LedgerStatus::Settled) << issue.toStdString();
     }
   }
   submit_new_bets();

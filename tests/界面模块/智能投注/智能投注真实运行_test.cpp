@@ -291,7 +291,7 @@ class RealRunPage : public ::testing::Test {
     const auto records = ledger_of(of_issue);
     return records.size() == count &&
            std::all_of(records.begin(), records.end(),
-                       [](const auto& r) { return r.status == QStringLiteral("settled"); });
+                       [](const auto& r) { return r.status == LedgerStatus::Settled; });
   }
 
   // The numbers each request detail of the issue's write bet, in order.
@@ -653,7 +653,7 @@ TEST_F(RealRunPage, TheCeilingBoundsTheRunAndTheRefusedBetStopsItWithTheReason) 
   // The third issue's record proves nothing was sent.
   const auto refused = ledger_of(issue(43));
   ASSERT_EQ(refused.size(), 1u);
-  EXPECT_EQ(refused[0].status, QStringLiteral("blocked"));
+  EXPECT_EQ(refused[0].status, LedgerStatus::Blocked);
   EXPECT_FALSE(refused[0].has_order_reference());
   // The reason reaches the status line and a prompt, never the isolation text.
   const auto names_ceiling = [](const QString& text) {

@@ -12,6 +12,15 @@ class OrderRefresh : public SettlementTest {
  protected:
   SmartBettingOrderRefresh& loop() { return concern->订单复核(); }
   bool has_review(const QString& id) { return stored(id).manual_review_required(); }
+  // As a write whose receipt never came leaves it: no order known.
+  static void forget_orders(BettingExecutionLedgerRecord& record) {
+    record.platform_order_digest.clear();
+    record.platform_order_hint.clear();
+    record.platform_order_digests.clear();
+    record.platform_order_hints.clear();
+    record.platform_order_count = 0;
+    record.query_status.clear();
+  }
 };
 
 // A blueprint adapter whose order query fails as the line does.
@@ -85,18 +94,18 @@ TEST_F(OrderRefresh, 结算结果写回账本且脱敏金额继续复查) {
   ASSERT_TRUE(loop().刷新未结订单());
   settle();
   // Masked amounts settle nothing: the orders stay open and are asked again.
-  EXPECT_NE(stored(hit.execution_id).status, QStringLiteral("settled"));
+  EXPECT_NE(stored(hit.execution_id).status, LedgerStatus::Settled);
   EXPECT_TRUE(loop().定时器运行中());
 
   book->设置脱敏(false);
   ASSERT_TRUE(loop().刷新未结订单());
   settle();
   const auto won = stored(hit.execution_id);
-  EXPECT_EQ(won.status, QStringLiteral("settled"));
+  EXPECT_EQ(won.status, LedgerStatus::Settled);
   EXPECT_EQ(won.settlement_outcome, QStringLiteral("hit"));
   EXPECT_EQ(Decimal::parse(won.settlement_profit_text), Decimal(85));
   const auto lost = stored(miss.execution_id);
-  EXPECT_EQ(lost.status, QStringLiteral("settled"));
+  EXPECT_EQ(lost.status, LedgerStatus::Settled);
   EXPECT_EQ(Decimal::parse(lost.settlement_profit_text), Decimal(-10));
   EXPECT_TRUE(page.said(QStringLiteral("2 条订单状态已变化")));
   EXPECT_TRUE(page.session.calls.contains(QStringLiteral("balance")));
@@ -107,25 +116,34 @@ TEST_F(OrderRefresh, 结算结果写回账本且脱敏金额继续复查) {
   EXPECT_EQ(book->查询记录().size(), asked);
 }
 
+// A write whose receipt never came, with a status word no version of ours
+// wrote: read as unknown, it is still asked about read-only.
+TEST_F(OrderRefresh, 不认识的状态词的无回执订单照样只读复核) {
+  BettingExecutionLedgerRecord lost = real_order("20261217101");
+  forget_orders(lost);
+  PlatformJson stored_form = lost.to_dict();
+  stored_form["status"] = "awaiting_platform_audit";
+  store({BettingExecutionLedgerRecord::from_dict(stored_form)});
+  ASSERT_TRUE(loop().刷新未结订单());
+  settle();
+  EXPECT_EQ(queries_of("20261217101"), 1);
+  EXPECT_NE(stored(lost.execution_id).status, LedgerStatus::Unknown);
+}
+
 TEST_F(OrderRefresh, 查询异常转同步等待从不转人工复核) {
   PlatformAdapterDependencies dependencies;
   dependencies.sessions = &sessions;
   access.adapter = std::make_shared<FailingAdapter>(dependencies);
   auto referenced = real_order("20261217102");
   auto unreferenced = real_order("20261217102");
-  unreferenced.platform_order_digest.clear();
-  unreferenced.platform_order_hint.clear();
-  unreferenced.platform_order_digests.clear();
-  unreferenced.platform_order_hints.clear();
-  unreferenced.platform_order_count = 0;
-  unreferenced.status = QStringLiteral("submit_in_flight");
-  unreferenced.query_status.clear();
+  forget_orders(unreferenced);
+  unreferenced.status = LedgerStatus::SubmitInFlight;
   unreferenced.updated_at = ledger_now_text();
   store({referenced, unreferenced});
   ASSERT_TRUE(loop().刷新未结订单());
   settle();
-  EXPECT_EQ(stored(referenced.execution_id).status, QStringLiteral("settlement_pending"));
-  EXPECT_EQ(stored(unreferenced.execution_id).status, QStringLiteral("receipt_ambiguous"));
+  EXPECT_EQ(stored(referenced.execution_id).status, LedgerStatus::SettlementPending);
+  EXPECT_EQ(stored(unreferenced.execution_id).status, LedgerStatus::ReceiptAmbiguous);
   EXPECT_FALSE(has_review(referenced.execution_id));
   EXPECT_FALSE(has_review(unreferenced.execution_id));
 }
@@ -173,7 +191,7 @@ TEST_F(OrderRefresh, 超过24小时未结的订单转人工复核不再占用扫
     record.platform_order_digests.clear();
     record.platform_order_hints.clear();
     record.platform_order_count = 0;
-    record.status = QStringLiteral("submit_in_flight");
+    record.status = LedgerStatus::SubmitInFlight;
     record.query_status.clear();
     record.updated_at = QDateTime::currentDateTime().addSecs(-hours * 3600).toString(Qt::ISODate);
     return record;
@@ -210,7 +228,7 @@ TEST_F(OrderRefresh, 旧式账号指纹的订单照样复核结算且超时转�
   ASSERT_TRUE(loop().刷新未结订单());
   settle();
   EXPECT_EQ(queries_of("20261217401"), 1);
-  EXPECT_EQ(stored(legacy.execution_id).status, QStringLiteral("settled"));
+  EXPECT_EQ(stored(legacy.execution_id).status, LedgerStatus::Settled);
   EXPECT_TRUE(has_review(stale.execution_id));
   EXPECT_EQ(queries_of("20261217402"), 0) << "another account's orders are not scanned";
   EXPECT_FALSE(has_review(other.execution_id));

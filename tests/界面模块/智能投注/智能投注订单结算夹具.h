@@ -266,7 +266,7 @@ class SettlementTest : public REST平台夹具 {
     record.mode = QStringLiteral("real");
     record.account_mode = QStringLiteral("1980");
     record.account_fingerprint = fingerprint;
-    record.status = QStringLiteral("accepted_wait_draw");
+    record.status = LedgerStatus::AcceptedWaitDraw;
     record.query_status = QStringLiteral("submitted");
     record.zhushu = 1;
     record.amount_text = money;

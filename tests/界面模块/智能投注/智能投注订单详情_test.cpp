@@ -14,7 +14,7 @@ namespace 智能投注订单详情_test {
 
 using namespace 订单结算夹具;
 
-BettingExecutionLedgerRecord ledger_of(const QString& mode, const QString& status, bool hint) {
+BettingExecutionLedgerRecord ledger_of(const QString& mode, LedgerStatus status, bool hint) {
   BettingExecutionLedgerRecord record;
   record.execution_id = QStringLiteral("exec-1");
   record.platform_id = QStringLiteral("blueprint");
@@ -38,7 +38,7 @@ TEST(OrderDetailText, 刷新阻断原因按顺序) {
     record.*field = QString();
     return record;
   };
-  const auto real = ledger_of("real", "accepted_wait_draw", true);
+  const auto real = ledger_of("real", LedgerStatus::AcceptedWaitDraw, true);
   struct Case {
     std::optional<BettingExecutionLedgerRecord> record;
     SmartBettingOrderLoginView login;
@@ -47,9 +47,9 @@ TEST(OrderDetailText, 刷新阻断原因按顺序) {
   const Case cases[] = {
       {std::nullopt, in,
        QStringLiteral("当前记录还没有进入平台执行账本，暂不能刷新平台订单状态。")},
-      {ledger_of("simulation", "settled", false), in,
+      {ledger_of("simulation", LedgerStatus::Settled, false), in,
        QStringLiteral("这是一条模拟投注记录，不会提交到平台，不需要刷新平台订单状态。")},
-      {ledger_of("real", "blocked", false), in,
+      {ledger_of("real", LedgerStatus::Blocked, false), in,
        QStringLiteral("该记录还没有平台订单摘要，暂不能查询平台订单状态。")},
       {without(real, &BettingExecutionLedgerRecord::platform_id), in,
        QStringLiteral("执行账本没有平台标识，暂不能刷新平台订单状态。")},
@@ -72,7 +72,7 @@ TEST(OrderDetailText, 详情文本分出倍投推进说明和执行账本) {
   context.set(QStringLiteral("期数"), QStringLiteral("20261217101"));
   context.set(QStringLiteral("方案"), QStringLiteral("五星一号"));
   context.set(QStringLiteral("备注"), QStringLiteral("本期执行：第2轮；手工备注；下期推进：第3轮"));
-  auto record = ledger_of("real", "settled", true);
+  auto record = ledger_of("real", LedgerStatus::Settled, true);
   record.query_status = QStringLiteral("settled");
   record.settlement_payout_text = QStringLiteral("95");
   record.settlement_profit_text = QStringLiteral("85");
@@ -157,7 +157,7 @@ TEST_F(OrderDetail, 详情显示账本并在后台只读刷新) {
   EXPECT_TRUE(page.said(QStringLiteral("订单状态刷新已转入后台，请稍候。")));
   settle();
   EXPECT_EQ(queries_of("20261217101"), 1);
-  EXPECT_EQ(stored(order.execution_id).status, QStringLiteral("settled"));
+  EXPECT_EQ(stored(order.execution_id).status, LedgerStatus::Settled);
   EXPECT_TRUE(shown().contains(QStringLiteral("最近状态刷新：订单状态已刷新：已开奖或已结算。")));
   EXPECT_TRUE(shown().contains(QStringLiteral("平台返奖：95")));
   EXPECT_EQ(dialog->刷新按钮()->text(), QStringLiteral("刷新状态"));

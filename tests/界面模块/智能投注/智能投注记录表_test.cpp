@@ -62,7 +62,7 @@ BettingExecutionLedgerRecord ledger_of(const BetRecord& bet) {
   ledger.scheme_id = bet.scheme_id;
   ledger.scheme_name = bet.scheme_name;
   ledger.issue_no = bet.issue_number;
-  ledger.status = QStringLiteral("accepted_wait_draw");
+  ledger.status = LedgerStatus::AcceptedWaitDraw;
   return ledger;
 }
 
@@ -383,7 +383,7 @@ TEST_F(SmartBettingRecordTablePage, 平台账本覆盖到匹配行) {
   EXPECT_EQ(cell(0, QStringLiteral("投注金额")), QStringLiteral("12.000"));
   EXPECT_EQ(cell(0, QStringLiteral("备注")),
             QStringLiteral("已提交；平台状态：平台已受理，等待开奖"));
-  ledger.status = QStringLiteral("settled");
+  ledger.status = LedgerStatus::Settled;
   ledger.settlement_profit_text = QStringLiteral("-12");
   records.更新执行记录(ledger);
   EXPECT_EQ(cell(0, QStringLiteral("开奖状态")), QStringLiteral("平台已结算"));
@@ -421,7 +421,7 @@ TEST_F(SmartBettingRecordTablePage, 停止后平台结算的真实记录显示�
   EXPECT_EQ(cell(0, QStringLiteral("开奖状态")), QStringLiteral("已退出"));
   EXPECT_EQ(cell(0, QStringLiteral("盈亏")), QStringLiteral("+0.000"));
 
-  ledger.status = QStringLiteral("settled");
+  ledger.status = LedgerStatus::Settled;
   ledger.settlement_payout_text = QStringLiteral("11.8");
   ledger.settlement_profit_text = QStringLiteral("7.8");
   records.更新执行记录(ledger);
@@ -530,12 +530,12 @@ TEST_F(SmartBettingRecordTablePage, 指标合并写入且金额中性显示) {
   EXPECT_EQ(SmartBettingRuntimeMetrics::peak_tooltip(QStringLiteral("峰"), Decimal(5),
                                                      QStringLiteral("2026001")),
             QStringLiteral("峰：+5.00 元；发生于第 2026001 期。"));
-  EXPECT_FALSE(SmartBettingRuntimeMetrics::status_can_replace(QStringLiteral("settled"),
-                                                              QStringLiteral("submitted")));
-  EXPECT_TRUE(SmartBettingRuntimeMetrics::status_can_replace(QStringLiteral("unknown"),
-                                                             QStringLiteral("settled")));
-  EXPECT_FALSE(SmartBettingRuntimeMetrics::status_can_replace(QStringLiteral("unknown"),
-                                                              QStringLiteral("draft")));
+  EXPECT_FALSE(SmartBettingRuntimeMetrics::status_can_replace(LedgerStatus::Settled,
+                                                              LedgerStatus::Submitted));
+  EXPECT_TRUE(
+      SmartBettingRuntimeMetrics::status_can_replace(LedgerStatus::Unknown, LedgerStatus::Settled));
+  EXPECT_FALSE(
+      SmartBettingRuntimeMetrics::status_can_replace(LedgerStatus::Unknown, LedgerStatus::Draft));
 }
 
 // The scheme list shows what a scheme's real orders did, from the summary of
