@@ -107,6 +107,38 @@ TEST_F(OrderRefresh, 结算结果写回账本且脱敏金额继续复查) {
   EXPECT_EQ(book->查询记录().size(), asked);
 }
 
+// A settled order whose stored amounts are masked, in any of the stored
+// placeholder forms, is asked again; one with its amounts is left alone.
+TEST_F(OrderRefresh, 已结算但金额被遮住的订单再查一次) {
+  const struct {
+    const char* issue;
+    const char* payout;
+    const char* profit;
+    bool asked;
+  } rows[] = {
+      {"20261217201", "<已脱敏>", "<已脱敏>", true},
+      {"20261217202", "******", "******", true},
+      {"20261217203", "***", "-10", true},
+      {"20261217204", "0", "-10", false},
+  };
+  std::vector<BettingExecutionLedgerRecord> records;
+  for (const auto& row : rows) {
+    BettingExecutionLedgerRecord record = real_order(QString::fromUtf8(row.issue));
+    record.status = QStringLiteral("settled");
+    record.query_status = QStringLiteral("settled");
+    record.settlement_payout_text = QString::fromUtf8(row.payout);
+    record.settlement_profit_text = QString::fromUtf8(row.profit);
+    book->设置状态(order_ids[record.execution_id], 投注平台订单簿::状态::未中);
+    records.push_back(record);
+  }
+  store(records);
+  ASSERT_TRUE(loop().刷新未结订单());
+  settle();
+  for (const auto& row : rows) {
+    EXPECT_EQ(queries_of(row.issue), row.asked ? 1 : 0) << row.payout;
+  }
+}
+
 TEST_F(OrderRefresh, 查询异常转同步等待从不转人工复核) {
   PlatformAdapterDependencies dependencies;
   dependencies.sessions = &sessions;
