@@ -383,6 +383,7 @@ BettingExecutionOrderRefreshResult book_real_order_query(
   auto take = [&result](const BettingExecutionLedgerWriteResult& write) {
     if (write.record) result.record = write.record;
   };
+  result.failure = answer.failure;
   switch (answer.failure) {
     case OrderQueryFailure::AdapterMissing:
       take(ledger.mark_manual_review_required(

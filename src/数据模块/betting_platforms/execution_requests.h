@@ -97,10 +97,15 @@ struct BettingExecutionSubmitResult : RealOrderRecordResult {
   bool retried = false;
 };
 
+// Why an order query gave no answer; a query that raised (QueryError)
+// leaves the line suspect.
+enum class OrderQueryFailure { None, AdapterMissing, QueryError, InvalidAnswer };
+
 struct BettingExecutionOrderRefreshResult : RealOrderRecordResult {
   std::optional<PlatformOrderQuerySnapshot> query_snapshot;
   std::optional<BettingExecutionLedgerWriteResult> query_write;
   bool matched = false;
+  OrderQueryFailure failure = OrderQueryFailure::None;
 };
 
 struct BettingExecutionCancelResult : RealOrderRecordResult {
@@ -173,7 +178,6 @@ struct BettingExecutionServiceDependencies {
 };
 
 // Why an order query answered nothing usable.
-enum class OrderQueryFailure { None, AdapterMissing, QueryError, InvalidAnswer };
 
 // One order query's outcome for a record: the answer, or why there is none.
 struct RealOrderQueryAnswer {

@@ -470,7 +470,8 @@ bool SmartBettingStopPolicy::订单复核策略(const BettingExecutionOrderRefre
                      : !result.message.trimmed().isEmpty()
                          ? result.message.trimmed()
                          : QStringLiteral("平台订单状态复核失败。");
-    if (is_network_like_failure_text(reason))
+    // A query that raised: the line is suspect (its reason is our sentence).
+    if (result.failure == OrderQueryFailure::QueryError)
       请求换线(execution_id, QStringLiteral("order_refresh"));
     隔离订单(reason);
     recheck_soon();

@@ -21,7 +21,7 @@ class SmartBettingPageContext;
 // bet is withdrawn from the engine only when the ledger proves no platform
 // order exists for it, and nothing is resent while an order's fate is unknown.
 
-// A platform's words, or an order query's failure, that read as a line fault.
+// A platform's words that read as a line fault.
 bool is_network_like_failure_text(const QString& text);
 
 // The ledger (of the submit result, else of the prepare result) proves that

@@ -162,6 +162,25 @@ TEST_F(OrderRefresh, 查询异常转同步等待从不转人工复核) {
   EXPECT_FALSE(has_review(unreferenced.execution_id));
 }
 
+// In a real run an order query that raised moves the login to another
+// line once; an answer that is no answer about these orders does not.
+TEST_F(OrderRefresh, 真实运行中查单异常换线一次) {
+  real_run = true;
+  PlatformAdapterDependencies dependencies;
+  dependencies.sessions = &sessions;
+  access.adapter = std::make_shared<StrayAdapter>(dependencies);
+  store({real_order("20261217103")});
+  ASSERT_TRUE(loop().刷新未结订单());
+  settle();
+  EXPECT_EQ(page.session.failover_starts, 0);
+  access.adapter = std::make_shared<FailingAdapter>(dependencies);
+  store({real_order("20261217104")});
+  ASSERT_TRUE(loop().刷新未结订单());
+  settle();
+  EXPECT_EQ(page.session.failover_starts, 1);
+  EXPECT_FALSE(page.to_simulation > 0) << "a troubled query never stops the run";
+}
+
 TEST_F(OrderRefresh, 缺少适配器或答非所问转人工复核) {
   struct Case {
     const char* name;
