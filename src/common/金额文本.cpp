@@ -44,7 +44,5 @@ QString 千分位金额文本(const Decimal& 金额) {
 }
 
 bool 是脱敏金额文本(const QString& 文本) {
-  const QString trimmed = 文本.trimmed();
-  return trimmed == QStringLiteral("<已脱敏>") || trimmed == QStringLiteral("******") ||
-         trimmed == QStringLiteral("***") || trimmed.contains(QStringLiteral("脱敏"));
+  return 文本.contains(QStringLiteral("脱敏")) || 文本.contains(QLatin1String("***"));
 }

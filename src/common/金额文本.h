@@ -13,6 +13,7 @@ QString 带符号金额文本(const Decimal& 金额, int 小数位 = 3);
 // The calculators' short form: three decimals with trailing zeros and the
 // point dropped, thousands separated ("1,234.5", "-12", "0").
 QString 千分位金额文本(const Decimal& 金额);
-// A platform's masked amount ("<已脱敏>", "***", "******", or any text that
-// says 脱敏), trimmed: it stands for an amount that was not shown.
+// A masked amount, from a platform or a stored record: any text that says
+// 脱敏 ("<已脱敏>") or holds "***" ("******", "12***"). It stands for an
+// amount that was not shown; the one reader of these placeholder words.
 bool 是脱敏金额文本(const QString& 文本);

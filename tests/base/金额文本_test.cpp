@@ -58,7 +58,7 @@ TEST(金额文本, 其他小数位与千分位短式) {
 }
 
 TEST(脱敏金额文本, 平台遮住的金额都认得出) {
-  for (const char* masked : {"<已脱敏>", " *** ", "******", "金额已脱敏"}) {
+  for (const char* masked : {"<已脱敏>", " *** ", "******", "金额已脱敏", "12***"}) {
     EXPECT_TRUE(是脱敏金额文本(QString::fromUtf8(masked))) << masked;
   }
   for (const char* shown : {"", "0", "12.5", "**", "-"}) {

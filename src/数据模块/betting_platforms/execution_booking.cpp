@@ -131,7 +131,7 @@ RealOrderBatchResult RealBatchBooking::not_sent(RealSubmitReasonKind kind, const
   m_out.stage = RealSubmitStage::NotSent;
   m_out.reason_kind = kind;
   m_out.blocked_reason = reason;
-  m_out.transient_not_sent = kind == RealSubmitReasonKind::PassingNotSent;
+  m_out.transient_not_sent = real_submit_reason_passing(kind);
   m_out.members.clear();
   auto each = [&] {
     for (const RealOrderBatchMember& member : m_batch.members) {
@@ -382,6 +382,7 @@ BettingExecutionOrderRefreshResult book_real_order_query(
   auto take = [&result](const BettingExecutionLedgerWriteResult& write) {
     if (write.record) result.record = write.record;
   };
+  result.failure = answer.failure;
   switch (answer.failure) {
     case OrderQueryFailure::AdapterMissing:
       take(ledger.mark_manual_review_required(

@@ -8,6 +8,8 @@ bool real_submit_reason_not_sent(RealSubmitReasonKind kind) {
     case RealSubmitReasonKind::BalanceShort:
     case RealSubmitReasonKind::ContextChanged:
     case RealSubmitReasonKind::PassingNotSent:
+    case RealSubmitReasonKind::IssueClosing:
+    case RealSubmitReasonKind::IssueUnread:
     case RealSubmitReasonKind::RunStopped:
     case RealSubmitReasonKind::AdapterNotSent:
       return true;
@@ -19,6 +21,26 @@ bool real_submit_reason_not_sent(RealSubmitReasonKind kind) {
       return false;
   }
   return false;
+}
+
+bool real_submit_reason_passing(RealSubmitReasonKind kind) {
+  return kind == RealSubmitReasonKind::PassingNotSent ||
+         kind == RealSubmitReasonKind::IssueClosing || kind == RealSubmitReasonKind::IssueUnread;
+}
+
+RealSubmitReasonKind real_submit_reason_of(SubmitIssueRefusal refusal) {
+  switch (refusal) {
+    case SubmitIssueRefusal::None:
+      return RealSubmitReasonKind::None;
+    case SubmitIssueRefusal::Unread:
+      return RealSubmitReasonKind::IssueUnread;
+    case SubmitIssueRefusal::Closing:
+      return RealSubmitReasonKind::IssueClosing;
+    case SubmitIssueRefusal::Moved:
+    case SubmitIssueRefusal::Closed:
+      return RealSubmitReasonKind::PassingNotSent;
+  }
+  return RealSubmitReasonKind::PassingNotSent;
 }
 
 qint64 RealOrderBatchRequest::expected_order_count() const {

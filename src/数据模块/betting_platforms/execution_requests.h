@@ -30,7 +30,9 @@ enum class RealSubmitReasonKind {
   GateRefused,      // a final gate or check refused before the in-flight mark: provably not sent
   BalanceShort,     // the read balance does not cover the order: not sent
   ContextChanged,   // the confirmed line or wallet no longer holds, or no balance read: not sent
-  PassingNotSent,   // not sent for a passing cause (busy lane, issue closing or moved on)
+  PassingNotSent,   // not sent for a passing cause (busy lane, issue closed or moved on)
+  IssueClosing,     // not sent: the issue is inside its closing safety window
+  IssueUnread,      // not sent: the platform's current issue could not be read (the line?)
   RunStopped,       // the run stopped before the write: not sent
   LedgerRefused,    // the ledger refused the in-flight mark: the record went out before
   AdapterNotSent,   // the adapter refused before its request left: not sent
@@ -40,6 +42,10 @@ enum class RealSubmitReasonKind {
 };
 // The kinds whose record provably never reached the platform.
 bool real_submit_reason_not_sent(RealSubmitReasonKind kind);
+// Not sent for a cause that passes: the bet may go again.
+bool real_submit_reason_passing(RealSubmitReasonKind kind);
+// The kind of an issue re-check's refusal (None: it let the submit go on).
+RealSubmitReasonKind real_submit_reason_of(SubmitIssueRefusal refusal);
 
 // A refusal with the kind its writer knew.
 struct RealSubmitRefusal {
@@ -60,6 +66,8 @@ struct BettingExecutionPrepareResult {
   bool safe_to_continue_simulation = true;
   bool safe_to_submit_real = false;
   QString blocked_reason;
+  // Why a real prepare was refused (None: it was not); set with the reasons.
+  RealSubmitReasonKind reason_kind = RealSubmitReasonKind::None;
   QStringList feature_messages;
   QString line_id;
   QString currency_key;
@@ -89,10 +97,15 @@ struct BettingExecutionSubmitResult : RealOrderRecordResult {
   bool retried = false;
 };
 
+// Why an order query gave no answer; a query that raised (QueryError)
+// leaves the line suspect.
+enum class OrderQueryFailure { None, AdapterMissing, QueryError, InvalidAnswer };
+
 struct BettingExecutionOrderRefreshResult : RealOrderRecordResult {
   std::optional<PlatformOrderQuerySnapshot> query_snapshot;
   std::optional<BettingExecutionLedgerWriteResult> query_write;
   bool matched = false;
+  OrderQueryFailure failure = OrderQueryFailure::None;
 };
 
 struct BettingExecutionCancelResult : RealOrderRecordResult {
@@ -165,7 +178,6 @@ struct BettingExecutionServiceDependencies {
 };
 
 // Why an order query answered nothing usable.
-enum class OrderQueryFailure { None, AdapterMissing, QueryError, InvalidAnswer };
 
 // One order query's outcome for a record: the answer, or why there is none.
 struct RealOrderQueryAnswer {

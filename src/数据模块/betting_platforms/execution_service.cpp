@@ -142,7 +142,7 @@ RealSubmitRefusal BettingExecutionService::real_submit_refusal(
   return gate(max_loss_block_reason(request.confirmed_max_loss, amount, request.run_exposure));
 }
 
-QString BettingExecutionService::verify_real_submit_issue_before_submit(
+SubmitIssueCheck BettingExecutionService::verify_real_submit_issue_before_submit(
     const PlatformAdapter& adapter, const BettingExecutionPrepareResult& prepared,
     const QString& line_id, double timeout_seconds, qint64 min_remaining_seconds) const {
   SubmitIssueRecheckRequest request;
@@ -259,12 +259,13 @@ BettingExecutionPrepareResult with_order(const RealOrderBatchMember& member,
 RealOrderBatchResult write_in_lease(const PlatformAdapter& adapter,
                                     const RealOrderBatchRequest& batch, RealBatchBooking& road,
                                     BettingExecutionLedger& ledger,
-                                    const std::function<QString()>& recheck, bool& marked) {
+                                    const std::function<SubmitIssueCheck()>& recheck,
+                                    bool& marked) {
   RealOrderBatchResult& out = road.out();
   const BettingExecutionLedgerRecord& lead = *batch.members.front().prepared.record;
   const RealOrderSubmitRequest& request = batch.submit;
-  if (QString reason = recheck(); !reason.isEmpty()) {
-    return road.not_sent(RealSubmitReasonKind::PassingNotSent, reason,
+  if (const SubmitIssueCheck check = recheck(); check.refusal != SubmitIssueRefusal::None) {
+    return road.not_sent(real_submit_reason_of(check.refusal), check.reason,
                          PlatformJson{{"pre_submit_issue_check", "blocked"}}, true);
   }
 
@@ -338,7 +339,7 @@ RealOrderBatchResult write_in_lease(const PlatformAdapter& adapter,
       }
       if (check &&
           order_query_shows_no_order_of(road.stored_members(), *check, ledger.load_records()) &&
-          recheck().isEmpty()) {
+          recheck().refusal == SubmitIssueRefusal::None) {
         QString retry_error;
         std::optional<PlatformOperationResult> second = send(retry_error);
         // An adapter refusing the second write before it left changes

@@ -49,12 +49,11 @@ class BettingExecutionService {
       const std::optional<BettingExecutionLedgerRecord>& record,
       const RealOrderCancelRequest& request);
 
-  // "" when the submit may go on.
-  QString verify_real_submit_issue_before_submit(const PlatformAdapter& adapter,
-                                                 const BettingExecutionPrepareResult& prepared,
-                                                 const QString& line_id = {},
-                                                 double timeout_seconds = 8.0,
-                                                 qint64 min_remaining_seconds = 5) const;
+  // No refusal when the submit may go on.
+  SubmitIssueCheck verify_real_submit_issue_before_submit(
+      const PlatformAdapter& adapter, const BettingExecutionPrepareResult& prepared,
+      const QString& line_id = {}, double timeout_seconds = 8.0,
+      qint64 min_remaining_seconds = 5) const;
   // The first of the fifteen final gates that refuses, or "".
   static QString real_submit_block_reason(const BettingExecutionPrepareResult& prepared,
                                           const RealOrderSubmitRequest& request);

@@ -8,6 +8,9 @@
 #include "数据模块/betting_platforms/release_gates.h"
 #include "数据模块/betting_scheme.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace execution_service_prepare {
 
 std::string cut(const QString& text, int length) { return text.left(length).toStdString(); }
@@ -39,6 +42,36 @@ void apply_prepare_context(BettingExecutionLedgerRecord& record,
     record.account_mode = request.account_mode.trimmed();
   }
   record.account_fingerprint = request.account_fingerprint.trimmed().left(64);
+}
+
+// The kind of a preview's refusal: passing when only the issue's closing
+// stands in its way.
+RealSubmitReasonKind preview_refusal_kind(const PlatformOrderPreviewSnapshot& preview) {
+  bool closing = false;
+  for (const PlatformPrecheckIssue& issue : preview.precheck.blocking_issues) {
+    if (issue.code == QLatin1String("issue_too_close")) {
+      closing = true;
+    } else if (issue.code != QLatin1String("issue_closed")) {
+      return RealSubmitReasonKind::GateRefused;
+    }
+  }
+  if (preview.precheck.blocking_issues.empty()) return RealSubmitReasonKind::GateRefused;
+  return closing ? RealSubmitReasonKind::IssueClosing : RealSubmitReasonKind::PassingNotSent;
+}
+
+// The refusal's kind from its reasons' kinds: a short balance, then a run
+// that no longer holds, decide; passing only when every reason passes.
+RealSubmitReasonKind refusal_kind(const std::vector<RealSubmitReasonKind>& kinds) {
+  const auto any = [&](RealSubmitReasonKind kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  if (kinds.empty()) return RealSubmitReasonKind::None;
+  if (any(RealSubmitReasonKind::BalanceShort)) return RealSubmitReasonKind::BalanceShort;
+  if (any(RealSubmitReasonKind::ContextChanged)) return RealSubmitReasonKind::ContextChanged;
+  if (!std::all_of(kinds.begin(), kinds.end(), real_submit_reason_passing))
+    return RealSubmitReasonKind::GateRefused;
+  return any(RealSubmitReasonKind::IssueClosing) ? RealSubmitReasonKind::IssueClosing
+                                                 : RealSubmitReasonKind::PassingNotSent;
 }
 
 void mark_record_blocked(BettingExecutionLedgerRecord& record, const QStringList& reasons) {
@@ -75,6 +108,7 @@ BettingExecutionPrepareResult prepare_execution_locally(
     const QString reason = QStringLiteral("未找到对应投注平台适配器。");
     result.success = !real;
     result.blocked_reason = reason;
+    if (real) result.reason_kind = RealSubmitReasonKind::GateRefused;
     result.message = real ? reason : reason + QStringLiteral(" Velqua模拟仍可继续。");
     return result;
   }
@@ -112,28 +146,50 @@ BettingExecutionPrepareResult prepare_execution_locally(
   }
 
   QStringList reasons;
-  if (!preview.ok()) reasons << preview.messages;
+  std::vector<RealSubmitReasonKind> kinds;
+  const auto refuse = [&](const QStringList& texts, RealSubmitReasonKind kind) {
+    bool any = false;
+    for (const QString& text : texts) {
+      if (text.trimmed().isEmpty()) continue;
+      reasons << text;
+      any = true;
+    }
+    if (any) kinds.push_back(kind);
+  };
+  if (!preview.ok()) {
+    reasons << preview.messages;
+    kinds.push_back(esp::preview_refusal_kind(preview));
+  }
   if (real) {
     if (!request.logged_in) {
-      reasons << QStringLiteral("真实投注前必须先完成平台登录，并确认会话仍有效。");
+      refuse({QStringLiteral("真实投注前必须先完成平台登录，并确认会话仍有效。")},
+             RealSubmitReasonKind::GateRefused);
     }
     if (!request.order_query_ready) {
-      reasons << QStringLiteral("订单查询未验收，提交后无法核对平台状态。");
+      refuse({QStringLiteral("订单查询未验收，提交后无法核对平台状态。")},
+             RealSubmitReasonKind::GateRefused);
     }
-    reasons << request.real_session_block_reason;
+    // The page's word that its confirmed run no longer holds.
+    refuse({request.real_session_block_reason}, RealSubmitReasonKind::ContextChanged);
     if (!request.real_mode_confirmed) {
-      reasons << QStringLiteral("真实投注必须经过用户明确确认和资金风险上限确认。");
+      refuse({QStringLiteral("真实投注必须经过用户明确确认和资金风险上限确认。")},
+             RealSubmitReasonKind::GateRefused);
     }
     const bool currency_given = !result.currency_key.isEmpty() ||
                                 !result.currency_label.isEmpty() || result.currency_balance_known;
     if (currency_given && !result.currency_balance_known) {
-      reasons << QStringLiteral("%1余额尚未读取成功，不能进入真实投注提交链路。")
-                     .arg(result.currency_label.isEmpty() ? QStringLiteral("当前币种")
-                                                          : result.currency_label);
+      refuse({QStringLiteral("%1余额尚未读取成功，不能进入真实投注提交链路。")
+                  .arg(result.currency_label.isEmpty() ? QStringLiteral("当前币种")
+                                                       : result.currency_label)},
+             RealSubmitReasonKind::GateRefused);
     }
     for (const PlatformPageFeatureStatus& feature : features) {
-      if (feature.feature_key == QLatin1String("immediate_bet") && !feature.available) {
+      if (feature.feature_key != QLatin1String("immediate_bet") || feature.available) continue;
+      // With the gate open it only repeats what the preview said.
+      if (feature.state == PlatformPageFeatureState::Guarded && !preview.ok()) {
         reasons << feature.blocked_reason;
+      } else {
+        refuse({feature.blocked_reason}, RealSubmitReasonKind::GateRefused);
       }
     }
   }
@@ -145,16 +201,18 @@ BettingExecutionPrepareResult prepare_execution_locally(
     const QString play_reason =
         get_real_execution_play_block_reason(platform_id, scheme.lottery_code, play);
     if (!play_reason.isEmpty()) {
-      reasons << play_reason;
+      refuse({play_reason}, RealSubmitReasonKind::GateRefused);
     } else if (enforce_amounts) {
       const Decimal unit =
           preview.draft.items.empty() ? Decimal(0) : preview.draft.items.front().unit_stake;
-      reasons << get_real_execution_amount_constraint_block_reason(platform_id, scheme.lottery_code,
-                                                                   preview.draft.allbetmoney, unit,
-                                                                   play, scheme.amount_mode);
+      refuse({get_real_execution_amount_constraint_block_reason(platform_id, scheme.lottery_code,
+                                                                preview.draft.allbetmoney, unit,
+                                                                play, scheme.amount_mode)},
+             RealSubmitReasonKind::GateRefused);
     }
-    reasons << balance_amount_block_reason(request.currency_balance, preview.draft.allbetmoney,
-                                           result.currency_label);
+    refuse({balance_amount_block_reason(request.currency_balance, preview.draft.allbetmoney,
+                                        result.currency_label)},
+           RealSubmitReasonKind::BalanceShort);
     reasons = unique_nonblank_texts(reasons);
   }
   if (!reasons.isEmpty()) esp::mark_record_blocked(record, reasons);
@@ -166,6 +224,7 @@ BettingExecutionPrepareResult prepare_execution_locally(
     result.blocked_reason = write.message;
     if (real) {
       esp::mark_record_blocked(record, {write.message});
+      result.reason_kind = RealSubmitReasonKind::GateRefused;
       result.success = false;
       result.record = record;
       result.message = QStringLiteral("真实投注准备被阻断：") + write.message;
@@ -180,6 +239,7 @@ BettingExecutionPrepareResult prepare_execution_locally(
   result.record = write.record ? *write.record : record;
   result.blocked_reason = reasons.join(QStringLiteral("；"));
   if (real) {
+    result.reason_kind = reasons.isEmpty() ? RealSubmitReasonKind::None : esp::refusal_kind(kinds);
     result.success = reasons.isEmpty();
     result.safe_to_submit_real = reasons.isEmpty();
     result.message = reasons.isEmpty()

@@ -57,11 +57,9 @@ QString decimal_plain_text(const Decimal& value, bool trim) {
   return (negative && !zero ? QStringLiteral("-") : QString()) + plain;
 }
 
-bool is_redacted_amount_text(const QString& text) { return 是脱敏金额文本(text); }
-
 std::optional<Decimal> decimal_number(const QString& value) {
   const QString trimmed = value.trimmed();
-  if (trimmed.isEmpty() || is_redacted_amount_text(trimmed)) return std::nullopt;
+  if (trimmed.isEmpty() || 是脱敏金额文本(trimmed)) return std::nullopt;
   QString plain = trimmed;
   plain.remove(QLatin1Char(','));
   return Decimal::try_parse(plain);
@@ -81,7 +79,7 @@ QString decimal_text(const Decimal& value) { return decimal_plain_text(value, tr
 
 QString decimal_text(const QString& value) {
   const QString trimmed = value.trimmed();
-  if (trimmed.isEmpty() || is_redacted_amount_text(trimmed)) return {};
+  if (trimmed.isEmpty() || 是脱敏金额文本(trimmed)) return {};
   if (const auto number = decimal_number(trimmed)) return decimal_plain_text(*number, true);
   return value.left(32);
 }

@@ -15,9 +15,7 @@
 // with `trim`, a whole number without fraction and others without trailing zeros.
 QString decimal_plain_text(const Decimal& value, bool trim = true);
 
-// A redacted placeholder ("<已脱敏>", "******", "***", or any text with "脱敏").
-bool is_redacted_amount_text(const QString& text);
-
+// Redacted: `是脱敏金额文本` (common/金额文本.h).
 // "" for an absent, empty or redacted value; a number (thousands commas
 // removed) in trimmed plain notation; any other text unchanged, cut to 32.
 QString decimal_text(const QString& value);

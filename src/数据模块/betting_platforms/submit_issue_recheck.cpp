@@ -30,9 +30,9 @@ bool is_immediately_previous_numeric_issue(const QString& expected, const QStrin
   return difference == Decimal(1);
 }
 
-QString verify_submit_issue(const PlatformAdapter& adapter,
-                            const SubmitIssueRecheckRequest& request,
-                            const SubmitRecheckSleeper& sleep) {
+SubmitIssueCheck verify_submit_issue(const PlatformAdapter& adapter,
+                                     const SubmitIssueRecheckRequest& request,
+                                     const SubmitRecheckSleeper& sleep) {
   namespace sir = submit_issue_recheck;
   const QString expected = request.expected_issue_no.trimmed();
   const QString game_id = request.game_id.trimmed();
@@ -80,23 +80,27 @@ QString verify_submit_issue(const PlatformAdapter& adapter,
             adapter.platform_id(), game_id, expected, reads,
             error_type.isEmpty() ? QStringLiteral("EmptyIssue") : error_type,
             last_message.trimmed().isEmpty() ? QStringLiteral("--") : last_message.left(80));
-    return QStringLiteral(
-               "真实提交前连续 %1 次未读取到平台当前期号，系统将检查备用线路，本单不会提交。")
-        .arg(reads);
+    return {QStringLiteral(
+                "真实提交前连续 %1 次未读取到平台当前期号，系统将检查备用线路，本单不会提交。")
+                .arg(reads),
+            SubmitIssueRefusal::Unread};
   }
   const QString current = known->issue_no.trimmed();
   if (current != expected) {
-    return QStringLiteral("平台当前期号已变化：预审期号 %1，当前期号 %2，本单不会提交。")
-        .arg(expected, current);
+    return {QStringLiteral("平台当前期号已变化：预审期号 %1，当前期号 %2，本单不会提交。")
+                .arg(expected, current),
+            SubmitIssueRefusal::Moved};
   }
   if (known->sale_open && !*known->sale_open) {
-    return QStringLiteral("平台当前期号 %1 已封盘或不可投注，本单不会提交。").arg(current);
+    return {QStringLiteral("平台当前期号 %1 已封盘或不可投注，本单不会提交。").arg(current),
+            SubmitIssueRefusal::Closed};
   }
   if (!known->remain_seconds) return {};
   const qint64 window = std::max<qint64>(0, request.min_remaining_seconds);
   if (*known->remain_seconds <= window) {
-    return format_issue_safety_window_message(*known->remain_seconds, window) +
-           QStringLiteral(" 本单不会提交。");
+    return {format_issue_safety_window_message(*known->remain_seconds, window) +
+                QStringLiteral(" 本单不会提交。"),
+            SubmitIssueRefusal::Closing};
   }
   return {};
 }

@@ -25,10 +25,23 @@ struct SubmitIssueRecheckRequest {
   qint64 min_remaining_seconds = 5;
 };
 
-// "" when the submit may go on.
-QString verify_submit_issue(const PlatformAdapter& adapter,
-                            const SubmitIssueRecheckRequest& request,
-                            const SubmitRecheckSleeper& sleep);
+// Why the re-check refused a submit.
+enum class SubmitIssueRefusal {
+  None,     // the submit may go on
+  Unread,   // no current issue could be read: the line is suspect
+  Moved,    // the platform is on another issue
+  Closed,   // the issue's sale is closed
+  Closing,  // inside the closing safety window
+};
+
+struct SubmitIssueCheck {
+  QString reason;  // "" when the submit may go on
+  SubmitIssueRefusal refusal = SubmitIssueRefusal::None;
+};
+
+SubmitIssueCheck verify_submit_issue(const PlatformAdapter& adapter,
+                                     const SubmitIssueRecheckRequest& request,
+                                     const SubmitRecheckSleeper& sleep);
 
 // Both all digits, of one length, and `expected` − `current` = 1.
 bool is_immediately_previous_numeric_issue(const QString& expected, const QString& current);

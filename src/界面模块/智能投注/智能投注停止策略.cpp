@@ -71,11 +71,17 @@ bool refused_before_sending(const BettingExecutionPrepareResult* prepared,
                                record_blocked_before_any_attempt(*record));
 }
 
-// What the service's kind of a failed submit decides by itself; none for a
-// platform's refusal (its words decide) and for a result without a kind.
-std::optional<ExecutionFailureClass> class_of_kind(const BettingExecutionSubmitResult* submitted) {
-  if (submitted == nullptr) return std::nullopt;
-  switch (submitted->reason_kind) {
+// The kind its writer gave the failure: the submit's, else the prepare's.
+RealSubmitReasonKind kind_of(const BettingExecutionPrepareResult* prepared,
+                             const BettingExecutionSubmitResult* submitted) {
+  if (submitted != nullptr) return submitted->reason_kind;
+  return prepared != nullptr ? prepared->reason_kind : RealSubmitReasonKind::None;
+}
+
+// What the kind of a failure decides by itself; none for a platform's
+// refusal (its words decide) and for a failure without a kind.
+std::optional<ExecutionFailureClass> class_of_kind(RealSubmitReasonKind kind) {
+  switch (kind) {
     case RealSubmitReasonKind::BalanceShort:
       return ExecutionFailureClass::InsufficientBalance;
     case RealSubmitReasonKind::ContextChanged:
@@ -84,6 +90,8 @@ std::optional<ExecutionFailureClass> class_of_kind(const BettingExecutionSubmitR
     case RealSubmitReasonKind::AdapterNotSent:
       return ExecutionFailureClass::PlatformRejection;
     case RealSubmitReasonKind::PassingNotSent:
+    case RealSubmitReasonKind::IssueClosing:
+    case RealSubmitReasonKind::IssueUnread:
       return ExecutionFailureClass::TransientPreSubmit;
     case RealSubmitReasonKind::LedgerRefused:
     case RealSubmitReasonKind::AnswerUnknown:
@@ -108,44 +116,6 @@ bool stopping_category(SubmitFailureCategory category) {
 
 }  // namespace 智能投注停止策略_文件
 
-const QStringList& transient_pre_submit_issue_markers() {
-  static const QStringList markers = {QStringLiteral("未读取到平台当前期号"),
-                                      QStringLiteral("平台当前期号已变化"),
-                                      QStringLiteral("当前期号连续"),
-                                      QStringLiteral("期号读取失败"),
-                                      QStringLiteral("距离封盘只剩"),
-                                      QStringLiteral("已进入安全保护区"),
-                                      QStringLiteral("已封盘或不可投注"),
-                                      QStringLiteral("人工审核"),
-                                      QStringLiteral("人工审查"),
-                                      QStringLiteral("系统维护"),
-                                      QStringLiteral("维护中"),
-                                      QStringLiteral("平台繁忙"),
-                                      QStringLiteral("网络"),
-                                      QStringLiteral("线路"),
-                                      QStringLiteral("超时"),
-                                      QStringLiteral("连接失败")};
-  return markers;
-}
-
-const QStringList& unrecoverable_real_context_markers() {
-  static const QStringList markers = {
-      QStringLiteral("真实投注确认已失效"),     QStringLiteral("确认后的平台已变化"),
-      QStringLiteral("确认后的彩种已变化"),     QStringLiteral("当前登录线路未确认"),
-      QStringLiteral("确认后的登录线路已变化"), QStringLiteral("确认后的币种已变化"),
-      QStringLiteral("确认后的计价方式已变化")};
-  return markers;
-}
-
-bool is_insufficient_balance_failure_text(const QString& text) {
-  using namespace 智能投注停止策略_文件;
-  return contains_any(
-      collapse(text).toLower(),
-      {QStringLiteral("余额不足"), QStringLiteral("余额不够"), QStringLiteral("可用余额不足"),
-       QStringLiteral("资金不足"), QStringLiteral("insufficient balance"),
-       QStringLiteral("not enough balance")});
-}
-
 bool is_network_like_failure_text(const QString& text) {
   using namespace 智能投注停止策略_文件;
   return contains_any(
@@ -155,13 +125,6 @@ bool is_network_like_failure_text(const QString& text) {
        QStringLiteral("连接"), QStringLiteral("oserror"), QStringLiteral("握手"),
        QStringLiteral("未读取到平台当前期号"), QStringLiteral("当前期号连续"),
        QStringLiteral("期号读取失败")});
-}
-
-bool is_near_close_failure_text(const QString& text) {
-  using namespace 智能投注停止策略_文件;
-  return contains_any(text.toLower(),
-                      {QStringLiteral("距离封盘只剩"), QStringLiteral("已进入安全保护区"),
-                       QStringLiteral("临近封盘")});
 }
 
 bool failure_confirms_no_platform_order(const BettingExecutionPrepareResult* prepared,
@@ -224,13 +187,13 @@ ExecutionFailureClass classify_execution_failure(const BettingExecutionPrepareRe
   using namespace 智能投注停止策略_文件;
   const QString reason = execution_failure_reason(prepared, submitted);
   if (reason.isEmpty()) return ExecutionFailureClass::None;
-  if (const std::optional<ExecutionFailureClass> by_kind = class_of_kind(submitted))
+  if (const std::optional<ExecutionFailureClass> by_kind =
+          class_of_kind(kind_of(prepared, submitted)))
     return *by_kind;
-  if (is_insufficient_balance_failure_text(reason))
-    return ExecutionFailureClass::InsufficientBalance;
-  if (contains_any(reason, unrecoverable_real_context_markers()))
-    return ExecutionFailureClass::UnrecoverableContext;
+  // The platform's own words.
   const SubmitFailureCategory category = classify(reason).category;
+  if (category == SubmitFailureCategory::InsufficientBalance)
+    return ExecutionFailureClass::InsufficientBalance;
   if (stopping_category(category)) return ExecutionFailureClass::PlatformRejection;
   const BettingExecutionLedgerRecord* record = ledger_record_of(prepared, submitted);
   if ((record != nullptr && uncertain_status(status_of(*record))) ||
@@ -295,8 +258,9 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
     if (const BettingExecutionLedgerRecord* ledger = ledger_record_of(prepared, submitted))
       proof.insert(ledger->execution_id);
   }
-  // The service said why: its kind decides, never its sentence.
-  if (const std::optional<ExecutionFailureClass> by_kind = class_of_kind(submitted)) {
+  // Whoever wrote the reason said why: its kind decides, never its sentence.
+  const RealSubmitReasonKind kind = kind_of(prepared, submitted);
+  if (const std::optional<ExecutionFailureClass> by_kind = class_of_kind(kind)) {
     switch (*by_kind) {
       case ExecutionFailureClass::None:
         return false;
@@ -306,7 +270,7 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
       case ExecutionFailureClass::PlatformRejection:
         return 不可恢复停止(reason, mine, proof);
       case ExecutionFailureClass::TransientPreSubmit:
-        if (延后短时问题(record, prepared, submitted, reason, true)) return false;
+        if (延后短时问题(record, prepared, submitted, reason, kind)) return false;
         break;
       case ExecutionFailureClass::OrderUncertain:
       case ExecutionFailureClass::NetworkLike:
@@ -317,13 +281,11 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
     recheck_soon();
     return false;
   }
-  if (is_insufficient_balance_failure_text(reason)) return 余额不足停止(reason, mine, proof);
-  // A confirmation that no longer holds is refused again on every retry (its
-  // texts name the line, which reads as a passing fault): it stops first.
-  if (contains_any(reason, unrecoverable_real_context_markers()))
-    return 不可恢复停止(reason, mine, proof);
-  if (延后短时问题(record, prepared, submitted, reason)) return false;
+  // The platform's own words.
   const PlatformSubmitFailureAdvice advice = classify(reason);
+  if (advice.category == SubmitFailureCategory::InsufficientBalance)
+    return 余额不足停止(reason, mine, proof);
+  if (延后短时问题(record, prepared, submitted, reason)) return false;
   if (stopping_category(advice.category)) {
     std::vector<betting_engine_records::BetRecord> withdrawn = mine;
     if (withdrawn.empty() && advice.category == SubmitFailureCategory::DuplicateOrder &&
@@ -343,11 +305,11 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
   // Refused before the write (a money gate): the ledger proves no order
   // exists and nothing is left to check, so the record is withdrawn and the
   // run stops, saying why.
-  if (no_order && refused_before_sending(prepared, submitted) &&
-      !is_network_like_failure_text(reason)) {
+  const bool line_fault = is_network_like_failure_text(reason);
+  if (no_order && refused_before_sending(prepared, submitted) && !line_fault) {
     return 不可恢复停止(reason, mine, proof);
   }
-  if (is_network_like_failure_text(reason)) {
+  if (line_fault) {
     请求换线(prepared != nullptr && prepared->record
                  ? prepared->record->execution_id
                  : (ledger != nullptr ? ledger->execution_id : QString()),
@@ -361,21 +323,21 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
 bool SmartBettingStopPolicy::延后短时问题(const betting_engine_records::BetRecord& record,
                                           const BettingExecutionPrepareResult* prepared,
                                           const BettingExecutionSubmitResult* submitted,
-                                          const QString& reason, bool passing) {
+                                          const QString& reason, RealSubmitReasonKind kind) {
   using namespace 智能投注停止策略_文件;
   if ((submitted != nullptr && submitted->success) || m_page.引擎().已释放()) return false;
-  const QString clean = collapse(reason);
-  if (!passing) {
-    const SubmitFailureCategory category = classify(clean).category;
-    if (stopping_category(category) || category == SubmitFailureCategory::InsufficientBalance)
-      return false;
-    passing = category == SubmitFailureCategory::IssueClosed ||
-              category == SubmitFailureCategory::NetworkError ||
-              category == SubmitFailureCategory::IssueMismatch ||
-              category == SubmitFailureCategory::TemporaryUnavailable ||
-              contains_any(clean, transient_pre_submit_issue_markers());
+  bool near_close = kind == RealSubmitReasonKind::IssueClosing;
+  bool line_fault = kind == RealSubmitReasonKind::IssueUnread;
+  if (!real_submit_reason_passing(kind)) {
+    // No kind: the platform's words tell whether its refusal passes.
+    const SubmitFailureCategory category = classify(collapse(reason)).category;
+    line_fault = is_network_like_failure_text(reason);
+    const bool passing = category == SubmitFailureCategory::IssueClosed ||
+                         category == SubmitFailureCategory::NetworkError ||
+                         category == SubmitFailureCategory::IssueMismatch ||
+                         category == SubmitFailureCategory::TemporaryUnavailable;
+    if (!passing) return false;
   }
-  if (!passing) return false;
   const BettingExecutionLedgerRecord* ledger = ledger_record_of(prepared, submitted);
   if (ledger != nullptr) {
     const LedgerStatus status = status_of(*ledger);
@@ -392,9 +354,8 @@ bool SmartBettingStopPolicy::延后短时问题(const betting_engine_records::Be
   const std::optional<PlatformIssueSnapshot> issue =
       access != nullptr ? access->最新期号快照() : std::nullopt;
   const QString current = issue ? issue->issue_no.trimmed() : QString();
-  bool retry = !is_near_close_failure_text(clean) && !current.isEmpty() &&
-               record.issue_number.trimmed() == current && issue->ready_for_preview() &&
-               issue->sale_open.value_or(true);
+  bool retry = !near_close && !current.isEmpty() && record.issue_number.trimmed() == current &&
+               issue->ready_for_preview() && issue->sale_open.value_or(true);
   if (retry && access != nullptr) {
     std::optional<qint64> remaining = access->当前期剩余秒();
     if (!remaining) remaining = issue->remain_seconds;
@@ -421,7 +382,7 @@ bool SmartBettingStopPolicy::延后短时问题(const betting_engine_records::Be
   resync_table();
   if (!retry) {
     m_page.真实执行().延后方案(record.scheme_id, current);
-    if (is_network_like_failure_text(clean)) 请求换线(execution_id, QStringLiteral("submit"));
+    if (line_fault) 请求换线(execution_id, QStringLiteral("submit"));
   }
   m_page.写状态(
       retry ? QStringLiteral(
@@ -507,7 +468,8 @@ bool SmartBettingStopPolicy::订单复核策略(const BettingExecutionOrderRefre
                      : !result.message.trimmed().isEmpty()
                          ? result.message.trimmed()
                          : QStringLiteral("平台订单状态复核失败。");
-    if (is_network_like_failure_text(reason))
+    // A query that raised: the line is suspect (its reason is our sentence).
+    if (result.failure == OrderQueryFailure::QueryError)
       请求换线(execution_id, QStringLiteral("order_refresh"));
     隔离订单(reason);
     recheck_soon();

@@ -21,14 +21,8 @@ class SmartBettingPageContext;
 // bet is withdrawn from the engine only when the ledger proves no platform
 // order exists for it, and nothing is resent while an order's fate is unknown.
 
-// The 16 fragments of recoverable pre-submit refusals and the 7 of a real
-// run's confirmation that no longer holds.
-const QStringList& transient_pre_submit_issue_markers();
-const QStringList& unrecoverable_real_context_markers();
-
-bool is_insufficient_balance_failure_text(const QString& text);
+// A platform's words that read as a line fault.
 bool is_network_like_failure_text(const QString& text);
-bool is_near_close_failure_text(const QString& text);
 
 // The ledger (of the submit result, else of the prepare result) proves that
 // no platform order exists for the bet.
@@ -75,12 +69,12 @@ class SmartBettingStopPolicy {
                 const BettingExecutionSubmitResult* submitted);
   // Never stops a run.
   bool 订单复核策略(const BettingExecutionOrderRefreshResult& result);
-  // `passing`: the service said the write was not sent for a passing
-  // cause; otherwise the refusal's words are read.
+  // `kind`: why its writer says the bet was not sent; a kind that is no
+  // passing one leaves it to the platform's words.
   bool 延后短时问题(const betting_engine_records::BetRecord& record,
                     const BettingExecutionPrepareResult* prepared,
                     const BettingExecutionSubmitResult* submitted, const QString& reason,
-                    bool passing = false);
+                    RealSubmitReasonKind kind = RealSubmitReasonKind::None);
   // `proof_ids`: execution ids the ledger proves were never sent.
   bool 余额不足停止(const QString& reason,
                     const std::vector<betting_engine_records::BetRecord>& withdraw,

@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注平台任务.h"
 
+#include "数据模块/betting_platforms/account_fingerprint.h"
 #include "数据模块/betting_platforms/platform_lines.h"
 #include "日志模块/日志工具.h"
 #include "网络数据平台/HTTP客户端.h"
@@ -93,6 +94,12 @@ SmartBettingLoginResult run_platform_login(SmartBettingLoginInput& input,
           on_lane(env, input.stamp.platform_id, PlatformRequestLane::Maintenance,
                   kLoginQueueSeconds, [&] { return env.adapter->login(std::move(request)); });
     });
+  }
+  if (result.login_result && result.login_result->success &&
+      !result.login_result->requires_verification) {
+    result.account_fingerprint = account_fingerprint(input.account, input.fingerprint_key_file);
+    result.fingerprint_key_unreadable =
+        account_fingerprint_key_unreadable(input.fingerprint_key_file);
   }
   // Whatever happened: nothing of the secret stays with the task.
   input.password.clear();

@@ -40,6 +40,7 @@ struct SmartBettingLoginInput {
   QString account;
   PlatformSecret password;  // zeroed when the task ends
   std::vector<std::pair<QString, PlatformSecret>> verification_values;
+  QString fingerprint_key_file;  // empty: the user data folder's
 };
 
 // Never the account, the password or an answer.
@@ -47,9 +48,14 @@ struct SmartBettingLoginResult {
   SmartBettingTaskStamp stamp;
   std::optional<PlatformOperationResult> login_result;
   SmartBettingTaskFailure failure = SmartBettingTaskFailure::无;
+  // A login that stands: the account's fingerprint, and whether the key file
+  // held no key (then it is the older form).
+  QString account_fingerprint;
+  bool fingerprint_key_unreadable = false;
 };
 
-// Lanes: MAINTENANCE, 20 s in the queue.
+// Lanes: MAINTENANCE, 20 s in the queue. A login that stands is
+// fingerprinted here too: the key file is read off the GUI thread.
 SmartBettingLoginResult run_platform_login(SmartBettingLoginInput& input,
                                            const SmartBettingTaskEnvironment& env);
 

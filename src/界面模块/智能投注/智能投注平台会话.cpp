@@ -376,6 +376,7 @@ void SmartBettingPlatformConcern::发起登录(const QString& platform, const QS
   auto input = std::make_shared<SmartBettingLoginInput>();
   input->stamp = {id, m_generation, platform.trimmed(), line.trimmed()};
   input->account = account.trimmed();
+  input->fingerprint_key_file = m_sources.fingerprint_key_file;
   input->password = PlatformSecret(password.view());
   for (const auto& [name, value] : answers) {
     input->verification_values.emplace_back(name, PlatformSecret(value));
@@ -508,8 +509,8 @@ void SmartBettingPlatformConcern::登录完成(SmartBettingLoginResult result) {
     if (!chosen.isEmpty()) logged_line = chosen;
   }
   m_line_id = logged_line;
-  m_fingerprint = account_fingerprint(m_account_name, m_sources.fingerprint_key_file);
-  m_fingerprint_key_unreadable = account_fingerprint_key_unreadable(m_sources.fingerprint_key_file);
+  m_fingerprint = result.account_fingerprint;
+  m_fingerprint_key_unreadable = result.fingerprint_key_unreadable;
   持有会话(platform);
   选中线路ById(logged_line);
   m_account.设置可见(true);
@@ -721,7 +722,7 @@ void SmartBettingPlatformConcern::只读刷新完成(SmartBettingReadonlyResult 
     } else {
       if (input.include_account && result.account_summary) {
         m_summary = std::make_shared<const PlatformAccountSummary>(*result.account_summary);
-        m_account.应用摘要(*result.account_summary, m_platform_id);
+        m_account.应用摘要(m_summary, m_platform_id);
       } else if (input.include_account) {
         余额刷新失败(m_platform_id, result.account_failure, input.manual);
       }

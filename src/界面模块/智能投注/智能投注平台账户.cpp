@@ -2,6 +2,7 @@
 
 #include "common/金额文本.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
+#include "界面模块/智能投注/智能投注方案计价.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -60,32 +61,17 @@ void SmartBettingPlatformAccountView::应用钱包余额() {
   设置余额显示(选中钱包余额文本(), QStringLiteral("当前钱包账号余额。"));
 }
 
+// The balance of the wallet the order debits, by the order's own rule.
 QString SmartBettingPlatformAccountView::选中钱包余额文本() const {
-  using namespace 智能投注平台账户_文件;
-  const QComboBox* combo = m_panel.currency_combo();
-  const QString fallback = m_default_balance.isEmpty() ? QStringLiteral("--") : m_default_balance;
-  if (combo == nullptr || combo->count() == 0) return fallback;
-  const QString data = combo->currentData().toString();
-  const QString text = combo->currentText();
-  QStringList keys = {data, text, data.toUpper(), text.toUpper()};
-  const bool is_default = data == 默认钱包键 || text == kDefaultWalletText;
-  if (is_default) keys << 默认钱包键;
-  for (const QString& key : keys) {
-    const auto it = m_balances.find(key);
-    if (!key.isEmpty() && it != m_balances.end()) return it->second;
-  }
-  // An answer that gave no balance at all is the read's outcome ("读取失败")
-  // for every wallet; only a wallet the answer left out was not returned.
-  return is_default || m_balances.empty() ? fallback : QStringLiteral("未返回");
+  return debit_wallet_of(扣款钱包(), m_summary.get()).balance;
 }
 
-void SmartBettingPlatformAccountView::应用摘要(const PlatformAccountSummary& summary,
+void SmartBettingPlatformAccountView::应用摘要(std::shared_ptr<const PlatformAccountSummary> read,
                                                const QString& pricing_platform) {
+  if (!read) return;
+  m_summary = std::move(read);
+  const PlatformAccountSummary& summary = *m_summary;
   m_account_mode = summary.account_mode_text;
-  m_default_balance =
-      summary.balance_text.trimmed().isEmpty() ? QStringLiteral("--") : summary.balance_text;
-  m_balances.clear();
-  for (const auto& [key, value] : summary.balances_by_currency) m_balances[key] = value;
   m_codes.clear();
   for (const PlatformCurrencyOption& option : summary.currency_options) {
     const QString code =
@@ -199,8 +185,7 @@ void SmartBettingPlatformAccountView::清空() {
   m_account.clear();
   m_account_mode.clear();
   m_visible = true;
-  m_default_balance = QStringLiteral("--");
-  m_balances.clear();
+  m_summary.reset();
   m_codes.clear();
   m_token_prices.clear();
   忘记选择();

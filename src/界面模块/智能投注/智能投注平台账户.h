@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <set>
 
 class SmartBettingPlatformPanel;
@@ -32,7 +33,8 @@ class SmartBettingPlatformAccountView {
 
   // A summary read after login: balances, wallets, prices and pricing.
   // `pricing_platform` decides whether the pricing list applies.
-  void 应用摘要(const PlatformAccountSummary& summary, const QString& pricing_platform);
+  void 应用摘要(std::shared_ptr<const PlatformAccountSummary> summary,
+                const QString& pricing_platform);
   // Logout: every figure forgotten and both selectors back to their reset state.
   void 清空();
   // A platform change: the user's wallet and pricing picks are forgotten.
@@ -47,7 +49,6 @@ class SmartBettingPlatformAccountView {
 
   QString 扣款钱包() const;
   QString 计价单位() const;
-  const QString& 默认余额文本() const { return m_default_balance; }
   const std::map<QString, Decimal>& 币价() const { return m_token_prices; }
   const QString& 账户模式() const { return m_account_mode; }
 
@@ -55,8 +56,7 @@ class SmartBettingPlatformAccountView {
   SmartBettingPlatformPanel& m_panel;
   QString m_account;
   bool m_visible = true;
-  QString m_default_balance = QStringLiteral("--");
-  std::map<QString, QString> m_balances;
+  std::shared_ptr<const PlatformAccountSummary> m_summary;  // none: not read
   std::map<QString, QString> m_codes;
   std::map<QString, Decimal> m_token_prices;
   QString m_account_mode;

@@ -38,12 +38,16 @@ QString SmartBettingSchemePricing::当前平台() const {
 }
 
 PlatformWalletContext debit_wallet_of(const SmartBettingPlatformAccess& access) {
+  return debit_wallet_of(access.扣款钱包(), access.账户摘要().get());
+}
+
+PlatformWalletContext debit_wallet_of(const QString& picked,
+                                      const PlatformAccountSummary* summary) {
   PlatformWalletContext wallet;
-  wallet.key = access.扣款钱包().trimmed();
+  wallet.key = picked.trimmed();
   wallet.chosen = !wallet.key.isEmpty() &&
                   wallet.key.compare(QLatin1String("default"), Qt::CaseInsensitive) != 0;
   wallet.label.clear();
-  const std::shared_ptr<const PlatformAccountSummary> summary = access.账户摘要();
   if (summary) {
     if (wallet.key.isEmpty()) wallet.key = summary->currency.trimmed();
     const auto is_key = [&](const QString& name) {
@@ -82,6 +86,13 @@ PlatformWalletContext debit_wallet_of(const SmartBettingPlatformAccess& access) 
     if (!found && (own.isEmpty() || of_wallet(own))) {
       wallet.balance = summary->balance_text;
       wallet.amount = summary->balance_amount;
+    } else if (!found) {
+      // An answer that gave no balance at all says so ("读取失败") for every
+      // wallet; a wallet the answer left out was not returned.
+      const bool none_read = summary->balances_by_currency.empty() && !summary->balance_amount;
+      wallet.balance = none_read && !summary->balance_text.trimmed().isEmpty()
+                           ? summary->balance_text
+                           : QStringLiteral("未返回");
     }
   }
   if (wallet.key.isEmpty()) wallet.key = QStringLiteral("default");

@@ -12,6 +12,7 @@
 #include <vector>
 
 class PlatformAdapter;
+struct PlatformAccountSummary;
 class SmartBettingPlatformAccess;
 class SmartBettingPlatformIssue;
 struct PlatformIssueSnapshot;
@@ -36,6 +37,9 @@ struct PlatformWalletContext {
 // balance text and the amount the account snapshot read. The gates, the
 // confirmation and the order all take it from here.
 PlatformWalletContext debit_wallet_of(const SmartBettingPlatformAccess& access);
+// The same for the wallet key `picked` ("" or "default": none picked) of the
+// account `summary` (none: not read); the account page shows its balance.
+PlatformWalletContext debit_wallet_of(const QString& picked, const PlatformAccountSummary* summary);
 
 struct PlatformPricingContext {
   QString key = QStringLiteral("__coin_base__");

@@ -295,25 +295,22 @@ QString SmartBettingRealReadiness::上下文阻止原因(
   return {};
 }
 
-QString SmartBettingRealReadiness::提示摘要(const QString& reason) {
-  static const QStringList amount_markers{
-      QStringLiteral("最低投注额"), QStringLiteral("最低可提交"), QStringLiteral("本单金额"),
-      QStringLiteral("平台实付金额"), QStringLiteral("方案计价金额")};
-  for (const QString& marker : amount_markers) {
-    if (reason.contains(marker)) {
+QString SmartBettingRealReadiness::提示摘要(RealBlockTopic topic) {
+  switch (topic) {
+    case RealBlockTopic::金额:
       return QStringLiteral("当前方案订单金额低于平台最低投注额，真实投注未启动。");
-    }
-  }
-  if (reason.contains(QStringLiteral("余额")) && !reason.contains(QStringLiteral("不是余额不足"))) {
-    return QStringLiteral("当前扣款钱包余额条件未通过，真实投注未启动。");
+    case RealBlockTopic::余额:
+      return QStringLiteral("当前扣款钱包余额条件未通过，真实投注未启动。");
+    case RealBlockTopic::其他:
+      break;
   }
   return QStringLiteral("当前真实投注预审未通过，真实投注未启动。");
 }
 
-void SmartBettingRealReadiness::显示不可用提示(const QString& reason) {
+void SmartBettingRealReadiness::显示不可用提示(const QString& reason, RealBlockTopic topic) {
   const QString clean =
       reason.trimmed().replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-  QString text = 提示摘要(clean) + QStringLiteral("当前只可以进行模拟投注。\n\n") +
+  QString text = 提示摘要(topic) + QStringLiteral("当前只可以进行模拟投注。\n\n") +
                  QStringLiteral(
                      "系统不会自动改为模拟投注。如需模拟，请主动勾选“模拟投注”，再点击“"
                      "开启自动投注”。");

@@ -22,6 +22,13 @@ class SmartBettingSchemePricing;
 // real preparation and submit. None of them contacts a platform. A refusal
 // never ticks the simulation box: the user switches by hand.
 
+// What a refusal of real betting is about, as the one who wrote it knows.
+enum class RealBlockTopic {
+  其他,
+  金额,  // the order's amount is below the platform's minimum
+  余额,  // the debit wallet's balance does not allow the order
+};
+
 // What a passed real start bound the run to.
 struct SmartBettingRealConfirmation {
   bool confirmed = false;
@@ -68,9 +75,10 @@ class SmartBettingRealReadiness {
                                                 const QString& lottery_code = {});
   RealExecutionReadinessReport 就绪报告(const QString& lottery_code = {}) const;
 
-  void 显示不可用提示(const QString& reason);
-  // The prompt's first sentence for the reason.
-  static QString 提示摘要(const QString& reason);
+  // `topic`: what the reason's writer says failed; the prompt's first
+  // sentence follows it, never the reason's words.
+  void 显示不可用提示(const QString& reason, RealBlockTopic topic = RealBlockTopic::其他);
+  static QString 提示摘要(RealBlockTopic topic);
 
  private:
   QString 平台() const;

@@ -5,6 +5,7 @@
 #include "数据模块/betting_platforms/account_fingerprint.h"
 #include "数据模块/betting_platforms/decimal_text.h"
 #include "数据模块/betting_platforms/execution_facts.h"
+#include "数据模块/betting_platforms/ledger_amounts.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/智能投注/智能投注设置.h"
 
@@ -29,14 +30,6 @@ QString text_of(const PlatformJson& value) {
 }
 
 const QString kSettlementReconciliation = QStringLiteral("settlement_reconciliation");
-
-std::optional<Decimal> readable(const QString& text) {
-  const QString clean = text.trimmed().remove(QLatin1Char(','));
-  if (clean.isEmpty() || clean.contains(QStringLiteral("脱敏")) ||
-      clean.contains(QLatin1String("***")))
-    return std::nullopt;
-  return Decimal::try_parse(clean);
-}
 
 std::unique_ptr<QSettings> open_settings(const QString& file) {
   if (!file.isEmpty()) return std::make_unique<QSettings>(file, QSettings::IniFormat);
@@ -122,25 +115,23 @@ std::optional<QDateTime> parse_real_execution_clear_time(const QString& text) {
   return std::nullopt;
 }
 
-Decimal platform_amount_decimal(const QString& text) {
-  return 智能投注真实结算_文件::readable(text).value_or(Decimal(0));
-}
+Decimal platform_amount_decimal(const QString& text) { return decimal_value(text); }
 
 QString settlement_bet_amount_text(const BettingExecutionLedgerRecord& record) {
   using namespace 智能投注真实结算_文件;
   const PlatformJson& context = member(record.redacted_platform_summary, "submit_context");
   const QString actual = text_of(member(context, "actual_pricing_amount_text"));
-  if (readable(actual)) return actual;
-  const std::optional<Decimal> wallet = readable(record.amount_text);
+  if (decimal_number(actual)) return actual;
+  const std::optional<Decimal> wallet = decimal_number(record.amount_text);
   std::optional<Decimal> factor = Decimal(1);
   if (const PlatformJson& given = member(context, "pricing_to_wallet_factor"); !given.is_null()) {
-    factor = readable(text_of(given));
+    factor = decimal_number(text_of(given));
   }
   if (wallet && factor && *wallet > Decimal(0) && *factor > Decimal(0)) {
     return plain_decimal_text(*wallet / *factor);
   }
   const QString pricing = text_of(member(context, "pricing_amount_text"));
-  if (readable(pricing)) return pricing;
+  if (decimal_number(pricing)) return pricing;
   return record.amount_text.trimmed();
 }
 

@@ -1,8 +1,10 @@
 #include "界面模块/智能投注/智能投注订单复核任务.h"
 
 #include "common/时钟工具.h"
+#include "common/金额文本.h"
 #include "数据模块/betting_platforms/account_fingerprint.h"
 #include "数据模块/betting_platforms/execution_facts.h"
+#include "数据模块/betting_platforms/ledger_amounts.h"
 #include "数据模块/betting_platforms/ledger_order_query.h"
 #include "数据模块/betting_platforms/payout_observation_store.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
@@ -36,16 +38,6 @@ std::optional<QDateTime> read_local_time(const QString& text) {
   QDateTime time = QDateTime::fromString(clean, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
   if (!time.isValid()) return std::nullopt;
   return time;
-}
-
-QString masked_or_empty(const QString& text) { return text.trimmed(); }
-
-std::optional<Decimal> decimal_of(const QString& text) {
-  const QString clean = text.trimmed().remove(QLatin1Char(','));
-  if (clean.isEmpty() || clean.contains(QStringLiteral("脱敏")) ||
-      clean.contains(QLatin1String("***")))
-    return std::nullopt;
-  return Decimal::try_parse(clean);
 }
 
 QString error_type_of(const std::exception& error) {
@@ -89,10 +81,10 @@ bool record_needs_receipt_recovery(const BettingExecutionLedgerRecord& record,
 bool record_needs_amount_requery(const BettingExecutionLedgerRecord& record) {
   using namespace 智能投注订单复核任务_文件;
   if (!record.status_or_query_is(LedgerStatus::Settled)) return false;
-  const bool both_empty = masked_or_empty(record.settlement_payout_text).isEmpty() &&
-                          masked_or_empty(record.settlement_profit_text).isEmpty();
-  return both_empty || record.settlement_payout_text.contains(QStringLiteral("脱敏")) ||
-         record.settlement_profit_text.contains(QStringLiteral("脱敏"));
+  const bool both_empty = record.settlement_payout_text.trimmed().isEmpty() &&
+                          record.settlement_profit_text.trimmed().isEmpty();
+  return both_empty || 是脱敏金额文本(record.settlement_payout_text) ||
+         是脱敏金额文本(record.settlement_profit_text);
 }
 
 namespace 智能投注订单复核任务_文件 {
@@ -203,8 +195,8 @@ bool record_payout_observation(const BettingExecutionLedgerRecord& record,
           member(member(record.redacted_platform_summary, "wallet_settlement"), "payout"))
           .trimmed();
   const std::optional<Decimal> payout =
-      decimal_of(wallet_payout.isEmpty() ? record.settlement_payout_text : wallet_payout);
-  const std::optional<Decimal> amount = decimal_of(record.amount_text);
+      decimal_number(wallet_payout.isEmpty() ? record.settlement_payout_text : wallet_payout);
+  const std::optional<Decimal> amount = decimal_number(record.amount_text);
   if (!payout || !amount) return false;
   const Decimal unit_stake = *amount / multiple;
   const Decimal single_win = *payout / multiple;

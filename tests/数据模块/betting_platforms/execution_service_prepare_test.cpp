@@ -2,6 +2,8 @@
 
 #include "数据模块/betting_platforms/execution_gates.h"
 
+#include <functional>
+
 namespace {
 
 TEST_F(ExecutionServiceTest, APreparedRealOrderIsStoredPrecheckedWithItsSubmitContext) {
@@ -101,6 +103,69 @@ TEST_F(ExecutionServiceTest, AnUnreadBalanceBlocksRealModeWithTheCurrencyLabel) 
         prepared.blocked_reason.contains("USDT余额尚未读取成功，不能进入真实投注提交链路。"))
         << prepared.blocked_reason.toStdString();
   }
+}
+
+// A refused real prepare says why in its kind, whatever its sentences say:
+// a shortage and a run that no longer holds come first, and the issue's
+// closing passes only when nothing else refuses.
+TEST_F(ExecutionServiceTest, ARefusedRealPrepareCarriesTheKindOfItsReasons) {
+  using Kind = RealSubmitReasonKind;
+  struct Case {
+    const char* name;
+    std::function<void(PlatformExecutionPrepareRequest&)> arrange;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"passes", [](PlatformExecutionPrepareRequest&) {}, Kind::None},
+      {"inside the closing window",
+       [this](PlatformExecutionPrepareRequest& r) { r.issue_snapshot = issue_snapshot(2); },
+       Kind::IssueClosing},
+      {"sale closed",
+       [this](PlatformExecutionPrepareRequest& r) {
+         r.issue_snapshot = issue_snapshot();
+         r.issue_snapshot->sale_open = false;
+       },
+       Kind::PassingNotSent},
+      {"closing and logged out",
+       [this](PlatformExecutionPrepareRequest& r) {
+         r.issue_snapshot = issue_snapshot(2);
+         r.logged_in = false;
+       },
+       Kind::GateRefused},
+      {"the run no longer holds",
+       [](PlatformExecutionPrepareRequest& r) {
+         r.real_session_block_reason = "真实投注确认后的币种已变化，请重新开启自动投注。";
+         r.real_mode_confirmed = false;
+       },
+       Kind::ContextChanged},
+      {"short balance, also logged out",
+       [](PlatformExecutionPrepareRequest& r) {
+         r.currency_balance = Decimal(1);
+         r.logged_in = false;
+       },
+       Kind::BalanceShort},
+      {"balance not read", [](PlatformExecutionPrepareRequest& r) { r.currency_balance.reset(); },
+       Kind::GateRefused},
+  };
+  int issue = 300;
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    PlatformExecutionPrepareRequest request = real_request();
+    request.expected_issue_no = QString("20261217%1").arg(++issue);
+    request.issue_snapshot = issue_snapshot(40, request.expected_issue_no);
+    item.arrange(request);
+    if (request.issue_snapshot) request.issue_snapshot->issue_no = request.expected_issue_no;
+    const BettingExecutionPrepareResult prepared =
+        service->prepare_platform_execution(five_star_scheme(), request);
+    EXPECT_EQ(prepared.reason_kind, item.kind) << prepared.blocked_reason.toStdString();
+    EXPECT_EQ(prepared.safe_to_submit_real, item.kind == Kind::None);
+  }
+  // A second prepare of an open order: the ledger refused it before any write.
+  PlatformExecutionPrepareRequest again = real_request();
+  again.expected_issue_no = "20261217301";
+  again.issue_snapshot = issue_snapshot(40, again.expected_issue_no);
+  EXPECT_EQ(service->prepare_platform_execution(five_star_scheme(), again).reason_kind,
+            Kind::GateRefused);
 }
 
 TEST_F(ExecutionServiceTest, ASecondRealPrepareOfTheSameOrderIsRefusedAndNotStored) {

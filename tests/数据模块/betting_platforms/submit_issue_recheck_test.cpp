@@ -45,6 +45,7 @@ class ScriptedIssueAdapter : public PlatformAdapter {
 
 struct Outcome {
   QString reason;
+  SubmitIssueRefusal refusal = SubmitIssueRefusal::None;
   std::vector<double> waits;
 };
 
@@ -54,7 +55,10 @@ Outcome recheck(ScriptedIssueAdapter& adapter, const QString& expected = "101", 
   request.game_id = "203";
   request.min_remaining_seconds = window;
   Outcome out;
-  out.reason = verify_submit_issue(adapter, request, [&](double s) { out.waits.push_back(s); });
+  const SubmitIssueCheck check =
+      verify_submit_issue(adapter, request, [&](double s) { out.waits.push_back(s); });
+  out.reason = check.reason;
+  out.refusal = check.refusal;
   return out;
 }
 
@@ -70,12 +74,14 @@ TEST(SubmitIssueRecheck, ThePreviousIssueIsReadAgainAnyOtherRefusesAtOnce) {
   ScriptedIssueAdapter older({"099", "101"});
   out = recheck(older);
   EXPECT_EQ(out.reason, "平台当前期号已变化：预审期号 101，当前期号 099，本单不会提交。");
+  EXPECT_EQ(out.refusal, SubmitIssueRefusal::Moved);
   EXPECT_TRUE(out.waits.empty());
 
   ScriptedIssueAdapter empty({"", "", "", "101"});
   out = recheck(empty);
   EXPECT_EQ(out.reason,
             "真实提交前连续 3 次未读取到平台当前期号，系统将检查备用线路，本单不会提交。");
+  EXPECT_EQ(out.refusal, SubmitIssueRefusal::Unread);
   EXPECT_EQ(out.waits.size(), 2u);
 
   ScriptedIssueAdapter stuck({"100", "100", "100", "100", "100", "101"});
@@ -86,22 +92,29 @@ TEST(SubmitIssueRecheck, ThePreviousIssueIsReadAgainAnyOtherRefusesAtOnce) {
   ScriptedIssueAdapter raising({"!", "!", "!"});
   out = recheck(raising);
   EXPECT_TRUE(out.reason.startsWith("真实提交前连续 3 次")) << out.reason.toStdString();
+  EXPECT_EQ(out.refusal, SubmitIssueRefusal::Unread);
 }
 
 TEST(SubmitIssueRecheck, TheClosingWindowAndAClosedSale) {
   ScriptedIssueAdapter at_window({"101"});
   at_window.remain = 5;
-  EXPECT_EQ(recheck(at_window).reason,
+  const Outcome at_window_out = recheck(at_window);
+  EXPECT_EQ(at_window_out.reason,
             "距离封盘只剩 5 秒，已进入安全保护区；必须大于 5 秒才允许提交。 本单不会提交。");
+  EXPECT_EQ(at_window_out.refusal, SubmitIssueRefusal::Closing);
   ScriptedIssueAdapter above({"101"});
   above.remain = 6;
-  EXPECT_EQ(recheck(above).reason, "");
+  const Outcome above_out = recheck(above);
+  EXPECT_EQ(above_out.reason, "");
+  EXPECT_EQ(above_out.refusal, SubmitIssueRefusal::None);
   ScriptedIssueAdapter unknown({"101"});
   unknown.remain.reset();
   EXPECT_EQ(recheck(unknown).reason, "");
   ScriptedIssueAdapter closed({"101"});
   closed.sale_open = false;
-  EXPECT_EQ(recheck(closed).reason, "平台当前期号 101 已封盘或不可投注，本单不会提交。");
+  const Outcome closed_out = recheck(closed);
+  EXPECT_EQ(closed_out.reason, "平台当前期号 101 已封盘或不可投注，本单不会提交。");
+  EXPECT_EQ(closed_out.refusal, SubmitIssueRefusal::Closed);
   ScriptedIssueAdapter skipped({"999"});
   EXPECT_EQ(recheck(skipped, "").reason, "");
   EXPECT_TRUE(skipped.timeouts.empty());

@@ -40,11 +40,13 @@ class StopPolicy : public SettlementTest {
     submit.record = record;
     return submit;
   }
-  BettingExecutionPrepareResult prepared_for(const BettingExecutionLedgerRecord& record,
-                                             const QString& refused = {}) const {
+  BettingExecutionPrepareResult prepared_for(
+      const BettingExecutionLedgerRecord& record, const QString& refused = {},
+      RealSubmitReasonKind kind = RealSubmitReasonKind::None) const {
     BettingExecutionPrepareResult prepared;
     prepared.success = refused.isEmpty();
     prepared.blocked_reason = refused;
+    prepared.reason_kind = kind;
     prepared.safe_to_submit_real = refused.isEmpty();
     prepared.record = record;
     return prepared;
@@ -92,30 +94,41 @@ TEST_F(StopPolicy, 回执不明的余额不足停机但保留记录) {
 }
 
 TEST_F(StopPolicy, 各失败类别的处理) {
+  using Kind = RealSubmitReasonKind;
   struct Case {
     const char* name;
     QString reason;
     BettingExecutionLedgerRecord record;
-    bool with_submit;
+    bool with_submit;  // else a refused prepare of the kind below
     bool stops;
     QString status;
     int failovers;
     bool deferred;
+    Kind prepare_kind = Kind::None;
   };
   const Case cases[] = {
       {"near close, not sent", QStringLiteral("距离封盘只剩 2 秒，本单不提交"),
        ledger_record(LedgerStatus::Blocked, false, false), false, false,
-       QStringLiteral("本单确认未发出，当前期已不可安全提交"), 0, true},
+       QStringLiteral("本单确认未发出，当前期已不可安全提交"), 0, true, Kind::IssueClosing},
       {"busy, not sent, time left", QStringLiteral("平台繁忙，请稍后再试"),
-       ledger_record(LedgerStatus::Blocked, false, false), false, false,
-       QStringLiteral("正在自动重试当前期"), 0, false},
+       ledger_record(LedgerStatus::Blocked, false, false), false, false, QStringLiteral("正在自动重试当前期"),
+       0, false, Kind::PassingNotSent},
       {"context gone", QStringLiteral("真实投注确认已失效，请重新确认"),
        ledger_record(LedgerStatus::Blocked, false, false), false, true,
        QStringLiteral(
            "自动投注已停止：真实投注确认已失效，请重新确认 请处理后重新预审并手动开启。"),
-       0, false},
-      {"play refused", QStringLiteral("玩法错误"), ledger_record(LedgerStatus::Failed, true, true),
-       true, true, QStringLiteral("自动投注已停止：平台拒绝本单：玩法"), 0, false},
+       0, false, Kind::ContextChanged},
+      // Our own refusal that reads like a platform's minimum is told as it is.
+      {"own gate, minimum words", QStringLiteral("玩法 一星 尚未登记平台最低投注额约束。"),
+       ledger_record(LedgerStatus::Blocked, false, false), false, true,
+       QStringLiteral("自动投注已停止：玩法 一星 尚未登记平台最低投注额约束。"), 0, false,
+       Kind::GateRefused},
+      // Our own refusal that names the line is no line fault.
+      {"own gate, line words", QStringLiteral("当前线路的订单查询未验收。"),
+       ledger_record(LedgerStatus::Blocked, false, false), false, true,
+       QStringLiteral("自动投注已停止：当前线路的订单查询未验收。"), 0, false, Kind::GateRefused},
+      {"play refused", QStringLiteral("玩法错误"), ledger_record(LedgerStatus::Failed, true, true), true, true,
+       QStringLiteral("自动投注已停止：平台拒绝本单：玩法"), 0, false},
       {"receipt unknown", QStringLiteral("提交超时，回执未知"),
        ledger_record(LedgerStatus::ReceiptAmbiguous, true, false, true), true, false,
        QStringLiteral("本期订单回执正在后台只读核对"), 0, false},
@@ -134,7 +147,9 @@ TEST_F(StopPolicy, 各失败类别的处理) {
     page.session.failover_starts = 0;
     page.session.measuring = false;
     concern->停止策略().运行代次推进();
-    const auto prepared = prepared_for(item.record, item.with_submit ? QString() : item.reason);
+    const auto prepared = item.with_submit
+                              ? prepared_for(item.record)
+                              : prepared_for(item.record, item.reason, item.prepare_kind);
     const auto submit = failed_submit(item.reason, item.record);
     EXPECT_EQ(run(prepared, item.with_submit ? &submit : nullptr), item.stops) << item.name;
     EXPECT_EQ(stopped(), item.stops) << item.name;

@@ -4,9 +4,11 @@
 #include "界面模块/智能投注/智能投注平台实时.h"
 #include "界面模块/智能投注/智能投注平台期号.h"
 #include "界面模块/智能投注/智能投注开奖脉冲.h"
+#include "界面模块/智能投注/智能投注方案计价.h"
 
 #include "common/json_file.h"
 #include "common/时钟工具.h"
+#include "common/金额文本.h"
 #include "fakes/投注平台仿真.h"
 #include "数据模块/betting_platforms/account_fingerprint.h"
 #include "数据模块/betting_platforms/blueprint_adapter.h"
@@ -34,9 +36,17 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace 智能投注平台会话_test {
 
@@ -320,6 +330,98 @@ TEST_F(PlatformSessionPage, 无法读取的指纹密钥文件保留原样且记�
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);
   EXPECT_EQ(statuses().count(SmartBettingPlatformConcern::账号指纹密钥不可读提示), 1);
+}
+
+#ifndef _WIN32
+// The key file is read off the GUI thread: a key file that answers only
+// when written to (a pipe) keeps the login waiting, never the page. The
+// writer hands the page an event first and writes only once the page ran
+// it (or gives up, so a page that blocks is a failure, not a hang).
+TEST_F(PlatformSessionPage, 指纹密钥在后台读取页面不等待) {
+  const QString key_file = dir.filePath(QStringLiteral("fingerprint.key"));
+  const QByteArray path = QFile::encodeName(key_file);
+  ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool page_ran = false;
+  bool page_ran_while_reading = false;
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    int fd = -1;
+    // A writer opens without waiting only once the reader holds the pipe.
+    while (!stop && (fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK)) < 0) {
+      std::this_thread::yield();
+    }
+    if (fd < 0) return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+          std::lock_guard lock(mutex);
+          page_ran = true;
+          changed.notify_all();
+        },
+        Qt::QueuedConnection);
+    {
+      std::unique_lock lock(mutex);
+      page_ran_while_reading =
+          changed.wait_for(lock, std::chrono::seconds(60), [&] { return page_ran; });
+    }
+    const char damaged[] = "damaged\n";
+    EXPECT_EQ(::write(fd, damaged, sizeof damaged - 1), ssize_t(sizeof damaged - 1));
+    ::close(fd);
+  });
+  make();
+  choose_platform(QStringLiteral("blueprint"));
+  type_login();
+  const bool logged = QTest::qWaitFor([&] { return logged_in_page(); }, 60000);
+  stop = true;
+  writer.join();
+  ASSERT_TRUE(logged);
+  wait_idle();
+  EXPECT_TRUE(page_ran_while_reading) << "the page waited on the key file";
+  // The pipe held no key: kept, the older form, said once.
+  const SmartBettingPlatformSnapshot snapshot = session().当前快照();
+  EXPECT_TRUE(snapshot.fingerprint_key_unreadable);
+  EXPECT_EQ(snapshot.account_fingerprint, legacy_account_fingerprint("player01"));
+  struct stat kept {};
+  ASSERT_EQ(::stat(path.constData(), &kept), 0);
+  EXPECT_TRUE(S_ISFIFO(kept.st_mode)) << "the key file was replaced";
+  EXPECT_EQ(statuses().count(SmartBettingPlatformConcern::账号指纹密钥不可读提示), 1);
+}
+#endif
+
+// The account page shows the balance of the wallet the order debits, read
+// by the order's own rule, for every wallet the user picks.
+TEST_F(PlatformSessionPage, 账户页显示订单实际扣款钱包的余额) {
+  const struct {
+    const char* money;     // the balance answer's data
+    const char* shown[2];  // CNY, then USDT picked
+  } rows[] = {
+      // Per wallet, as the platform names them.
+      {R"({"money": "1,234.5", "usdt_money": "2.25"})", {"1234.500", "2.250"}},
+      // One balance, no currency named: the account's own wallet's; the
+      // other wallet's was not returned.
+      {R"({"balance": "88"})", {"88.000", "未返回"}},
+  };
+  make();
+  choose_platform(QStringLiteral("blueprint"));
+  for (const auto& row : rows) {
+    fake.设置应答("/api/user/money", {{"code", 0}, {"data", Json::parse(row.money)}});
+    type_login();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged_in_page(); }, 20000));
+    wait_idle();
+    ASSERT_EQ(panel().currency_combo()->count(), 2) << row.money;
+    for (int pick = 0; pick < 2; ++pick) {
+      panel().currency_combo()->setCurrentIndex(pick);
+      const PlatformWalletContext debited = debit_wallet_of(session());
+      EXPECT_EQ(panel().account_balance_label()->text(),
+                debited.amount ? 金额文本(*debited.amount) : debited.balance)
+          << row.money << " " << pick;
+      EXPECT_EQ(panel().account_balance_label()->text(), QString::fromUtf8(row.shown[pick]))
+          << row.money << " " << pick;
+    }
+    panel().logout_button()->click();
+  }
 }
 
 TEST_F(PlatformSessionPage, 异地验证经对话框回答后登录成功) {

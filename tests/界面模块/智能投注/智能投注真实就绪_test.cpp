@@ -177,19 +177,30 @@ TEST_F(真实就绪, 不可用时只提示不改模拟) {
 
 TEST(真实就绪提示, 摘要) {
   struct 用例 {
-    const char* reason;
+    RealBlockTopic topic;
     const char* summary;
   };
   for (const 用例& c :
-       {用例{"本单金额 0.2 低于最低投注额", "当前方案订单金额低于平台最低投注额，真实投注未启动。"},
-        用例{"USDT余额不足", "当前扣款钱包余额条件未通过，真实投注未启动。"},
-        用例{"这不是余额不足", "当前真实投注预审未通过，真实投注未启动。"},
-        用例{"方案计价金额 余额", "当前方案订单金额低于平台最低投注额，真实投注未启动。"},
-        用例{"", "当前真实投注预审未通过，真实投注未启动。"}}) {
-    EXPECT_EQ(SmartBettingRealReadiness::提示摘要(QString::fromUtf8(c.reason)),
-              QString::fromUtf8(c.summary))
-        << c.reason;
+       {用例{RealBlockTopic::金额, "当前方案订单金额低于平台最低投注额，真实投注未启动。"},
+        用例{RealBlockTopic::余额, "当前扣款钱包余额条件未通过，真实投注未启动。"},
+        用例{RealBlockTopic::其他, "当前真实投注预审未通过，真实投注未启动。"}}) {
+    EXPECT_EQ(SmartBettingRealReadiness::提示摘要(c.topic), QString::fromUtf8(c.summary))
+        << c.summary;
   }
+}
+
+// Logged out, the account feature's reason names the balance among what a
+// login reads; the prompt is no balance refusal for that.
+TEST_F(真实就绪, 未登录的提示不说余额条件) {
+  selected = QStringLiteral("huizhong");
+  const QString reason = readiness->可用性阻止原因();
+  ASSERT_TRUE(reason.contains(QStringLiteral("余额"))) << reason.toStdString();
+  EXPECT_TRUE(readiness->不可用时保持模拟(lottery, true));
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes.back().startsWith(
+      QStringLiteral("真实投注未启动\n当前真实投注预审未通过，真实投注未启动。")))
+      << boxes.back().toStdString();
+  EXPECT_TRUE(boxes.back().endsWith(QStringLiteral("具体原因：") + reason));
 }
 
 TEST_F(真实就绪, 启动预审按顺序给出第一条原因) {

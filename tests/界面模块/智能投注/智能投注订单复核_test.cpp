@@ -130,6 +130,38 @@ TEST_F(OrderRefresh, 不认识的状态词的无回执订单照样只读复核) 
   EXPECT_NE(stored(lost.execution_id).status, LedgerStatus::Unknown);
 }
 
+// A settled order whose stored amounts are masked, in any of the stored
+// placeholder forms, is asked again; one with its amounts is left alone.
+TEST_F(OrderRefresh, 已结算但金额被遮住的订单再查一次) {
+  const struct {
+    const char* issue;
+    const char* payout;
+    const char* profit;
+    bool asked;
+  } rows[] = {
+      {"20261217201", "<已脱敏>", "<已脱敏>", true},
+      {"20261217202", "******", "******", true},
+      {"20261217203", "***", "-10", true},
+      {"20261217204", "0", "-10", false},
+  };
+  std::vector<BettingExecutionLedgerRecord> records;
+  for (const auto& row : rows) {
+    BettingExecutionLedgerRecord record = real_order(QString::fromUtf8(row.issue));
+    record.status = LedgerStatus::Settled;
+    record.query_status = QStringLiteral("settled");
+    record.settlement_payout_text = QString::fromUtf8(row.payout);
+    record.settlement_profit_text = QString::fromUtf8(row.profit);
+    book->设置状态(order_ids[record.execution_id], 投注平台订单簿::状态::未中);
+    records.push_back(record);
+  }
+  store(records);
+  ASSERT_TRUE(loop().刷新未结订单());
+  settle();
+  for (const auto& row : rows) {
+    EXPECT_EQ(queries_of(row.issue), row.asked ? 1 : 0) << row.payout;
+  }
+}
+
 TEST_F(OrderRefresh, 查询异常转同步等待从不转人工复核) {
   PlatformAdapterDependencies dependencies;
   dependencies.sessions = &sessions;
@@ -146,6 +178,25 @@ TEST_F(OrderRefresh, 查询异常转同步等待从不转人工复核) {
   EXPECT_EQ(stored(unreferenced.execution_id).status, LedgerStatus::ReceiptAmbiguous);
   EXPECT_FALSE(has_review(referenced.execution_id));
   EXPECT_FALSE(has_review(unreferenced.execution_id));
+}
+
+// In a real run an order query that raised moves the login to another
+// line once; an answer that is no answer about these orders does not.
+TEST_F(OrderRefresh, 真实运行中查单异常换线一次) {
+  real_run = true;
+  PlatformAdapterDependencies dependencies;
+  dependencies.sessions = &sessions;
+  access.adapter = std::make_shared<StrayAdapter>(dependencies);
+  store({real_order("20261217103")});
+  ASSERT_TRUE(loop().刷新未结订单());
+  settle();
+  EXPECT_EQ(page.session.failover_starts, 0);
+  access.adapter = std::make_shared<FailingAdapter>(dependencies);
+  store({real_order("20261217104")});
+  ASSERT_TRUE(loop().刷新未结订单());
+  settle();
+  EXPECT_EQ(page.session.failover_starts, 1);
+  EXPECT_FALSE(page.to_simulation > 0) << "a troubled query never stops the run";
 }
 
 TEST_F(OrderRefresh, 缺少适配器或答非所问转人工复核) {
