@@ -238,7 +238,7 @@ void verify_window(抓取结果& fetched, const 完整窗口替换要求& rule) 
              problems.join(QStringLiteral("；")));
     }
   }
-  std::stable_sort(valid.begin(), valid.end(), is_newer);
+  sort_newest_first(valid);
   if (static_cast<int>(valid.size()) > request.期数) {
     valid.resize(static_cast<std::size_t>(request.期数));
   }

@@ -26,13 +26,11 @@ std::vector<BettingExecutionLedgerRecord> by_plain_parse(const std::string& text
 }
 
 std::string snapshot_of(const std::string& records) {
-  return R"({"schema_version":"smart_betting_platform_execution_ledger.v2","records":[)" +
-         records + "]}";
+  return R"({"schema_version":"smart_betting_platform_execution_ledger.v2","records":[)" + records +
+         "]}";
 }
 
-std::string nested(int depth) {
-  return std::string(depth, '[') + "1" + std::string(depth, ']');
-}
+std::string nested(int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); }
 
 // A reload reads every snapshot exactly as the plain parse and from_dict
 // read it: records as this version writes them, old and odd ones, and texts
@@ -64,8 +62,9 @@ TEST_F(LedgerTest, AReloadReadsEverySnapshotAsThePlainParse) {
       snapshot_of(R"({"execution_id":"u\u4e2d","scheme_name":"\ud83d\ude00方案😀",)"
                   R"("platform_name":"\ufeff蓝图\u2028","settlement_message":"\"\\\/\b\f\n\r\t"})"),
       // big numbers: the largest unsigned, past it, past a double, a negative zero
-      snapshot_of(R"({"execution_id":"n1","zhushu":18446744073709551615,)"
-                  R"("redacted_platform_summary":{"a":9223372036854775808,"b":-9223372036854775808}})"),
+      snapshot_of(
+          R"({"execution_id":"n1","zhushu":18446744073709551615,)"
+          R"("redacted_platform_summary":{"a":9223372036854775808,"b":-9223372036854775808}})"),
       snapshot_of(R"({"execution_id":"n2","zhushu":18446744073709551616})"),
       snapshot_of(R"({"execution_id":"n3","multiple":1e400})"),
       snapshot_of(R"({"execution_id":"n4","redacted_platform_summary":{"zero":-0,"f":-0.0}})"),
@@ -94,8 +93,8 @@ TEST_F(LedgerTest, AReloadReadsEverySnapshotAsThePlainParse) {
     ASSERT_EQ(loaded.size(), expected.size()) << text.substr(0, 120);
     for (std::size_t i = 0; i < loaded.size(); ++i) {
       EXPECT_EQ(loaded[i], expected[i]) << text.substr(0, 120);
-      EXPECT_TRUE(same_kinds(loaded[i].redacted_platform_summary,
-                             expected[i].redacted_platform_summary))
+      EXPECT_TRUE(
+          same_kinds(loaded[i].redacted_platform_summary, expected[i].redacted_platform_summary))
           << text.substr(0, 120) << "\n"
           << loaded[i].redacted_platform_summary.dump();
     }
