@@ -62,8 +62,9 @@ struct 记录写入 {
   sqlite3_stmt* change;
   explicit 记录写入(sqlite3* db)
       : insert(语句(db, lottery_record_store::LOTTERY_RECORD_INSERT_SQL)),
-        change(语句(db, "INSERT INTO 数据变更日志 (彩种代码, 期号, 变更类型, 变更时间) VALUES "
-                        "(?1, ?2, ?3, ?4)")) {}
+        change(语句(db,
+                    "INSERT INTO 数据变更日志 (彩种代码, 期号, 变更类型, 变更时间) VALUES "
+                    "(?1, ?2, ?3, ?4)")) {}
   ~记录写入() {
     sqlite3_finalize(insert);
     sqlite3_finalize(change);
