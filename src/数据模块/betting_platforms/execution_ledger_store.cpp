@@ -125,8 +125,7 @@ void ExecutionLedgerStore::read_from_disk() {
   els::OrderedRecords records;
   const QByteArray snapshot = read_ledger_file(m_snapshot_path);
   if (!snapshot.isEmpty() &&
-      !ledger_file_reading::for_each_snapshot_record(snapshot, [&](PlatformJson&& item) {
-        Record record = Record::from_dict(std::move(item));
+      !ledger_file_reading::for_each_snapshot_record(snapshot, [&](Record&& record) {
         if (!record.execution_id.isEmpty()) records.upsert(std::move(record));
       })) {
     获取日志器(els::kLogger)

@@ -5,6 +5,9 @@
 
 #include <simdjson.h>
 
+#include <string>
+#include <vector>
+
 namespace ledger_file_reading {
 
 namespace {
@@ -33,6 +36,45 @@ bool fast_records(const QByteArray& text, dom::parser& parser,
   return true;
 }
 
+// The members of a record as this version writes them: to_dict's keys in
+// its order.
+const std::vector<std::string>& written_keys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> out;
+    const PlatformJson dict = BettingExecutionLedgerRecord{}.to_dict();
+    for (auto it = dict.begin(); it != dict.end(); ++it) out.push_back(it.key());
+    return out;
+  }();
+  return keys;
+}
+
+// A record read straight from the parsed text when it holds exactly the
+// members this version writes, in their order (so no key repeats): each
+// member converted as the full conversion converts it, without building the
+// record's JSON object. Anything else goes through that object.
+BettingExecutionLedgerRecord record_of(const dom::element& item, const dom::object& object) {
+  const std::vector<std::string>& keys = written_keys();
+  std::vector<dom::element> members;
+  members.reserve(keys.size());
+  for (const dom::key_value_pair member : object) {
+    if (members.size() == keys.size() || member.key != keys[members.size()]) {
+      return BettingExecutionLedgerRecord::from_dict(快速JSON::从快速值(item));
+    }
+    members.push_back(member.value);
+  }
+  if (members.size() != keys.size()) {
+    return BettingExecutionLedgerRecord::from_dict(快速JSON::从快速值(item));
+  }
+  std::size_t next = 0;
+  return BettingExecutionLedgerRecord::from_members([&](const char* key) -> PlatformJson {
+    // Asked in nearly the written order: found at or just after the last one.
+    for (std::size_t seen = 0; seen < keys.size(); ++seen, next = (next + 1) % keys.size()) {
+      if (keys[next] == key) return 快速JSON::从快速值(members[next]);
+    }
+    return nullptr;
+  });
+}
+
 }  // namespace
 
 std::optional<PlatformJson> parse(const QByteArray& text) {
@@ -43,13 +85,14 @@ std::optional<PlatformJson> parse(const QByteArray& text) {
 }
 
 bool for_each_snapshot_record(const QByteArray& text,
-                              const std::function<void(PlatformJson&&)>& take) {
+                              const std::function<void(BettingExecutionLedgerRecord&&)>& take) {
   if (dom::parser* parser = 快速JSON::线程解析器()) {
     const simdjson::padded_string padded(text.constData(), static_cast<std::size_t>(text.size()));
     if (std::optional<dom::array> list; fast_records(text, *parser, padded, list)) {
       if (list) {
         for (const dom::element item : *list) {
-          if (item.is_object()) take(快速JSON::从快速值(item));
+          dom::object object;
+          if (item.get_object().get(object) == simdjson::SUCCESS) take(record_of(item, object));
         }
       }
       return true;
@@ -59,7 +102,7 @@ bool for_each_snapshot_record(const QByteArray& text,
   if (!parsed || !parsed->is_object()) return false;
   if (parsed->contains("records") && (*parsed)["records"].is_array()) {
     for (PlatformJson& item : (*parsed)["records"]) {
-      if (item.is_object()) take(std::move(item));
+      if (item.is_object()) take(BettingExecutionLedgerRecord::from_dict(std::move(item)));
     }
   }
   return true;

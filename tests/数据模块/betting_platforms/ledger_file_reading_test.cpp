@@ -47,8 +47,30 @@ TEST_F(LedgerTest, AReloadReadsEverySnapshotAsThePlainParse) {
   written.request_state = SubmitRequestState::ReturnedSuccess;
   written.submit_stage = SubmitStage::Sent;
   const std::string current = written.to_dict().dump();
+  // The members this version writes, in its order, with values of other kinds.
+  PlatformJson odd = written.to_dict();
+  odd["execution_id"] = "odd";
+  odd["issue_no"] = 20260101001;
+  odd["mode"] = nullptr;
+  odd["status"] = nullptr;
+  odd["zhushu"] = "12";
+  odd["multiple"] = 2.0;
+  odd["precheck_ok"] = 1;
+  odd["can_cancel"] = "x";
+  odd["platform_order_count"] = 18446744073709551615ULL;
+  odd["precheck_messages"] = {nullptr, 1.5, true, "中😀\u2028"};
+  odd["platform_order_hints"] = {"", nullptr, 7, " "};
+  odd["redacted_platform_summary"] = {
+      {"last_submit_attempt", {{"request_sent", "yes"}, {"summary", {{"order_count", 3}}}}},
+      {"submit_in_flight", {{"request_state", " RETURNED_SUCCESS "}}}};
+  PlatformJson legacy = written.to_dict();
+  legacy["execution_id"] = "legacy";
+  legacy["status"] = "failed";
+  legacy["precheck_messages"] = {"真实提交前连续3次读取失败"};
+  legacy["redacted_platform_summary"] = PlatformJson::object();
   const std::string cases[] = {
       snapshot_of(current),
+      snapshot_of(current + "," + odd.dump() + "," + legacy.dump()),
       json_file::dump(PlatformJson::parse(snapshot_of(current))),  // indented
       // an old record: fields missing, a pre-submit block stored as "failed"
       snapshot_of(R"({"execution_id":"old","status":"failed","mode":"real",)"
