@@ -3,6 +3,7 @@
 // this file runs the same queries with Python's sqlite3; BM_最新优先读取_原生C
 // is the floor: the same connection set-up, transaction and statements on
 // the SQLite C API, the texts kept as the UTF-8 SQLite hands out.
+#include "原生写入.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QTemporaryDir>
@@ -87,13 +88,7 @@ void 原生读取(sqlite3_stmt* statement, std::vector<原生行>& rows) {
 }
 
 std::vector<原生行> 原生C最新优先(const QString& path, sqlite3_int64 limit) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                  nullptr);
-  sqlite3_busy_timeout(db, 30000);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "PRAGMA busy_timeout=30000", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  sqlite3* db = 原生写入::打开(path);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   std::vector<原生行> rows;
   sqlite3_stmt* timed = nullptr;

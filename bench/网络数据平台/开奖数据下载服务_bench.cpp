@@ -1,5 +1,6 @@
 // The history preparation after a lottery switch: a dry run of saving the
 // newest 10000 draws, then the full-window replacement of the local draws.
+#include "原生写入.h"
 #include "网络数据平台/开奖数据下载服务.h"
 #include "网络数据平台/数据库管理器.h"
 
@@ -117,6 +118,17 @@ struct 原生试存 {
     }
     return outcomes;
   }
+  // One dry run on a connection of its own, opened with the manager's pragmas.
+  std::vector<int> run_on_own_connection() const {
+    sqlite3* db = 原生写入::打开(path);
+    std::vector<int> outcomes;
+    {
+      const Statements statements(db);
+      outcomes = run(db, statements);
+    }
+    sqlite3_close_v2(db);
+    return outcomes;
+  }
 };
 
 // On one connection kept open: SQLite's cache stays warm between runs.
@@ -137,17 +149,7 @@ BENCHMARK(BM_一万期试存_原生C)->Unit(benchmark::kMillisecond);
 // made and removed again.
 void BM_一万期试存_原生C_每次连接(benchmark::State& state) {
   const 原生试存 fixture;
-  for (auto _ : state) {
-    sqlite3* db = fixture.open();
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA busy_timeout=30000", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-    {
-      const 原生试存::Statements statements(db);
-      benchmark::DoNotOptimize(fixture.run(db, statements));
-    }
-    sqlite3_close_v2(db);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(fixture.run_on_own_connection());
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_一万期试存_原生C_每次连接)->Unit(benchmark::kMillisecond);
@@ -179,5 +181,26 @@ void BM_一万期完整窗口替换(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_一万期完整窗口替换)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of the run above where SQLite is the limit: the dry run's reads
+// and the replacement's statements in plain sqlite3 calls, each on a
+// connection of its own with the manager's pragmas, as the manager opens one
+// per operation. The dry run compares the first variant every time: the same
+// reads and look-ups.
+void BM_一万期完整窗口替换_原生C(benchmark::State& state) {
+  const 原生试存 fixture;
+  std::vector<std::vector<std::array<std::string, 11>>> variants;
+  for (int v = 1; v <= 5; ++v) {
+    variants.push_back(原生写入::原生文本行(window(10000, v)));
+  }
+  const std::string now = "2026-01-01 10:00:00";
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(fixture.run_on_own_connection());
+    原生写入::全量替换(fixture.path, variants[next++ % variants.size()], now);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_一万期完整窗口替换_原生C)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -54,6 +54,56 @@ QStringList cleaned(const QStringList& values) {
   return out;
 }
 
+inline QStringView trimmed_view(const QString& value) {
+  const QStringView view(value);
+  // Most values have no blank at either end and are their own trimmed form.
+  if (!view.isEmpty() && !view.front().isSpace() && !view.back().isSpace()) return view;
+  return view.trimmed();
+}
+
+// Short texts (a number, a blank) copied in place rather than through a
+// library call per text.
+inline QChar* put(QChar* to, QStringView text) {
+  const qsizetype size = text.size();
+  const QChar* from = text.data();
+  if (size > 8) return std::copy(from, from + size, to);
+#pragma GCC unroll 8
+  for (qsizetype i = 0; i < 8; ++i) {
+    if (i == size) break;
+    to[i] = from[i];
+  }
+  return to + size;
+}
+
+// `prefix` and cleaned(values).join(separator) appended to `out` in one
+// pass, nothing when no value is left: a plan of fifty thousand numbers
+// builds no list and no text of its own. Whether anything was appended.
+bool append_cleaned(QString& out, const QStringList& values, QStringView separator,
+                    QStringView prefix = {}) {
+  if (values.isEmpty()) return false;
+  const qsizetype start = out.size();
+  // Room guessed from the first value, grown when the guess falls short.
+  out.resize(start + prefix.size() +
+             values.size() * (separator.size() + trimmed_view(values.front()).size()));
+  QChar* to = out.data() + start;
+  bool first = true;
+  for (const QString& value : values) {
+    const QStringView trimmed = trimmed_view(value);
+    if (trimmed.isEmpty()) continue;
+    const QStringView before = first ? prefix : separator;
+    first = false;
+    const qsizetype at = to - out.constData();
+    if (out.size() - at < before.size() + trimmed.size()) {
+      out.resize(std::max(2 * out.size(), at + before.size() + trimmed.size()));
+      to = out.data() + at;
+    }
+    to = put(to, before);
+    to = put(to, trimmed);
+  }
+  out.resize(to - out.constData());
+  return !first;
+}
+
 bool is_dan_plan(const QString& template_id, const QString& play_type) {
   const QString id = template_id.trimmed();
   return id == QStringLiteral("不定位胆胆码") || id == QStringLiteral("定位胆码") ||
@@ -114,28 +164,34 @@ QString history_play_text(const 群发历史行& row, const 标准计划单& pla
   return plan_play_text(plan);
 }
 
-QString plan_numbers(const 标准计划单& plan, const Template& settings) {
-  const QStringList labels = cleaned(plan.推荐号码列表);
+void append_plan_numbers(QString& out, const 标准计划单& plan, const Template& settings) {
   if (is_dan_plan(plan.模板编号, plan.玩法类型)) {
-    if (const QString dan = dan_text(labels, plan.推荐号码文本); !dan.isEmpty()) return dan;
+    if (const QString dan = dan_text(cleaned(plan.推荐号码列表), plan.推荐号码文本);
+        !dan.isEmpty()) {
+      out += dan;
+      return;
+    }
   }
-  return labels.join(settings.separator);
+  append_cleaned(out, plan.推荐号码列表, settings.separator);
 }
 
-QString history_numbers(const 群发历史行& row, const Template& settings) {
+// A blank and the cycle's numbers, nothing when it has none.
+void append_history_numbers(QString& out, const 群发历史行& row, const Template& settings) {
+  const QChar blank(u' ');
   if (is_dan_plan(row.模板编号, row.玩法类型)) {
     const QString fallback =
         row.推荐号码文本.trimmed().isEmpty() ? row.当前推荐号 : row.推荐号码文本;
     if (const QString dan = dan_text(cleaned(row.推荐号码列表), fallback); !dan.isEmpty()) {
-      return dan;
+      out += blank + dan;
+      return;
     }
   }
-  if (const QString shown = row.展示号码文本.trimmed(); !shown.isEmpty()) return shown;
-  if (const QString joined = cleaned(row.推荐号码列表).join(settings.separator);
-      !joined.isEmpty()) {
-    return joined;
+  if (const QString shown = row.展示号码文本.trimmed(); !shown.isEmpty()) {
+    out += blank + shown;
+    return;
   }
-  return row.推荐号码文本.trimmed();
+  if (append_cleaned(out, row.推荐号码列表, settings.separator, QStringView(&blank, 1))) return;
+  if (const QString text = row.推荐号码文本.trimmed(); !text.isEmpty()) out += blank + text;
 }
 
 QString period_text(const 群发历史行& row) {
@@ -245,53 +301,68 @@ QString format_status_text(const QString& summary) {
   return text;
 }
 
+void append_history_line(QString& out, const 群发历史行& row, const 标准计划单& plan,
+                         const Template& resolved) {
+  const QChar bar(u'｜');
+  out += period_text(row) + bar + history_play_text(row, plan);
+  append_history_numbers(out, row, resolved);
+  out += bar + draw_text(row) + bar + result_word(row, resolved);
+}
+
 QString format_history_line(const 群发历史行& row, const 标准计划单& plan,
                             const 群发文本模板& settings) {
-  const Template resolved = resolve(settings);
-  QString play = history_play_text(row, plan);
-  if (const QString numbers = history_numbers(row, resolved); !numbers.isEmpty()) {
-    play += QLatin1Char(' ') + numbers;
-  }
-  const QString bar = QStringLiteral("｜");
-  return period_text(row) + bar + play + bar + draw_text(row) + bar + result_word(row, resolved);
+  QString out;
+  append_history_line(out, row, plan, resolve(settings));
+  return out;
 }
 
 QString build_mass_send_preview(const 标准计划单* plan, const std::vector<群发历史行>& history_rows,
                                 const 群发文本模板& settings, const QString& current_status_text) {
   if (plan == nullptr) return QStringLiteral("当前暂无计划，请先生成计划。");
   const Template resolved = resolve(settings);
-  const QString bar = QStringLiteral("｜");
-  QStringList lines;
-  lines << resolved.header << QString();
+  const QChar bar(u'｜');
+  // The lines written one after another into the one text, each after a line feed but the first.
+  QString out = resolved.header;
+  const auto line = [&out](QStringView text = {}) -> QString& {
+    out += QLatin1Char('\n');
+    out += text;
+    return out;
+  };
+  line();
   const std::size_t first = history_rows.size() > static_cast<std::size_t>(MASS_SEND_HISTORY_LIMIT)
                                 ? history_rows.size() - MASS_SEND_HISTORY_LIMIT
                                 : 0;
   const std::size_t written = history_rows.size() - first;
-  lines << (written == static_cast<std::size_t>(MASS_SEND_HISTORY_LIMIT)
-                ? QStringLiteral("近%1期回看：").arg(MASS_SEND_HISTORY_LIMIT)
-                : QStringLiteral("近期回看："));
+  line(written == static_cast<std::size_t>(MASS_SEND_HISTORY_LIMIT)
+           ? QStringLiteral("近%1期回看：").arg(MASS_SEND_HISTORY_LIMIT)
+           : QStringLiteral("近期回看："));
   if (written == 0) {
-    lines << QStringLiteral("暂无最近5期历史，等待自动判定。");
+    line(u"暂无最近5期历史，等待自动判定。");
   } else {
     for (std::size_t i = first; i < history_rows.size(); ++i) {
-      lines << format_history_line(history_rows[i], *plan, settings);
+      append_history_line(line(), history_rows[i], *plan, resolved);
     }
   }
   if (const QString status = format_status_text(current_status_text); !status.isEmpty()) {
-    lines << QString() << QStringLiteral("当前计划状态：") << status;
+    line();
+    line(u"当前计划状态：");
+    line(status);
   }
   QString name = plan->彩种名称.trimmed();
   if (name.isEmpty()) name = QStringLiteral("当前计划");
   if (!resolved.nickname.isEmpty() && resolved.nickname != DEFAULT_NICKNAME) {
     name = resolved.nickname + QLatin1Char(' ') + name;
   }
-  lines << QString() << QStringLiteral("本期计划：")
-        << name + bar +
-               plan_issue_display::format_plan_issue_range_for_display(plan->起始期号,
-                                                                       plan->截止期号)
-        << plan_play_text(*plan) + bar + plan_numbers(*plan, resolved) << QString()
-        << resolved.footer;
-  return lines.join(QLatin1Char('\n'));
+  line();
+  line(u"本期计划：");
+  line(QString(
+      name + bar +
+      plan_issue_display::format_plan_issue_range_for_display(plan->起始期号, plan->截止期号)));
+  line(QString(plan_play_text(*plan) + bar));
+  append_plan_numbers(out, *plan, resolved);
+  line();
+  line(resolved.footer);
+  return out;
 }
 
 QString limit_preview_text(const QString& text, int max_length) {

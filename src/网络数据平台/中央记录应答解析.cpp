@@ -88,15 +88,28 @@ json to_json(dom::element value) {
 }
 
 // "-0" is a signed integer to the full parse and the plain zero to the fast
-// one: text that may hold it (a "-0" not going on as a number) is left to
-// the full parse. Dates inside strings ("2026-06-07") go on with a digit.
+// one: text that may hold it (a "-0" outside the strings, not going on as a
+// number) is left to the full parse. Dates inside strings ("2026-06-07") go
+// on with a digit; a "-0" inside a string ("scheme-0") is text. The text
+// before a candidate is read once for its strings, only when there is one.
 void 拒绝负零(std::string_view text) {
+  std::size_t read = 0;
+  bool in_string = false;
   for (std::size_t at = text.find("-0"); at != std::string_view::npos;
        at = text.find("-0", at + 2)) {
     const char next = at + 2 < text.size() ? text[at + 2] : ' ';
-    if (!(next >= '0' && next <= '9') && next != '.' && next != 'e' && next != 'E') {
-      throw 放弃{};
+    if ((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E') continue;
+    // From quote to quote: a quote after an odd run of backslashes is text.
+    while (read < at) {
+      const std::size_t quote = text.find('"', read);
+      if (quote >= at) break;
+      std::size_t backslashes = 0;
+      while (in_string && text[quote - 1 - backslashes] == '\\') ++backslashes;
+      if (backslashes % 2 == 0) in_string = !in_string;
+      read = quote + 1;
     }
+    read = at;
+    if (!in_string) throw 放弃{};
   }
 }
 

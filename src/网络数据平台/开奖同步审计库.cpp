@@ -1,5 +1,7 @@
 #include "网络数据平台/开奖同步审计库.h"
 
+#include "网络数据平台/lottery_record_queries.h"
+
 using sqlite::Connection;
 using sqlite::事务方式;
 
@@ -22,6 +24,16 @@ void 开奖同步审计库::记录开奖数据下载(const 开奖数据下载记
   const QString now = 数据库管理器::_当前时间文本();
   m_db.会话(
       [&](Connection& connection) { sync_audit_store::append_download(connection, 记录, now); });
+}
+
+void 开奖同步审计库::记录开奖数据下载与同步状态(const 开奖数据下载记录项& 记录,
+                                                本地同步状态记录 状态, bool 推进游标) const {
+  const QString now = 数据库管理器::_当前时间文本();
+  m_db.会话([&](Connection& connection) {
+    sync_audit_store::append_download(connection, 记录, now);
+    状态.本地记录数 = lottery_record_queries::count_records(connection, 状态.彩种代码);
+    sync_audit_store::save_sync_state(connection, 状态, now, 推进游标);
+  });
 }
 
 std::vector<开奖数据下载记录项> 开奖同步审计库::读取最近开奖数据下载记录(qint64 限制条数) const {

@@ -238,7 +238,7 @@ void verify_window(抓取结果& fetched, const 完整窗口替换要求& rule) 
              problems.join(QStringLiteral("；")));
     }
   }
-  std::stable_sort(valid.begin(), valid.end(), is_newer);
+  sort_newest_first(valid);
   if (static_cast<int>(valid.size()) > request.期数) {
     valid.resize(static_cast<std::size_t>(request.期数));
   }
@@ -455,27 +455,26 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
     }
     result.说明 = 脱敏文本(result.说明, c.秘密);
     const QString end = 数据库管理器::_当前时间文本();
-    audits.记录开奖数据下载({.彩种代码 = lottery,
-                             .下载模式 = 下载模式文本(c.请求.下载模式),
-                             .起始期号 = c.请求.起始期号,
-                             .结束期号 = c.请求.结束期号,
-                             .请求条数 = c.请求.期数,
-                             .新增条数 = result.新增条数,
-                             .相同条数 = result.相同条数,
-                             .冲突条数 = result.冲突条数,
-                             .无效条数 = result.无效条数,
-                             .运行状态 = 运行状态文本(result.运行状态),
-                             .开始时间 = c.开始时间,
-                             .结束时间 = end});
-    audits.保存本地同步状态({.彩种代码 = lottery,
-                             .最新本地期号 = result.最新本地期号,
-                             .最新服务器期号 = result.最新服务器期号,
-                             .最新游标 = result.最新游标,
-                             .本地记录数 = db.统计开奖记录数量(lottery),
-                             .最近同步状态 = 运行状态文本(result.运行状态),
-                             .最近同步说明 = result.说明,
-                             .最近同步时间 = end},
-                            advances);
+    audits.记录开奖数据下载与同步状态({.彩种代码 = lottery,
+                                       .下载模式 = 下载模式文本(c.请求.下载模式),
+                                       .起始期号 = c.请求.起始期号,
+                                       .结束期号 = c.请求.结束期号,
+                                       .请求条数 = c.请求.期数,
+                                       .新增条数 = result.新增条数,
+                                       .相同条数 = result.相同条数,
+                                       .冲突条数 = result.冲突条数,
+                                       .无效条数 = result.无效条数,
+                                       .运行状态 = 运行状态文本(result.运行状态),
+                                       .开始时间 = c.开始时间,
+                                       .结束时间 = end},
+                                      {.彩种代码 = lottery,
+                                       .最新本地期号 = result.最新本地期号,
+                                       .最新服务器期号 = result.最新服务器期号,
+                                       .最新游标 = result.最新游标,
+                                       .最近同步状态 = 运行状态文本(result.运行状态),
+                                       .最近同步说明 = result.说明,
+                                       .最近同步时间 = end},
+                                      advances);
     return result;
   };
 

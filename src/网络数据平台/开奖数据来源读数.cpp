@@ -14,8 +14,8 @@ bool all_digits(const QString& text) {
          std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-int compare_digit_strings(QString a, QString b) {
-  auto strip = [](QString& s) {
+int compare_digit_strings(QStringView a, QStringView b) {
+  auto strip = [](QStringView& s) {
     qsizetype i = 0;
     while (i + 1 < s.size() && s[i] == u'0') {
       ++i;
@@ -27,11 +27,13 @@ int compare_digit_strings(QString a, QString b) {
   if (a.size() != b.size()) {
     return a.size() < b.size() ? -1 : 1;
   }
-  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+  const int c = a.compare(b);
+  return c < 0 ? -1 : (c == 0 ? 0 : 1);
 }
 
 QString digits_of(const QString& text) {
   QString out;
+  out.reserve(text.size());
   for (QChar c : text) {
     if (c >= u'0' && c <= u'9') {
       out += c;
@@ -40,18 +42,50 @@ QString digits_of(const QString& text) {
   return out.isEmpty() ? QStringLiteral("0") : out;
 }
 
-bool is_newer(const 标准开奖记录& a, const 标准开奖记录& b) {
-  const bool at = !a.开奖时间.isEmpty(), bt = !b.开奖时间.isEmpty();
+namespace 开奖数据来源读数_文件 {
+
+// What is_newer compares of a record, its issue's digits read once.
+struct newness {
+  explicit newness(const 标准开奖记录& record)
+      : time(&record.开奖时间), issue(&record.期号), number(digits_of(record.期号)) {}
+  const QString* time;
+  const QString* issue;
+  QString number;
+};
+
+bool newer(const newness& a, const newness& b) {
+  const bool at = !a.time->isEmpty(), bt = !b.time->isEmpty();
   if (at != bt) {
     return at;
   }
-  if (a.开奖时间 != b.开奖时间) {
-    return a.开奖时间 > b.开奖时间;
+  if (*a.time != *b.time) {
+    return *a.time > *b.time;
   }
-  if (const int c = compare_digit_strings(digits_of(a.期号), digits_of(b.期号)); c != 0) {
+  if (const int c = compare_digit_strings(a.number, b.number); c != 0) {
     return c > 0;
   }
-  return a.期号 > b.期号;
+  return *a.issue > *b.issue;
+}
+
+}  // namespace 开奖数据来源读数_文件
+
+using 开奖数据来源读数_文件::newer;
+using 开奖数据来源读数_文件::newness;
+
+bool is_newer(const 标准开奖记录& a, const 标准开奖记录& b) {
+  return newer(newness(a), newness(b));
+}
+
+void sort_newest_first(std::vector<标准开奖记录>& records) {
+  std::vector<std::pair<newness, std::size_t>> order;
+  order.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) order.emplace_back(newness(records[i]), i);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return newer(a.first, b.first); });
+  std::vector<标准开奖记录> sorted;
+  sorted.reserve(records.size());
+  for (const auto& entry : order) sorted.push_back(std::move(records[entry.second]));
+  records = std::move(sorted);
 }
 
 const 标准开奖记录* newest_of(const std::vector<标准开奖记录>& records) {

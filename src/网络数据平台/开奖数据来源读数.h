@@ -4,6 +4,7 @@
 #include "网络数据平台/开奖数据来源.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <nlohmann/json.hpp>
 
@@ -19,9 +20,12 @@ namespace 开奖来源读数 {
 
 bool all_digits(const QString& text);
 // Compares two digit strings as numbers of any length.
-int compare_digit_strings(QString a, QString b);
+int compare_digit_strings(QStringView a, QStringView b);
 // Newest first: records with a time, later times, larger issue numbers, larger issue texts.
 bool is_newer(const 标准开奖记录& a, const 标准开奖记录& b);
+// The records in that order, equal ones as they came; each record's issue
+// number read once rather than at every comparison.
+void sort_newest_first(std::vector<标准开奖记录>& records);
 const 标准开奖记录* newest_of(const std::vector<标准开奖记录>& records);
 QString json_text(const nlohmann::ordered_json& object, const char* key);
 

@@ -517,15 +517,21 @@ std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记�
           clear.run();
         }
 
+        // Both statements held and bound field by field: a window of ten
+        // thousand draws builds no list and looks up no statement per draw.
         Statement& insert = connection.prepare(LOTTERY_RECORD_INSERT_SQL);
+        Statement& change = connection.prepare(k记录数据变更SQL);
+        const QString replaced = QStringLiteral("替换");
         for (const auto& record : 记录列表) {
           if (cancel.已取消()) {
             throw 任务已取消();
           }
           insert.reset();
-          bind_texts(insert, build_lottery_record_insert_values(record, now));
+          绑定新增记录(insert, record, now);
           insert.run();
-          _记录数据变更(connection, code, record.期号, QStringLiteral("替换"), now);
+          change.reset();
+          change.bind(1, code).bind(2, record.期号).bind(3, replaced).bind(4, now);
+          change.run();
           ++result.写入数量;
         }
         return result;

@@ -228,4 +228,47 @@ TEST(计划群发文本, 状态文本在错误数后换行) {
   EXPECT_EQ(format_status_text(q("暂无")), q("暂无"));
 }
 
+// The numbers of the plan and of a cycle: each trimmed (Unicode blanks too),
+// blank ones left out, the rest joined by the separator, whatever their
+// lengths and however the first one compares with the rest; a cycle whose
+// list holds no number falls back to its text.
+TEST(计划群发文本, 号码逐个去空白后以分隔符连接) {
+  struct Case {
+    QStringList numbers;
+    std::optional<QString> separator;
+    const char* joined;  // "" for no number at all
+  };
+  const QString long_number = QStringLiteral("123456789012345678");
+  const Case cases[] = {
+      {{q("1"), q("22"), long_number, q(" 4"), long_number + q("\u3000")},
+       std::nullopt,
+       "1 22 123456789012345678 4 123456789012345678"},
+      {{QString(), q("  "), q("\u300001\u3000"), q("\t02\n"), q("𝟘𝟙")}, q("，"), "01，02，𝟘𝟙"},
+      {{q("3"), q("45678901")}, q(" | "), "3 | 45678901"},
+      {{q("1"), q("2")}, QString(), "12"},
+      {{q(" "), QString(), q("\u3000")}, std::nullopt, ""},
+      {{}, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    标准计划单 plan;
+    plan.彩种名称 = q("波场分分彩");
+    plan.玩法名称 = q("五星直选");
+    plan.推荐号码列表 = c.numbers;
+    群发历史行 cycle;
+    cycle.计划期间 = q("0101期");
+    cycle.玩法名称 = q("五星直选");
+    cycle.推荐号码列表 = c.numbers;
+    cycle.推荐号码文本 = q(" 备用 ");
+    群发文本模板 settings;
+    settings.separator = c.separator;
+    const QStringList lines = build_mass_send_preview(&plan, {cycle}, settings).split('\n');
+    const QString joined = q(c.joined);
+    EXPECT_EQ(lines[7], q("五星直选｜") + joined) << c.joined;
+    EXPECT_EQ(lines[3],
+              q("0101｜五星直选 ") + (joined.isEmpty() ? q("备用") : joined) + q("｜-｜-"))
+        << c.joined;
+    EXPECT_EQ(format_history_line(cycle, plan, settings), lines[3]);
+  }
+}
+
 }  // namespace plan_push_message_test

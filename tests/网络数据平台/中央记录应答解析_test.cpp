@@ -1,6 +1,7 @@
 #include "网络数据平台/中央记录应答解析.h"
 
 #include "common/json_file.h"
+#include "support/json_kinds.h"
 #include "网络数据平台/中央数据HTTP来源.h"
 
 #include <gtest/gtest.h>
@@ -208,26 +209,6 @@ TEST(中央记录应答, 负零数值不论在哪都交给整树解析) {
 
 namespace {
 
-// The same value with the same kind at every level (0u and 0 compare equal
-// as values, but a caller reading is_number_unsigned sees the difference).
-bool same_kinds(const json& a, const json& b) {
-  if (a.type() != b.type() || a.size() != b.size()) return false;
-  if (a.is_object()) {
-    auto x = a.begin();
-    for (auto y = b.begin(); y != b.end(); ++x, ++y) {
-      if (x.key() != y.key() || !same_kinds(*x, *y)) return false;
-    }
-    return true;
-  }
-  if (a.is_array()) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (!same_kinds(a[i], b[i])) return false;
-    }
-    return true;
-  }
-  return a.dump() == b.dump();
-}
-
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 }  // namespace
@@ -255,7 +236,11 @@ TEST(快速JSON, 与整树解析给出相同的值或不给值) {
       {R"({"k":-01})", false},
       {"-0", false},  // a signed zero to the full parse
       {"[-0]", false},
-      {R"({"text":"a-0 b"})", false},
+      // "-0" inside a string is text; after an escaped quote or a closed string it is a number
+      {R"({"text":"a-0 b","scheme":"scheme-0","n":0})", true},
+      {R"({"t":"\"-0","u":"\\\"-0"})", true},
+      {R"({"t":"\\","n":-0})", false},
+      {R"({"t":"a-0","n":[1,-0]})", false},
       {R"({"n":-0})", false},
       {"18446744073709551616", false},
       {"-9223372036854775809", false},

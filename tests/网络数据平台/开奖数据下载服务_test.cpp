@@ -315,6 +315,45 @@ TEST_F(下载服务, 完整窗口替换拒绝时本地旧数据保持不变) {
             QStringLiteral("完整窗口替换只支持最近期数历史同步"));
 }
 
+// A window longer than asked keeps its newest draws: timed before untimed,
+// later times, then larger issue numbers whatever their leading zeros and
+// dashes, then the larger issue text.
+TEST_F(下载服务, 完整窗口替换按新旧次序保留最新的期) {
+  const auto at = [](const QString& issue, const QString& time) {
+    return 标准开奖记录("pl3", issue, "1,2,3", time, "中央数据服务", issue);
+  };
+  const QString five = QStringLiteral("2026-01-01 10:05:00");
+  const std::vector<标准开奖记录> window = {
+      at("2026010", ""),    at("2026009", five),
+      at("02026007", five), at("2026-011", five),
+      at("2026-009", five), at("2026008", QStringLiteral("2026-01-01 10:06:00")),
+      at("999", five)};
+  struct Case {
+    int count;
+    QStringList kept;
+  };
+  const Case cases[] = {
+      {1, {"2026008"}},
+      {3, {"2026008", "2026-011", "2026009"}},
+      {4, {"2026008", "2026-011", "2026009", "2026-009"}},
+      {6, {"2026008", "2026-011", "2026009", "2026-009", "02026007", "999"}},
+  };
+  for (const Case& c : cases) {
+    seed(window_of(1, 2));
+    source->条目 = items_of(window);
+    const auto result = service->下载开奖记录(
+        {.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = c.count},
+        {.冲突策略 = 冲突处理策略::采用新数据, .完整窗口替换 = 完整窗口替换要求{}});
+    EXPECT_EQ(result.替换写入条数, c.count);
+    QStringList stored;
+    for (const auto& row : db->读取历史窗口开奖记录("pl3", 100)) stored << row.期号;
+    QStringList expected = c.kept;
+    stored.sort();
+    expected.sort();
+    EXPECT_EQ(stored, expected) << c.count;
+  }
+}
+
 TEST_F(下载服务, 完整窗口替换写入与核对) {
   seed(window_of(1, 5));
   // The same window: nothing is written.

@@ -1,7 +1,7 @@
 #include "数据模块/betting_platforms/execution_ledger_store.h"
 
-#include "common/json_file.h"
 #include "common/时钟工具.h"
+#include "数据模块/betting_platforms/ledger_file_reading.h"
 #include "数据模块/project_paths.h"
 #include "日志模块/日志工具.h"
 
@@ -31,29 +31,30 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 QString lowered(const QString& text) { return text.trimmed().toLower(); }
 
 // Records by id in ledger order: a known id is replaced in place, a new one
-// goes to the end.
+// goes to the end. Its positions become the store's index as they are.
 class OrderedRecords {
  public:
   void upsert(Record record) {
-    const auto found = m_position.find(record.execution_id);
-    if (found != m_position.end()) {
-      m_records[found->second] = std::move(record);
+    const auto found = m_position.constFind(record.execution_id);
+    if (found != m_position.constEnd()) {
+      m_records[*found] = std::move(record);
       return;
     }
-    m_position.emplace(record.execution_id, m_records.size());
+    m_position.insert(record.execution_id, m_records.size());
     m_records.push_back(std::move(record));
   }
-  bool contains(const QString& id) const { return m_position.count(id) > 0; }
+  bool contains(const QString& id) const { return m_position.contains(id); }
   void erase(const QString& id) {
     std::erase_if(m_records, [&](const Record& r) { return r.execution_id == id; });
     m_position.clear();
     for (std::size_t i = 0; i < m_records.size(); ++i) m_position[m_records[i].execution_id] = i;
   }
-  std::vector<Record> take() { return std::move(m_records); }
+  std::vector<Record> take_records() { return std::move(m_records); }
+  QHash<QString, std::size_t> take_positions() { return std::move(m_position); }
 
  private:
   std::vector<Record> m_records;
-  std::map<QString, std::size_t> m_position;
+  QHash<QString, std::size_t> m_position;
 };
 
 // The array under `key` of every archive file matching `pattern`, in file-name
@@ -62,7 +63,7 @@ void for_each_archive_array(const QString& folder, const QString& pattern, const
                             const std::function<void(const PlatformJson&)>& take) {
   const QDir dir(folder);
   for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
-    const auto parsed = json_file::parse(read_ledger_file(dir.filePath(name)));
+    const auto parsed = ledger_file_reading::parse(read_ledger_file(dir.filePath(name)));
     if (!parsed || !parsed->is_object() || !parsed->contains(key) || !(*parsed)[key].is_array()) {
       continue;
     }
@@ -123,18 +124,12 @@ void ExecutionLedgerStore::read_from_disk() {
   const LedgerFileSignature current = signature();
   els::OrderedRecords records;
   const QByteArray snapshot = read_ledger_file(m_snapshot_path);
-  if (!snapshot.isEmpty()) {
-    auto parsed = json_file::parse(snapshot);
-    if (!parsed || !parsed->is_object()) {
-      获取日志器(els::kLogger)
-          ->warn("执行账本快照无法读取，按空账本继续并重放日志：{}", m_snapshot_path);
-    } else if (parsed->contains("records") && (*parsed)["records"].is_array()) {
-      for (PlatformJson& item : (*parsed)["records"]) {
-        if (!item.is_object()) continue;
-        Record record = Record::from_dict(std::move(item));
+  if (!snapshot.isEmpty() &&
+      !ledger_file_reading::for_each_snapshot_record(snapshot, [&](Record&& record) {
         if (!record.execution_id.isEmpty()) records.upsert(std::move(record));
-      }
-    }
+      })) {
+    获取日志器(els::kLogger)
+        ->warn("执行账本快照无法读取，按空账本继续并重放日志：{}", m_snapshot_path);
   }
   std::set<QString> deleted;
   if (m_journal) {
@@ -142,7 +137,7 @@ void ExecutionLedgerStore::read_from_disk() {
     int skipped = 0;
     for (const QByteArray& line : journal.split('\n')) {
       if (line.trimmed().isEmpty()) continue;
-      auto event = json_file::parse(line);
+      auto event = ledger_file_reading::parse(line);
       if (!event || !event->is_object()) {
         ++skipped;
         continue;
@@ -176,8 +171,8 @@ void ExecutionLedgerStore::read_from_disk() {
   }
   for (const QString& id : deleted) records.erase(id);
   invalidate();
-  m_records = records.take();
-  reindex();
+  m_records = records.take_records();
+  m_index = records.take_positions();
   m_signature = current;
   m_loaded = true;
   if (!m_startup_ids) {
@@ -403,7 +398,7 @@ std::vector<ExecutionLedgerStore::Record> ExecutionLedgerStore::load_archived() 
                                       records.upsert(std::move(record));
                                   }
                                 });
-    return records.take();
+    return records.take_records();
   });
 }
 

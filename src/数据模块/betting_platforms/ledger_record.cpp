@@ -367,10 +367,11 @@ void read_status(BettingExecutionLedgerRecord& record, const PlatformJson& store
   if (!word.trimmed().isEmpty()) record.foreign_status_word = word;
 }
 
-// All but the summary, read the same from a copy or a moved value.
-BettingExecutionLedgerRecord fields_of(const PlatformJson& data) {
+// All but the summary, read the same from a copy, a moved value or another
+// reader: `field(key)` gives the member's value.
+template <typename Field>
+BettingExecutionLedgerRecord fields_of(Field&& field) {
   BettingExecutionLedgerRecord r;
-  MemberReader field(data);
   const auto text = [&](const char* key) { return text_of(field(key)); };
   r.execution_id = text("execution_id");
   r.scheme_id = text("scheme_id");
@@ -410,12 +411,12 @@ BettingExecutionLedgerRecord fields_of(const PlatformJson& data) {
   return r;
 }
 
-void finish_reading(BettingExecutionLedgerRecord& r, const PlatformJson& data) {
+void finish_reading(BettingExecutionLedgerRecord& r, const PlatformJson& stored_count) {
   if (!r.redacted_platform_summary.is_object()) {
     r.redacted_platform_summary = PlatformJson::object();
   }
   take_submit_states(r);
-  recount_orders(r, member(data, "platform_order_count"));
+  recount_orders(r, stored_count);
   migrate_legacy_pre_submit_block(r);
 }
 
@@ -423,21 +424,30 @@ void finish_reading(BettingExecutionLedgerRecord& r, const PlatformJson& data) {
 
 BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(const PlatformJson& data) {
   using namespace ledger_record;
-  BettingExecutionLedgerRecord r = fields_of(data);
+  BettingExecutionLedgerRecord r = fields_of(MemberReader(data));
   r.redacted_platform_summary = member(data, "redacted_platform_summary");
-  finish_reading(r, data);
+  finish_reading(r, member(data, "platform_order_count"));
   return r;
 }
 
 BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(PlatformJson&& data) {
   using namespace ledger_record;
-  BettingExecutionLedgerRecord r = fields_of(data);
+  BettingExecutionLedgerRecord r = fields_of(MemberReader(data));
   if (data.is_object()) {
     if (const auto summary = data.find("redacted_platform_summary"); summary != data.end()) {
       r.redacted_platform_summary = std::move(*summary);
     }
   }
-  finish_reading(r, data);
+  finish_reading(r, member(data, "platform_order_count"));
+  return r;
+}
+
+BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_members(
+    const std::function<PlatformJson(const char*)>& member) {
+  using namespace ledger_record;
+  BettingExecutionLedgerRecord r = fields_of(member);
+  r.redacted_platform_summary = member("redacted_platform_summary");
+  finish_reading(r, member("platform_order_count"));
   return r;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace betting_scheme {
@@ -125,6 +126,10 @@ struct BettingExecutionLedgerRecord {
   static BettingExecutionLedgerRecord from_dict(const PlatformJson& data);
   // The same, taking the summary out of `data` rather than copying it.
   static BettingExecutionLedgerRecord from_dict(PlatformJson&& data);
+  // The same from a reader of the stored members one by one: `member(key)` is
+  // the member's value, null when absent (for files read in another form).
+  static BettingExecutionLedgerRecord from_members(
+      const std::function<PlatformJson(const char*)>& member);
 };
 
 // Local time, ISO 8601 to the second with "T", no zone.

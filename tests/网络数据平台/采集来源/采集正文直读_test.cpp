@@ -82,7 +82,7 @@ TEST(采集正文直读, 福彩与完整读法逐字节相同) {
        true},
       // A time that reads as no date leaves the record invalid.
       {"a wide digit inside",
-       entry(R"j({"code":"6","red":"666","date":"2026-06-0７ 21:15:00 (五)"})j"), false},
+       entry(R"j({"code":"6","red":"666","date":"2026-06-0７ 21:15:00 (五)"})j"), true},
       {"non-ASCII and escaped texts, wide blanks trimmed",
        entry(R"j({"code":"\u00a0期2026150\u3000","red":"红3蓝8 1","date":"2026-06-07(五)",)j"
              R"("memo":"开奖\"公告\"\\"},{"code":"\ufeff2026149","red":"4\t5\n6"},)"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "数据模块/betting_platforms/ledger_record.h"
+#include "数据模块/betting_platforms/platform_records.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+
+// The ledger's files read into exactly the values json_file::parse gives:
+// the fast parser takes the text it reads the same, the full parse the rest.
+namespace ledger_file_reading {
+
+// One file or journal line; no value for bad JSON or too deep nesting.
+std::optional<PlatformJson> parse(const QByteArray& text);
+
+// Hands each object of the snapshot's "records" list to `take` in order, read
+// by BettingExecutionLedgerRecord::from_dict (anything else in the list is
+// skipped, a missing list is empty); false when the text is no JSON object.
+// `take` runs while this thread's fast parser holds the text, so it parses
+// nothing itself.
+bool for_each_snapshot_record(const QByteArray& text,
+                              const std::function<void(BettingExecutionLedgerRecord&&)>& take);
+
+}  // namespace ledger_file_reading

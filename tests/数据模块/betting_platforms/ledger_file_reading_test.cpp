@@ -1,0 +1,149 @@
+#include "common/json_file.h"
+#include "execution_ledger_fixture.h"
+#include "support/json_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ledger_fixture::LedgerTest;
+
+// What the plain parse of a snapshot gives: each object of its list read by
+// from_dict, in order (the cases use each id once).
+std::vector<BettingExecutionLedgerRecord> by_plain_parse(const std::string& text) {
+  std::vector<BettingExecutionLedgerRecord> out;
+  const auto parsed = json_file::parse(std::string_view(text));
+  if (!parsed || !parsed->is_object() || !parsed->contains("records")) return out;
+  for (const PlatformJson& item : (*parsed)["records"]) {
+    if (!item.is_object()) continue;
+    auto record = BettingExecutionLedgerRecord::from_dict(item);
+    if (!record.execution_id.isEmpty()) out.push_back(std::move(record));
+  }
+  return out;
+}
+
+std::string snapshot_of(const std::string& records) {
+  return R"({"schema_version":"smart_betting_platform_execution_ledger.v2","records":[)" + records +
+         "]}";
+}
+
+std::string nested(int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); }
+
+// A reload reads every snapshot exactly as the plain parse and from_dict
+// read it: records as this version writes them, old and odd ones, and texts
+// the fast parser leaves to the plain parse.
+TEST_F(LedgerTest, AReloadReadsEverySnapshotAsThePlainParse) {
+  BettingExecutionLedgerRecord written = ledger_fixture::record("w1");
+  written.scheme_id = "scheme-0";  // "-0" inside a text
+  written.precheck_messages = {"订单草稿预审通过。", "-0", "\"-0\\"};
+  written.redacted_platform_summary = {{"issue_ready", true},
+                                       {"rule_count", 0},
+                                       {"delta", -3},
+                                       {"ratio", 0.5},
+                                       {"manual_review", {{"required", false}}}};
+  written.request_state = SubmitRequestState::ReturnedSuccess;
+  written.submit_stage = SubmitStage::Sent;
+  const std::string current = written.to_dict().dump();
+  // The members this version writes, in its order, with values of other kinds.
+  PlatformJson odd = written.to_dict();
+  odd["execution_id"] = "odd";
+  odd["issue_no"] = 20260101001;
+  odd["mode"] = nullptr;
+  odd["status"] = nullptr;
+  odd["zhushu"] = "12";
+  odd["multiple"] = 2.0;
+  odd["precheck_ok"] = 1;
+  odd["can_cancel"] = "x";
+  odd["platform_order_count"] = 18446744073709551615ULL;
+  odd["precheck_messages"] = {nullptr, 1.5, true, "中😀\u2028"};
+  odd["platform_order_hints"] = {"", nullptr, 7, " "};
+  odd["redacted_platform_summary"] = {
+      {"last_submit_attempt", {{"request_sent", "yes"}, {"summary", {{"order_count", 3}}}}},
+      {"submit_in_flight", {{"request_state", " RETURNED_SUCCESS "}}}};
+  PlatformJson legacy = written.to_dict();
+  legacy["execution_id"] = "legacy";
+  legacy["status"] = "failed";
+  legacy["precheck_messages"] = {"真实提交前连续3次读取失败"};
+  legacy["redacted_platform_summary"] = PlatformJson::object();
+  const std::string cases[] = {
+      snapshot_of(current),
+      snapshot_of(current + "," + odd.dump() + "," + legacy.dump()),
+      json_file::dump(PlatformJson::parse(snapshot_of(current))),  // indented
+      // an old record: fields missing, a pre-submit block stored as "failed"
+      snapshot_of(R"({"execution_id":"old","status":"failed","mode":"real",)"
+                  R"("precheck_messages":["真实提交前未读取到平台当前期号"]})"),
+      // kinds other than written, blanks and nulls among lists
+      snapshot_of(R"({"execution_id":" k1 ","zhushu":"12","multiple":2.0,"precheck_ok":1,)"
+                  R"("can_cancel":"x","issue_no":20260101001,"platform_order_count":-3,)"
+                  R"("platform_order_hints":["", null, 7," "],"precheck_messages":[null,1.5,true],)"
+                  R"("mode":null,"status":null,"redacted_platform_summary":[1]})"),
+      // unicode: escapes, a surrogate pair, characters outside the BMP, a BOM in a text
+      snapshot_of(R"({"execution_id":"u\u4e2d","scheme_name":"\ud83d\ude00方案😀",)"
+                  R"("platform_name":"\ufeff蓝图\u2028","settlement_message":"\"\\\/\b\f\n\r\t"})"),
+      // big numbers: the largest unsigned, past it, past a double, a negative zero
+      snapshot_of(
+          R"({"execution_id":"n1","zhushu":18446744073709551615,)"
+          R"("redacted_platform_summary":{"a":9223372036854775808,"b":-9223372036854775808}})"),
+      snapshot_of(R"({"execution_id":"n2","zhushu":18446744073709551616})"),
+      snapshot_of(R"({"execution_id":"n3","multiple":1e400})"),
+      snapshot_of(R"({"execution_id":"n4","redacted_platform_summary":{"zero":-0,"f":-0.0}})"),
+      // duplicate keys: the later one replaces the earlier in place
+      snapshot_of(R"({"execution_id":"d1","status":"draft","mode":"real","status":"submitted"})"),
+      R"({"records":[{"execution_id":"r1"}],"records":[{"execution_id":"r2"}]})",
+      R"({"records":[{"execution_id":"r1"}],"records":5})",
+      // nesting at and past the limit
+      snapshot_of(R"({"execution_id":"deep","redacted_platform_summary":{"x":)" + nested(250) +
+                  "}}"),
+      snapshot_of(R"({"execution_id":"deep","redacted_platform_summary":{"x":)" + nested(260) +
+                  "}}"),
+      // not a ledger: other lists, entries without an id, broken text
+      snapshot_of(R"(1,"a",[],{},{"execution_id":""},{"execution_id":"ok"})"),
+      R"({"records":{"execution_id":"x"}})",
+      "[" + current + "]",
+      "\xEF\xBB\xBF" + snapshot_of(current),
+      snapshot_of(R"({"execution_id":"bad\xC3\x28"})"),
+      snapshot_of(current) + " trailing",
+      snapshot_of(current).substr(0, 200),
+  };
+  for (const std::string& text : cases) {
+    ledger_fixture::write_bytes(ledger->snapshot_path(), QByteArray::fromStdString(text));
+    const auto expected = by_plain_parse(text);
+    const auto loaded = reopen()->load_records();
+    ASSERT_EQ(loaded.size(), expected.size()) << text.substr(0, 120);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+      EXPECT_EQ(loaded[i], expected[i]) << text.substr(0, 120);
+      EXPECT_TRUE(
+          same_kinds(loaded[i].redacted_platform_summary, expected[i].redacted_platform_summary))
+          << text.substr(0, 120) << "\n"
+          << loaded[i].redacted_platform_summary.dump();
+    }
+  }
+}
+
+// Journal lines are read the same way: an event that only the plain parse
+// reads (a negative zero, a number past 64 bits) still replays.
+TEST_F(LedgerTest, JournalEventsReadAsThePlainParse) {
+  const std::string lines[] = {
+      R"({"operation":"upsert","record":{"execution_id":"j1","scheme_id":"scheme-0","zhushu":3}})",
+      R"({"operation":"upsert","record":{"execution_id":"j2","redacted_platform_summary":{"z":-0}}})",
+      R"({"operation":"upsert","record":{"execution_id":"j3","zhushu":18446744073709551616}})",
+      R"({"operation":"upsert","operation":"delete","execution_id":"j1"})",
+  };
+  QByteArray journal;
+  for (const std::string& line : lines) journal += QByteArray::fromStdString(line) + "\n";
+  ledger_fixture::write_bytes(ledger->journal_path(), journal);
+  const auto loaded = reopen()->load_records();
+  ASSERT_EQ(loaded.size(), 2u);
+  for (const auto& record : loaded) {
+    const std::string& line = record.execution_id == "j2" ? lines[1] : lines[2];
+    const auto expected = BettingExecutionLedgerRecord::from_dict(
+        (*json_file::parse(std::string_view(line)))["record"]);
+    EXPECT_EQ(record, expected);
+    EXPECT_TRUE(same_kinds(record.redacted_platform_summary, expected.redacted_platform_summary));
+  }
+}
+
+}  // namespace
