@@ -211,4 +211,23 @@ TEST(计划号码池生成器, 理论概率枚举) {
   }
 }
 
+// A 012路 label counts only when it is written exactly as a draw's label is:
+// the same split spelled otherwise, or a split of another star level, is no
+// label of the space.
+TEST(计划号码池生成器, 理论概率枚举_012路只认本星级的标签) {
+  const QStringList others = {"01:1:1", "1:1:01",  "+1:1:1", "1:1:1:", ":1:1:1", "1:1",   "1::2",
+                              " 1:1:1", "1：1：1", "٣:0:0",  "2:0:0",  "4:0:0",  "0:0:4", "3:0",
+                              "",       "1:1:1 ",  "0:0:3x", "10:0:0", "3:0:0:0"};
+  QStringList pool = 计划号码::号码池("012路个数", 3);
+  pool += others;
+  const auto probabilities = 计划号码::枚举理论概率映射("012路个数", 3, pool);
+  EXPECT_EQ(probabilities.size(), pool.size());
+  for (const QString& label : others)
+    EXPECT_EQ(probabilities.value(label, -1.0), 0.0) << label.toStdString();
+  // 3 digits from 0369 and none elsewhere, one from each class in any order
+  EXPECT_DOUBLE_EQ(probabilities.value("3:0:0"), 0.064);
+  EXPECT_DOUBLE_EQ(probabilities.value("1:1:1"), 6 * 4 * 3 * 3 / 1000.0);
+  EXPECT_DOUBLE_EQ(probabilities.value("0:2:1"), 3 * 3 * 3 * 3 / 1000.0);
+}
+
 }  // namespace
