@@ -85,6 +85,19 @@ QStringList 清理标签(const QStringList& labels) {
   return out;
 }
 
+// The label of dan digit `v` (0..9), made once: every draw read for a plan's
+// history names its digits' labels.
+const QString& 胆码标签(int v) {
+  static const std::array<QString, 10> labels = [] {
+    std::array<QString, 10> out;
+    for (int d = 0; d < 10; ++d)
+      out[static_cast<std::size_t>(d)] =
+          QString::fromUtf16(计划号码::胆码前缀) + QString::number(d);
+    return out;
+  }();
+  return labels[static_cast<std::size_t>(v)];
+}
+
 // The 012路 label of a split: how many digits fall in 0369, 147 and 258.
 QString 路数标签(const std::array<int, 3>& split) {
   return QString::number(split[0]) + u':' + QString::number(split[1]) + u':' +
@@ -128,7 +141,8 @@ QString 单标签(类别 c, const std::vector<int>& d) {
   switch (*c) {
     case 计划候选类型::定位胆:
     case 计划候选类型::不定位胆:
-      return QString::fromUtf16(计划号码::胆码前缀) + QString::number(low);
+      return low >= 0 ? 胆码标签(low)
+                      : QString::fromUtf16(计划号码::胆码前缀) + QString::number(low);
     case 计划候选类型::单码:
       return QString::number(d[0]);
     case 计划候选类型::直选: {
@@ -188,12 +202,15 @@ QStringList 标签列表(类别 c, const std::vector<int>& d) {
   if (d.empty()) return {};
   if (c == 计划候选类型::定位胆 || c == 计划候选类型::不定位胆) {
     std::array<bool, 10> seen{};
-    for (int v : d) seen[static_cast<std::size_t>(v)] = true;
+    int distinct = 0;
+    for (int v : d) {
+      distinct += seen[static_cast<std::size_t>(v)] ? 0 : 1;
+      seen[static_cast<std::size_t>(v)] = true;
+    }
     QStringList out;
+    out.reserve(distinct);
     for (int v = 0; v < 10; ++v) {
-      if (seen[static_cast<std::size_t>(v)]) {
-        out.append(QString::fromUtf16(计划号码::胆码前缀) + QString::number(v));
-      }
+      if (seen[static_cast<std::size_t>(v)]) out.append(胆码标签(v));
     }
     return out;
   }
@@ -358,8 +375,14 @@ QStringList 直选号码全集::全部() const {
 
 std::vector<int> 读取位置数字(const QString& draw_number, const std::vector<int>& positions) {
   std::vector<int> digits;
+  digits.reserve(static_cast<std::size_t>(draw_number.size()));
   for (QChar ch : draw_number) {
-    if (ch.isDigit() && ch.digitValue() >= 0) digits.push_back(ch.digitValue());
+    // ASCII digits without the character tables; other digits as they say
+    if (ch.unicode() >= u'0' && ch.unicode() <= u'9') {
+      digits.push_back(ch.unicode() - u'0');
+    } else if (ch.isDigit() && ch.digitValue() >= 0) {
+      digits.push_back(ch.digitValue());
+    }
   }
   std::vector<int> out;
   out.reserve(positions.size());
@@ -384,7 +407,7 @@ QStringList 号码池(const QString& candidate_type, int star) {
       return out;
     case 计划候选类型::定位胆:
     case 计划候选类型::不定位胆:
-      for (int v = 0; v < 10; ++v) out.append(QString::fromUtf16(胆码前缀) + QString::number(v));
+      for (int v = 0; v < 10; ++v) out.append(胆码标签(v));
       return out;
     case 计划候选类型::直选:
       return n >= 1 ? 直选号码全集(n).全部() : QStringList();
@@ -517,8 +540,7 @@ QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, i
   } else if (c == 计划候选类型::定位胆 || c == 计划候选类型::不定位胆) {
     long long without = 1;
     for (int i = 0; i < n; ++i) without *= 9;
-    for (int d = 0; d < 10; ++d)
-      add(QString::fromUtf16(胆码前缀) + QString::number(d), 十的幂(n) - without);
+    for (int d = 0; d < 10; ++d) add(胆码标签(d), 十的幂(n) - without);
   } else {
     全集筛选(n, [&](const std::vector<int>& d) {
       for (const QString& label : 标签列表(c, d)) add(label, 1);

@@ -99,6 +99,16 @@ TEST(计划号码池生成器, 开奖命中标签) {
   EXPECT_EQ(pools.计算开奖命中标签列表(类型("不定位胆胆码"), "3 8 3", {0, 1, 2}),
             (QStringList{"胆码3", "胆码8"}));
   EXPECT_EQ(pools.计算开奖命中标签列表(类型("定位胆胆码"), "5 5", {0, 1}), (QStringList{"胆码5"}));
+  // every dan digit, and digits other than ASCII ones read for their value;
+  // a label the caller changes is its own
+  QStringList all = pools.计算开奖命中标签列表(类型("不定位胆胆码"), "9081726354",
+                                               {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  ASSERT_EQ(all.size(), 10);
+  for (int d = 0; d < 10; ++d) EXPECT_EQ(all[d], QStringLiteral("胆码%1").arg(d));
+  all[3].append(u'x');
+  EXPECT_EQ(pools.计算开奖命中标签列表(类型("不定位胆胆码"), "３ ٨ 3", {0, 1, 2}),
+            (QStringList{"胆码3", "胆码8"}));
+  EXPECT_EQ(pools.计算开奖命中标签(类型("定位胆胆码"), "７ 5", {0, 1}), "胆码5");
   for (const char* type : {"不定位胆胆码", "直选组合", "和值大小", "大小形态", "组选形态"}) {
     EXPECT_TRUE(pools.计算开奖命中标签列表(类型(type), "12", {0, 1, 2}).isEmpty()) << type;
   }
