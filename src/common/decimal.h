@@ -323,6 +323,20 @@ class Decimal {
   // from_native of a coefficient of 38 digits, out of line so that the
   // short road inlines.
   static Decimal from_long_native(const Native& value);
+  // What parse read before anything but an amount's plain digits: where the
+  // mantissa lies in the text, its digit count and places, and the first 19
+  // digits' value.
+  struct ParsedMantissa {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::size_t count = 0;
+    std::int64_t places = 0;
+    std::uint64_t head = 0;
+    bool negative = false;
+  };
+  // The rest of parse, out of line so that an amount's road stays short:
+  // the exponent, a long mantissa, the errors.
+  static Decimal parse_rest(std::string_view text, const ParsedMantissa& mantissa);
   void make_big();
   void settle() noexcept;
   void set_coefficient(unsigned __int128 value);

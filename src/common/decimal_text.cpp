@@ -34,32 +34,36 @@ constexpr std::int64_t kMaxWrittenExponent = 4 * kMaxParsedExponent;
 Decimal Decimal::parse(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
-  bool negative = false;
+  ParsedMantissa m;
   if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
+    m.negative = text[i] == '-';
     ++i;
   }
   // The digits of an amount (19 or fewer) go straight into a 64-bit
-  // coefficient; only a longer mantissa is read again below.
-  const std::size_t mantissa = i;
-  std::uint64_t head = 0;
+  // coefficient; only a longer mantissa is read again.
+  m.first = i;
   for (; i < n && static_cast<unsigned char>(text[i] - '0') < 10; ++i) {
-    head = head * 10 + static_cast<unsigned>(text[i] - '0');
+    m.head = m.head * 10 + static_cast<unsigned>(text[i] - '0');
   }
-  std::size_t count = i - mantissa;
-  std::int64_t fraction = 0;
+  m.count = i - m.first;
   if (i < n && text[i] == '.') {
     const std::size_t first = ++i;
     for (; i < n && static_cast<unsigned char>(text[i] - '0') < 10; ++i) {
-      head = head * 10 + static_cast<unsigned>(text[i] - '0');
+      m.head = m.head * 10 + static_cast<unsigned>(text[i] - '0');
     }
-    fraction = static_cast<std::int64_t>(i - first);
-    count += i - first;
+    m.places = static_cast<std::int64_t>(i - first);
+    m.count += i - first;
   }
-  const std::size_t mantissa_end = i;
-  if (count == 0) decimal_text::unparsable(text);
+  m.end = i;
   // the usual amount, without an exponent, is done
-  if (i == n && count <= 19) return Decimal(head, -fraction, negative);
+  if (i == n && m.count != 0 && m.count <= 19) return Decimal(m.head, -m.places, m.negative);
+  return parse_rest(text, m);
+}
+
+Decimal Decimal::parse_rest(std::string_view text, const ParsedMantissa& m) {
+  const std::size_t n = text.size();
+  std::size_t i = m.end;
+  if (m.count == 0) decimal_text::unparsable(text);
   std::int64_t exponent = 0;
   if (i < n) {
     if (text[i] != 'e' && text[i] != 'E') decimal_text::unparsable(text);
@@ -88,25 +92,25 @@ Decimal Decimal::parse(std::string_view text) {
     }
     if (exponent_negative) exponent = -exponent;
   }
-  exponent -= fraction;
+  exponent -= m.places;
   if (exponent > decimal_text::kMaxParsedExponent || exponent < -decimal_text::kMaxParsedExponent) {
     throw DecimalError(DecimalFailure::TooLarge,
                        QStringLiteral("数值的指数过大：%1")
                            .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(n))));
   }
   Decimal result;
-  if (count <= 19) {
-    result.m_small = head;
-  } else if (count <= static_cast<std::size_t>(decimal_text::kNativeDigits)) {
+  if (m.count <= 19) {
+    result.m_small = m.head;
+  } else if (m.count <= static_cast<std::size_t>(decimal_text::kNativeDigits)) {
     decimal_text::u128 native = 0;
-    for (std::size_t j = mantissa; j < mantissa_end; ++j) {
+    for (std::size_t j = m.first; j < m.end; ++j) {
       if (text[j] != '.') native = native * 10 + static_cast<unsigned>(text[j] - '0');
     }
     result.set_coefficient(native);
   } else {
     std::string digits;
-    digits.reserve(count);
-    for (std::size_t j = mantissa; j < mantissa_end; ++j) {
+    digits.reserve(m.count);
+    for (std::size_t j = m.first; j < m.end; ++j) {
       if (text[j] != '.') digits.push_back(text[j]);
     }
     result.init_storage();
@@ -114,7 +118,7 @@ Decimal Decimal::parse(std::string_view text) {
     result.m_big = true;
     result.settle();
   }
-  result.m_negative = negative;
+  result.m_negative = m.negative;
   result.m_exponent = exponent;
   return result;
 }
@@ -192,7 +196,7 @@ constexpr struct DigitPairs {
 
 // The `count` last digits of `v` (leading zeros included) ending just
 // before `end`, two a step: half the chain of dependent divisions.
-void write_digits(std::uint64_t v, char* end, std::int64_t count) {
+[[gnu::always_inline]] inline void write_digits(std::uint64_t v, char* end, std::int64_t count) {
   for (; count >= 2; count -= 2) {
     const std::uint64_t rest = v % 100;
     v /= 100;
