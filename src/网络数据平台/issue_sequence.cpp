@@ -25,31 +25,61 @@ constexpr std::int64_t kMaxDayOffset = 4'000'000;
 
 // Rules are looked up for every issue handled (plans, gap scans, comparisons), so the
 // tables are sorted arrays searched on a trimmed view: no allocation per lookup.
+// A code of up to 16 ASCII characters is searched as one number (a byte a
+// character, so that no two codes share one), one comparison a step: no
+// listed code is longer.
+using CodeKey = unsigned __int128;
+
+std::optional<CodeKey> code_key(QStringView code) {
+  if (code.size() > 16) {
+    return std::nullopt;
+  }
+  CodeKey key = 0;
+  for (const QChar c : code) {
+    if (c.unicode() == 0 || c.unicode() > 0x7F) {
+      return std::nullopt;
+    }
+    key = (key << 8) | c.unicode();
+  }
+  return key;
+}
+
 template <typename Value>
 struct CodeEntry {
   std::u16string_view code;
   Value value;
 };
 
+template <typename Value>
+struct KeyedEntry {
+  CodeKey key;
+  Value value;
+};
+
 template <typename Value, std::size_t N>
-std::array<CodeEntry<Value>, N> sorted_by_code(const CodeEntry<Value> (&listed)[N]) {
-  std::array<CodeEntry<Value>, N> entries;
-  std::copy(std::begin(listed), std::end(listed), entries.begin());
+std::array<KeyedEntry<Value>, N> sorted_by_code(const CodeEntry<Value> (&listed)[N]) {
+  std::array<KeyedEntry<Value>, N> entries;
+  std::transform(std::begin(listed), std::end(listed), entries.begin(), [](const auto& entry) {
+    const QStringView code(entry.code.data(), static_cast<qsizetype>(entry.code.size()));
+    return KeyedEntry<Value>{*code_key(code), entry.value};
+  });
   std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.code < b.code; });
+            [](const auto& a, const auto& b) { return a.key < b.key; });
   return entries;
 }
 
 // The entry's value, or null. A pointer: an optional of a small value built
 // in memory and read back in registers waits for its stores.
 template <typename Value, std::size_t N>
-const Value* find_code(const std::array<CodeEntry<Value>, N>& table, const QString& lottery_code) {
-  const QStringView code = QStringView(lottery_code).trimmed();
-  const std::u16string_view key(code.utf16(), static_cast<std::size_t>(code.size()));
-  const auto found = std::lower_bound(
-      table.begin(), table.end(), key,
-      [](const auto& entry, std::u16string_view wanted) { return entry.code < wanted; });
-  if (found == table.end() || found->code != key) {
+const Value* find_code(const std::array<KeyedEntry<Value>, N>& table, const QString& lottery_code) {
+  const auto key = code_key(QStringView(lottery_code).trimmed());
+  if (!key) {
+    return nullptr;
+  }
+  const auto found =
+      std::lower_bound(table.begin(), table.end(), *key,
+                       [](const auto& entry, CodeKey wanted) { return entry.key < wanted; });
+  if (found == table.end() || found->key != *key) {
     return nullptr;
   }
   return &found->value;
