@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Baseline of decimal_bench.cpp: the same money operations with Python's
 decimal module (the default context: 28 digits, ties to even). Prints
-nanoseconds per operation."""
+CPU nanoseconds per operation (process time, as the benchmark's CPU
+column), the median of five rounds."""
 
+import statistics
+import time
 import timeit
 from decimal import Decimal
 
@@ -27,5 +30,5 @@ CASES = {
 if __name__ == "__main__":
     for name, fn in CASES.items():
         runs = 200000
-        best = min(timeit.repeat(fn, number=runs, repeat=5))
-        print(f"{name}: {best / runs * 1e9:.1f} ns")
+        rounds = timeit.repeat(fn, number=runs, repeat=5, timer=time.process_time)
+        print(f"{name}: {statistics.median(rounds) / runs * 1e9:.1f} ns")

@@ -4,8 +4,10 @@ full regular table of a fixed-profit target over 500 periods (three-star 2角
 and one-star 2元), and the advanced worst-path search over every hit/miss
 mix of a 500-rule table for 500 steps (step-back and classic templates), and
 building the classic 500-rule table, in
-a decimal context raised to fit the multiples. Prints CPU milliseconds per
-run and the figures that must agree with the C++ side."""
+a decimal context raised to fit the multiples. The regular tables are also
+made on whole thousandths without the decimal module, checked to give the
+same figures. Prints CPU milliseconds per run and the figures that must
+agree with the C++ side."""
 
 import time
 from decimal import ROUND_CEILING, Decimal, localcontext
@@ -19,8 +21,8 @@ def regular_table(base, bonus, periods, fixed_profit):
     prior = Decimal(0)
     lowest = None
     highest = 0
+    unit = bonus - base  # once, as the C++ side makes it
     for period in range(1, periods + 1):
-        unit = bonus - base
         multiple = max(1, int(((prior + max(Decimal(0), fixed_profit)) / unit)
                               .to_integral_value(rounding=ROUND_CEILING)))
         stake = (base * multiple).quantize(MILLI)
@@ -33,6 +35,39 @@ def regular_table(base, bonus, periods, fixed_profit):
         rows.append((period, multiple, stake, cumulative, payout, hit_profit, rate))
         prior = cumulative
     return rows, prior, highest, lowest
+
+
+def regular_table_integer(base, bonus, periods, fixed_profit):
+    """regular_table on whole thousandths (base, bonus and target in
+    thousandths) without the decimal module: the rate in millionths of a
+    percent, rounded half to even. The same figures for these inputs."""
+    rows = []
+    prior = 0
+    lowest = None
+    highest = 0
+    unit = bonus - base
+    reach = max(0, fixed_profit)
+    for period in range(1, periods + 1):
+        multiple = max(1, -(-(prior + reach) // unit))
+        stake = base * multiple
+        cumulative = prior + stake
+        payout = bonus * multiple
+        hit_profit = payout - cumulative
+        q, r = divmod(abs(hit_profit) * 100_000_000, cumulative)
+        if 2 * r > cumulative or (2 * r == cumulative and q & 1):
+            q += 1
+        rate = -q if hit_profit < 0 else q
+        lowest = rate if lowest is None else min(lowest, rate)
+        highest = max(highest, multiple)
+        rows.append((period, multiple, stake, cumulative, payout, hit_profit, rate))
+        prior = cumulative
+    return rows, prior, highest, lowest
+
+
+def as_decimal_rows(rows):
+    """Integer rows as the decimal rows write them."""
+    return [(p, m, Decimal(s) * MILLI, Decimal(c) * MILLI, Decimal(w) * MILLI,
+             Decimal(h) * MILLI, Decimal(r) * MICRO) for p, m, s, c, w, h, r in rows]
 
 
 def step_back_rules(n):
@@ -97,6 +132,13 @@ def main():
         rows, peak, highest, lowest = timed(
             f"普通倍投整表 {label}", lambda: regular_table(base, bonus, 500, Decimal(10)), 20)
         print(f"  rows {len(rows)}, peak {peak}, highest {highest}, lowest rate {lowest}")
+        to_milli = lambda v: int(v / MILLI)
+        whole = timed(f"普通倍投整表(整数) {label}",
+                      lambda: regular_table_integer(to_milli(base), to_milli(bonus), 500,
+                                                    to_milli(Decimal(10))), 20)
+        assert [tuple(str(v) for v in row) for row in as_decimal_rows(whole[0])] == \
+            [tuple(str(v) for v in row) for row in rows], "integer figures differ"
+        assert Decimal(whole[1]) * MILLI == peak and whole[2] == highest
     timed("高级倍投经典表 500", lambda: classic_rules(500), 200)
     for label, rules in (("缓慢回退 500", step_back_rules(500)), ("经典翻倍 500", classic_rules(500))):
         peak, highest, analyzed, path = timed(

@@ -1,6 +1,10 @@
 """Plain-Python baseline of issue_sequence_bench.cpp: advance and compare 10000
-daily-period issues (1-minute and 3-minute rules) and plain numbers."""
+daily-period issues (1-minute and 3-minute rules) and plain numbers. Prints
+CPU milliseconds (process time, as the benchmark's CPU column), the median
+of five rounds."""
 import datetime
+import statistics
+import time
 import timeit
 
 RULES = {"trx_ffc": (1440, 4), "trx_3fc": (480, 3)}
@@ -33,6 +37,9 @@ def increment_issue_number(code, issue, step=1):
     if parsed is not None:
         date, period, per_day, width = parsed
         position = period - 1 + step
+        if 0 <= position < per_day:
+            # the same day keeps its date as written, as the C++ side does
+            return text[:8] + f"{position + 1:0{width}d}"
         if position >= 0:
             days, rest = divmod(position, per_day)
             new_date = date + datetime.timedelta(days=days)
@@ -68,19 +75,22 @@ def consecutive(code, first):
     return issues
 
 
+def cpu_seconds(fn, runs):
+    rounds = timeit.repeat(fn, number=runs, repeat=5, timer=time.process_time)
+    return statistics.median(rounds) / runs
+
+
 def main():
     for name, code, first in (("daily_ffc", "trx_ffc", "202606180001"),
                               ("daily_3fc", "trx_3fc", "20260618001"),
                               ("plain", "tw_5fc", "0000100001")):
         issues = consecutive(code, first)
         runs = 20
-        seconds = timeit.timeit(lambda: [increment_issue_number(code, i) for i in issues],
-                                number=runs) / runs
+        seconds = cpu_seconds(lambda: [increment_issue_number(code, i) for i in issues], runs)
         print(f"increment {name}: {seconds * 1e3:.2f} ms per {COUNT} issues")
         if name != "daily_3fc":
             pairs = list(zip(issues[1:], issues[:-1]))
-            seconds = timeit.timeit(
-                lambda: [is_issue_at_or_after(code, a, e) for a, e in pairs], number=runs) / runs
+            seconds = cpu_seconds(lambda: [is_issue_at_or_after(code, a, e) for a, e in pairs], runs)
             print(f"compare {name}: {seconds * 1e3:.2f} ms per {len(pairs)} pairs")
 
 

@@ -141,7 +141,7 @@ Decimal Decimal::context_product(const Decimal& a, const Decimal& b) {
   return context.multiply(a, b);
 }
 
-Decimal operator/(const Decimal& a, const Decimal& b) {
+Decimal Decimal::quotient(const Decimal& a, const Decimal& b) {
   if (!a.m_big && !b.m_big) {
     if (const auto native = decimal::default_quotient({a.m_small, a.m_exponent, a.m_negative},
                                                       {b.m_small, b.m_exponent, b.m_negative})) {

@@ -271,7 +271,21 @@ class Decimal {
     }
     return context_product(a, b);
   }
-  friend Decimal operator/(const Decimal& a, const Decimal& b);
+  friend Decimal operator/(const Decimal& a, const Decimal& b) {
+    // amounts below 2^64 that divide exactly (a stake halved, a total
+    // shared) take one 64-bit division; their quotient stands at the ideal
+    // exponent, a's minus b's
+    if (!(a.m_big | b.m_big) && ((a.m_small | b.m_small) >> 64) == 0 && a.m_small != 0 &&
+        b.m_small != 0) {
+      const auto x = static_cast<std::uint64_t>(a.m_small);
+      const auto y = static_cast<std::uint64_t>(b.m_small);
+      const std::uint64_t q = x / y;
+      if (q * y == x && default_keeps(q, a.m_exponent - b.m_exponent)) {
+        return Decimal(q, a.m_exponent - b.m_exponent, a.m_negative != b.m_negative);
+      }
+    }
+    return quotient(a, b);
+  }
   Decimal& operator+=(const Decimal& other) { return *this = *this + other; }
   Decimal& operator-=(const Decimal& other) { return *this = *this - other; }
   Decimal& operator*=(const Decimal& other) { return *this = *this * other; }
@@ -309,6 +323,20 @@ class Decimal {
   // from_native of a coefficient of 38 digits, out of line so that the
   // short road inlines.
   static Decimal from_long_native(const Native& value);
+  // What parse read before anything but an amount's plain digits: where the
+  // mantissa lies in the text, its digit count and places, and the first 19
+  // digits' value.
+  struct ParsedMantissa {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::size_t count = 0;
+    std::int64_t places = 0;
+    std::uint64_t head = 0;
+    bool negative = false;
+  };
+  // The rest of parse, out of line so that an amount's road stays short:
+  // the exponent, a long mantissa, the errors.
+  static Decimal parse_rest(std::string_view text, const ParsedMantissa& mantissa);
   void make_big();
   void settle() noexcept;
   void set_coefficient(unsigned __int128 value);
@@ -364,6 +392,8 @@ class Decimal {
   static Decimal mixed_sum(const Decimal& a, const Decimal& b);
   Decimal quantize_general(const Decimal& exponent_of, DecimalRounding rounding) const;
   static Decimal context_product(const Decimal& a, const Decimal& b);
+  // a / b of any other kind: natively where it rounds once, else in the default context
+  static Decimal quotient(const Decimal& a, const Decimal& b);
 
   // Coefficients below 10^38 (every stake, amount and rate the program
   // meets) are kept and worked on natively, without the big-number library;

@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace decimal_text {
 
@@ -33,39 +34,36 @@ constexpr std::int64_t kMaxWrittenExponent = 4 * kMaxParsedExponent;
 Decimal Decimal::parse(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
-  bool negative = false;
+  ParsedMantissa m;
   if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
+    m.negative = text[i] == '-';
     ++i;
   }
-  // The digits go straight into the native coefficient; only a longer
-  // mantissa is gathered again as text for the big one.
-  const std::size_t mantissa = i;
-  std::uint64_t head = 0;
-  decimal_text::u128 native = 0;
-  std::size_t count = 0;
-  std::int64_t fraction = 0;
-  bool seen_point = false;
-  for (; i < n; ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      // 64-bit steps for the first 19 digits (every amount), 128-bit ones after.
-      if (count < 19) {
-        head = head * 10 + static_cast<unsigned>(c - '0');
-      } else if (count < static_cast<std::size_t>(decimal_text::kNativeDigits)) {
-        if (count == 19) native = head;
-        native = native * 10 + static_cast<unsigned>(c - '0');
-      }
-      ++count;
-      if (seen_point) ++fraction;
-    } else if (c == '.' && !seen_point) {
-      seen_point = true;
-    } else {
-      break;
-    }
+  // The digits of an amount (19 or fewer) go straight into a 64-bit
+  // coefficient; only a longer mantissa is read again.
+  m.first = i;
+  for (; i < n && static_cast<unsigned char>(text[i] - '0') < 10; ++i) {
+    m.head = m.head * 10 + static_cast<unsigned>(text[i] - '0');
   }
-  const std::size_t mantissa_end = i;
-  if (count == 0) decimal_text::unparsable(text);
+  m.count = i - m.first;
+  if (i < n && text[i] == '.') {
+    const std::size_t first = ++i;
+    for (; i < n && static_cast<unsigned char>(text[i] - '0') < 10; ++i) {
+      m.head = m.head * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    m.places = static_cast<std::int64_t>(i - first);
+    m.count += i - first;
+  }
+  m.end = i;
+  // the usual amount, without an exponent, is done
+  if (i == n && m.count != 0 && m.count <= 19) return Decimal(m.head, -m.places, m.negative);
+  return parse_rest(text, m);
+}
+
+Decimal Decimal::parse_rest(std::string_view text, const ParsedMantissa& m) {
+  const std::size_t n = text.size();
+  std::size_t i = m.end;
+  if (m.count == 0) decimal_text::unparsable(text);
   std::int64_t exponent = 0;
   if (i < n) {
     if (text[i] != 'e' && text[i] != 'E') decimal_text::unparsable(text);
@@ -94,19 +92,25 @@ Decimal Decimal::parse(std::string_view text) {
     }
     if (exponent_negative) exponent = -exponent;
   }
-  exponent -= fraction;
+  exponent -= m.places;
   if (exponent > decimal_text::kMaxParsedExponent || exponent < -decimal_text::kMaxParsedExponent) {
     throw DecimalError(DecimalFailure::TooLarge,
                        QStringLiteral("数值的指数过大：%1")
                            .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(n))));
   }
   Decimal result;
-  if (count <= static_cast<std::size_t>(decimal_text::kNativeDigits)) {
-    result.set_coefficient(count <= 19 ? decimal_text::u128(head) : native);
+  if (m.count <= 19) {
+    result.m_small = m.head;
+  } else if (m.count <= static_cast<std::size_t>(decimal_text::kNativeDigits)) {
+    decimal_text::u128 native = 0;
+    for (std::size_t j = m.first; j < m.end; ++j) {
+      if (text[j] != '.') native = native * 10 + static_cast<unsigned>(text[j] - '0');
+    }
+    result.set_coefficient(native);
   } else {
     std::string digits;
-    digits.reserve(count);
-    for (std::size_t j = mantissa; j < mantissa_end; ++j) {
+    digits.reserve(m.count);
+    for (std::size_t j = m.first; j < m.end; ++j) {
       if (text[j] != '.') digits.push_back(text[j]);
     }
     result.init_storage();
@@ -114,7 +118,7 @@ Decimal Decimal::parse(std::string_view text) {
     result.m_big = true;
     result.settle();
   }
-  result.m_negative = negative;
+  result.m_negative = m.negative;
   result.m_exponent = exponent;
   return result;
 }
@@ -179,6 +183,57 @@ Decimal Decimal::from_double(double value) {
 
 namespace decimal_text {
 
+// Two decimal digits per entry, for writing numbers two digits a step.
+constexpr struct DigitPairs {
+  char values[200];
+  constexpr DigitPairs() : values{} {
+    for (int i = 0; i < 100; ++i) {
+      values[2 * i] = static_cast<char>('0' + i / 10);
+      values[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+} kDigitPairs;
+
+// The `count` last digits of `v` (leading zeros included) ending just
+// before `end`, two a step: half the chain of dependent divisions.
+[[gnu::always_inline]] inline void write_digits(std::uint64_t v, char* end, std::int64_t count) {
+  for (; count >= 2; count -= 2) {
+    const std::uint64_t rest = v % 100;
+    v /= 100;
+    end -= 2;
+    std::memcpy(end, kDigitPairs.values + 2 * rest, 2);
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + v % 10);
+}
+
+// The plain form of `v` (of `count` digits) at `exponent`, from 0 down to
+// where 0. and five zeros lead, with its digits written where they stand:
+// no buffer of digits is copied again, which would read back a run of short
+// stores at once. One string, so that it is returned in place.
+std::string plain_text(std::uint64_t v, std::int64_t count, std::int64_t exponent, bool negative) {
+  const std::int64_t point = exponent + count;
+  const std::int64_t sign = negative ? 1 : 0;
+  const std::int64_t length =
+      sign + (point <= 0 ? 2 - point + count : (point >= count ? count : count + 1));
+  std::string text(static_cast<std::size_t>(length), '0');
+  char* const out = text.data();
+  if (negative) out[0] = '-';
+  if (point <= 0) {
+    out[sign + 1] = '.';  // the zeros are there already
+    write_digits(v, out + length, count);
+  } else if (point >= count) {
+    write_digits(v, out + length, count);
+  } else {
+    const std::int64_t places = count - point;
+    const std::uint64_t whole = decimal_native::divide_by_pow10(v, places);
+    write_digits(v - whole * static_cast<std::uint64_t>(decimal_native::pow10(places)),
+                 out + length, places);
+    out[sign + point] = '.';
+    write_digits(whole, out + sign + point, point);
+  }
+  return text;
+}
+
 std::string format(const Decimal& value, const std::string& digits, bool engineering) {
   const auto count = static_cast<std::int64_t>(digits.size());
   const std::int64_t exponent = value.exponent();
@@ -214,37 +269,12 @@ std::string format(const Decimal& value, const std::string& digits, bool enginee
 }  // namespace decimal_text
 
 std::string Decimal::to_string() const {
-  // The plain form of a coefficient below 2^64 (every amount), written in
-  // one buffer; the rest goes the general way.
+  // The plain form of a coefficient below 2^64 (every amount) is written
+  // straight into its text; the rest goes the general way.
   if (!m_big && (m_small >> 64) == 0 && m_exponent <= 0) {
-    char buffer[24];
-    char* end = buffer + sizeof buffer;
-    char* first = end;
-    auto v = static_cast<std::uint64_t>(m_small);
-    do {
-      *--first = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v != 0);
-    const auto count = static_cast<std::int64_t>(end - first);
-    const std::int64_t point = m_exponent + count;
-    if (point > -6) {
-      char text[48];
-      char* out = text;
-      if (m_negative) *out++ = '-';
-      if (point <= 0) {
-        *out++ = '0';
-        *out++ = '.';
-        out = std::fill_n(out, -point, '0');
-        out = std::copy(first, end, out);
-      } else if (point >= count) {
-        out = std::copy(first, end, out);
-      } else {
-        out = std::copy(first, first + point, out);
-        *out++ = '.';
-        out = std::copy(first + point, end, out);
-      }
-      return std::string(text, out);
-    }
+    const auto v = static_cast<std::uint64_t>(m_small);
+    const std::int64_t count = decimal_native::native_digits(v);
+    if (m_exponent + count > -6) return decimal_text::plain_text(v, count, m_exponent, m_negative);
   }
   return decimal_text::format(
       *this, m_big ? decimal_text::big_digits(m_coefficient) : decimal_text::native_text(m_small),

@@ -82,6 +82,17 @@ std::optional<decimal_native::u128> in_milli(const Decimal::Native& value) {
   return scaled;
 }
 
+// The figures of a row made on fixed-width integers: the multiple, the
+// stakes and the payout in thousandths, the profit and the rate as values.
+struct NativeRow {
+  decimal_native::u128 multiple;
+  decimal_native::u128 stake;
+  decimal_native::u128 cumulative;
+  decimal_native::u128 payout;
+  Decimal::Native hit;
+  Decimal::Native rate;
+};
+
 // The row of a profit target on fixed-width integers: the multiple by the
 // default context's sum and quotient on native values
 // (common/decimal_native.h), the stakes and payout in thousandths, which
@@ -89,17 +100,19 @@ std::optional<decimal_native::u128> in_milli(const Decimal::Native& value) {
 // within 28 digits, so the figures are the decimal operations' ones.
 // Nothing as soon as one step would leave that road (long coefficients, a
 // zero quotient, an error), and the row is then made with the decimal
-// operations. `base` and `bonus` are in thousandths and above 0. Fills the
-// row's multiple, stakes, payout, profit and rate, or leaves it as it is.
-bool native_profit_row(const Decimal& prior_value, const Decimal& target,
-                       const Decimal::Native& unit, decimal_native::u128 base,
-                       decimal_native::u128 bonus, RegularBettingRow& row) {
+// operations. `prior_milli` is `prior_value` in thousandths when the last
+// row was made here (none otherwise); `base` and `bonus` are in thousandths
+// and above 0. Fills `row` (no optional: one around a row is cleared
+// before every use).
+bool native_profit_row(const Decimal& prior_value, std::optional<decimal_native::u128> prior_milli,
+                       const Decimal& target, const Decimal::Native& unit,
+                       decimal_native::u128 base, decimal_native::u128 bonus, NativeRow& row) {
   using namespace decimal_native;
   const std::int64_t milli = betting_core::MILLI().exponent();
   const auto prior = prior_value.native();
   const auto wanted = target.native();
   if (!prior || !wanted) return false;
-  const auto prior_milli = in_milli(*prior);
+  if (!prior_milli) prior_milli = in_milli(*prior);
   if (!prior_milli) return false;
   // max(0, target): the target when above 0, else the integer 0
   const Native floor_zero{0, 0, false};
@@ -126,12 +139,7 @@ bool native_profit_row(const Decimal& prior_value, const Decimal& target,
   // safe_rate: the stake is above 0
   const auto rate = native_rate(hit, {cumulative, milli, false});
   if (!rate) return false;
-  row.multiplier = Decimal::from_native({multiple, 0, false});
-  row.current_stake = Decimal::from_native({stake, milli, false});
-  row.cumulative_stake = Decimal::from_native({cumulative, milli, false});
-  row.payout = Decimal::from_native({payout, milli, false});
-  row.hit_profit = Decimal::from_native(hit);
-  row.profit_rate = Decimal::from_native(*rate);
+  row = {multiple, stake, cumulative, payout, hit, *rate};
   return true;
 }
 
@@ -231,7 +239,9 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   const auto bonus_milli = bonus.native() ? in_milli(*bonus.native()) : std::nullopt;
   std::optional<Decimal::Native> unit_native;
   bool unit_checked = false;
-  const auto profit_row = [&](const Decimal& target, RegularBettingRow& row) {
+  // `prior` in thousandths while the rows are made natively
+  std::optional<decimal_native::u128> prior_milli;
+  const auto profit_row = [&](const Decimal& target, NativeRow& row) {
     if (!base_milli || !bonus_milli) return false;
     if (!unit_checked) {
       unit_checked = true;
@@ -239,23 +249,28 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       if (*unit_profit > Decimal(0)) unit_native = unit_profit->native();
     }
     if (!unit_native) return false;
-    return native_profit_row(prior, target, *unit_native, *base_milli, *bonus_milli, row);
+    return native_profit_row(prior, prior_milli, target, *unit_native, *base_milli, *bonus_milli,
+                             row);
   };
   bool any_row = false;
   const int periods = std::max(1, request.periods);
   plan.rows.reserve(static_cast<std::size_t>(std::min(periods, 1000)));
+  const std::int64_t milli_exponent = milli.exponent();
   for (int k = 1; k <= periods; ++k) {
     Decimal target(0);
     std::optional<Decimal> rate;
     std::optional<Decimal> multiple;
-    // made in its place; a period that stops the table takes it out again
-    RegularBettingRow& row = plan.rows.emplace_back();
+    // Default-initialised, and added to the table once its period stands: a
+    // row made in the table's own storage would be cleared byte by byte
+    // before its fields are set.
+    RegularBettingRow row;
+    NativeRow figures;
     bool native = false;
     try {
       switch (request.target_mode) {
         case RegularTargetMode::fixed_profit:
           target = request.fixed_profit;
-          native = profit_row(target, row);
+          native = profit_row(target, figures);
           if (!native) multiple = profit_multiple(target);
           break;
         case RegularTargetMode::profit_rate:
@@ -264,7 +279,7 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
           break;
         case RegularTargetMode::ladder_profit:
           target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
-          native = profit_row(target, row);
+          native = profit_row(target, figures);
           if (!native) multiple = profit_multiple(target);
           break;
         case RegularTargetMode::custom: {
@@ -275,11 +290,15 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
           break;
         }
       }
-      if (!native) {
-        if (!multiple || *multiple <= Decimal(0)) {
-          plan.rows.pop_back();
-          return unreachable(std::move(plan), prior, k);
-        }
+      if (native) {
+        row.multiplier = Decimal::from_native({figures.multiple, 0, false});
+        row.current_stake = Decimal::from_native({figures.stake, milli_exponent, false});
+        row.cumulative_stake = Decimal::from_native({figures.cumulative, milli_exponent, false});
+        row.payout = Decimal::from_native({figures.payout, milli_exponent, false});
+        row.hit_profit = Decimal::from_native(figures.hit);
+        row.profit_rate = Decimal::from_native(figures.rate);
+      } else {
+        if (!multiple || *multiple <= Decimal(0)) return unreachable(std::move(plan), prior, k);
         row.current_stake = (base * *multiple).quantize(milli);
         row.cumulative_stake = (prior + row.current_stake).quantize(milli);
       }
@@ -288,7 +307,6 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
         plan.stop_code = RegularStop::max_capital;
         plan.stop_period = k;
         plan.stop_capital = std::move(row.cumulative_stake);
-        plan.rows.pop_back();
         return plan;
       }
       if (!native) {
@@ -308,9 +326,10 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       }
       any_row = true;
       prior = row.cumulative_stake;
+      prior_milli = native ? std::optional(figures.cumulative) : std::nullopt;
+      plan.rows.push_back(std::move(row));
     } catch (const DecimalError&) {
       // a stake that no longer fits the 28-digit context is out of reach too
-      plan.rows.pop_back();
       return unreachable(std::move(plan), prior, k);
     }
   }

@@ -40,7 +40,8 @@ QString 计划候选类型文本(计划候选类型 type) {
 
 std::optional<计划候选类型> 解析计划候选类型(const QString& text) {
   for (const auto& [value, word] : 计划候选类型_文件::词表) {
-    if (text == QString::fromUtf16(word)) {
+    // compared as a view: no string is made for each word
+    if (text == QStringView(word)) {
       return value;
     }
   }

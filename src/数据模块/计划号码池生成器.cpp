@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace 计划号码池生成器_文件 {
@@ -84,6 +85,47 @@ QStringList 清理标签(const QStringList& labels) {
   return out;
 }
 
+// The label of dan digit `v` (0..9), made once: every draw read for a plan's
+// history names its digits' labels.
+const QString& 胆码标签(int v) {
+  static const std::array<QString, 10> labels = [] {
+    std::array<QString, 10> out;
+    for (int d = 0; d < 10; ++d)
+      out[static_cast<std::size_t>(d)] =
+          QString::fromUtf16(计划号码::胆码前缀) + QString::number(d);
+    return out;
+  }();
+  return labels[static_cast<std::size_t>(v)];
+}
+
+// The 012路 label of a split: how many digits fall in 0369, 147 and 258.
+QString 路数标签(const std::array<int, 3>& split) {
+  return QString::number(split[0]) + u':' + QString::number(split[1]) + u':' +
+         QString::number(split[2]);
+}
+
+// The split a label names into `split`, when the label is exactly what
+// 路数标签 writes for a split of `n` digits; false for any other text.
+bool 读取路数标签(QStringView label, int n, std::array<int, 3>& split) {
+  qsizetype i = 0;
+  for (std::size_t part = 0; part < split.size(); ++part) {
+    if (part > 0) {
+      if (i >= label.size() || label[i] != u':') return false;
+      ++i;
+    }
+    const qsizetype first = i;
+    int value = 0;
+    for (; i < label.size() && label[i] >= u'0' && label[i] <= u'9'; ++i) {
+      value = value * 10 + (label[i].unicode() - u'0');
+      if (value > n) return false;
+    }
+    // QString::number writes no sign and no leading zero
+    if (i == first || (label[first] == u'0' && i - first > 1)) return false;
+    split[part] = value;
+  }
+  return i == label.size() && split[0] + split[1] + split[2] == n;
+}
+
 QString 单标签(类别 c, const std::vector<int>& d) {
   const int n = static_cast<int>(d.size());
   if (n == 0) return {};
@@ -99,7 +141,8 @@ QString 单标签(类别 c, const std::vector<int>& d) {
   switch (*c) {
     case 计划候选类型::定位胆:
     case 计划候选类型::不定位胆:
-      return QString::fromUtf16(计划号码::胆码前缀) + QString::number(low);
+      return low >= 0 ? 胆码标签(low)
+                      : QString::fromUtf16(计划号码::胆码前缀) + QString::number(low);
     case 计划候选类型::单码:
       return QString::number(d[0]);
     case 计划候选类型::直选: {
@@ -147,16 +190,9 @@ QString 单标签(类别 c, const std::vector<int>& d) {
       if (n != 4 && n != 5) return {};
       return 彩票分类规则计算器().计算组选名称(d, n);
     case 计划候选类型::路数012: {
-      int a = 0, b = 0, r = 0;
-      for (int v : d) {
-        if (v % 3 == 0)
-          ++a;
-        else if (v % 3 == 1)
-          ++b;
-        else
-          ++r;
-      }
-      return QString::number(a) + u':' + QString::number(b) + u':' + QString::number(r);
+      std::array<int, 3> split{};
+      for (int v : d) ++split[static_cast<std::size_t>(v % 3)];
+      return 路数标签(split);
     }
   }
   return {};
@@ -166,12 +202,15 @@ QStringList 标签列表(类别 c, const std::vector<int>& d) {
   if (d.empty()) return {};
   if (c == 计划候选类型::定位胆 || c == 计划候选类型::不定位胆) {
     std::array<bool, 10> seen{};
-    for (int v : d) seen[static_cast<std::size_t>(v)] = true;
+    int distinct = 0;
+    for (int v : d) {
+      distinct += seen[static_cast<std::size_t>(v)] ? 0 : 1;
+      seen[static_cast<std::size_t>(v)] = true;
+    }
     QStringList out;
+    out.reserve(distinct);
     for (int v = 0; v < 10; ++v) {
-      if (seen[static_cast<std::size_t>(v)]) {
-        out.append(QString::fromUtf16(计划号码::胆码前缀) + QString::number(v));
-      }
+      if (seen[static_cast<std::size_t>(v)]) out.append(胆码标签(v));
     }
     return out;
   }
@@ -336,8 +375,14 @@ QStringList 直选号码全集::全部() const {
 
 std::vector<int> 读取位置数字(const QString& draw_number, const std::vector<int>& positions) {
   std::vector<int> digits;
+  digits.reserve(static_cast<std::size_t>(draw_number.size()));
   for (QChar ch : draw_number) {
-    if (ch.isDigit() && ch.digitValue() >= 0) digits.push_back(ch.digitValue());
+    // ASCII digits without the character tables; other digits as they say
+    if (ch.unicode() >= u'0' && ch.unicode() <= u'9') {
+      digits.push_back(ch.unicode() - u'0');
+    } else if (ch.isDigit() && ch.digitValue() >= 0) {
+      digits.push_back(ch.digitValue());
+    }
   }
   std::vector<int> out;
   out.reserve(positions.size());
@@ -362,7 +407,7 @@ QStringList 号码池(const QString& candidate_type, int star) {
       return out;
     case 计划候选类型::定位胆:
     case 计划候选类型::不定位胆:
-      for (int v = 0; v < 10; ++v) out.append(QString::fromUtf16(胆码前缀) + QString::number(v));
+      for (int v = 0; v < 10; ++v) out.append(胆码标签(v));
       return out;
     case 计划候选类型::直选:
       return n >= 1 ? 直选号码全集(n).全部() : QStringList();
@@ -429,6 +474,34 @@ QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, i
   const int n = std::max(1, star);
   const 类别 c = 类别of(candidate_type);
   const double space = static_cast<double>(十的幂(n));
+  if (c == 计划候选类型::路数012) {
+    // The label depends only on how many digits fall in each class mod 3
+    // (0369, 147, 258): each label's split counts its numbers, n!/(zero!
+    // one! two!) orders of 4^zero 3^(one+two) digit choices, without a
+    // label being written.
+    std::vector<long long> factorial(static_cast<std::size_t>(n) + 1, 1);
+    for (int i = 1; i <= n; ++i) factorial[static_cast<std::size_t>(i)] = factorial[i - 1] * i;
+    const auto power = [](long long base, int exponent) {
+      long long value = 1;
+      for (int i = 0; i < exponent; ++i) value *= base;
+      return value;
+    };
+    QHash<QString, double> out;
+    out.reserve(pool.size());
+    for (const QString& label : pool) {
+      long long count = 0;
+      if (std::array<int, 3> split{}; 读取路数标签(label, n, split)) {
+        const auto [zero, one, two] = split;
+        count =
+            factorial[static_cast<std::size_t>(n)] /
+            (factorial[static_cast<std::size_t>(zero)] * factorial[static_cast<std::size_t>(one)] *
+             factorial[static_cast<std::size_t>(two)]) *
+            power(4, zero) * power(3, one + two);
+      }
+      out.insert(label, static_cast<double>(count) / space);
+    }
+    return out;
+  }
   QHash<QString, long long> counts;
   const QSet<QString> wanted(pool.begin(), pool.end());
   const auto add = [&](const QString& label, long long count) {
@@ -464,34 +537,10 @@ QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, i
       for (int i = 0; i < n; ++i) count *= ((mask >> i) & 1) ? 10 - first_side : first_side;
       add(forms[mask], count);
     }
-  } else if (c == 计划候选类型::路数012) {
-    // The label depends only on how many digits fall in each class mod 3
-    // (0369, 147, 258): count the numbers per split instead of listing them.
-    std::vector<long long> factorial(static_cast<std::size_t>(n) + 1, 1);
-    for (int i = 1; i <= n; ++i) factorial[static_cast<std::size_t>(i)] = factorial[i - 1] * i;
-    const auto power = [](long long base, int exponent) {
-      long long value = 1;
-      for (int i = 0; i < exponent; ++i) value *= base;
-      return value;
-    };
-    for (int zero = 0; zero <= n; ++zero) {
-      for (int one = 0; zero + one <= n; ++one) {
-        const int two = n - zero - one;
-        const long long orders =
-            factorial[static_cast<std::size_t>(n)] /
-            (factorial[static_cast<std::size_t>(zero)] * factorial[static_cast<std::size_t>(one)] *
-             factorial[static_cast<std::size_t>(two)]);
-        std::vector<int> probe(static_cast<std::size_t>(zero), 0);
-        probe.insert(probe.end(), static_cast<std::size_t>(one), 1);
-        probe.insert(probe.end(), static_cast<std::size_t>(two), 2);
-        add(单标签(c, probe), orders * power(4, zero) * power(3, one + two));
-      }
-    }
   } else if (c == 计划候选类型::定位胆 || c == 计划候选类型::不定位胆) {
     long long without = 1;
     for (int i = 0; i < n; ++i) without *= 9;
-    for (int d = 0; d < 10; ++d)
-      add(QString::fromUtf16(胆码前缀) + QString::number(d), 十的幂(n) - without);
+    for (int d = 0; d < 10; ++d) add(胆码标签(d), 十的幂(n) - without);
   } else {
     全集筛选(n, [&](const std::vector<int>& d) {
       for (const QString& label : 标签列表(c, d)) add(label, 1);

@@ -25,33 +25,64 @@ constexpr std::int64_t kMaxDayOffset = 4'000'000;
 
 // Rules are looked up for every issue handled (plans, gap scans, comparisons), so the
 // tables are sorted arrays searched on a trimmed view: no allocation per lookup.
+// A code of up to 16 ASCII characters is searched as one number (a byte a
+// character, so that no two codes share one), one comparison a step: no
+// listed code is longer.
+using CodeKey = unsigned __int128;
+
+std::optional<CodeKey> code_key(QStringView code) {
+  if (code.size() > 16) {
+    return std::nullopt;
+  }
+  CodeKey key = 0;
+  for (const QChar c : code) {
+    if (c.unicode() == 0 || c.unicode() > 0x7F) {
+      return std::nullopt;
+    }
+    key = (key << 8) | c.unicode();
+  }
+  return key;
+}
+
 template <typename Value>
 struct CodeEntry {
   std::u16string_view code;
   Value value;
 };
 
+template <typename Value>
+struct KeyedEntry {
+  CodeKey key;
+  Value value;
+};
+
 template <typename Value, std::size_t N>
-std::array<CodeEntry<Value>, N> sorted_by_code(const CodeEntry<Value> (&listed)[N]) {
-  std::array<CodeEntry<Value>, N> entries;
-  std::copy(std::begin(listed), std::end(listed), entries.begin());
+std::array<KeyedEntry<Value>, N> sorted_by_code(const CodeEntry<Value> (&listed)[N]) {
+  std::array<KeyedEntry<Value>, N> entries;
+  std::transform(std::begin(listed), std::end(listed), entries.begin(), [](const auto& entry) {
+    const QStringView code(entry.code.data(), static_cast<qsizetype>(entry.code.size()));
+    return KeyedEntry<Value>{*code_key(code), entry.value};
+  });
   std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.code < b.code; });
+            [](const auto& a, const auto& b) { return a.key < b.key; });
   return entries;
 }
 
+// The entry's value, or null. A pointer: an optional of a small value built
+// in memory and read back in registers waits for its stores.
 template <typename Value, std::size_t N>
-std::optional<Value> find_code(const std::array<CodeEntry<Value>, N>& table,
-                               const QString& lottery_code) {
-  const QStringView code = QStringView(lottery_code).trimmed();
-  const std::u16string_view key(code.utf16(), static_cast<std::size_t>(code.size()));
-  const auto found = std::lower_bound(
-      table.begin(), table.end(), key,
-      [](const auto& entry, std::u16string_view wanted) { return entry.code < wanted; });
-  if (found == table.end() || found->code != key) {
-    return std::nullopt;
+const Value* find_code(const std::array<KeyedEntry<Value>, N>& table, const QString& lottery_code) {
+  const auto key = code_key(QStringView(lottery_code).trimmed());
+  if (!key) {
+    return nullptr;
   }
-  return found->value;
+  const auto found =
+      std::lower_bound(table.begin(), table.end(), *key,
+                       [](const auto& entry, CodeKey wanted) { return entry.key < wanted; });
+  if (found == table.end() || found->key != *key) {
+    return nullptr;
+  }
+  return &found->value;
 }
 
 constexpr DailyPeriodRule k30s{2880, 4};
@@ -90,7 +121,14 @@ const auto& minute_intervals() {
 bool is_ascii_digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 bool all_ascii_digits(QStringView text) {
-  return !text.isEmpty() && std::all_of(text.begin(), text.end(), is_ascii_digit);
+  // a loop of its own: the predicate's address handed to an algorithm is
+  // called for every character
+  for (const QChar c : text) {
+    if (c.unicode() < u'0' || c.unicode() > u'9') {
+      return false;
+    }
+  }
+  return !text.isEmpty();
 }
 
 // Only called on short runs of ASCII digits.
@@ -164,6 +202,16 @@ QString format_date_period(const QDate& date, std::int64_t period, int width) {
   return out;
 }
 
+// The same for a date whose "YYYYMMDD" is at hand, as an issue of that day
+// writes it: no calendar conversion.
+QString format_date_period(QStringView date_digits, std::int64_t period, int width) {
+  QString out;
+  out.reserve(8 + width);
+  out.append(date_digits);
+  append_padded(out, period, width);
+  return out;
+}
+
 // The issue at zero-based `position` counted from period 1 of `date`; empty text when
 // the position lies before that day or the date leaves the four-digit years.
 QString issue_at_position(const QDate& date, std::int64_t position, const DailyPeriodRule& rule) {
@@ -195,15 +243,24 @@ struct DailyShape {
   int period;
 };
 
-std::optional<DailyShape> daily_shape(const QString& trimmed, const DailyPeriodRule& rule) {
+std::optional<DailyShape> daily_shape(QStringView trimmed, const DailyPeriodRule& rule) {
   if (trimmed.size() != 8 + rule.period_width || !all_ascii_digits(trimmed)) {
     return std::nullopt;
   }
-  const auto date = parse_yyyymmdd(QStringView(trimmed).first(8));
+  const auto date = parse_yyyymmdd(trimmed.first(8));
   if (!date) {
     return std::nullopt;
   }
-  return DailyShape{*date, digits_value(QStringView(trimmed).mid(8))};
+  return DailyShape{*date, digits_value(trimmed.mid(8))};
+}
+
+// The daily issue of a trimmed text under its lottery's rule.
+std::optional<DailyPeriodIssue> parse_daily(QStringView trimmed, const DailyPeriodRule& rule) {
+  const auto shape = daily_shape(trimmed, rule);
+  if (!shape || shape->period < 1 || shape->period > rule.periods_per_day) {
+    return std::nullopt;
+  }
+  return DailyPeriodIssue{shape->date, shape->period, rule.periods_per_day, rule.period_width};
 }
 
 // Unsigned decimal arithmetic on digit strings, so plain issue numbers of any length
@@ -228,7 +285,10 @@ int compare_digits(QStringView a, QStringView b) {
   if (x.size() != y.size()) {
     return x.size() < y.size() ? -1 : 1;
   }
-  const int order = x.compare(y);
+  // digits of one length order as their code units
+  const int order =
+      std::u16string_view(x.utf16(), static_cast<std::size_t>(x.size()))
+          .compare(std::u16string_view(y.utf16(), static_cast<std::size_t>(y.size())));
   return order < 0 ? -1 : (order == 0 ? 0 : 1);
 }
 
@@ -265,22 +325,28 @@ std::string magnitude_digits(std::int64_t value) {
   return std::to_string(magnitude);
 }
 
-QString increment_plain_number(const QString& text, std::int64_t increment) {
+QString increment_plain_number(QStringView text, std::int64_t increment) {
   const auto first_digit = std::find_if(text.begin(), text.end(), is_ascii_digit);
   if (first_digit == text.end()) {
     return {};
   }
   const qsizetype prefix_length = first_digit - text.begin();
-  const QStringView number_part = QStringView(text).mid(prefix_length);
+  const QStringView number_part = text.mid(prefix_length);
   if (!all_ascii_digits(number_part)) {
     return {};
   }
   QString result;
   result.reserve(text.size() + 1);
-  result.append(QStringView(text).left(prefix_length));
+  result.append(text.left(prefix_length));
   std::int64_t sum = 0;
-  if (number_part.size() <= 18 &&
-      !__builtin_add_overflow(number_part.toLongLong(), increment, &sum)) {
+  // up to 18 ASCII digits are below 10^18 and read without the locale's
+  // number parsing
+  const bool short_number = number_part.size() <= 18;
+  std::int64_t value = 0;
+  for (qsizetype i = 0; short_number && i < number_part.size(); ++i) {
+    value = value * 10 + (number_part[i].unicode() - u'0');
+  }
+  if (short_number && !__builtin_add_overflow(value, increment, &sum)) {
     if (sum < 0) {
       return {};
     }
@@ -308,7 +374,7 @@ QString increment_plain_number(const QString& text, std::int64_t increment) {
 }
 
 // Text order by code point, as the issues' own order when nothing better applies.
-int compare_code_points(const QString& a, const QString& b) {
+int compare_code_points(QStringView a, QStringView b) {
   const QList<uint> x = a.toUcs4();
   const QList<uint> y = b.toUcs4();
   const auto [ix, iy] = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
@@ -357,11 +423,12 @@ std::int64_t DailyPeriodIssue::ordinal() const {
 }
 
 std::optional<DailyPeriodRule> get_daily_period_issue_rule(const QString& lottery_code) {
-  return find_code(daily_rules(), lottery_code);
+  const DailyPeriodRule* rule = find_code(daily_rules(), lottery_code);
+  return rule ? std::optional(*rule) : std::nullopt;
 }
 
 bool is_daily_period_lottery_code(const QString& lottery_code) {
-  return get_daily_period_issue_rule(lottery_code).has_value();
+  return find_code(daily_rules(), lottery_code) != nullptr;
 }
 
 bool is_yearly_period_lottery_code(const QString& lottery_code) {
@@ -370,24 +437,21 @@ bool is_yearly_period_lottery_code(const QString& lottery_code) {
 }
 
 std::optional<int> get_minute_issue_interval(const QString& lottery_code) {
-  return find_code(minute_intervals(), lottery_code);
+  const int* interval = find_code(minute_intervals(), lottery_code);
+  return interval ? std::optional(*interval) : std::nullopt;
 }
 
 bool is_qiqu_lottery_code(const QString& lottery_code) {
-  return get_minute_issue_interval(lottery_code).has_value();
+  return find_code(minute_intervals(), lottery_code) != nullptr;
 }
 
 std::optional<DailyPeriodIssue> parse_daily_period_issue(const QString& lottery_code,
                                                          const QString& issue) {
-  const auto rule = get_daily_period_issue_rule(lottery_code);
+  const DailyPeriodRule* rule = find_code(daily_rules(), lottery_code);
   if (!rule) {
     return std::nullopt;
   }
-  const auto shape = daily_shape(issue.trimmed(), *rule);
-  if (!shape || shape->period < 1 || shape->period > rule->periods_per_day) {
-    return std::nullopt;
-  }
-  return DailyPeriodIssue{shape->date, shape->period, rule->periods_per_day, rule->period_width};
+  return parse_daily(QStringView(issue).trimmed(), *rule);
 }
 
 std::optional<YearlyPeriodIssue> parse_yearly_period_issue(const QString& lottery_code,
@@ -468,29 +532,49 @@ std::optional<QDateTime> daily_period_issue_to_display_datetime(const QString& l
   return midnight.addSecs(static_cast<qint64>(parsed->period) * interval);
 }
 
+namespace {
+
+// The daily issue `increment` periods on from a parsed one; empty text where
+// none exists.
+QString advance_daily(const DailyPeriodIssue& parsed, std::int64_t increment) {
+  std::int64_t position = 0;
+  if (__builtin_add_overflow(std::int64_t(parsed.period - 1), increment, &position)) {
+    return {};
+  }
+  return issue_at_position(parsed.issue_date, position,
+                           {parsed.periods_per_day, parsed.period_width});
+}
+
+}  // namespace
+
 QString increment_daily_period_issue(const QString& lottery_code, const QString& current_issue,
                                      std::int64_t increment) {
   const auto parsed = parse_daily_period_issue(lottery_code, current_issue);
-  if (!parsed) {
-    return {};
-  }
-  std::int64_t position = 0;
-  if (__builtin_add_overflow(std::int64_t(parsed->period - 1), increment, &position)) {
-    return {};
-  }
-  return issue_at_position(parsed->issue_date, position,
-                           {parsed->periods_per_day, parsed->period_width});
+  return parsed ? advance_daily(*parsed, increment) : QString();
 }
 
 QString increment_issue_number(const QString& lottery_code, const QString& current_issue,
                                std::int64_t increment) {
-  const QString trimmed = current_issue.trimmed();
+  // views and one rule lookup: issues are advanced by the thousand in plans
+  // and gap scans
+  const QStringView trimmed = QStringView(current_issue).trimmed();
   if (trimmed.isEmpty()) {
     return {};
   }
-  QString daily = increment_daily_period_issue(lottery_code, trimmed, increment);
-  if (!daily.isEmpty()) {
-    return daily;
+  if (const DailyPeriodRule* rule = find_code(daily_rules(), lottery_code)) {
+    if (const auto parsed = parse_daily(trimmed, *rule)) {
+      // within the same day (all but the last period of each) the date stays
+      // as written, without a calendar conversion
+      std::int64_t position = 0;
+      if (!__builtin_add_overflow(std::int64_t(parsed->period - 1), increment, &position) &&
+          position >= 0 && position < rule->periods_per_day) {
+        return format_date_period(trimmed.first(8), position + 1, rule->period_width);
+      }
+      QString daily = advance_daily(*parsed, increment);
+      if (!daily.isEmpty()) {
+        return daily;
+      }
+    }
   }
   // Yearly issues take this path too and do not restart at a new year; every caller
   // advances within one plan or one draw, never across a year's end.
@@ -527,15 +611,17 @@ bool daily_period_issue_has_invalid_boundary(const QString& lottery_code,
 
 bool is_issue_at_or_after(const QString& lottery_code, const QString& actual_issue,
                           const QString& expected_issue) {
-  const QString actual = actual_issue.trimmed();
-  const QString expected = expected_issue.trimmed();
+  const QStringView actual = QStringView(actual_issue).trimmed();
+  const QStringView expected = QStringView(expected_issue).trimmed();
   if (actual.isEmpty() || expected.isEmpty()) {
     return false;
   }
-  const auto actual_daily = parse_daily_period_issue(lottery_code, actual);
-  const auto expected_daily = parse_daily_period_issue(lottery_code, expected);
-  if (actual_daily && expected_daily) {
-    return actual_daily->ordinal() >= expected_daily->ordinal();
+  if (const DailyPeriodRule* rule = find_code(daily_rules(), lottery_code)) {
+    const auto actual_daily = parse_daily(actual, *rule);
+    const auto expected_daily = actual_daily ? parse_daily(expected, *rule) : std::nullopt;
+    if (actual_daily && expected_daily) {
+      return actual_daily->ordinal() >= expected_daily->ordinal();
+    }
   }
   if (all_ascii_digits(actual) && all_ascii_digits(expected)) {
     return compare_digits(actual, expected) >= 0;

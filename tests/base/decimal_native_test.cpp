@@ -18,6 +18,16 @@ namespace {
 using decimal_test::d;
 using decimal_test::XorShift;
 
+// The value's text with its sign, or the error the operation raised.
+std::string outcome(const std::function<Decimal()>& operation) {
+  try {
+    const Decimal value = operation();
+    return value.to_string() + (value.is_negative() ? " -" : " +");
+  } catch (const DecimalError& error) {
+    return "error " + std::to_string(static_cast<int>(error.failure()));
+  }
+}
+
 // The default context's operations on native values give what Decimal's
 // operations give, coefficient, exponent and sign, wherever they give
 // anything: random amounts of up to 30 digits at exponents -8 to 2, of
@@ -123,15 +133,6 @@ TEST(Decimal, 内联保留位数与同指数加法与上下文一致) {
     const Decimal quantum =
         Decimal::from_native({1, static_cast<std::int64_t>(next() % 31) - 22, false});
     SCOPED_TRACE(x.to_string() + " to " + quantum.to_string());
-    // the value's text with its sign, or the error either side raised
-    const auto outcome = [](const std::function<Decimal()>& operation) {
-      try {
-        const Decimal value = operation();
-        return value.to_string() + (value.is_negative() ? " -" : " +");
-      } catch (const DecimalError& error) {
-        return "error " + std::to_string(static_cast<int>(error.failure()));
-      }
-    };
     ASSERT_EQ(outcome([&] { return x.quantize(quantum); }),
               outcome([&] { return context.quantize(x, quantum, DecimalRounding::HalfEven); }));
     const Decimal y = random_value();
@@ -441,6 +442,88 @@ TEST(Decimal, 原生宽除法与大数库一致) {
     ASSERT_EQ(mpz_cmp(q, n), 0) << i;
   }
   for (auto* z : {n, dv, q, r, expected_q, expected_r}) mpz_clear(z);
+}
+
+// The everyday roads of the text and of exact division give what the
+// general roads give for the same numbers: the plain text against the form
+// writer (the engineering form is the same text wherever the plain one is
+// written), reading it back, the same text with an exponent or a sign or
+// leading zeros, and quotients against the context's division and against
+// the big-number library's on the same numbers written with 40 more digits.
+TEST(Decimal, 文本与整除的快速路径与一般路径一致) {
+  using decimal_native::u128;
+  XorShift next{0xD1B54A32D192ED03ULL};
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::vector<u128> coefficients = {0,
+                                    1,
+                                    5,
+                                    9,
+                                    10,
+                                    99,
+                                    100,
+                                    101,
+                                    999999,
+                                    1000000,
+                                    1234567,
+                                    9999999999999999999ULL,
+                                    10000000000000000000ULL,
+                                    kMax - 1,
+                                    kMax,
+                                    static_cast<u128>(kMax) + 1,
+                                    decimal_native::pow10(28) - 1,
+                                    decimal_native::pow10(38) - 1};
+  for (int i = 0; i < 300; ++i) coefficients.push_back(next() >> (next() % 64));
+  const auto same = [](const Decimal& a, const Decimal& b) {
+    return a.native() && b.native() && a.native()->coefficient == b.native()->coefficient &&
+           a.exponent() == b.exponent() && a.is_negative() == b.is_negative();
+  };
+  for (const u128 coefficient : coefficients) {
+    for (std::int64_t exponent = -27; exponent <= 0; ++exponent) {
+      for (const bool negative : {false, true}) {
+        const Decimal value = Decimal::from_native({coefficient, exponent, negative});
+        const std::string text = value.to_string();
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(same(Decimal::parse(text), value));
+        if (text.find('E') != std::string::npos) continue;
+        ASSERT_EQ(text, value.to_engineering_string());
+        ASSERT_TRUE(same(Decimal::parse(text + "E+0"), value));
+        const std::string unsigned_text = negative ? text.substr(1) : text;
+        const std::string sign = negative ? "-" : "+";
+        ASSERT_TRUE(same(Decimal::parse(sign + "000" + unsigned_text), value));
+      }
+    }
+  }
+  ASSERT_EQ(d("0.0000001").to_string(), "1E-7");
+  ASSERT_EQ(d("-0.000001").to_string(), "-0.000001");
+  ASSERT_EQ(d("-0").to_string(), "-0");
+  ASSERT_EQ(d("-0.000").to_string(), "-0.000");
+  ASSERT_EQ(d("1234.567").to_string(), "1234.567");
+
+  // the same number with a coefficient of 40 more digits, which only the
+  // big-number library holds
+  const auto widened = [](const Decimal& value) {
+    const Decimal::Native n = *value.native();
+    std::string digits;
+    for (u128 v = n.coefficient; v != 0 || digits.empty(); v /= 10)
+      digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    return Decimal::parse((n.negative ? "-" : "") + digits + std::string(40, '0') + "E" +
+                          std::to_string(n.exponent - 40));
+  };
+  const std::int64_t exponents[] = {0, -3, -8, 2, -999999, 999972, 999973, -27};
+  DecimalContext context;
+  for (int i = 0; i < 3000; ++i) {
+    const u128 divisor = coefficients[next() % coefficients.size()];
+    u128 dividend = divisor * (next() >> (next() % 64));
+    if (i % 4 == 0) dividend += next() % 7;  // mostly exact, some not
+    if (i % 5 == 0) dividend = kMax;
+    if (dividend >= decimal_native::pow10(38)) continue;
+    const Decimal x = Decimal::from_native({dividend, exponents[next() % 8], next() % 2 == 0});
+    const Decimal y = Decimal::from_native({divisor, exponents[next() % 8], next() % 2 == 0});
+    SCOPED_TRACE(x.to_string() + " / " + y.to_string());
+    const std::string quotient = outcome([&] { return x / y; });
+    ASSERT_EQ(quotient, outcome([&] { return context.divide(x, y); }));
+    ASSERT_EQ(quotient, outcome([&] { return widened(x) / widened(y); }));
+  }
 }
 
 }  // namespace

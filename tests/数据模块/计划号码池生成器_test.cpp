@@ -99,6 +99,16 @@ TEST(计划号码池生成器, 开奖命中标签) {
   EXPECT_EQ(pools.计算开奖命中标签列表(类型("不定位胆胆码"), "3 8 3", {0, 1, 2}),
             (QStringList{"胆码3", "胆码8"}));
   EXPECT_EQ(pools.计算开奖命中标签列表(类型("定位胆胆码"), "5 5", {0, 1}), (QStringList{"胆码5"}));
+  // every dan digit, and digits other than ASCII ones read for their value;
+  // a label the caller changes is its own
+  QStringList all = pools.计算开奖命中标签列表(类型("不定位胆胆码"), "9081726354",
+                                               {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  ASSERT_EQ(all.size(), 10);
+  for (int d = 0; d < 10; ++d) EXPECT_EQ(all[d], QStringLiteral("胆码%1").arg(d));
+  all[3].append(u'x');
+  EXPECT_EQ(pools.计算开奖命中标签列表(类型("不定位胆胆码"), "３ ٨ 3", {0, 1, 2}),
+            (QStringList{"胆码3", "胆码8"}));
+  EXPECT_EQ(pools.计算开奖命中标签(类型("定位胆胆码"), "７ 5", {0, 1}), "胆码5");
   for (const char* type : {"不定位胆胆码", "直选组合", "和值大小", "大小形态", "组选形态"}) {
     EXPECT_TRUE(pools.计算开奖命中标签列表(类型(type), "12", {0, 1, 2}).isEmpty()) << type;
   }
@@ -209,6 +219,25 @@ TEST(计划号码池生成器, 理论概率枚举) {
     for (const QString& label : pool)
       EXPECT_NEAR(fast.value(label), slow.value(label), 1e-9) << type << " " << star;
   }
+}
+
+// A 012路 label counts only when it is written exactly as a draw's label is:
+// the same split spelled otherwise, or a split of another star level, is no
+// label of the space.
+TEST(计划号码池生成器, 理论概率枚举_012路只认本星级的标签) {
+  const QStringList others = {"01:1:1", "1:1:01",  "+1:1:1", "1:1:1:", ":1:1:1", "1:1",   "1::2",
+                              " 1:1:1", "1：1：1", "٣:0:0",  "2:0:0",  "4:0:0",  "0:0:4", "3:0",
+                              "",       "1:1:1 ",  "0:0:3x", "10:0:0", "3:0:0:0"};
+  QStringList pool = 计划号码::号码池("012路个数", 3);
+  pool += others;
+  const auto probabilities = 计划号码::枚举理论概率映射("012路个数", 3, pool);
+  EXPECT_EQ(probabilities.size(), pool.size());
+  for (const QString& label : others)
+    EXPECT_EQ(probabilities.value(label, -1.0), 0.0) << label.toStdString();
+  // 3 digits from 0369 and none elsewhere, one from each class in any order
+  EXPECT_DOUBLE_EQ(probabilities.value("3:0:0"), 0.064);
+  EXPECT_DOUBLE_EQ(probabilities.value("1:1:1"), 6 * 4 * 3 * 3 / 1000.0);
+  EXPECT_DOUBLE_EQ(probabilities.value("0:2:1"), 3 * 3 * 3 * 3 / 1000.0);
 }
 
 }  // namespace

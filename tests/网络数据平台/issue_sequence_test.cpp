@@ -183,6 +183,49 @@ TEST(IssueRules, DailyAdvanceGoesBackOnlyWithinItsDay) {
   EXPECT_EQ(increment_daily_period_issue(q("trx_ffc"), q("202606180001"), INT64_MAX), QString());
 }
 
+// Advancing an issue gives the issue its ordinal moves to, on either side
+// of a day's, a month's, a year's and a leap day's end, for every period
+// length; what the day-by-day count gives back compares at or after the
+// start exactly when the step is not negative.
+TEST(IssueRules, AdvanceAgreesWithTheCalendarCount) {
+  const char* const codes[] = {"trx_ffc", "trx_3fc", "trx_30s", "hash_5fc"};
+  const char* const days[] = {"20260618", "20260630", "20261231", "20240228",
+                              "20240229", "20230228", "99991231", "00010101"};
+  for (const char* code : codes) {
+    const DailyPeriodRule rule = *get_daily_period_issue_rule(q(code));
+    const std::int64_t last = rule.periods_per_day;
+    for (const char* day : days) {
+      for (const std::int64_t period :
+           {std::int64_t{1}, std::int64_t{2}, last / 2, last - 1, last}) {
+        QString issue = q(day);
+        issue += QString::number(period).rightJustified(rule.period_width, u'0');
+        const auto start = parse_daily_period_issue(q(code), issue);
+        ASSERT_TRUE(start) << issue.toStdString();
+        for (const std::int64_t step :
+             {std::int64_t{-2}, std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, std::int64_t{2},
+              last - 1, last, last + 1}) {
+          SCOPED_TRACE(std::string(code) + " " + issue.toStdString() + " + " +
+                       std::to_string(step));
+          const QString moved = increment_issue_number(q(code), issue, step);
+          const std::int64_t position = period - 1 + step;
+          const auto parsed = parse_daily_period_issue(q(code), moved);
+          if (position < 0 || (QString(day) == "99991231" && position >= last)) {
+            // before the day's first period, or past the last four-digit
+            // year: no daily issue comes out
+            EXPECT_FALSE(parsed);
+            continue;
+          }
+          ASSERT_TRUE(parsed) << moved.toStdString();
+          EXPECT_EQ(parsed->ordinal(), start->ordinal() + step);
+          EXPECT_EQ(moved, increment_daily_period_issue(q(code), issue, step));
+          EXPECT_EQ(is_issue_at_or_after(q(code), moved, issue), step >= 0);
+          EXPECT_EQ(is_issue_at_or_after(q(code), issue, moved), step <= 0);
+        }
+      }
+    }
+  }
+}
+
 TEST(IssueRules, OverflowRepair) {
   EXPECT_EQ(normalize_overflow_daily_period_issue(q("trx_ffc"), q("202606181441")),
             q("202606190001"));
@@ -234,7 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"tw_5fc", "100", "99", true}, CompareCase{"pl3", "2027001", "2026999", true},
         CompareCase{"unknown", "123456789012345678901", "99999999999999999999", true},
         CompareCase{"tw_5fc", "A10", "A9", false}, CompareCase{"tw_5fc", "B1", "A9", true},
-        CompareCase{"tw_5fc", "", "1", false}, CompareCase{"tw_5fc", "1", "  ", false}));
+        CompareCase{"tw_5fc", "", "1", false}, CompareCase{"tw_5fc", "1", "  ", false},
+        // a daily lottery's text that is no daily issue on either side is
+        // compared as a number
+        CompareCase{"trx_ffc", "202606180001", "99", true},
+        CompareCase{"trx_ffc", "99", "202606180001", false},
+        CompareCase{"trx_ffc", "202606181441", "202606181440", true},
+        CompareCase{"trx_ffc", "202606181440", "202606181441", false}));
 
 MissingIssueSegment segment(const char* code, const char* start, const char* end,
                             std::int64_t count, QStringList samples) {
