@@ -375,8 +375,21 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
   }
   m_built_tabs[slot] = true;
   QWidget* place = m_condition_tabs->widget(index);
-  place->layout()->addWidget(m_tabs.build_tab(m_condition_tabs->tabText(index), place));
-  schedule_layout_update();
+  QWidget* page = m_tabs.build_tab(m_condition_tabs->tabText(index), place);
+  // Made in this turn and shown in the next, after the timers and painting
+  // due meanwhile (a timer of its own: a zero-time single shot would be
+  // queued and run in the same pass): a tab of a hundred controls never
+  // holds the GUI thread for its making and its first layout at once.
+  page->hide();
+  place->layout()->addWidget(page);
+  auto* show = new QTimer(page);
+  show->setSingleShot(true);
+  connect(show, &QTimer::timeout, page, [this, page, show] {
+    show->deleteLater();
+    page->show();
+    schedule_layout_update();
+  });
+  show->start(0);
 }
 
 void UtilityShrinkageUiMixin::on_star_button_clicked(int stars) {

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -154,6 +155,33 @@ TEST(实用工具页外观, 清除按钮显示叉号且摘要卡片不折行) {
       EXPECT_LT(value->heightForWidth(value->width()), 2 * value->fontMetrics().lineSpacing());
     }
   }
+}
+
+// A condition tab is made when first shown and appears a turn later: what
+// a user types into it at once is kept, and every tab of 五星缩水 ends up
+// shown inside its tab.
+TEST(实用工具页外观, 条件页签稍后出现时保留先填的内容) {
+  主窗口样式宿主 host(QSize(1000, 700));
+  host.settle();
+  UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.condition_tabs() != nullptr; }, 5000));
+  ui.star_buttons().at(5)->click();
+  QTabWidget* tabs = ui.condition_tabs();
+  tabs->setCurrentIndex(1);
+  ASSERT_FALSE(ui.registry().match_rows.empty());
+  QLineEdit* edit = ui.registry().match_rows.front().edits.front();
+  edit->setText(QStringLiteral("135"));
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    tabs->setCurrentIndex(tab);
+    QWidget* place = tabs->currentWidget();
+    QWidget* content = place->layout()->itemAt(0)->widget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->isVisible(); }, 5000))
+        << tabs->tabText(tab).toStdString();
+    EXPECT_EQ(content->geometry(), place->rect()) << tabs->tabText(tab).toStdString();
+  }
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(edit->text(), "135");
+  EXPECT_TRUE(edit->isVisible());
 }
 
 // A measurement, not a check (run with --gtest_also_run_disabled_tests):
