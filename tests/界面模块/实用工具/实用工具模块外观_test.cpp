@@ -2,6 +2,8 @@
 
 #include "support/界面心跳.h"
 #include "界面模块/主题配置.h"
+#include "界面模块/实用工具/regular_betting_mixin.h"
+#include "界面模块/实用工具/static_betting_mixin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -302,6 +305,41 @@ TEST(倍投计算器外观, 页签在所在位置创建不再二次套用样式)
   }
   EXPECT_GT(tabs->findChildren<QComboBox*>().size(), 20);
   EXPECT_EQ(changes.count, 0);
+}
+
+// A calculator's panels are shown in the turns after its tab is made: a
+// parameter a user changes at once is kept and counted, and both panels end
+// up shown side by side in the tab.
+TEST(倍投计算器外观, 稍后显示的面板保留先改的参数) {
+  主窗口样式宿主 host(QSize(1280, 800));
+  host.settle();
+  ASSERT_TRUE(host.page->open_betting_calculator(QStringLiteral("普通倍投")));
+  const RegularBettingCalculator* regular = host.page->static_betting().regular();
+  QAbstractItemModel* table = regular->result_panel().model();
+  auto first_row = [table] {
+    QStringList cells;
+    for (int column = 0; column < table->columnCount(); ++column) {
+      cells << table->index(0, column).data().toString();
+    }
+    return cells;
+  };
+  const QStringList before = first_row();
+  QSpinBox* bets = regular->parameters().bet_count_input;
+  const int wanted = bets->value() + 5;
+  bets->setValue(wanted);
+
+  QWidget* input = bets->parentWidget();
+  while (input != nullptr && input->objectName() != QStringLiteral("calculatorPanel")) {
+    input = input->parentWidget();
+  }
+  ASSERT_NE(input, nullptr);
+  QWidget* result = regular->result_panel().table()->parentWidget();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return input->isVisible() && result->isVisible(); }, 5000));
+  host.settle();
+  EXPECT_EQ(bets->value(), wanted);
+  EXPECT_NE(first_row(), before);
+  EXPECT_LT(input->geometry().right(), result->geometry().left());
+  EXPECT_GT(result->width(), 300);
 }
 
 TEST(倍投计算器外观, 九个页签在窄窗口都能经箭头到达) {
