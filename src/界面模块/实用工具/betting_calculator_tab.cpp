@@ -1,12 +1,12 @@
 #include "界面模块/实用工具/betting_calculator_tab.h"
 
 #include "界面模块/通用组件/form_widgets.h"
+#include "界面模块/通用组件/下一轮执行.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QSplitter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 BettingCalculatorTab::BettingCalculatorTab(UtilityBettingCommonMixin& common, QObject* parent)
@@ -37,19 +37,13 @@ void BettingCalculatorTab::show_in_later_turns(std::vector<QPointer<QWidget>> pa
   if (panels.empty()) {
     return;
   }
-  // A timer of its own: a zero-time single shot is queued and would run in
-  // this same pass of the event loop.
-  auto* turn = new QTimer(this);
-  turn->setSingleShot(true);
-  connect(turn, &QTimer::timeout, this, [this, turn, panels = std::move(panels)]() mutable {
-    turn->deleteLater();
+  下一轮执行(this, [this, panels = std::move(panels)]() mutable {
     if (QWidget* panel = panels.front()) {
       panel->show();
     }
     panels.erase(panels.begin());
     show_in_later_turns(std::move(panels));
   });
-  turn->start(0);
 }
 
 BettingCalculatorTab::InputPanel BettingCalculatorTab::begin_input_panel(int minimum_width) {
