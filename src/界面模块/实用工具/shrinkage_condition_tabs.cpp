@@ -345,7 +345,8 @@ QWidget* ShrinkageConditionTabs::_create_two_star_basic_tab() {
   }
   section = _add_section_panel(right_layout, QStringLiteral("复式匹配"));
   for (int i = 1; i <= 3; ++i) {
-    section->addWidget(_create_match_row(QStringLiteral("复式匹配%1").arg(i), true));
+    section->addWidget(
+        _create_match_row(QStringLiteral("复式匹配%1").arg(i), true, section->parentWidget()));
   }
   left_layout->addStretch(1);
   right_layout->addStretch(1);
@@ -429,9 +430,10 @@ void ShrinkageConditionTabs::_set_dan_group_repeat_mode(QPushButton* button, boo
   }
 }
 
-QFrame* ShrinkageConditionTabs::_create_match_row(const QString& title, bool compact) {
+QFrame* ShrinkageConditionTabs::_create_match_row(const QString& title, bool compact,
+                                                  QWidget* parent) {
   MatchRowRecord record;
-  auto* frame = new QFrame();
+  auto* frame = new QFrame(parent);
   frame->setObjectName(QStringLiteral("conditionRow"));
   auto* line = new QHBoxLayout(frame);
   line->setContentsMargins(0, 0, 0, 0);
@@ -491,7 +493,8 @@ QWidget* ShrinkageConditionTabs::_create_match_tab() {
   auto [scroll, layout] = _scroll_page();
   form_widgets::add_section_title(layout, QStringLiteral("复式匹配"));
   for (int i = 1; i <= 5; ++i) {
-    layout->addWidget(_create_match_row(QStringLiteral("复式匹配%1").arg(i), false));
+    layout->addWidget(
+        _create_match_row(QStringLiteral("复式匹配%1").arg(i), false, layout->parentWidget()));
   }
   layout->addSpacing(8);
   const std::vector<int> positions = 实用工具词汇::star_positions(m_star_count);
@@ -500,7 +503,8 @@ QWidget* ShrinkageConditionTabs::_create_match_tab() {
         std::pair{QStringLiteral("和尾匹配"), PositionMetric::sum_tail}}) {
     form_widgets::add_section_title(layout, name);
     for (int i = 1; i <= 5; ++i) {
-      auto* row = new PositionValueRuleRow(name + QString::number(i), positions, numbers(0, 9));
+      auto* row = new PositionValueRuleRow(name + QString::number(i), positions, numbers(0, 9),
+                                           QStringLiteral("匹配数值"), layout->parentWidget());
       connect(row, &PositionValueRuleRow::changed, this,
               [this] { m_handlers.schedule_calculation(); });
       m_registry.position_value_rows.push_back({row, metric});
@@ -515,7 +519,8 @@ QWidget* ShrinkageConditionTabs::_create_three_star_match_tab() {
   auto [scroll, layout] = _scroll_page();
   QVBoxLayout* section = _add_section_panel(layout, QStringLiteral("复式匹配"));
   for (int i = 1; i <= 7; ++i) {
-    section->addWidget(_create_match_row(QStringLiteral("复式匹配%1").arg(i), false));
+    section->addWidget(
+        _create_match_row(QStringLiteral("复式匹配%1").arg(i), false, section->parentWidget()));
   }
   QGridLayout* grid = tab_grid();
   grid->setColumnStretch(0, 1);
@@ -613,7 +618,7 @@ QWidget* ShrinkageConditionTabs::_create_combo_join_tab(int group_size,
     JoinPanelRecord record;
     record.group_size = group_size;
     record.groups = groups;
-    auto* wrapper = new QFrame();
+    auto* wrapper = new QFrame(layout->parentWidget());
     wrapper->setObjectName(QStringLiteral("textWrapper"));
     auto* wrapper_layout = new QVBoxLayout(wrapper);
     wrapper_layout->setContentsMargins(0, 0, 0, 0);
@@ -658,7 +663,8 @@ QWidget* ShrinkageConditionTabs::_create_big_condition_tab() {
   auto [scroll, layout] = _scroll_page();
   QGridLayout* grid = tab_grid();
   for (int i = 0; i < 6; ++i) {
-    auto* panel = new TextRulePanel(QStringLiteral("大底号码%1").arg(i + 1), 5, nullptr, true);
+    auto* panel =
+        new TextRulePanel(QStringLiteral("大底号码%1").arg(i + 1), 5, layout->parentWidget(), true);
     connect(panel, &TextRulePanel::changed, this, [this] { m_handlers.schedule_calculation(); });
     grid->addWidget(panel, i / 2, i % 2);
     m_registry.big_condition_panels.push_back(panel);

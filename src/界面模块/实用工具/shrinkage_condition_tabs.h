@@ -153,7 +153,9 @@ class ShrinkageConditionTabs : public QObject {
                                   std::optional<int> position = std::nullopt, int columns = 10,
                                   std::optional<bool> folded = std::nullopt);
   void _add_dan_group_rows(QBoxLayout* layout, int count = 4);
-  QFrame* _create_match_row(const QString& title, bool compact);
+  // A 复式匹配 row, made inside `parent` (where it stays: moved there it
+  // would be styled once more).
+  QFrame* _create_match_row(const QString& title, bool compact, QWidget* parent);
   std::pair<QScrollArea*, QVBoxLayout*> _scroll_page();
   void _add_page_action_bar(QVBoxLayout* layout);
   QVBoxLayout* _add_section_panel(QBoxLayout* layout, const QString& title);

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -157,6 +158,51 @@ TEST(实用工具页外观, 清除按钮显示叉号且摘要卡片不折行) {
                 value->fontMetrics().horizontalAdvance(value->text()));
       EXPECT_LT(value->heightForWidth(value->width()), 2 * value->fontMetrics().lineSpacing());
     }
+  }
+}
+
+// Counts the style changes that reach finished text boxes inside a widget:
+// one made inside its styled parent gets none after it is built, one made
+// outside and moved in is styled once more.
+struct 文本框样式变更 : QObject {
+  QWidget* within = nullptr;
+  int count = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::StyleChange || within == nullptr) return false;
+    const bool counted = qobject_cast<QLineEdit*>(watched) != nullptr ||
+                         qobject_cast<QPlainTextEdit*>(watched) != nullptr;
+    if (counted && within->isAncestorOf(static_cast<QWidget*>(watched))) ++count;
+    return false;
+  }
+};
+
+// The match, 2D/3D and 大底 tabs make their rows and text panels inside the
+// tab, so no box of theirs is styled a second time on its first show.
+TEST(实用工具页外观, 条件页签的文本框在所在位置创建) {
+  for (const int stars : {2, 3, 5}) {
+    SCOPED_TRACE(stars);
+    主窗口样式宿主 host(QSize(1280, 800));
+    host.settle();
+    UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.condition_tabs() != nullptr; }, 5000));
+    ui.star_buttons().at(stars)->click();
+    host.settle();
+    QTabWidget* tabs = ui.condition_tabs();
+    文本框样式变更 changes;
+    changes.within = tabs;
+    qApp->installEventFilter(&changes);
+    int boxes = 0;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      const QString title = tabs->tabText(tab);
+      if (title == QStringLiteral("基础条件") || title == QStringLiteral("大底集合")) continue;
+      tabs->setCurrentIndex(tab);
+      host.settle();
+      boxes += static_cast<int>(tabs->widget(tab)->findChildren<QLineEdit*>().size() +
+                                tabs->widget(tab)->findChildren<QPlainTextEdit*>().size());
+    }
+    qApp->removeEventFilter(&changes);
+    EXPECT_GE(boxes, 6);
+    EXPECT_EQ(changes.count, 0);
   }
 }
 
