@@ -207,7 +207,8 @@ ConditionChipRow* ShrinkageConditionTabs::_add_chip_row(QBoxLayout* layout, cons
                                                         std::optional<int> position, int columns,
                                                         std::optional<bool> folded) {
   const QString registry_key = position ? key + u'_' + QString::number(*position) : key;
-  auto* row = m_pacer.make_row(title, values, columns, folded.value_or(values.size() > 24));
+  auto* row = m_pacer.make_row(title, values, columns, folded.value_or(values.size() > 24),
+                               layout->parentWidget());
   connect(row, &ConditionChipRow::changed, this, [this] { m_handlers.schedule_calculation(); });
   m_registry.condition_rows[registry_key] = row;
   layout->addWidget(row);
@@ -357,7 +358,7 @@ QWidget* ShrinkageConditionTabs::_create_two_star_basic_tab() {
 void ShrinkageConditionTabs::_add_dan_group_rows(QBoxLayout* layout, int count) {
   for (int number = 1; number <= count; ++number) {
     DanGroupRowRecord record;
-    record.frame = new QFrame();
+    record.frame = new QFrame(layout->parentWidget());
     record.frame->setObjectName(QStringLiteral("danGroupRow"));
     record.frame->setMinimumHeight(40);
     auto* line = new QHBoxLayout(record.frame);
@@ -526,16 +527,16 @@ QWidget* ShrinkageConditionTabs::_create_three_star_match_tab() {
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   grid->addWidget(_create_three_star_pair_panel(QStringLiteral("两码跨度"), QStringLiteral("跨"),
-                                                PairMetric::span),
+                                                PairMetric::span, layout->parentWidget()),
                   0, 0);
   grid->addWidget(_create_three_star_pair_panel(QStringLiteral("两码合尾"), QStringLiteral("合"),
-                                                PairMetric::sum_tail),
+                                                PairMetric::sum_tail, layout->parentWidget()),
                   0, 1);
   grid->addWidget(_create_three_star_pair_panel(QStringLiteral("两码差值"), QStringLiteral("差"),
-                                                PairMetric::diff),
+                                                PairMetric::diff, layout->parentWidget()),
                   1, 0);
   grid->addWidget(_create_three_star_pair_panel(QStringLiteral("两码积尾"), QStringLiteral("积"),
-                                                PairMetric::product_tail),
+                                                PairMetric::product_tail, layout->parentWidget()),
                   1, 1);
   layout->addLayout(grid);
   layout->addStretch(1);
@@ -544,8 +545,8 @@ QWidget* ShrinkageConditionTabs::_create_three_star_match_tab() {
 
 QFrame* ShrinkageConditionTabs::_create_three_star_pair_panel(const QString& title,
                                                               const QString& suffix,
-                                                              PairMetric metric) {
-  auto* panel = new QFrame();
+                                                              PairMetric metric, QWidget* parent) {
+  auto* panel = new QFrame(parent);
   panel->setObjectName(QStringLiteral("conditionSection"));
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(4, 5, 4, 5);
@@ -553,7 +554,7 @@ QFrame* ShrinkageConditionTabs::_create_three_star_pair_panel(const QString& tit
   form_widgets::add_section_title(layout, title);
   for (const QString& pair_name : {QStringLiteral("任意两码"), QStringLiteral("百十"),
                                    QStringLiteral("百个"), QStringLiteral("十个")}) {
-    auto* row = m_pacer.make_row(pair_name + suffix, numbers(0, 9), 10, false);
+    auto* row = m_pacer.make_row(pair_name + suffix, numbers(0, 9), 10, false, panel);
     connect(row, &ConditionChipRow::changed, this, [this] { m_handlers.schedule_calculation(); });
     m_registry.pair_rows.push_back({row, metric, pair_name});
     layout->addWidget(row);

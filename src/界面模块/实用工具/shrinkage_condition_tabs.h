@@ -146,7 +146,7 @@ class ShrinkageConditionTabs : public QObject {
   QWidget* _create_big_condition_tab();
   QWidget* _create_big_set_tab();
   QFrame* _create_three_star_pair_panel(const QString& title, const QString& suffix,
-                                        shrinkage_matchers::PairMetric metric);
+                                        shrinkage_matchers::PairMetric metric, QWidget* parent);
   QWidget* _create_combo_join_tab(int group_size, std::vector<JoinPanelRecord>& registry);
   ConditionChipRow* _add_chip_row(QBoxLayout* layout, const QString& title,
                                   const QStringList& values, const QString& key,

@@ -176,8 +176,8 @@ struct 文本框样式变更 : QObject {
   }
 };
 
-// The match, 2D/3D and 大底 tabs make their rows and text panels inside the
-// tab, so no box of theirs is styled a second time on its first show.
+// The condition tabs (大底集合 aside) make their rows and text panels inside
+// the tab, so no box of theirs is styled a second time on its first show.
 TEST(实用工具页外观, 条件页签的文本框在所在位置创建) {
   for (const int stars : {2, 3, 5}) {
     SCOPED_TRACE(stars);
@@ -185,16 +185,15 @@ TEST(实用工具页外观, 条件页签的文本框在所在位置创建) {
     host.settle();
     UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.condition_tabs() != nullptr; }, 5000));
-    ui.star_buttons().at(stars)->click();
-    host.settle();
     QTabWidget* tabs = ui.condition_tabs();
     文本框样式变更 changes;
     changes.within = tabs;
     qApp->installEventFilter(&changes);
+    ui.star_buttons().at(stars)->click();
+    host.settle();
     int boxes = 0;
     for (int tab = 0; tab < tabs->count(); ++tab) {
-      const QString title = tabs->tabText(tab);
-      if (title == QStringLiteral("基础条件") || title == QStringLiteral("大底集合")) continue;
+      if (tabs->tabText(tab) == QStringLiteral("大底集合")) continue;
       tabs->setCurrentIndex(tab);
       host.settle();
       boxes += static_cast<int>(tabs->widget(tab)->findChildren<QLineEdit*>().size() +
