@@ -1,9 +1,11 @@
 #include "界面模块/实用工具/betting_calculator_tab.h"
 
 #include "界面模块/通用组件/form_widgets.h"
+#include "界面模块/通用组件/下一轮执行.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -15,13 +17,33 @@ BettingCalculatorTab::~BettingCalculatorTab() = default;
 QWidget* BettingCalculatorTab::build_tab(const TabShape& shape, QWidget* parent) {
   const auto tab = m_common._begin_calculator_tab(shape.title, shape.help_key, parent);
   m_panel_parent = tab.splitter;
+  // The splitter measures every panel not hidden as another one joins it,
+  // which styles the whole panel there and then. Hidden while the tab is
+  // made, each panel is styled and laid out when it is shown, in a turn of
+  // its own after this one, and the tab's making stays a short block.
   QWidget* input = build_input_panel();
+  input->hide();
   QWidget* result = build_result_panel();
+  result->hide();
   m_common._finish_calculator_tab(tab, input, result, shape.input_width, shape.result_width);
   prepare();
   connect_inputs();
   recalculate();
+  show_in_later_turns({input, result});
   return tab.page;
+}
+
+void BettingCalculatorTab::show_in_later_turns(std::vector<QPointer<QWidget>> panels) {
+  if (panels.empty()) {
+    return;
+  }
+  下一轮执行(this, [this, panels = std::move(panels)]() mutable {
+    if (QWidget* panel = panels.front()) {
+      panel->show();
+    }
+    panels.erase(panels.begin());
+    show_in_later_turns(std::move(panels));
+  });
 }
 
 BettingCalculatorTab::InputPanel BettingCalculatorTab::begin_input_panel(int minimum_width) {

@@ -4,6 +4,7 @@
 #include "界面模块/实用工具/calculator_result_panel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -72,4 +73,8 @@ class BettingCalculatorTab : public QObject {
   QWidget* m_panel_parent = nullptr;
   BettingParameterBlock m_block;
   CalculatorResultPanel m_result_panel;
+
+ private:
+  // Shows the panels one a turn, in their order.
+  void show_in_later_turns(std::vector<QPointer<QWidget>> panels);
 };

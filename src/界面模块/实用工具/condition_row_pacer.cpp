@@ -3,8 +3,8 @@
 #include <QTimer>
 
 ConditionChipRow* ConditionRowPacer::make_row(const QString& title, const QStringList& values,
-                                              int columns, bool folded) {
-  auto* row = new ConditionChipRow(title, values, columns, folded, nullptr, ChipRowContents::later);
+                                              int columns, bool folded, QWidget* parent) {
+  auto* row = new ConditionChipRow(title, values, columns, folded, parent, ChipRowContents::later);
   m_pending.emplace_back(row);
   schedule_step();
   return row;

@@ -17,8 +17,10 @@ class ConditionRowPacer : public QObject {
  public:
   using QObject::QObject;
 
+  // A row made inside `parent`, where it goes (moved there it would be
+  // styled once more).
   ConditionChipRow* make_row(const QString& title, const QStringList& values, int columns,
-                             bool folded);
+                             bool folded, QWidget* parent);
   // Every waiting row's widgets, now.
   void finish();
   // Forgets the waiting rows (their tab goes away).

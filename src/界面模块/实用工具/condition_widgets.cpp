@@ -2,6 +2,7 @@
 
 #include "common/utf8.h"
 #include "数据模块/号码位置.h"
+#include "界面模块/通用组件/纯文本框填充.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -490,8 +491,7 @@ void TextRulePanel::clear() {
 }
 
 void TextRulePanel::paste_from_clipboard() {
-  m_text_edit->setPlainText(QApplication::clipboard()->text());
-  notify_changed();
+  填充纯文本框(*m_text_edit, QApplication::clipboard()->text(), [this] { notify_changed(); });
 }
 
 void TextRulePanel::copy_to_clipboard() const {

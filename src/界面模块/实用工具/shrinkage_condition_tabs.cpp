@@ -207,7 +207,8 @@ ConditionChipRow* ShrinkageConditionTabs::_add_chip_row(QBoxLayout* layout, cons
                                                         std::optional<int> position, int columns,
                                                         std::optional<bool> folded) {
   const QString registry_key = position ? key + u'_' + QString::number(*position) : key;
-  auto* row = m_pacer.make_row(title, values, columns, folded.value_or(values.size() > 24));
+  auto* row = m_pacer.make_row(title, values, columns, folded.value_or(values.size() > 24),
+                               layout->parentWidget());
   connect(row, &ConditionChipRow::changed, this, [this] { m_handlers.schedule_calculation(); });
   m_registry.condition_rows[registry_key] = row;
   layout->addWidget(row);
@@ -345,7 +346,8 @@ QWidget* ShrinkageConditionTabs::_create_two_star_basic_tab() {
   }
   section = _add_section_panel(right_layout, QStringLiteral("复式匹配"));
   for (int i = 1; i <= 3; ++i) {
-    section->addWidget(_create_match_row(QStringLiteral("复式匹配%1").arg(i), true));
+    section->addWidget(
+        _create_match_row(QStringLiteral("复式匹配%1").arg(i), true, section->parentWidget()));
   }
   left_layout->addStretch(1);
   right_layout->addStretch(1);
@@ -356,7 +358,7 @@ QWidget* ShrinkageConditionTabs::_create_two_star_basic_tab() {
 void ShrinkageConditionTabs::_add_dan_group_rows(QBoxLayout* layout, int count) {
   for (int number = 1; number <= count; ++number) {
     DanGroupRowRecord record;
-    record.frame = new QFrame();
+    record.frame = new QFrame(layout->parentWidget());
     record.frame->setObjectName(QStringLiteral("danGroupRow"));
     record.frame->setMinimumHeight(40);
     auto* line = new QHBoxLayout(record.frame);
@@ -429,9 +431,10 @@ void ShrinkageConditionTabs::_set_dan_group_repeat_mode(QPushButton* button, boo
   }
 }
 
-QFrame* ShrinkageConditionTabs::_create_match_row(const QString& title, bool compact) {
+QFrame* ShrinkageConditionTabs::_create_match_row(const QString& title, bool compact,
+                                                  QWidget* parent) {
   MatchRowRecord record;
-  auto* frame = new QFrame();
+  auto* frame = new QFrame(parent);
   frame->setObjectName(QStringLiteral("conditionRow"));
   auto* line = new QHBoxLayout(frame);
   line->setContentsMargins(0, 0, 0, 0);
@@ -491,7 +494,8 @@ QWidget* ShrinkageConditionTabs::_create_match_tab() {
   auto [scroll, layout] = _scroll_page();
   form_widgets::add_section_title(layout, QStringLiteral("复式匹配"));
   for (int i = 1; i <= 5; ++i) {
-    layout->addWidget(_create_match_row(QStringLiteral("复式匹配%1").arg(i), false));
+    layout->addWidget(
+        _create_match_row(QStringLiteral("复式匹配%1").arg(i), false, layout->parentWidget()));
   }
   layout->addSpacing(8);
   const std::vector<int> positions = 实用工具词汇::star_positions(m_star_count);
@@ -500,7 +504,8 @@ QWidget* ShrinkageConditionTabs::_create_match_tab() {
         std::pair{QStringLiteral("和尾匹配"), PositionMetric::sum_tail}}) {
     form_widgets::add_section_title(layout, name);
     for (int i = 1; i <= 5; ++i) {
-      auto* row = new PositionValueRuleRow(name + QString::number(i), positions, numbers(0, 9));
+      auto* row = new PositionValueRuleRow(name + QString::number(i), positions, numbers(0, 9),
+                                           QStringLiteral("匹配数值"), layout->parentWidget());
       connect(row, &PositionValueRuleRow::changed, this,
               [this] { m_handlers.schedule_calculation(); });
       m_registry.position_value_rows.push_back({row, metric});
@@ -515,22 +520,23 @@ QWidget* ShrinkageConditionTabs::_create_three_star_match_tab() {
   auto [scroll, layout] = _scroll_page();
   QVBoxLayout* section = _add_section_panel(layout, QStringLiteral("复式匹配"));
   for (int i = 1; i <= 7; ++i) {
-    section->addWidget(_create_match_row(QStringLiteral("复式匹配%1").arg(i), false));
+    section->addWidget(
+        _create_match_row(QStringLiteral("复式匹配%1").arg(i), false, section->parentWidget()));
   }
   QGridLayout* grid = tab_grid();
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   grid->addWidget(_create_three_star_pair_panel(QStringLiteral("两码跨度"), QStringLiteral("跨"),
-                                                PairMetric::span),
+                                                PairMetric::span, layout->parentWidget()),
                   0, 0);
   grid->addWidget(_create_three_star_pair_panel(QStringLiteral("两码合尾"), QStringLiteral("合"),
-                                                PairMetric::sum_tail),
+                                                PairMetric::sum_tail, layout->parentWidget()),
                   0, 1);
   grid->addWidget(_create_three_star_pair_panel(QStringLiteral("两码差值"), QStringLiteral("差"),
-                                                PairMetric::diff),
+                                                PairMetric::diff, layout->parentWidget()),
                   1, 0);
   grid->addWidget(_create_three_star_pair_panel(QStringLiteral("两码积尾"), QStringLiteral("积"),
-                                                PairMetric::product_tail),
+                                                PairMetric::product_tail, layout->parentWidget()),
                   1, 1);
   layout->addLayout(grid);
   layout->addStretch(1);
@@ -539,8 +545,8 @@ QWidget* ShrinkageConditionTabs::_create_three_star_match_tab() {
 
 QFrame* ShrinkageConditionTabs::_create_three_star_pair_panel(const QString& title,
                                                               const QString& suffix,
-                                                              PairMetric metric) {
-  auto* panel = new QFrame();
+                                                              PairMetric metric, QWidget* parent) {
+  auto* panel = new QFrame(parent);
   panel->setObjectName(QStringLiteral("conditionSection"));
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(4, 5, 4, 5);
@@ -548,7 +554,7 @@ QFrame* ShrinkageConditionTabs::_create_three_star_pair_panel(const QString& tit
   form_widgets::add_section_title(layout, title);
   for (const QString& pair_name : {QStringLiteral("任意两码"), QStringLiteral("百十"),
                                    QStringLiteral("百个"), QStringLiteral("十个")}) {
-    auto* row = m_pacer.make_row(pair_name + suffix, numbers(0, 9), 10, false);
+    auto* row = m_pacer.make_row(pair_name + suffix, numbers(0, 9), 10, false, panel);
     connect(row, &ConditionChipRow::changed, this, [this] { m_handlers.schedule_calculation(); });
     m_registry.pair_rows.push_back({row, metric, pair_name});
     layout->addWidget(row);
@@ -613,7 +619,7 @@ QWidget* ShrinkageConditionTabs::_create_combo_join_tab(int group_size,
     JoinPanelRecord record;
     record.group_size = group_size;
     record.groups = groups;
-    auto* wrapper = new QFrame();
+    auto* wrapper = new QFrame(layout->parentWidget());
     wrapper->setObjectName(QStringLiteral("textWrapper"));
     auto* wrapper_layout = new QVBoxLayout(wrapper);
     wrapper_layout->setContentsMargins(0, 0, 0, 0);
@@ -658,7 +664,8 @@ QWidget* ShrinkageConditionTabs::_create_big_condition_tab() {
   auto [scroll, layout] = _scroll_page();
   QGridLayout* grid = tab_grid();
   for (int i = 0; i < 6; ++i) {
-    auto* panel = new TextRulePanel(QStringLiteral("大底号码%1").arg(i + 1), 5, nullptr, true);
+    auto* panel =
+        new TextRulePanel(QStringLiteral("大底号码%1").arg(i + 1), 5, layout->parentWidget(), true);
     connect(panel, &TextRulePanel::changed, this, [this] { m_handlers.schedule_calculation(); });
     grid->addWidget(panel, i / 2, i % 2);
     m_registry.big_condition_panels.push_back(panel);

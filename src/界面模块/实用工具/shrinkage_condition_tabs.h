@@ -146,14 +146,16 @@ class ShrinkageConditionTabs : public QObject {
   QWidget* _create_big_condition_tab();
   QWidget* _create_big_set_tab();
   QFrame* _create_three_star_pair_panel(const QString& title, const QString& suffix,
-                                        shrinkage_matchers::PairMetric metric);
+                                        shrinkage_matchers::PairMetric metric, QWidget* parent);
   QWidget* _create_combo_join_tab(int group_size, std::vector<JoinPanelRecord>& registry);
   ConditionChipRow* _add_chip_row(QBoxLayout* layout, const QString& title,
                                   const QStringList& values, const QString& key,
                                   std::optional<int> position = std::nullopt, int columns = 10,
                                   std::optional<bool> folded = std::nullopt);
   void _add_dan_group_rows(QBoxLayout* layout, int count = 4);
-  QFrame* _create_match_row(const QString& title, bool compact);
+  // A 复式匹配 row, made inside `parent` (where it stays: moved there it
+  // would be styled once more).
+  QFrame* _create_match_row(const QString& title, bool compact, QWidget* parent);
   std::pair<QScrollArea*, QVBoxLayout*> _scroll_page();
   void _add_page_action_bar(QVBoxLayout* layout);
   QVBoxLayout* _add_section_panel(QBoxLayout* layout, const QString& title);

@@ -9,6 +9,7 @@
 #include "界面模块/实用工具/shrinkage_result_model.h"
 #include "界面模块/实用工具/shrinkage_ui_mixin.h"
 #include "界面模块/通用组件/table_view_utils.h"
+#include "界面模块/通用组件/纯文本框填充.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -520,7 +521,7 @@ void UtilityShrinkageLogicMixin::clear_match_edits(const QList<QLineEdit*>& edit
 }
 
 void UtilityShrinkageLogicMixin::paste_big_set_input(QPlainTextEdit* editor) {
-  editor->setPlainText(QApplication::clipboard()->text());
+  填充纯文本框(*editor, QApplication::clipboard()->text());
 }
 
 void UtilityShrinkageLogicMixin::copy_big_set_input(QPlainTextEdit* editor) {

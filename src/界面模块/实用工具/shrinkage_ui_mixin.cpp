@@ -6,6 +6,7 @@
 #include "界面模块/实用工具/utility_tool_vocabulary.h"
 #include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/table_view_utils.h"
+#include "界面模块/通用组件/下一轮执行.h"
 #include "界面模块/通用组件/数字分析组件.h"
 
 #include <QCheckBox>
@@ -375,8 +376,15 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
   }
   m_built_tabs[slot] = true;
   QWidget* place = m_condition_tabs->widget(index);
-  place->layout()->addWidget(m_tabs.build_tab(m_condition_tabs->tabText(index), place));
-  schedule_layout_update();
+  QWidget* page = m_tabs.build_tab(m_condition_tabs->tabText(index), place);
+  // Made in this turn and shown in the next: a tab of a hundred controls
+  // never holds the GUI thread for its making and its first layout at once.
+  page->hide();
+  place->layout()->addWidget(page);
+  下一轮执行(page, [this, page] {
+    page->show();
+    schedule_layout_update();
+  });
 }
 
 void UtilityShrinkageUiMixin::on_star_button_clicked(int stars) {

@@ -17,8 +17,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -325,10 +328,18 @@ TEST_F(BettingFrame, EveryBuiltTabLaysOutAtTheMinimumWindow) {
     page->show();
     for (const char* name : {"普通倍投", "斐波那契倍投", "推波倍投", "高级倍投"}) {
       ASSERT_TRUE(page->open_betting_calculator(name));
-      QApplication::processEvents();
       QWidget* tab = page->betting_tabs()->currentWidget();
       const auto panels = tab->findChildren<QFrame*>("calculatorPanel");
       ASSERT_GE(panels.size(), 2) << name;
+      // A new tab's panels are shown a turn after another.
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            return std::all_of(panels.begin(), panels.end(),
+                               [](QFrame* panel) { return panel->isVisible(); });
+          },
+          5000))
+          << name;
+      QApplication::processEvents();
       for (QFrame* panel : panels) {
         EXPECT_TRUE(panel->isVisible()) << name;
         EXPECT_GT(panel->width(), 300) << name << " at " << size.width();

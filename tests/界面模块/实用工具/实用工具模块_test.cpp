@@ -1,8 +1,10 @@
 #include "界面模块/实用工具/实用工具模块.h"
 
 #include "common/后台任务.h"
+#include "大底号码文本.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
+#include "界面模块/实用工具/condition_widgets.h"
 #include "界面模块/实用工具/shrinkage_result_model.h"
 #include "界面模块/实用工具/ssc_shrinkage_text.h"
 #include "界面模块/缩水工具/缩水工具模块.h"
@@ -43,6 +45,7 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace 实用工具模块_test {
@@ -295,6 +298,60 @@ TEST_F(实用工具页, 大底集合在后台解析) {
   // multiples of 6 below 60000
   EXPECT_EQ(text(ui().filtered_count_label()), "10,000 注");
   EXPECT_EQ(logic().current_display_numbers().mid(0, 3), (QStringList{"00000", "00006", "00012"}));
+}
+
+// A pasted 大底 of 30,000 numbers is made into the box's text off the GUI
+// thread: both kinds of box read it back exactly, take typing again and
+// count it as their condition.
+TEST_F(实用工具页, 粘贴三万注大底原样读回) {
+  ui().set_star_count(5);
+  const QString pasted = 三万注大底();
+  QApplication::clipboard()->setText(pasted);
+  const auto& r = ui().registry();
+  TextRulePanel* panel = r.big_condition_panels.front();
+  QSignalSpy changed(panel, &TextRulePanel::changed);
+  r.big_set_input_buttons.at(QStringLiteral("a")).paste->click();
+  panel->paste_button()->click();
+  for (QPlainTextEdit* box : {r.big_set_a, panel->text_edit()}) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->toPlainText() == pasted; }, 20000));
+    EXPECT_EQ(box->document()->blockCount(), 30000);
+    EXPECT_FALSE(box->isReadOnly());
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral(" 12345"));
+    EXPECT_EQ(box->toPlainText(), pasted + QStringLiteral(" 12345"));
+  }
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_TRUE(panel->is_active());
+
+  r.big_set_b->setPlainText(QStringLiteral("00003 00004 00007 89998 12345"));
+  logic().process_big_set(实用工具词汇::BigSetOperation::intersection);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
+  EXPECT_EQ(text(ui().filtered_count_label()), "4 注");  // the typed one too
+}
+
+// A clear pressed while a long paste is still being made wins: the box
+// stays empty when the made text would have arrived.
+TEST_F(实用工具页, 粘贴未完成时清空以清空为准) {
+  ui().set_star_count(5);
+  QApplication::clipboard()->setText(三万注大底());
+  const auto& r = ui().registry();
+  TextRulePanel* panel = r.big_condition_panels.front();
+  const BigSetInputButtons& set_a = r.big_set_input_buttons.at(QStringLiteral("a"));
+  const std::vector<std::tuple<QPushButton*, QPushButton*, QPlainTextEdit*>> boxes{
+      {set_a.paste, set_a.clear, r.big_set_a},
+      {panel->paste_button(), panel->clear_button(), panel->text_edit()}};
+  for (const auto& [paste, clear, box] : boxes) {
+    box->setPlainText(QStringLiteral("12345"));
+    paste->click();
+    clear->click();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 20000));
+  QCoreApplication::sendPostedEvents();
+  for (const auto& [paste, clear, box] : boxes) {
+    EXPECT_TRUE(box->toPlainText().isEmpty());
+    EXPECT_FALSE(box->isReadOnly());
+  }
+  EXPECT_FALSE(panel->is_active());
 }
 
 TEST_F(实用工具页, 兑奖) {

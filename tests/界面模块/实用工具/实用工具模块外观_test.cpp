@@ -2,6 +2,8 @@
 
 #include "support/界面心跳.h"
 #include "界面模块/主题配置.h"
+#include "界面模块/实用工具/regular_betting_mixin.h"
+#include "界面模块/实用工具/static_betting_mixin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,8 +11,11 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -156,6 +161,77 @@ TEST(实用工具页外观, 清除按钮显示叉号且摘要卡片不折行) {
   }
 }
 
+// Counts the style changes that reach finished text boxes inside a widget:
+// one made inside its styled parent gets none after it is built, one made
+// outside and moved in is styled once more.
+struct 文本框样式变更 : QObject {
+  QWidget* within = nullptr;
+  int count = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::StyleChange || within == nullptr) return false;
+    const bool counted = qobject_cast<QLineEdit*>(watched) != nullptr ||
+                         qobject_cast<QPlainTextEdit*>(watched) != nullptr;
+    if (counted && within->isAncestorOf(static_cast<QWidget*>(watched))) ++count;
+    return false;
+  }
+};
+
+// The condition tabs (大底集合 aside) make their rows and text panels inside
+// the tab, so no box of theirs is styled a second time on its first show.
+TEST(实用工具页外观, 条件页签的文本框在所在位置创建) {
+  for (const int stars : {2, 3, 5}) {
+    SCOPED_TRACE(stars);
+    主窗口样式宿主 host(QSize(1280, 800));
+    host.settle();
+    UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.condition_tabs() != nullptr; }, 5000));
+    QTabWidget* tabs = ui.condition_tabs();
+    文本框样式变更 changes;
+    changes.within = tabs;
+    qApp->installEventFilter(&changes);
+    ui.star_buttons().at(stars)->click();
+    host.settle();
+    int boxes = 0;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      if (tabs->tabText(tab) == QStringLiteral("大底集合")) continue;
+      tabs->setCurrentIndex(tab);
+      host.settle();
+      boxes += static_cast<int>(tabs->widget(tab)->findChildren<QLineEdit*>().size() +
+                                tabs->widget(tab)->findChildren<QPlainTextEdit*>().size());
+    }
+    qApp->removeEventFilter(&changes);
+    EXPECT_GE(boxes, 6);
+    EXPECT_EQ(changes.count, 0);
+  }
+}
+
+// A condition tab is made when first shown and appears a turn later: what
+// a user types into it at once is kept, and every tab of 五星缩水 ends up
+// shown inside its tab.
+TEST(实用工具页外观, 条件页签稍后出现时保留先填的内容) {
+  主窗口样式宿主 host(QSize(1000, 700));
+  host.settle();
+  UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.condition_tabs() != nullptr; }, 5000));
+  ui.star_buttons().at(5)->click();
+  QTabWidget* tabs = ui.condition_tabs();
+  tabs->setCurrentIndex(1);
+  ASSERT_FALSE(ui.registry().match_rows.empty());
+  QLineEdit* edit = ui.registry().match_rows.front().edits.front();
+  edit->setText(QStringLiteral("135"));
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    tabs->setCurrentIndex(tab);
+    QWidget* place = tabs->currentWidget();
+    QWidget* content = place->layout()->itemAt(0)->widget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->isVisible(); }, 5000))
+        << tabs->tabText(tab).toStdString();
+    EXPECT_EQ(content->geometry(), place->rect()) << tabs->tabText(tab).toStdString();
+  }
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(edit->text(), "135");
+  EXPECT_TRUE(edit->isVisible());
+}
+
 // A measurement, not a check (run with --gtest_also_run_disabled_tests):
 // the GUI thread's longest block when the page opens in a window styled as
 // the main window is (built parentless, then put into the page stack, as a
@@ -274,6 +350,41 @@ TEST(倍投计算器外观, 页签在所在位置创建不再二次套用样式)
   }
   EXPECT_GT(tabs->findChildren<QComboBox*>().size(), 20);
   EXPECT_EQ(changes.count, 0);
+}
+
+// A calculator's panels are shown in the turns after its tab is made: a
+// parameter a user changes at once is kept and counted, and both panels end
+// up shown side by side in the tab.
+TEST(倍投计算器外观, 稍后显示的面板保留先改的参数) {
+  主窗口样式宿主 host(QSize(1280, 800));
+  host.settle();
+  ASSERT_TRUE(host.page->open_betting_calculator(QStringLiteral("普通倍投")));
+  const RegularBettingCalculator* regular = host.page->static_betting().regular();
+  QAbstractItemModel* table = regular->result_panel().model();
+  auto first_row = [table] {
+    QStringList cells;
+    for (int column = 0; column < table->columnCount(); ++column) {
+      cells << table->index(0, column).data().toString();
+    }
+    return cells;
+  };
+  const QStringList before = first_row();
+  QSpinBox* bets = regular->parameters().bet_count_input;
+  const int wanted = bets->value() + 5;
+  bets->setValue(wanted);
+
+  QWidget* input = bets->parentWidget();
+  while (input != nullptr && input->objectName() != QStringLiteral("calculatorPanel")) {
+    input = input->parentWidget();
+  }
+  ASSERT_NE(input, nullptr);
+  QWidget* result = regular->result_panel().table()->parentWidget();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return input->isVisible() && result->isVisible(); }, 5000));
+  host.settle();
+  EXPECT_EQ(bets->value(), wanted);
+  EXPECT_NE(first_row(), before);
+  EXPECT_LT(input->geometry().right(), result->geometry().left());
+  EXPECT_GT(result->width(), 300);
 }
 
 TEST(倍投计算器外观, 九个页签在窄窗口都能经箭头到达) {

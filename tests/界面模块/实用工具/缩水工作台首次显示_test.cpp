@@ -2,6 +2,7 @@
 // styled as the main window: the GUI thread's longest turns. Measurements
 // run by hand, not checks.
 #include "support/界面心跳.h"
+#include "大底号码文本.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/实用工具/condition_widgets.h"
 #include "界面模块/实用工具/实用工具模块.h"
@@ -38,14 +39,6 @@ struct 窗口 {
     window.show();
   }
 };
-
-// 30,000 distinct five-digit numbers, one a line, as a user pastes a 大底.
-QString 三万注大底() {
-  QStringList lines;
-  lines.reserve(30000);
-  for (int i = 0; i < 30000; ++i) lines << QStringLiteral("%1").arg(i * 3 + 1, 5, 10, QChar(u'0'));
-  return lines.join(u'\n');
-}
 
 }  // namespace 缩水工作台首次显示_test
 
