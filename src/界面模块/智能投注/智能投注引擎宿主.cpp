@@ -54,7 +54,7 @@ SmartBettingEngineHost::~SmartBettingEngineHost() { 释放(); }
 int SmartBettingEngineHost::活动线程数() { return 智能投注引擎宿主_文件::g_live_threads.load(); }
 
 bool SmartBettingEngineHost::属于当前会话(const BetRecord& record) const {
-  return m_session_records.count(record.record_id) > 0;
+  return m_session_records.contains(record.record_id);
 }
 
 void SmartBettingEngineHost::在引擎线程执行(std::function<void(BettingEngine&)> call) {

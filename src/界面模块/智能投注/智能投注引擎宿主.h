@@ -4,11 +4,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <optional>
-#include <set>
 #include <vector>
 
 class QThread;
@@ -88,6 +88,7 @@ class SmartBettingEngineHost : public QObject {
   bool m_running = false;
   bool m_disposed = false;
   EngineMetrics m_metrics;
-  std::set<QString> m_session_records;
+  // A lookup per record the engine reports: hashed, not ordered.
+  QSet<QString> m_session_records;
 };
 using 智能投注引擎宿主 = SmartBettingEngineHost;

@@ -45,7 +45,8 @@ QWidget* SmartBettingStrategyTab::build(QWidget* parent) {
   m_splitter->addWidget(m_editor);
   m_splitter->setStretchFactor(0, 3);
   m_splitter->setStretchFactor(1, 2);
-  m_splitter->setSizes({720, 520});
+  // Sized by fit_splitter once shown: sizing it now would measure both
+  // parts a turn before anyone sees them.
   layout->addWidget(m_splitter);
   QObject::connect(m_splitter, &QSplitter::splitterMoved, tab, [this] { m_user_sized = true; });
 

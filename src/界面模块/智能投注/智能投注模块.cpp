@@ -438,12 +438,21 @@ void SmartBettingModule::build_platform_live() {
 void SmartBettingModule::build_strategy_tab() {
   if (m_strategy->editor() != nullptr) return;
   QWidget* part = m_strategy->build(m_strategy_place);
+  // Hidden on purpose: put in a layout on screen it would be shown in the
+  // very next turn by the layout itself.
+  part->hide();
   智能投注模块_文件::放入(part);
-  // Its place is already on screen: shown now, not a turn later.
-  part->show();
   if (m_live) m_live->接上方案编辑器(m_strategy->editor());
   m_strategy->refresh_scheme_list();
-  m_strategy->fit_splitter();
+  // Made and filled in this turn, laid out and shown in the next: the two
+  // together held the window up longer than a click may.
+  QPointer<QWidget> made(part);
+  QPointer<SmartBettingModule> self(this);
+  时钟::延后执行(this, 0, [self, made] {
+    if (self == nullptr || made == nullptr || self->m_disposing) return;
+    made->show();
+    self->m_strategy->fit_splitter();
+  });
 }
 
 QWidget* SmartBettingModule::build_replay_tab() {

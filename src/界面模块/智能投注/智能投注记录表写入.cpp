@@ -15,30 +15,52 @@ SmartBettingRecordWriter::SmartBettingRecordWriter(QTableWidget* table,
     : m_table(table), m_rows(rows) {}
 
 void SmartBettingRecordWriter::add(const betting_engine_records::BetRecord& record) {
+  m_waiting.insert(record.record_id, m_writes.size());
   m_writes.push_back({true, record});
 }
 
 void SmartBettingRecordWriter::update(const betting_engine_records::BetRecord& record) {
   // A row not written yet takes the newer record at once.
-  for (PendingWrite& write : m_writes) {
-    if (write.record.record_id == record.record_id) {
-      write.record = record;
-      return;
-    }
+  if (const auto waiting = m_waiting.constFind(record.record_id); waiting != m_waiting.cend()) {
+    m_writes[*waiting].record = record;
+    return;
   }
+  m_waiting.insert(record.record_id, m_writes.size());
   m_writes.push_back({false, record});
 }
 
-void SmartBettingRecordWriter::write(Placement placement, std::size_t at_most) {
-  if (m_table == nullptr || m_writes.empty()) return;
-  std::vector<PendingWrite> writes;
-  if (m_writes.size() <= at_most) {
-    writes = std::exchange(m_writes, {});
-  } else {
-    const auto end = m_writes.begin() + static_cast<std::ptrdiff_t>(at_most);
-    writes.assign(std::make_move_iterator(m_writes.begin()), std::make_move_iterator(end));
-    m_writes.erase(m_writes.begin(), end);
+void SmartBettingRecordWriter::drop() {
+  m_writes.clear();
+  m_next = 0;
+  m_waiting.clear();
+}
+
+std::vector<SmartBettingRecordWriter::PendingWrite> SmartBettingRecordWriter::take(
+    std::size_t at_most) {
+  const std::size_t end = m_next + std::min(at_most, waiting());
+  for (std::size_t at = m_next; at < end; ++at) {
+    const auto waiting = m_waiting.constFind(m_writes[at].record.record_id);
+    if (waiting != m_waiting.cend() && *waiting == at) m_waiting.erase(waiting);
   }
+  std::vector<PendingWrite> taken(
+      std::make_move_iterator(m_writes.begin() + static_cast<std::ptrdiff_t>(m_next)),
+      std::make_move_iterator(m_writes.begin() + static_cast<std::ptrdiff_t>(end)));
+  m_next = end;
+  if (m_next == m_writes.size()) {
+    drop();
+  } else if (m_next * 2 >= m_writes.size()) {
+    // The written half goes, once it is the larger one.
+    m_writes.erase(m_writes.begin(), m_writes.begin() + static_cast<std::ptrdiff_t>(m_next));
+    for (std::size_t& at : m_waiting) at -= m_next;
+    m_next = 0;
+  }
+  return taken;
+}
+
+void SmartBettingRecordWriter::write(Placement placement, std::size_t at_most) {
+  if (m_table == nullptr || idle()) return;
+  // Out of the queue first: a row written may bring the next record.
+  const std::vector<PendingWrite> writes = take(at_most);
   const QHash<QString, int> shown = m_rows.row_index();
   // New records in arrival order; one written twice keeps its newest copy.
   std::vector<const betting_engine_records::BetRecord*> added;
@@ -90,7 +112,7 @@ void SmartBettingRecordWriter::trim(Placement placement) {
 void SmartBettingRecordWriter::fill(std::vector<const betting_engine_records::BetRecord*> shown,
                                     Placement placement) {
   // The records waiting to be written are among these.
-  m_writes.clear();
+  drop();
   if (placement.limit >= 0 && static_cast<std::int64_t>(shown.size()) > placement.limit) {
     shown.erase(shown.begin(), shown.end() - placement.limit);
   }

@@ -177,6 +177,8 @@ TEST_F(SmartBettingPage, 两段构建出三个页签和停着的计时器) {
 
 // The 方案设定 tab's list and editor are made when the tab is first shown,
 // and then show what was decided before: the stored schemes, the run lock.
+// They are made and filled in the turn of the click and laid out and shown
+// in the next one.
 TEST_F(SmartBettingPage, 方案设定在首次显示时建成并补上列表和锁定) {
   add_scheme(QStringLiteral("方案1"));
   SmartBettingModule& p = make();
@@ -193,11 +195,16 @@ TEST_F(SmartBettingPage, 方案设定在首次显示时建成并补上列表和�
   SchemeEditor* editor = p.strategy_tab().editor();
   ASSERT_NE(list, nullptr);
   ASSERT_NE(editor, nullptr);
-  EXPECT_TRUE(list->isVisible());
-  EXPECT_TRUE(editor->isVisible());
   EXPECT_EQ(table()->rowCount(), 2);
   EXPECT_TRUE(list->configuration_locked());
   EXPECT_TRUE(editor->auto_betting_locked());
+  EXPECT_FALSE(list->isVisible());
+  time.推进(0);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(editor->isVisible());
+  // Laid out in the room the tab gives them.
+  EXPECT_GE(list->width(), list->minimumSizeHint().width());
+  EXPECT_GT(editor->width(), 0);
   // Shown again: the same parts.
   p.tabs()->setCurrentIndex(0);
   p.tabs()->setCurrentIndex(1);
