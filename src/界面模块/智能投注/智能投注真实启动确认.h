@@ -56,4 +56,3 @@ class SmartBettingRealStartDialog : public QDialog {
   QLabel* m_error = nullptr;
   std::optional<Decimal> m_confirmed;
 };
-using 智能投注真实启动确认框 = SmartBettingRealStartDialog;

@@ -163,4 +163,3 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   QStringList m_run_execution_ids;
   std::map<QString, BettingExecutionSubmitResult> m_latest;
 };
-using 智能投注真实执行器 = SmartBettingRealExecutor;
