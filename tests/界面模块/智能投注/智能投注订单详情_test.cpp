@@ -22,7 +22,7 @@ BettingExecutionLedgerRecord ledger_of(const QString& mode, LedgerStatus status,
   record.platform_id = QStringLiteral("blueprint");
   record.game_id = QStringLiteral("203");
   record.issue_no = QStringLiteral("20261217101");
-  record.mode = mode;
+  record.mode = parse_ledger_mode(mode);
   record.status = status;
   if (hint) record.platform_order_hint = QStringLiteral("88***01");
   return record;
@@ -195,7 +195,7 @@ TEST_F(OrderDetail, 换线后到达的刷新结果作废) {
 
 TEST_F(OrderDetail, 模拟记录不能刷新且撤单功能关闭) {
   auto simulated = real_order("20261217103");
-  simulated.mode = QStringLiteral("simulation");
+  simulated.mode = LedgerMode::Simulation;
   store({simulated});
   add_row(simulated);
   SmartBettingOrderDetailDialog* dialog = open_row(0);
