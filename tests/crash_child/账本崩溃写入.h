@@ -36,7 +36,7 @@ inline BettingExecutionLedgerRecord 记录(int k) {
   r.game_id = QStringLiteral("g1");
   r.rule_id = QStringLiteral("r1");
   r.issue_no = QString::number(k);
-  r.mode = QStringLiteral("real");
+  r.mode = LedgerMode::Real;
   r.status = LedgerStatus::Prechecked;
   r.amount_text = QStringLiteral("2");
   r.created_at = r.updated_at = QStringLiteral("2026-01-01T00:00:00");

@@ -92,7 +92,7 @@ BettingExecutionLedgerRecord prechecked_record(int i, int run) {
   record.game_id = "203";
   record.rule_id = "1078";
   record.issue_no = QStringLiteral("2026121%1").arg(7000 + run);
-  record.mode = "real";
+  record.mode = LedgerMode::Real;
   record.status = LedgerStatus::Prechecked;
   record.amount_text = "10.999";
   return record;

@@ -26,7 +26,7 @@ BettingExecutionLedgerRecord hot_record(int i,
   r.game_id = "g1";
   r.rule_id = "r1";
   r.issue_no = QString::number(20260101000 + i);
-  r.mode = "real";
+  r.mode = LedgerMode::Real;
   r.status = status;
   r.query_status = ledger_status_word(status);
   r.zhushu = 10;

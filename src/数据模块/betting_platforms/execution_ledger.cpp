@@ -172,7 +172,7 @@ std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_submiss
     placeholder.game_id = record.game_id;
     placeholder.rule_id = record.rule_id;
     placeholder.issue_no = record.issue_no;
-    placeholder.mode = ledger_mode_word(LedgerMode::Real);
+    placeholder.mode = LedgerMode::Real;
     placeholder.status = LedgerStatus::Settled;
     placeholder.precheck_messages = {QStringLiteral("历史归档中已存在同一期真实执行记录。")};
     return placeholder;
@@ -623,7 +623,7 @@ std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_latest_
       continue;
     }
     if (!issue.isEmpty() && !r.issue_no.isEmpty() && r.issue_no != issue) continue;
-    if (!mode.isEmpty() && el::lowered(r.mode) != mode) continue;
+    if (!mode.isEmpty() && r.mode != parse_ledger_mode(mode)) continue;
     base.push_back(&r);
     if (!amount.isEmpty() && decimal_text(record_pricing_amount(r)) != amount) continue;
     if (lookup.zhushu && r.zhushu != *lookup.zhushu) continue;

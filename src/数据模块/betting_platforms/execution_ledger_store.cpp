@@ -356,6 +356,8 @@ const std::set<LedgerDuplicateKey>& ExecutionLedgerStore::archived_duplicate_key
                                   LedgerDuplicateKey key;
                                   for (std::size_t i = 0; i < 6; ++i)
                                     key[i] = json_value_text(item[i]);
+                                  // The mode as a record's key spells it, whatever the case kept.
+                                  key[5] = ledger_mode_word(parse_ledger_mode(key[5]));
                                   m_archived_keys->insert(key);
                                 }
                               });

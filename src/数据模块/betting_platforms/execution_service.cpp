@@ -4,12 +4,12 @@
 #include "数据模块/betting_platforms/execution_gates.h"
 #include "数据模块/betting_platforms/execution_service_prepare.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
+#include "数据模块/betting_platforms/order_actions.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
 #include "数据模块/betting_platforms/page_feature_matrix.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
 #include "数据模块/betting_platforms/platform_registry.h"
 #include "数据模块/betting_platforms/platform_request_scheduler.h"
-#include "数据模块/betting_platforms/release_gates.h"
 #include "数据模块/betting_platforms/rest_platform_adapter.h"
 #include "数据模块/betting_scheme.h"
 #include "日志模块/日志工具.h"
@@ -459,25 +459,8 @@ RealOrderBatchResult BettingExecutionService::book_unreadable_real_batch(
 BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_status(
     const BettingExecutionLedgerRecord& record, const QString& line_id, double timeout_seconds) {
   BettingExecutionOrderRefreshResult result = order_refresh_result_of(record);
-  const LedgerStatus status = record.status;
-  QString reason;
-  if (!record.is_real()) {
-    reason = QStringLiteral("模拟投注记录不需要查询平台订单状态。");
-  } else if (record.platform_id.trimmed().isEmpty()) {
-    reason = QStringLiteral("执行账本没有平台标识。");
-  } else if (record.game_id.trimmed().isEmpty()) {
-    reason = QStringLiteral("执行账本没有平台彩种编号。");
-  } else if (record.issue_no.trimmed().isEmpty()) {
-    reason = QStringLiteral("执行账本没有投注期号。");
-  } else if ((status == LedgerStatus::Draft || status == LedgerStatus::Blocked ||
-              status == LedgerStatus::Prechecked) &&
-             !record.has_order_reference()) {
-    reason = QStringLiteral("该记录还没有平台订单摘要。");
-  } else if (status == LedgerStatus::Failed && !record.has_order_reference() &&
-             !record.manual_review_required()) {
-    reason = QStringLiteral("该失败记录没有平台订单摘要，也没有待复核标记。");
-  }
-  if (!reason.isEmpty()) {
+  if (const std::optional<OrderRefreshRefusal> refusal = order_refresh_refusal(record)) {
+    const QString reason = order_refresh_refusal_text(*refusal);
     return order_refresh_refused(result, reason, QStringLiteral("订单状态未刷新：") + reason);
   }
 
@@ -501,46 +484,6 @@ BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_s
   return book_real_order_query(*m_ledger, record, answer, m_ledger->load_records());
 }
 
-namespace execution_service {
-
-QString cancel_block_reason(const std::optional<BettingExecutionLedgerRecord>& record,
-                            bool confirmed_by_user) {
-  if (!is_user_order_cancel_enabled()) {
-    return QStringLiteral("当前产品已取消撤单功能，系统不会调用平台撤单接口。");
-  }
-  if (!record) return QStringLiteral("缺少执行账本记录。");
-  if (!record->is_real()) {
-    return QStringLiteral("这是一条模拟投注记录，不会提交到平台，所以不能撤单。");
-  }
-  if (record->execution_id.trimmed().isEmpty()) return QStringLiteral("执行账本缺少本地执行编号。");
-  if (record->platform_id.trimmed().isEmpty()) return QStringLiteral("执行账本缺少平台标识。");
-  if (record->lottery_code.trimmed().isEmpty())
-    return QStringLiteral("执行账本缺少Velqua彩种代码。");
-  if (!is_cancel_flow_verified(record->platform_id.trimmed(), record->lottery_code.trimmed())) {
-    return QStringLiteral("正式撤单产品开关尚未开启，不能调用平台真实撤单接口。");
-  }
-  if (record->game_id.trimmed().isEmpty()) return QStringLiteral("执行账本缺少平台彩种编号。");
-  if (record->issue_no.trimmed().isEmpty()) return QStringLiteral("执行账本缺少投注期号。");
-  if (record->platform_order_digest.isEmpty() && record->platform_order_hint.isEmpty() &&
-      !record->has_order_reference()) {
-    return QStringLiteral("执行账本还没有识别到平台订单号摘要。");
-  }
-  if (std::max(record->platform_order_count, qint64(record->platform_order_digests.size())) > 1) {
-    return QStringLiteral("整批子订单撤单尚未完成安全验收，系统不会只撤其中一笔。");
-  }
-  if (record->status == LedgerStatus::Failed || record->status == LedgerStatus::Blocked) {
-    return QStringLiteral("该订单没有成功进入平台受理状态。");
-  }
-  if (record_confirmed_terminal_status(*record)) {
-    return QStringLiteral("该订单已经撤销、开奖或结算。");
-  }
-  if (!record->can_cancel) return QStringLiteral("平台订单查询尚未确认该订单可撤。");
-  if (!confirmed_by_user) return QStringLiteral("撤单必须由用户在软件内主动确认。");
-  return {};
-}
-
-}  // namespace execution_service
-
 BettingExecutionCancelResult BettingExecutionService::cancel_confirmed_real_order(
     const std::optional<BettingExecutionLedgerRecord>& record,
     const RealOrderCancelRequest& request) {
@@ -556,8 +499,12 @@ BettingExecutionCancelResult BettingExecutionService::cancel_confirmed_real_orde
     result.message = message;
     return result;
   };
-  if (const QString reason = es::cancel_block_reason(record, request.confirmed_by_user);
-      !reason.isEmpty()) {
+  if (const std::optional<OrderCancelRefusal> refusal = order_cancel_refusal(record)) {
+    const QString reason = order_cancel_refusal_text(*refusal);
+    return fail(reason, QStringLiteral("撤单未执行：") + reason);
+  }
+  if (!request.confirmed_by_user) {
+    const QString reason = QStringLiteral("撤单必须由用户在软件内主动确认。");
     return fail(reason, QStringLiteral("撤单未执行：") + reason);
   }
   const PlatformAdapter* adapter = adapter_for(record->platform_id);

@@ -126,7 +126,7 @@ BettingExecutionPrepareResult prepare_execution_locally(
   result.preview = preview;
 
   BettingExecutionLedgerRecord record =
-      build_execution_ledger_record_from_preview(preview, scheme, result.mode);
+      build_execution_ledger_record_from_preview(preview, scheme, mode);
   esp::apply_prepare_context(record, request, result.line_id, result.currency_key,
                              result.currency_label, result.currency_balance_known);
 

@@ -230,7 +230,7 @@ QString BettingExecutionLedgerRecord::status_word() const {
 }
 
 LedgerDuplicateKey BettingExecutionLedgerRecord::duplicate_key() const {
-  return {platform_id, scheme_id, game_id, rule_id, issue_no, mode};
+  return {platform_id, scheme_id, game_id, rule_id, issue_no, ledger_mode_word(mode)};
 }
 
 std::optional<LedgerStatus> BettingExecutionLedgerRecord::query_ledger_status() const {
@@ -281,7 +281,7 @@ PlatformJson BettingExecutionLedgerRecord::to_dict() const {
   out["rule_id"] = text(rule_id);
   out["rule_name"] = text(rule_name);
   out["issue_no"] = text(issue_no);
-  out["mode"] = text(mode);
+  out["mode"] = text(ledger_mode_word(mode));
   out["account_mode"] = text(account_mode);
   out["account_fingerprint"] = text(account_fingerprint.left(64));
   out["status"] = text(status_word());
@@ -385,7 +385,7 @@ BettingExecutionLedgerRecord fields_of(Field&& field) {
   r.rule_name = text("rule_name");
   r.issue_no = text("issue_no");
   const PlatformJson& mode = field("mode");
-  r.mode = mode.is_null() ? QStringLiteral("simulation") : text_of(mode);
+  r.mode = mode.is_null() ? LedgerMode::Simulation : parse_ledger_mode(text_of(mode));
   r.account_mode = text("account_mode");
   r.account_fingerprint = text("account_fingerprint").left(64);
   read_status(r, field("status"));
@@ -514,7 +514,7 @@ bool record_blocked_before_any_attempt(const BettingExecutionLedgerRecord& recor
 
 BettingExecutionLedgerRecord build_execution_ledger_record_from_preview(
     const PlatformOrderPreviewSnapshot& preview, const betting_scheme::BettingScheme& scheme,
-    const QString& mode) {
+    LedgerMode mode) {
   const PlatformOrderDraft& draft = preview.draft;
   BettingExecutionLedgerRecord r;
   r.execution_id = new_execution_id();
@@ -531,7 +531,7 @@ BettingExecutionLedgerRecord build_execution_ledger_record_from_preview(
     r.multiple = draft.items.front().multiple == 0 ? 1 : draft.items.front().multiple;
   }
   r.issue_no = draft.bet_no;
-  r.mode = ledger_mode_word(parse_ledger_mode(mode));
+  r.mode = mode;
   r.status = preview.precheck.ok ? LedgerStatus::Prechecked : LedgerStatus::Blocked;
   r.zhushu = draft.allzhushu;
   r.amount_text = decimal_text(draft.allbetmoney);
@@ -563,7 +563,7 @@ BettingExecutionLedgerRecord build_execution_ledger_record_from_bet_record(
   r.platform_id = platform_id.isEmpty() ? QStringLiteral("mock") : platform_id;
   r.platform_name = platform_name.isEmpty() ? QStringLiteral("本地模拟") : platform_name;
   r.issue_no = bet.issue_number;
-  r.mode = ledger_mode_word(LedgerMode::Simulation);
+  r.mode = LedgerMode::Simulation;
   r.status = LedgerStatus::Submitted;
   r.zhushu = bet.bet_count;
   r.amount_text = decimal_text(bet.bet_amount);

@@ -64,7 +64,7 @@ struct BettingExecutionLedgerRecord {
   QString rule_id;
   QString rule_name;
   QString issue_no;
-  QString mode = QStringLiteral("simulation");
+  LedgerMode mode = LedgerMode::Simulation;  // the file keeps its word
   QString account_mode;
   QString account_fingerprint;
   LedgerStatus status = LedgerStatus::Draft;
@@ -103,8 +103,7 @@ struct BettingExecutionLedgerRecord {
   // The status as the file keeps it: its word, or the foreign word as stored.
   QString status_word() const;
   LedgerDuplicateKey duplicate_key() const;
-  LedgerMode ledger_mode() const { return parse_ledger_mode(mode); }
-  bool is_real() const { return ledger_mode() == LedgerMode::Real; }
+  bool is_real() const { return mode == LedgerMode::Real; }
   // The query status read in the ledger's vocabulary: none when empty or a
   // platform word outside it.
   std::optional<LedgerStatus> query_ledger_status() const;
@@ -166,7 +165,7 @@ bool record_blocked_before_any_attempt(const BettingExecutionLedgerRecord& recor
 
 BettingExecutionLedgerRecord build_execution_ledger_record_from_preview(
     const PlatformOrderPreviewSnapshot& preview, const betting_scheme::BettingScheme& scheme,
-    const QString& mode = QStringLiteral("simulation"));
+    LedgerMode mode = LedgerMode::Simulation);
 BettingExecutionLedgerRecord build_execution_ledger_record_from_bet_record(
     const betting_engine_records::BetRecord& bet,
     const QString& platform_id = QStringLiteral("mock"),

@@ -102,7 +102,7 @@ BettingExecutionLedgerSummary summarize_real_execution(
   BettingExecutionLedgerSummary total;
   std::vector<std::pair<std::array<QString, 3>, res::Issue>> issues;
   for (const BettingExecutionLedgerRecord& r : records) {
-    if (res::lower(r.mode) != QLatin1String("real")) continue;
+    if (!r.is_real()) continue;
     total.real_record_count += 1;
     QString key = r.scheme_id.trimmed();
     if (key.isEmpty()) key = r.scheme_name.trimmed();
@@ -180,7 +180,7 @@ std::vector<BettingExecutionLedgerRecord> filter_real_execution_records(
   const QString range = res::lower(filter.date_range);
   std::vector<BettingExecutionLedgerRecord> out;
   for (const BettingExecutionLedgerRecord& r : records) {
-    if (res::lower(r.mode) != QLatin1String("real")) continue;
+    if (!r.is_real()) continue;
     if (!filter.platform_id.isEmpty() && r.platform_id.trimmed() != filter.platform_id) continue;
     if (!filter.lottery_code.isEmpty() && r.lottery_code.trimmed() != filter.lottery_code) {
       continue;

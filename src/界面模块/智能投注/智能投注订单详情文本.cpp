@@ -1,6 +1,6 @@
 #include "界面模块/智能投注/智能投注订单详情文本.h"
 
-#include "数据模块/betting_platforms/release_gates.h"
+#include "数据模块/betting_platforms/order_actions.h"
 
 #include <QRegularExpression>
 
@@ -23,11 +23,6 @@ QString collapse(const QString& text) {
 QString text_of(const PlatformJson& value) {
   if (value.is_null()) return {};
   return collapse(json_value_text(value));
-}
-
-bool has_order_digest_or_hint(const BettingExecutionLedgerRecord& record) {
-  return !record.platform_order_digest.trimmed().isEmpty() ||
-         !record.platform_order_hint.trimmed().isEmpty();
 }
 
 // Keys written from the ledger; the optional ones go when their value is empty.
@@ -210,22 +205,23 @@ QString format_bet_record_detail_text(const SmartBettingRowContext& context) {
 
 QString order_refresh_block_reason(const std::optional<BettingExecutionLedgerRecord>& record,
                                    const SmartBettingOrderLoginView& login) {
-  using namespace 智能投注订单详情文本_文件;
   if (!record) return QStringLiteral("当前记录还没有进入平台执行账本，暂不能刷新平台订单状态。");
-  if (!record->is_real())
-    return QStringLiteral("这是一条模拟投注记录，不会提交到平台，不需要刷新平台订单状态。");
-  const LedgerStatus status = record->status;
-  if ((status == LedgerStatus::Draft || status == LedgerStatus::Failed ||
-       status == LedgerStatus::Blocked || status == LedgerStatus::Prechecked) &&
-      !has_order_digest_or_hint(*record)) {
-    return QStringLiteral("该记录还没有平台订单摘要，暂不能查询平台订单状态。");
+  if (const std::optional<OrderRefreshRefusal> refusal = order_refresh_refusal(*record)) {
+    switch (*refusal) {
+      case OrderRefreshRefusal::NotReal:
+        return QStringLiteral("这是一条模拟投注记录，不会提交到平台，不需要刷新平台订单状态。");
+      case OrderRefreshRefusal::NoPlatform:
+        return QStringLiteral("执行账本没有平台标识，暂不能刷新平台订单状态。");
+      case OrderRefreshRefusal::NoGame:
+        return QStringLiteral("执行账本没有平台彩种编号，暂不能刷新平台订单状态。");
+      case OrderRefreshRefusal::NoIssue:
+        return QStringLiteral("执行账本没有投注期号，暂不能刷新平台订单状态。");
+      case OrderRefreshRefusal::NoOrderYet:
+      case OrderRefreshRefusal::FailedWithoutReview:
+        return QStringLiteral("该记录还没有平台订单摘要，暂不能查询平台订单状态。");
+    }
   }
   const QString platform = record->platform_id.trimmed();
-  if (platform.isEmpty()) return QStringLiteral("执行账本没有平台标识，暂不能刷新平台订单状态。");
-  if (record->game_id.trimmed().isEmpty())
-    return QStringLiteral("执行账本没有平台彩种编号，暂不能刷新平台订单状态。");
-  if (record->issue_no.trimmed().isEmpty())
-    return QStringLiteral("执行账本没有投注期号，暂不能刷新平台订单状态。");
   if (!login.logged_in || login.platform_id.trimmed().isEmpty())
     return QStringLiteral("请先登录对应平台，再刷新真实订单状态。");
   if (login.platform_id.trimmed() != platform)
@@ -238,34 +234,38 @@ QString order_refresh_block_reason(const std::optional<BettingExecutionLedgerRec
 QString order_cancel_block_reason(const SmartBettingRowContext& context,
                                   const std::optional<BettingExecutionLedgerRecord>& record,
                                   const SmartBettingOrderLoginView& login) {
-  using namespace 智能投注订单详情文本_文件;
-  if (!is_user_order_cancel_enabled())
-    return QStringLiteral("当前产品已取消撤单功能；订单提交后只保留状态查询、结算同步和审计。");
-  if (!record) return QStringLiteral("当前记录还没有进入平台执行账本，暂不能撤单。");
-  if (!record->is_real())
-    return QStringLiteral("这是一条模拟投注记录，不会提交到平台，所以不能撤单。");
-  const LedgerStatus status = record->status;
-  const bool reference = has_order_digest_or_hint(*record);
-  if (status == LedgerStatus::Blocked && !reference)
-    return QStringLiteral("本单在提交前没有发出平台请求，因此没有订单需要撤销。");
-  if (status == LedgerStatus::Failed && !reference)
-    return QStringLiteral(
-        "本单没有取得平台订单号，当前没有可撤订单；如平台请求曾发出，请先只读复核状态。");
+  if (const std::optional<OrderCancelRefusal> refusal = order_cancel_refusal(record)) {
+    switch (*refusal) {
+      case OrderCancelRefusal::CancelOff:
+        return QStringLiteral("当前产品已取消撤单功能；订单提交后只保留状态查询、结算同步和审计。");
+      case OrderCancelRefusal::NoRecord:
+        return QStringLiteral("当前记录还没有进入平台执行账本，暂不能撤单。");
+      case OrderCancelRefusal::NeverSent:
+        return QStringLiteral("本单在提交前没有发出平台请求，因此没有订单需要撤销。");
+      case OrderCancelRefusal::NoOrderNumber:
+        return QStringLiteral(
+            "本单没有取得平台订单号，当前没有可撤订单；如平台请求曾发出，请先只读复核状态。");
+      case OrderCancelRefusal::CancelFlowNotReleased:
+        return QStringLiteral("正式撤单产品开关尚未开启，当前只允许查看订单详情和刷新状态。");
+      case OrderCancelRefusal::NoOrderReference:
+        return QStringLiteral("执行账本还没有识别到平台订单号摘要，暂不能撤单。");
+      case OrderCancelRefusal::NotAccepted:
+        return QStringLiteral("该订单没有成功进入平台受理状态，不能撤单。");
+      case OrderCancelRefusal::Over:
+        return QStringLiteral("该订单已经撤销、开奖或结算，不能再撤单。");
+      case OrderCancelRefusal::NotCancellable:
+        return QStringLiteral("平台订单查询尚未确认该订单可撤，请先完成订单状态复查。");
+      default:
+        return order_cancel_refusal_text(*refusal);
+    }
+  }
+  // The row may already show the end the ledger has not caught up with.
   static const QStringList done = {QStringLiteral("安全阻断"),  QStringLiteral("中"),
                                    QStringLiteral("挂"),        QStringLiteral("已撤单"),
                                    QStringLiteral("未提交"),    QStringLiteral("提交失败"),
                                    QStringLiteral("平台已结算")};
   if (done.contains(context.value(QStringLiteral("开奖状态")).trimmed()))
     return QStringLiteral("该订单已经开奖、结算或撤销，不能再撤单。");
-  if (!is_cancel_flow_verified(record->platform_id, record->lottery_code))
-    return QStringLiteral("正式撤单产品开关尚未开启，当前只允许查看订单详情和刷新状态。");
-  if (!reference) return QStringLiteral("执行账本还没有识别到平台订单号摘要，暂不能撤单。");
-  if (status == LedgerStatus::Failed || status == LedgerStatus::Blocked)
-    return QStringLiteral("该订单没有成功进入平台受理状态，不能撤单。");
-  if (record_confirmed_terminal_status(*record))
-    return QStringLiteral("该订单已经撤销、开奖或结算，不能再撤单。");
-  if (!record->can_cancel)
-    return QStringLiteral("平台订单查询尚未确认该订单可撤，请先完成订单状态复查。");
   if (!login.logged_in || login.platform_id.trimmed().isEmpty())
     return QStringLiteral("请先登录对应平台，再撤销真实订单。");
   if (login.platform_id.trimmed() != record->platform_id.trimmed())

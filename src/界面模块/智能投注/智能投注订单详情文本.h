@@ -54,10 +54,12 @@ struct SmartBettingOrderLoginView {
   std::function<bool(const QString& platform_id)> has_adapter;
 };
 
-// Empty when a read-only refresh of the order may run.
+// Empty when a read-only refresh of the order may run: the record's own rule
+// is the execution service's (order_actions.h), the login is the page's.
 QString order_refresh_block_reason(const std::optional<BettingExecutionLedgerRecord>& record,
                                    const SmartBettingOrderLoginView& login);
-// Empty when a user cancel may go on (the product switch is off).
+// Empty when a user cancel may go on (the product switch is off): the
+// service's rule, then what only the page knows (the row's draw state, the login).
 QString order_cancel_block_reason(const SmartBettingRowContext& context,
                                   const std::optional<BettingExecutionLedgerRecord>& record,
                                   const SmartBettingOrderLoginView& login);

@@ -10,7 +10,7 @@ BettingExecutionLedgerRecord record(const char* id, const char* mode, LedgerStat
                                     const char* amount, const char* profit = "") {
   BettingExecutionLedgerRecord r;
   r.execution_id = QString::fromUtf8(id);
-  r.mode = QString::fromUtf8(mode);
+  r.mode = parse_ledger_mode(QString::fromUtf8(mode));
   r.status = status;
   r.amount_text = QString::fromUtf8(amount);
   r.settlement_profit_text = QString::fromUtf8(profit);

@@ -28,7 +28,7 @@ inline BettingExecutionLedgerRecord record(const QString& id, const QString& mod
   r.game_id = "g1";
   r.rule_id = "r1";
   r.issue_no = issue;
-  r.mode = mode;
+  r.mode = parse_ledger_mode(mode);
   r.status = status;
   r.zhushu = 1;
   r.amount_text = "2";

@@ -154,7 +154,7 @@ TEST_F(LedgerTest, ACorruptSnapshotAndJunkLinesLeaveTheRestOfTheJournal) {
   EXPECT_EQ(records[0].execution_id, "b");
   EXPECT_EQ(records[1].execution_id, "c");
   EXPECT_EQ(records[2].execution_id, "a");
-  EXPECT_EQ(records[2].mode, "simulation");
+  EXPECT_EQ(records[2].mode, LedgerMode::Simulation);
 }
 
 TEST_F(LedgerTest, ATornLastLineNeverSwallowsTheNextEvent) {

@@ -329,7 +329,7 @@ TEST_F(ExecutionServiceTest, RefreshRefusesRecordsWithoutAnOrderWithoutTouchingT
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
   EXPECT_EQ(fake.请求次数("/api/log/bets"), 0u);
   BettingExecutionLedgerRecord simulated = *blocked.record;
-  simulated.mode = "simulation";
+  simulated.mode = LedgerMode::Simulation;
   EXPECT_EQ(service->refresh_real_order_status(simulated).blocked_reason,
             "模拟投注记录不需要查询平台订单状态。");
 }

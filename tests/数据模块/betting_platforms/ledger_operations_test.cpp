@@ -230,7 +230,7 @@ TEST(LedgerRecordProof, RecordConfirmsPlatformWriteNotSent) {
   };
   EXPECT_TRUE(record_confirms_platform_write_not_sent(base()));
   auto simulation = base();
-  simulation.mode = "simulation";
+  simulation.mode = LedgerMode::Simulation;
   auto no_attempt = base();
   no_attempt.redacted_platform_summary.erase("last_submit_attempt");
   no_attempt.submit_stage = SubmitStage::Unsaid;
@@ -281,7 +281,7 @@ TEST(LedgerRecordRead, RepairsOnLoad) {
   EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(counted.to_dict()).platform_order_count, 1);
 
   const auto defaults = BettingExecutionLedgerRecord::from_dict({{"execution_id", "c"}});
-  EXPECT_EQ(defaults.mode, "simulation");
+  EXPECT_EQ(defaults.mode, LedgerMode::Simulation);
   EXPECT_EQ(defaults.status, LedgerStatus::Draft);
   EXPECT_EQ(defaults.multiple, 1);
   const auto round_trip = BettingExecutionLedgerRecord::from_dict(counted.to_dict());
@@ -292,6 +292,22 @@ TEST(LedgerRecordRead, RepairsOnLoad) {
 // Every status goes to the file as its word and comes back; older files in
 // any case or spacing load; a word no version of ours wrote stays open and
 // queried, and goes back to the file as it was.
+// A record as the file keeps it, with the stored word of one member replaced.
+PlatformJson stored_with(const char* key, const PlatformJson& word) {
+  PlatformJson stored = record("a", "real", LedgerStatus::Prechecked).to_dict();
+  stored[key] = word;
+  return stored;
+}
+
+// A ledger file of this version holding the records as stored.
+void write_ledger_file(const QString& path, const PlatformJson& stored) {
+  ledger_fixture::write_bytes(
+      path, QByteArray::fromStdString(
+                PlatformJson{{"schema_version", "smart_betting_platform_execution_ledger.v2"},
+                             {"records", PlatformJson::array({stored})}}
+                    .dump()));
+}
+
 TEST(LedgerRecordRead, StatusWordsRoundTrip) {
   using S = LedgerStatus;
   const struct {
@@ -323,9 +339,7 @@ TEST(LedgerRecordRead, StatusWordsRoundTrip) {
   std::set<S> seen;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    PlatformJson stored = record("a", "real", S::Prechecked).to_dict();
-    stored["status"] = c.stored;
-    const auto read = BettingExecutionLedgerRecord::from_dict(stored);
+    const auto read = BettingExecutionLedgerRecord::from_dict(stored_with("status", c.stored));
     EXPECT_EQ(read.status, c.status);
     const PlatformJson written = read.to_dict();
     EXPECT_EQ(written["status"], c.written);
@@ -374,11 +388,7 @@ TEST_F(LedgerTest, AFileWithAForeignStatusLoadsOpenAndKeepsItsWord) {
   foreign.query_status.clear();
   PlatformJson stored = foreign.to_dict();
   stored["status"] = "awaiting_audit";
-  ledger_fixture::write_bytes(
-      path, QByteArray::fromStdString(
-                PlatformJson{{"schema_version", "smart_betting_platform_execution_ledger.v2"},
-                             {"records", PlatformJson::array({stored})}}
-                    .dump()));
+  write_ledger_file(path, stored);
   BettingExecutionLedger older(options);
   const auto loaded = older.get_record("a");
   ASSERT_TRUE(loaded);
@@ -404,6 +414,50 @@ TEST_F(LedgerTest, AFileWithAForeignStatusLoadsOpenAndKeepsItsWord) {
   ASSERT_TRUE(older.record_cancel_attempt("a", true).success);
   EXPECT_EQ(on_disk(0)["status"], "cancelled");
   EXPECT_FALSE(older.get_record("a")->is_open());
+}
+
+TEST(LedgerRecordRead, ModeWordsRoundTrip) {
+  const struct {
+    PlatformJson stored;
+    LedgerMode mode;
+    const char* written;
+  } cases[] = {
+      {"real", LedgerMode::Real, "real"},
+      {" REAL ", LedgerMode::Real, "real"},
+      {"Real\n", LedgerMode::Real, "real"},
+      {"simulation", LedgerMode::Simulation, "simulation"},
+      {"Simulation", LedgerMode::Simulation, "simulation"},
+      {"paper", LedgerMode::Simulation, "simulation"},
+      {"really", LedgerMode::Simulation, "simulation"},
+      {"", LedgerMode::Simulation, "simulation"},
+      {nullptr, LedgerMode::Simulation, "simulation"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.dump());
+    const auto read = BettingExecutionLedgerRecord::from_dict(stored_with("mode", c.stored));
+    EXPECT_EQ(read.mode, c.mode);
+    EXPECT_EQ(read.is_real(), c.mode == LedgerMode::Real);
+    EXPECT_EQ(read.duplicate_key()[5], c.written);
+    const PlatformJson written = read.to_dict();
+    EXPECT_EQ(written["mode"], c.written);
+    EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(written), read);
+  }
+}
+
+TEST_F(LedgerTest, ARealOrderStoredInAnotherCaseStillHoldsItsKey) {
+  const QString path = QDir(folder).filePath("older.json");
+  BettingExecutionLedgerOptions options;
+  options.file_path = path;
+  PlatformJson stored = record("a", "real", LedgerStatus::AcceptedWaitDraw).to_dict();
+  stored["mode"] = " Real ";
+  write_ledger_file(path, stored);
+  BettingExecutionLedger older(options);
+  ASSERT_TRUE(older.get_record("a"));
+  EXPECT_TRUE(older.get_record("a")->is_real());
+  const auto again = older.append_record(record("b", "real", LedgerStatus::Prechecked));
+  EXPECT_FALSE(again.success);
+  ASSERT_TRUE(again.duplicate_record);
+  EXPECT_EQ(again.duplicate_record->execution_id, "a");
 }
 
 TEST(LedgerAmounts, DecimalTexts) {

@@ -183,8 +183,8 @@ TEST(OrderPreview, LedgerRecordFromAPreview) {
   scheme.scheme_id = "s1";
   scheme.scheme_name = "方案";
   const auto record = build_execution_ledger_record_from_preview(
-      build_order_preview_snapshot(draft({item(3, "0.2", 2)}), inputs), scheme, " REAL ");
-  EXPECT_EQ(record.mode, "real");
+      build_order_preview_snapshot(draft({item(3, "0.2", 2)}), inputs), scheme, LedgerMode::Real);
+  EXPECT_EQ(record.mode, LedgerMode::Real);
   EXPECT_EQ(record.status, LedgerStatus::Prechecked);
   EXPECT_EQ(record.amount_text, "1.2");
   EXPECT_EQ(record.multiple, 2);

@@ -43,7 +43,7 @@ TEST(RealExecutionSummary, CancelledBlockedAndReviewedRecords) {
   BettingExecutionLedgerRecord reviewed = settled("r", "100", "50");
   reviewed.redacted_platform_summary["manual_review"] = {{"required", true}};
   BettingExecutionLedgerRecord simulated = settled("s", "100", "9");
-  simulated.mode = "simulation";
+  simulated.mode = LedgerMode::Simulation;
   const BettingExecutionLedgerSummary summary =
       summarize_real_execution({cancelled, blocked, reviewed, simulated});
   EXPECT_EQ(summary.real_record_count, 3);

@@ -23,7 +23,7 @@ class StopPolicy : public SettlementTest {
     record.scheme_id = bet.scheme_id;
     record.platform_id = QStringLiteral("blueprint");
     record.issue_no = bet.issue_number;
-    record.mode = QStringLiteral("real");
+    record.mode = LedgerMode::Real;
     record.status = status;
     if (reference) record.platform_order_hint = QStringLiteral("88***01");
     record.redacted_platform_summary["last_submit_attempt"] = {
@@ -315,7 +315,7 @@ TEST(StopPolicyEvidence, 无平台订单的证明) {
   };
   for (const Case& item : cases) {
     BettingExecutionLedgerRecord record;
-    record.mode = QStringLiteral("real");
+    record.mode = LedgerMode::Real;
     record.status = item.status;
     record.redacted_platform_summary = item.summary;
     if (item.reference) record.platform_order_hint = QStringLiteral("88***01");

@@ -655,7 +655,7 @@ class GraphqlRealSubmitJobTest : public GraphQL平台夹具 {
     record.game_id = "376";
     record.rule_id = "22";
     record.issue_no = kIssue;
-    record.mode = "real";
+    record.mode = LedgerMode::Real;
     record.status = LedgerStatus::Prechecked;
     record.amount_text = "4";
     EXPECT_TRUE(ledger->append_record(record).success);

@@ -282,8 +282,7 @@ class RealRunPage : public ::testing::Test {
   std::vector<BettingExecutionLedgerRecord> ledger_of(const QString& of_issue) const {
     std::vector<BettingExecutionLedgerRecord> out;
     for (const auto& record : ledger->load_records()) {
-      if (record.issue_no == of_issue && record.mode == QStringLiteral("real"))
-        out.push_back(record);
+      if (record.issue_no == of_issue && record.mode == LedgerMode::Real) out.push_back(record);
     }
     return out;
   }

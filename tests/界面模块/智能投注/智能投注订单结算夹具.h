@@ -263,7 +263,7 @@ class SettlementTest : public REST平台夹具 {
     record.game_id = QStringLiteral("203");
     record.rule_id = QStringLiteral("1078");
     record.issue_no = issue;
-    record.mode = QStringLiteral("real");
+    record.mode = LedgerMode::Real;
     record.account_mode = QStringLiteral("1980");
     record.account_fingerprint = fingerprint;
     record.status = LedgerStatus::AcceptedWaitDraw;

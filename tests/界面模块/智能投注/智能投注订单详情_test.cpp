@@ -1,6 +1,8 @@
 #include "智能投注订单结算夹具.h"
 
 #include "support/界面观看.h"
+#include "数据模块/betting_platforms/execution_service.h"
+#include "数据模块/betting_platforms/release_gates.h"
 #include "界面模块/智能投注/智能投注订单详情.h"
 
 #include <QApplication>
@@ -20,7 +22,7 @@ BettingExecutionLedgerRecord ledger_of(const QString& mode, LedgerStatus status,
   record.platform_id = QStringLiteral("blueprint");
   record.game_id = QStringLiteral("203");
   record.issue_no = QStringLiteral("20261217101");
-  record.mode = mode;
+  record.mode = parse_ledger_mode(mode);
   record.status = status;
   if (hint) record.platform_order_hint = QStringLiteral("88***01");
   return record;
@@ -193,7 +195,7 @@ TEST_F(OrderDetail, 换线后到达的刷新结果作废) {
 
 TEST_F(OrderDetail, 模拟记录不能刷新且撤单功能关闭) {
   auto simulated = real_order("20261217103");
-  simulated.mode = QStringLiteral("simulation");
+  simulated.mode = LedgerMode::Simulation;
   store({simulated});
   add_row(simulated);
   SmartBettingOrderDetailDialog* dialog = open_row(0);
@@ -206,6 +208,86 @@ TEST_F(OrderDetail, 模拟记录不能刷新且撤单功能关闭) {
   ASSERT_EQ(page.dialogs.warnings.size(), 1);
   EXPECT_TRUE(page.dialogs.warnings.front().startsWith(QStringLiteral("撤单功能已取消|")));
   EXPECT_TRUE(page.said(QStringLiteral("撤单未执行：当前产品已取消撤单功能。")));
+}
+
+// The dialog's refresh button and the execution service answer one question
+// for every ledger state: may this record be queried on its platform? The
+// page, logged in on the record's platform, adds nothing of its own here.
+TEST_F(OrderDetail, 刷新按钮与执行服务对每种账本状态一致) {
+  enum class Reference { None, Single, ChildOnly };
+  struct Case {
+    const char* name;
+    LedgerStatus status;
+    Reference reference;
+    bool review_pending;
+    bool queried;
+  };
+  const Case cases[] = {
+      {"draft", LedgerStatus::Draft, Reference::None, false, false},
+      {"prechecked", LedgerStatus::Prechecked, Reference::None, false, false},
+      {"blocked", LedgerStatus::Blocked, Reference::None, false, false},
+      {"blocked, child order known", LedgerStatus::Blocked, Reference::ChildOnly, false, true},
+      {"failed", LedgerStatus::Failed, Reference::None, false, false},
+      // The write may have formed an order: the review asks for a read-only query.
+      {"failed, review pending", LedgerStatus::Failed, Reference::None, true, true},
+      {"failed with an order", LedgerStatus::Failed, Reference::Single, false, true},
+      {"in flight", LedgerStatus::SubmitInFlight, Reference::None, false, true},
+      {"receipt ambiguous", LedgerStatus::ReceiptAmbiguous, Reference::None, false, true},
+      {"accepted", LedgerStatus::AcceptedWaitDraw, Reference::Single, false, true},
+      {"settled", LedgerStatus::Settled, Reference::Single, false, true},
+      {"cancelled", LedgerStatus::Cancelled, Reference::Single, false, true},
+      {"unknown", LedgerStatus::Unknown, Reference::None, false, true},
+  };
+  BettingExecutionServiceDependencies dependencies;
+  dependencies.find_adapter = [this](const QString& id) -> const PlatformAdapter* {
+    return id == QStringLiteral("blueprint") ? adapter.get() : nullptr;
+  };
+  dependencies.scheduler = &scheduler;
+  BettingExecutionService service(ledger, dependencies);
+  int issue = 201;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string issue_no = "20261217" + std::to_string(issue++);
+    auto record = real_order(QString::fromStdString(issue_no));
+    record.status = c.status;
+    record.query_status.clear();
+    if (c.reference != Reference::Single) {
+      record.platform_order_digest.clear();
+      record.platform_order_hint.clear();
+      record.platform_order_count = 0;
+    }
+    if (c.reference == Reference::None) {
+      record.platform_order_digests.clear();
+      record.platform_order_hints.clear();
+    }
+    if (c.review_pending) {
+      record.redacted_platform_summary["manual_review"] = {{"required", true}};
+    }
+    store({record});
+    add_row(record);
+    SmartBettingOrderDetailDialog* dialog = open_row(table.rowCount() - 1);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(shown().contains(QStringLiteral("执行编号：") + record.execution_id));
+    EXPECT_EQ(dialog->刷新按钮()->isEnabled(), c.queried)
+        << dialog->刷新按钮()->toolTip().toStdString();
+
+    const BettingExecutionOrderRefreshResult refreshed =
+        service.refresh_real_order_status(stored(record.execution_id), QStringLiteral("l0"));
+    EXPECT_EQ(queries_of(issue_no), c.queried ? 1 : 0) << refreshed.message.toStdString();
+
+    // No cancel reaches the platform while the product's cancel is off.
+    concern->处理撤单请求(dialog->上下文());
+    ASSERT_FALSE(page.dialogs.warnings.isEmpty());
+    EXPECT_TRUE(page.dialogs.warnings.back().startsWith(QStringLiteral("撤单功能已取消|")));
+    RealOrderCancelRequest cancel;
+    cancel.confirmed_by_user = true;
+    cancel.line_id = QStringLiteral("l0");
+    const BettingExecutionCancelResult cancelled =
+        service.cancel_confirmed_real_order(stored(record.execution_id), cancel);
+    EXPECT_FALSE(cancelled.success);
+    EXPECT_EQ(cancelled.blocked_reason, user_order_cancel_refusal().value_or(QString()));
+    EXPECT_EQ(queries_of(issue_no), c.queried ? 1 : 0);
+  }
 }
 
 TEST_F(OrderDetail, 标记撤单只改表内的行) {

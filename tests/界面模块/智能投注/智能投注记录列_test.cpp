@@ -108,7 +108,7 @@ TEST(SmartBettingRecordColumns, 投注内容显示形式) {
 
 TEST(SmartBettingExecutionOverlay, 账本状态文字与叠加) {
   BettingExecutionLedgerRecord record;
-  record.mode = QStringLiteral("real");
+  record.mode = LedgerMode::Real;
   record.status = LedgerStatus::Settled;
   EXPECT_EQ(overlay::status_label(record), QStringLiteral("结算同步中"));
   EXPECT_EQ(overlay::settlement_summary(record),

@@ -58,7 +58,7 @@ BetRecord bet(const QString& id, const QString& issue,
 // The platform's ledger record of a real bet, accepted and waiting for the draw.
 BettingExecutionLedgerRecord ledger_of(const BetRecord& bet) {
   BettingExecutionLedgerRecord ledger;
-  ledger.mode = QStringLiteral("real");
+  ledger.mode = LedgerMode::Real;
   ledger.scheme_id = bet.scheme_id;
   ledger.scheme_name = bet.scheme_name;
   ledger.issue_no = bet.issue_number;
