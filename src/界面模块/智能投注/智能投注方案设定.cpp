@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注方案设定.h"
 
+#include "common/后台任务.h"
 #include "common/错误类型.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/智能投注/scheme_editor.h"
@@ -23,13 +24,19 @@ QString error_text(const std::exception& error) { return QString::fromUtf8(error
 
 SmartBettingStrategyTab::SmartBettingStrategyTab(SmartBettingPageContext& page,
                                                  std::optional<QString> scheme_root,
-                                                 std::optional<QString> strategy_root)
+                                                 std::optional<QString> strategy_root,
+                                                 SchemeListRead read)
     : m_page(page),
       m_store(scheme_root),
       m_strategy_store(strategy_root),
-      m_strategy_root(std::move(strategy_root)) {}
+      m_strategy_root(std::move(strategy_root)),
+      m_read(std::move(read)) {
+  if (!m_read) {
+    m_read = [](const QString& root) { return scheme_store::SchemeStore(root).list_schemes(); };
+  }
+}
 
-SmartBettingStrategyTab::~SmartBettingStrategyTab() = default;
+SmartBettingStrategyTab::~SmartBettingStrategyTab() { m_reload.请求取消(); }
 
 QWidget* SmartBettingStrategyTab::build(QWidget* parent) {
   auto* tab = new QWidget(parent);
@@ -68,6 +75,8 @@ QWidget* SmartBettingStrategyTab::build(QWidget* parent) {
                    [this](const QString& method) { open_betting_calculator(method); });
   m_editor->set_refresh_strategy_callback([this] { refresh_saved_strategies(true); });
   m_editor->set_platform_id(m_page.平台会话().选中平台());
+  // Locked from the first show on, not only once the rows are read.
+  set_locked(m_locked);
   return tab;
 }
 
@@ -108,10 +117,31 @@ bool SmartBettingStrategyTab::guarded(const QString& failure_prefix,
 
 void SmartBettingStrategyTab::refresh_scheme_list() {
   if (m_list == nullptr) return;
+  m_reload.请求取消();
+  m_reload = 取消令牌();
+  后台任务::运行(
+      m_list, [read = m_read, root = m_store.root()](const 取消令牌&) { return read(root); },
+      [this](const std::vector<betting_scheme::BettingScheme>& schemes) { show_schemes(schemes); },
+      [this](std::exception_ptr error) {
+        m_page.写状态(QStringLiteral("读取方案失败：") +
+                      后台任务::失败文本(error, QStringLiteral("未知错误")));
+      },
+      m_reload);
+}
+
+void SmartBettingStrategyTab::refresh_scheme_list_now() {
+  if (m_list == nullptr) return;
+  // What a read begun before the edit brings is older than what is on disk now.
+  m_reload.请求取消();
   std::vector<betting_scheme::BettingScheme> schemes;
   if (!guarded(QStringLiteral("读取方案失败："), [&] { schemes = m_store.list_schemes(); })) {
     return;
   }
+  show_schemes(schemes);
+}
+
+void SmartBettingStrategyTab::show_schemes(
+    const std::vector<betting_scheme::BettingScheme>& schemes) {
   m_list->refresh_schemes(schemes);
   refresh_saved_strategies(false);
   set_locked(m_locked);
@@ -185,7 +215,7 @@ void SmartBettingStrategyTab::on_edit_requested(const QString& scheme_id) {
 
 void SmartBettingStrategyTab::on_enabled_changed(const QString& scheme_id, bool enabled) {
   if (refuse_when_locked()) {
-    refresh_scheme_list();
+    refresh_scheme_list_now();
     if (m_list != nullptr) m_list->select_scheme_by_id(scheme_id);
     return;
   }
@@ -197,7 +227,7 @@ void SmartBettingStrategyTab::on_enabled_changed(const QString& scheme_id, bool 
   });
   if (stored) drop_cached(scheme_id);
   // A failed write still refills the list, which puts the box back.
-  refresh_scheme_list();
+  refresh_scheme_list_now();
   if (m_list != nullptr) m_list->select_scheme_by_id(scheme_id);
 }
 
@@ -211,7 +241,7 @@ void SmartBettingStrategyTab::on_copy(const QString& scheme_id) {
   });
   if (!copied) return;
   drop_cached({});
-  refresh_scheme_list();
+  refresh_scheme_list_now();
   m_list->select_scheme_by_id(new_id);
   m_page.写状态(QStringLiteral("已复制方案，新方案名称：") + new_name);
 }
@@ -229,7 +259,7 @@ void SmartBettingStrategyTab::on_delete(const QString& scheme_id) {
     return;
   }
   drop_cached(scheme_id);
-  refresh_scheme_list();
+  refresh_scheme_list_now();
   m_page.写状态(QStringLiteral("已删除方案"));
 }
 
@@ -243,7 +273,7 @@ void SmartBettingStrategyTab::on_clear() {
   const bool cleared =
       guarded(QStringLiteral("清空方案失败："), [&] { count = m_store.clear_all_schemes(); });
   drop_cached({});
-  refresh_scheme_list();
+  refresh_scheme_list_now();
   if (cleared) m_page.写状态(QStringLiteral("已清空全部方案，共删除 %1 个").arg(count));
 }
 
@@ -266,7 +296,7 @@ void SmartBettingStrategyTab::on_save(const betting_scheme::BettingScheme& schem
   if (!saved) return;
   m_page.写状态(QStringLiteral("方案「%1」已保存").arg(stored.scheme_name));
   drop_cached(stored.scheme_id);
-  refresh_scheme_list();
+  refresh_scheme_list_now();
   m_list->select_scheme_by_id(stored.scheme_id);
 }
 

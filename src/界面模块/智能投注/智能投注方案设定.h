@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/取消令牌.h"
 #include "数据模块/betting_scheme.h"
 #include "数据模块/betting_strategy_store.h"
 #include "数据模块/scheme_store.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSplitter;
 class QWidget;
@@ -23,9 +25,14 @@ class SmartBettingPageContext;
 // and leaves the list as it was.
 class SmartBettingStrategyTab {
  public:
-  // Optional folders: the stores' default folders when none.
+  // Reads the scheme folder for the list, off the GUI thread.
+  using SchemeListRead =
+      std::function<std::vector<betting_scheme::BettingScheme>(const QString& root)>;
+
+  // Optional folders: the stores' default folders when none; no read: the
+  // store's list.
   SmartBettingStrategyTab(SmartBettingPageContext& page, std::optional<QString> scheme_root,
-                          std::optional<QString> strategy_root);
+                          std::optional<QString> strategy_root, SchemeListRead read = {});
   ~SmartBettingStrategyTab();
 
   // Builds the tab once, when the page first shows it; the splitter is the
@@ -41,7 +48,9 @@ class SmartBettingStrategyTab {
   // the editor takes the rest, until the user moves the handle.
   void fit_splitter();
 
-  // Re-reads every scheme and the saved strategies, re-applies the lock.
+  // Re-reads every scheme on the pool; the list keeps its rows until the
+  // read is back, then shows them with the saved strategies and the lock. A
+  // newer refresh, or an edit made here, drops an older one's rows.
   void refresh_scheme_list();
   // The page's saved-strategy refresh; with status it reports the count or
   // the failure.
@@ -68,6 +77,10 @@ class SmartBettingStrategyTab {
   static QString copy_name(const std::vector<betting_scheme::BettingScheme>& schemes);
 
  private:
+  // After an edit made here: the list shows it in this turn, and no read
+  // begun before it may fill the list afterwards.
+  void refresh_scheme_list_now();
+  void show_schemes(const std::vector<betting_scheme::BettingScheme>& schemes);
   bool refuse_when_locked();
   void drop_cached(const QString& scheme_id);
   // Runs a store operation; a failure is shown as "{prefix}{error}".
@@ -77,6 +90,8 @@ class SmartBettingStrategyTab {
   scheme_store::SchemeStore m_store;
   betting_strategy_store::BettingStrategyStore m_strategy_store;
   std::optional<QString> m_strategy_root;
+  SchemeListRead m_read;
+  取消令牌 m_reload;
   SchemeListPanel* m_list = nullptr;
   SchemeEditor* m_editor = nullptr;
   QSplitter* m_splitter = nullptr;

@@ -185,8 +185,8 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
     };
     m_settlement = std::make_shared<SmartBettingSettlementConcern>(*this, std::move(settlement));
   }
-  m_strategy = std::make_unique<SmartBettingStrategyTab>(*this, m_dependencies.scheme_root,
-                                                         m_dependencies.strategy_root);
+  m_strategy = std::make_unique<SmartBettingStrategyTab>(
+      *this, m_dependencies.scheme_root, m_dependencies.strategy_root, m_dependencies.list_schemes);
   betting_engine_persistence::PersistenceOptions persistence;
   persistence.record_persistence_enabled = true;
   persistence.record_dir = m_dependencies.record_dir;

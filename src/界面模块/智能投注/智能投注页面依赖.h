@@ -3,12 +3,16 @@
 #include "界面模块/智能投注/智能投注外围接口.h"
 #include "界面模块/智能投注/智能投注对话框呈现器.h"
 
+#include "数据模块/betting_scheme.h"
+
 #include <QString>
 
 class BettingExecutionLedger;
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct SmartBettingPlatformSources;
 
@@ -19,6 +23,9 @@ struct SmartBettingPageDependencies {
   // None: the stores' and the engine's default folders.
   std::optional<QString> scheme_root;
   std::optional<QString> strategy_root;
+  // How the scheme list reads the scheme folder, on a pool thread; none: the
+  // scheme store's list.
+  std::function<std::vector<betting_scheme::BettingScheme>(const QString& root)> list_schemes;
   QString record_dir;
   // Empty: the native settings store.
   QString settings_file;

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -164,6 +165,12 @@ TEST_F(平台实时页面, 方案编辑器显示账号实时奖金并随编辑�
   QComboBox* tier = 档位框(editor);
   ASSERT_NE(prize, nullptr);
   ASSERT_NE(tier, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return page->strategy_tab()
+               .list()
+               ->findChild<QTableWidget*>(QStringLiteral("schemeTable"))
+               ->rowCount() == 1;
+  }));
   const QString source = QStringLiteral(
       "已按当前登录平台玩法规则校准 2 元一倍返奖：规则 五星直选单式，赔率 90000，"
       "账号模式 1980。");

@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注模块.h"
 
+#include "common/后台任务.h"
 #include "common/延后执行.h"
 #include "数据模块/betting_engine_run_fixture.h"
 #include "数据模块/betting_platforms/execution_ledger_fixture.h"
@@ -40,7 +41,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 namespace 智能投注模块_test {
@@ -195,7 +199,7 @@ TEST_F(SmartBettingPage, 方案设定在首次显示时建成并补上列表和�
   SchemeEditor* editor = p.strategy_tab().editor();
   ASSERT_NE(list, nullptr);
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(table()->rowCount(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 2; })) << table()->rowCount();
   EXPECT_TRUE(list->configuration_locked());
   EXPECT_TRUE(editor->auto_betting_locked());
   EXPECT_FALSE(list->isVisible());
@@ -210,6 +214,88 @@ TEST_F(SmartBettingPage, 方案设定在首次显示时建成并补上列表和�
   p.tabs()->setCurrentIndex(1);
   EXPECT_EQ(p.strategy_tab().list(), list);
   EXPECT_EQ(p.strategy_tab().editor(), editor);
+}
+
+// A scheme folder read that the test holds: the rows are read, then the
+// read waits until let go. Let go on the way out whatever the test did.
+struct HeldSchemeRead {
+  std::atomic<bool> hold{false};
+  std::atomic<int> read{0};
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  ~HeldSchemeRead() { let_go(); }
+  void let_go() {
+    if (!released.exchange(true)) gate.set_value();
+  }
+  std::atomic<bool> released{false};
+};
+
+SmartBettingStrategyTab::SchemeListRead held_read(const std::shared_ptr<HeldSchemeRead>& held) {
+  return [held](const QString& root) {
+    auto rows = scheme_store::SchemeStore(root).list_schemes();
+    if (held->hold) {
+      held->read += 1;
+      held->opened.wait();
+    }
+    return rows;
+  };
+}
+
+// The scheme folder is read off the GUI thread: while the read hangs the
+// page answers events and keeps its rows; the rows come when it ends.
+TEST_F(SmartBettingPage, 方案列表在读取未完成时页面照常响应) {
+  auto held = std::make_shared<HeldSchemeRead>();
+  held->hold = true;
+  deps.list_schemes = held_read(held);
+  add_scheme(QStringLiteral("甲"));
+  SmartBettingModule& p = make();
+  p.tabs()->setCurrentIndex(1);
+  ASSERT_NE(p.strategy_tab().list(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return held->read == 1; }));
+  bool handled = false;
+  QMetaObject::invokeMethod(
+      &p, [&] { handled = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }));
+  EXPECT_EQ(table()->rowCount(), 0);
+  held->let_go();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 1; })) << table()->rowCount();
+  EXPECT_EQ(table()->item(0, SchemeListPanel::_NAME_COL)->text(), QStringLiteral("甲"));
+}
+
+// A refresh read before the user's save brings the rows of before; they must
+// not replace the saved name, nor the selection.
+TEST_F(SmartBettingPage, 编辑前开始的方案刷新不覆盖编辑) {
+  auto held = std::make_shared<HeldSchemeRead>();
+  deps.list_schemes = held_read(held);
+  const QString a = add_scheme(QStringLiteral("甲"));
+  add_scheme(QStringLiteral("乙"));
+  SmartBettingModule& p = make();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 2; })) << table()->rowCount();
+  held->hold = true;
+  p.update_data();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return held->read == 1; }));
+  // Meanwhile the list keeps its rows.
+  EXPECT_EQ(table()->rowCount(), 2);
+  BettingScheme scheme = *store().get_scheme(a);
+  scheme.scheme_name = QStringLiteral("改名");
+  strategy().on_save(scheme);
+  const auto shown = [&] {
+    QStringList names;
+    for (int row = 0; row < table()->rowCount(); ++row)
+      names << table()->item(row, SchemeListPanel::_NAME_COL)->text();
+    return names;
+  };
+  // At once, without waiting for any read.
+  EXPECT_TRUE(shown().contains(QStringLiteral("改名"))) << shown().join(',').toStdString();
+  EXPECT_EQ(strategy().list()->get_selected_scheme_id(), a);
+  held->let_go();
+  // The held read has ended and handed on what it would show.
+  ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }));
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shown().contains(QStringLiteral("改名"))) << shown().join(',').toStdString();
+  EXPECT_FALSE(shown().contains(QStringLiteral("甲"))) << shown().join(',').toStdString();
+  EXPECT_EQ(strategy().list()->get_selected_scheme_id(), a);
 }
 
 TEST_F(SmartBettingPage, 整轮停投值读取钳制并即时保存) {
@@ -244,7 +330,7 @@ TEST_F(SmartBettingPage, 主机钩子按表处理彩种与刷新) {
   add_scheme(QStringLiteral("甲"));
   platform->calls.clear();
   p.update_data();
-  EXPECT_EQ(table()->rowCount(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 1; })) << table()->rowCount();
   EXPECT_TRUE(platform->calls.isEmpty());
   EXPECT_EQ(p.current_lottery_code(), QStringLiteral("cqssc"));
 
@@ -269,7 +355,7 @@ TEST_F(SmartBettingPage, 主机钩子按表处理彩种与刷新) {
   // Another lottery is read from the platform at once.
   EXPECT_TRUE(platform->calls.contains(QStringLiteral("pulse:1:lottery_changed")));
   EXPECT_NE(p.current_lottery_name(), cq_name);
-  EXPECT_EQ(table()->rowCount(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 2; })) << table()->rowCount();
 
   // Only a name: kept, and the list refreshed.
   页面刷新上下文 named;
@@ -366,6 +452,7 @@ TEST_F(SmartBettingPage, 方案存储失败显示原因且列表不变) {
   const QString a = add_scheme(QStringLiteral("甲"));
   SmartBettingModule& p = make();
   QSignalSpy status(&p, &BaseModule::status_changed);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 1; })) << table()->rowCount();
   strategy().on_copy(QStringLiteral("不存在的方案"));
   ASSERT_FALSE(status.isEmpty());
   EXPECT_TRUE(status.last().at(0).toString().startsWith(QStringLiteral("复制方案失败：")))

@@ -567,7 +567,7 @@ TEST_F(SmartBettingRecordTablePage, 方案列表显示真实订单盈亏与状�
   QTableWidget* list =
       page->strategy_tab().list()->findChild<QTableWidget*>(QStringLiteral("schemeTable"));
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->rowCount(), 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->rowCount() == 3; })) << list->rowCount();
   BettingExecutionLedgerSummary summary;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     BettingExecutionLedgerSchemeSummary scheme;
