@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/后台任务.h"
 #include "数据模块/betting_engine.h"
 
 #include <QObject>
@@ -40,20 +41,15 @@ class SmartBettingEngineHost : public QObject {
   // Runs `call` on the engine's thread; nothing after disposal.
   void 在引擎线程执行(std::function<void(BettingEngine&)> call);
   // Runs `read` there and hands its result to `done` on `context`'s thread,
-  // unless the context is gone by then.
+  // unless the context is gone by then. The engine thread never posts to the
+  // context itself: the page can be deleted between any check made there and
+  // the post.
   template <typename Result>
   void 读取(QObject* context, std::function<Result(BettingEngine&)> read,
             std::function<void(Result)> done) {
-    QPointer<QObject> target(context);
+    const 后台任务::投递目标 target(context);
     在引擎线程执行([target, read = std::move(read), done = std::move(done)](BettingEngine& e) {
-      Result result = read(e);
-      if (target == nullptr) return;
-      QMetaObject::invokeMethod(
-          target,
-          [target, done, result = std::move(result)]() mutable {
-            if (target != nullptr) done(std::move(result));
-          },
-          Qt::QueuedConnection);
+      target([done, result = read(e)]() mutable { done(std::move(result)); });
     });
   }
   // Copies of the session's records, oldest first.
