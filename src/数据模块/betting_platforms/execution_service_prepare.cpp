@@ -49,10 +49,14 @@ void apply_prepare_context(BettingExecutionLedgerRecord& record,
 RealSubmitReasonKind preview_refusal_kind(const PlatformOrderPreviewSnapshot& preview) {
   bool closing = false;
   for (const PlatformPrecheckIssue& issue : preview.precheck.blocking_issues) {
-    if (issue.code == QLatin1String("issue_too_close")) {
-      closing = true;
-    } else if (issue.code != QLatin1String("issue_closed")) {
-      return RealSubmitReasonKind::GateRefused;
+    switch (issue.topic) {
+      case PrecheckIssueTopic::IssueClosing:
+        closing = true;
+        break;
+      case PrecheckIssueTopic::IssueClosed:
+        break;
+      case PrecheckIssueTopic::Other:
+        return RealSubmitReasonKind::GateRefused;
     }
   }
   if (preview.precheck.blocking_issues.empty()) return RealSubmitReasonKind::GateRefused;

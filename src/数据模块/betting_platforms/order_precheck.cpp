@@ -8,12 +8,14 @@ namespace order_precheck {
 
 struct Collector {
   PlatformPrecheckResult result;
-  void block(const char* code, const QString& message) {
-    result.blocking_issues.push_back({PrecheckSeverity::Block, QString::fromLatin1(code), message});
+  void block(const char* code, const QString& message,
+             PrecheckIssueTopic topic = PrecheckIssueTopic::Other) {
+    result.blocking_issues.push_back(
+        {PrecheckSeverity::Block, QString::fromLatin1(code), message, topic});
   }
   void warn(const char* code, const QString& message) {
     result.warning_issues.push_back(
-        {PrecheckSeverity::Warning, QString::fromLatin1(code), message});
+        {PrecheckSeverity::Warning, QString::fromLatin1(code), message, PrecheckIssueTopic::Other});
   }
 };
 
@@ -128,12 +130,15 @@ PlatformPrecheckResult precheck_order_draft(const PlatformOrderDraft& draft,
                                       .arg(draft.bet_no, issue->issue_no));
     }
     if (issue->sale_open.has_value() && !*issue->sale_open) {
-      out.block("issue_closed", "平台当前期号已封盘或不可投注。");
+      out.block("issue_closed", QStringLiteral("平台当前期号已封盘或不可投注。"),
+                PrecheckIssueTopic::IssueClosed);
     }
     if (issue->remain_seconds.has_value() &&
         *issue->remain_seconds <= std::max<qint64>(0, options.min_remaining_seconds)) {
-      out.block("issue_too_close", format_issue_safety_window_message(
-                                       *issue->remain_seconds, options.min_remaining_seconds));
+      out.block(
+          "issue_too_close",
+          format_issue_safety_window_message(*issue->remain_seconds, options.min_remaining_seconds),
+          PrecheckIssueTopic::IssueClosing);
     }
   }
   order_precheck::check_items(draft, options, out);

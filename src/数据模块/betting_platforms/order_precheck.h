@@ -18,10 +18,15 @@ enum class PrecheckSeverity { Block, Warning };
 QString precheck_severity_word(PrecheckSeverity severity);  // "block", "warning"
 std::optional<PrecheckSeverity> parse_precheck_severity(const QString& word);
 
+// What a blocking issue says about the issue on sale, for the callers that
+// decide on it; the code word is what the ledger keeps.
+enum class PrecheckIssueTopic { Other, IssueClosed, IssueClosing };
+
 struct PlatformPrecheckIssue {
   PrecheckSeverity severity = PrecheckSeverity::Block;
   QString code;
   QString message;
+  PrecheckIssueTopic topic = PrecheckIssueTopic::Other;
   bool operator==(const PlatformPrecheckIssue&) const = default;
 };
 
