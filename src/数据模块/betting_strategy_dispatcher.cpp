@@ -119,8 +119,7 @@ StrategyDispatchResult fixed_amount(const Inputs& in) {
           {},
           in.scheme.max_period,
           cost,
-          in.bonus * Decimal(multiple) - cost,
-          {}};
+          in.bonus * Decimal(multiple) - cost};
 }
 
 BettingStop stop_of(regular_betting::RegularStop stop) {
@@ -155,8 +154,7 @@ StrategyDispatchResult regular(const Inputs& in, const std::vector<std::int64_t>
                                 stop_of(plan.stop_code),
                                 static_cast<std::int64_t>(plan.rows.size()),
                                 in.base_cost,
-                                Decimal(0),
-                                {}};
+                                Decimal(0)};
   if (!plan.rows.empty()) {
     result.single_period_cost = plan.rows.front().current_stake;
     result.expected_profit = plan.rows.front().hit_profit;
@@ -181,8 +179,7 @@ StrategyDispatchResult advanced(const Inputs& in, const advanced_betting::Advanc
       graph.first_capital_stop_step > 0 ? BettingStop::MaxCapital : stop_of(path.stop_code),
       n,
       in.base_cost,
-      Decimal(0),
-      {}};
+      Decimal(0)};
   if (!path.rows.empty()) {
     result.single_period_cost = path.rows.front().current_stake;
     result.expected_profit = path.rows.front().hit_profit;
@@ -199,8 +196,7 @@ StrategyDispatchResult static_push(const Inputs& in, const std::vector<SavedPush
                                 {},
                                 0,
                                 cost,
-                                std::max(in.bonus * first - cost, Decimal(0)),
-                                {}};
+                                std::max(in.bonus * first - cost, Decimal(0))};
   for (const auto& row : rows)
     result.highest_multiplier = std::max(result.highest_multiplier, row.multiplier);
   Decimal total(0);
@@ -230,8 +226,7 @@ StrategyDispatchResult from_worst_path(const Inputs& in,
       {},
       0,
       execution.current_stake,
-      execution.payout - execution.current_stake,
-      {}};
+      execution.payout - execution.current_stake};
   if (worst.stop_code == BettingStop::Invalid || worst.stop_code == BettingStop::MaxCapital) {
     result.stop = worst.stop_code;
   }
@@ -287,7 +282,7 @@ StrategyDispatchResult fibonacci(const Inputs& in) {
                                                        core::FibonacciAction::前进);
   const json& steps = member(in.params, "miss_steps");
   const std::int64_t limit = positive_period_limit(in.scheme).value_or(maximum);
-  StrategyDispatchResult result{in.scheme.betting_method, Decimal(0), 0, {}, 0, {}, {}, {}};
+  StrategyDispatchResult result{in.scheme.betting_method, Decimal(0), 0, {}, 0, {}, {}};
   Decimal peak(0);
   Decimal profit(0);
   std::int64_t index = start;
@@ -333,8 +328,7 @@ StrategyDispatchResult target_hits(const Inputs& in) {
       in.cap && execution->current_stake > *in.cap ? BettingStop::MaxCapital : BettingStop::None,
       periods,
       execution->current_stake,
-      std::max(execution->payout - execution->current_stake, Decimal(0)),
-      {}};
+      std::max(execution->payout - execution->current_stake, Decimal(0))};
 }
 
 StrategyDispatchResult layered(const Inputs& in) {
@@ -351,8 +345,7 @@ StrategyDispatchResult layered(const Inputs& in) {
               : BettingStop::None,
           config.stage_periods,
           execution->current_stake,
-          std::max(execution->payout - execution->current_stake, Decimal(0)),
-          {}};
+          std::max(execution->payout - execution->current_stake, Decimal(0))};
 }
 
 StrategyDispatchResult push_wave(const Inputs& in) {
@@ -370,8 +363,7 @@ StrategyDispatchResult push_wave(const Inputs& in) {
           : BettingStop::None,
       config.wave_periods,
       plan->start_execution.current_stake,
-      std::max(plan->wave_profit, Decimal(0)),
-      {}};
+      std::max(plan->wave_profit, Decimal(0))};
   Decimal peak(0);
   for (const auto& execution : plan->executions) {
     result.highest_multiplier = std::max(result.highest_multiplier, execution.multiplier);
@@ -412,8 +404,7 @@ const std::vector<BettingMethod>& EDITOR_METHODS() {
 }
 
 StrategyDispatchResult StrategyDispatchResult::invalid(const QString& method) {
-  return {method, Decimal(0), 0,          BettingStop::Invalid,
-          0,      Decimal(0), Decimal(0), betting_stop_text(BettingStop::Invalid)};
+  return {method, Decimal(0), 0, BettingStop::Invalid, 0, Decimal(0), Decimal(0)};
 }
 
 BettingStrategyDispatcher::BettingStrategyDispatcher(std::optional<QString> strategy_root)
@@ -598,7 +589,6 @@ StrategyDispatchResult BettingStrategyDispatcher::dispatch(
     // a broken store) is an invalid configuration
     result = StrategyDispatchResult::invalid(scheme.betting_method);
   }
-  result.stop_code = betting_stop_text(result.stop);
   return result;
 }
 

@@ -57,9 +57,6 @@ struct StrategyDispatchResult {
   std::int64_t period_count = 0;
   Decimal single_period_cost;
   Decimal expected_profit;
-  // The word of `stop` ("invalid", "max_capital", "sequence_limit" or ""),
-  // filled by dispatch for the screens that show or still read it.
-  QString stop_code;
 
   static StrategyDispatchResult invalid(const QString& method);
 };

@@ -50,7 +50,7 @@ class DispatcherTest : public ::testing::Test {
 void expect_invalid(const StrategyDispatchResult& result, const QString& method) {
   EXPECT_EQ(result.method, method);
   EXPECT_EQ(result.stop, BettingStop::Invalid);
-  EXPECT_EQ(result.stop_code, QStringLiteral("invalid"));
+  EXPECT_EQ(result.stop, BettingStop::Invalid);
   EXPECT_EQ(result.peak_capital, Decimal(0));
   EXPECT_EQ(result.highest_multiplier, 0);
   EXPECT_EQ(result.period_count, 0);
@@ -255,7 +255,7 @@ TEST_F(DispatcherTest, 目标命中与旧名) {
   EXPECT_EQ(result.expected_profit, d("197.8"));
   scheme.max_capital_enabled = true;
   scheme.max_capital = d("0.1");
-  EXPECT_EQ(dispatcher.dispatch(scheme).stop_code, QStringLiteral("max_capital"));
+  EXPECT_EQ(dispatcher.dispatch(scheme).stop, BettingStop::MaxCapital);
 }
 
 // One star at 2元 with five bets: base cost 10, bonus 19.8.
@@ -319,7 +319,7 @@ TEST_F(DispatcherTest, 方案级方法的预览) {
   EXPECT_EQ(by_wave.expected_profit, Decimal(98));
   wave.max_capital_enabled = true;
   wave.max_capital = Decimal(15);
-  EXPECT_EQ(dispatcher.dispatch(wave).stop_code, QStringLiteral("max_capital"));
+  EXPECT_EQ(dispatcher.dispatch(wave).stop, BettingStop::MaxCapital);
 }
 
 TEST_F(DispatcherTest, 无效情形) {

@@ -1,5 +1,10 @@
 #include "数据模块/betting_platforms/platform_records.h"
 
+bool is_outside_platform(const QString& platform_id) {
+  const QString id = platform_id.trimmed();
+  return !id.isEmpty() && id != LOCAL_PLATFORM_ID;
+}
+
 namespace platform_dict {
 
 std::string text(const QString& value) { return value.toStdString(); }

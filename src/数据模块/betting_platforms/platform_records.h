@@ -17,6 +17,11 @@
 // an entered answer or a session header.
 using PlatformJson = nlohmann::ordered_json;
 
+// The local simulation's platform id: its bets never leave this machine.
+inline const QString LOCAL_PLATFORM_ID = QStringLiteral("mock");
+// True for an id that names an outside platform: neither empty nor the local one.
+bool is_outside_platform(const QString& platform_id);
+
 struct PlatformLine {
   QString line_id;
   QString display_name;

@@ -138,7 +138,7 @@ RealExecutionReadinessReport build_real_execution_readiness_report(
     return rr::item(key, title, ready && f && f->available, f ? f->summary() : missing, next);
   };
 
-  const bool platform_selected = !platform.isEmpty() && platform != QLatin1String("mock");
+  const bool platform_selected = is_outside_platform(platform);
   const bool lottery_selected = !lottery.isEmpty() && capability.capability_level.has_value();
   const bool mapped = !capability.platform_game_id.isEmpty();
   const RealExecutionAcceptanceRecord acceptance =

@@ -38,8 +38,9 @@ QComboBox* action_combo(const QString& code, QWidget* parent) {
 }
 
 bool moves_by_steps(const QComboBox* combo) {
-  const QString code = combo->currentData().toString();
-  return code == QStringLiteral("forward") || code == QStringLiteral("backward");
+  using fibonacci_betting::FibonacciMove;
+  const FibonacciMove move = fibonacci_betting::move_from_text(combo->currentData().toString());
+  return move == FibonacciMove::forward || move == FibonacciMove::backward;
 }
 
 QColor profit_colour(const Decimal& amount) {

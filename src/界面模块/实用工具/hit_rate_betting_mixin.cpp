@@ -61,9 +61,7 @@ HitRateBettingCalculator::HitRateBettingCalculator(UtilityBettingCommonMixin& co
 
 HitRateBettingCalculator::~HitRateBettingCalculator() = default;
 
-QString HitRateBettingCalculator::hit_rate_stop_code() const {
-  return betting_stop_text(m_replay.stop);
-}
+BettingStop HitRateBettingCalculator::hit_rate_stop_code() const { return m_replay.stop; }
 
 QWidget* HitRateBettingCalculator::_create_hit_rate_betting_tab(QWidget* parent) {
   return build_tab({QStringLiteral("命中率倍投计算器"), QStringLiteral("命中率倍投"), 430, 860},

@@ -24,7 +24,7 @@ class HitRateBettingCalculator : public StateBettingCalculator {
   void _calculate_hit_rate_betting();
 
   const hit_rate_replay::BetResults& hit_rate_state_sequence() const { return m_sequence; }
-  QString hit_rate_stop_code() const;
+  BettingStop hit_rate_stop_code() const;
   const hit_rate_replay::HitRateReplay& hit_rate_last_replay() const { return m_replay; }
   QLineEdit* hit_rate_single_bonus_output() const { return m_single_bonus_output; }
   QLineEdit* hit_rate_auto_target_output() const { return m_auto_target_output; }

@@ -50,9 +50,7 @@ LayeredBettingCalculator::LayeredBettingCalculator(UtilityBettingCommonMixin& co
 
 LayeredBettingCalculator::~LayeredBettingCalculator() = default;
 
-QString LayeredBettingCalculator::layered_stop_code() const {
-  return betting_stop_text(m_replay.stop);
-}
+BettingStop LayeredBettingCalculator::layered_stop_code() const { return m_replay.stop; }
 
 QWidget* LayeredBettingCalculator::_create_layered_betting_tab(QWidget* parent) {
   return build_tab({QStringLiteral("层进倍投计算器"), QStringLiteral("层进倍投"), 470, 940},

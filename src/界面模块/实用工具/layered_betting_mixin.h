@@ -25,7 +25,7 @@ class LayeredBettingCalculator : public StateBettingCalculator {
 
   const layered_replay::LayeredPlan& layered_plan() const { return m_plan; }
   const layered_replay::LayeredReplay& layered_last_replay() const { return m_replay; }
-  QString layered_stop_code() const;
+  BettingStop layered_stop_code() const;
   QSpinBox* layered_stage_periods_input() const { return m_stage_periods_input; }
   QSpinBox* layered_addition_input() const { return m_addition_input; }
   QLineEdit* layered_stage_probability_output() const { return m_stage_probability_output; }

@@ -45,8 +45,8 @@ MiddleRecoveryBettingCalculator::MiddleRecoveryBettingCalculator(UtilityBettingC
 
 MiddleRecoveryBettingCalculator::~MiddleRecoveryBettingCalculator() = default;
 
-QString MiddleRecoveryBettingCalculator::middle_recovery_stop_code() const {
-  return betting_stop_text(m_replay.stop);
+BettingStop MiddleRecoveryBettingCalculator::middle_recovery_stop_code() const {
+  return m_replay.stop;
 }
 
 QWidget* MiddleRecoveryBettingCalculator::_create_middle_recovery_betting_tab(QWidget* parent) {

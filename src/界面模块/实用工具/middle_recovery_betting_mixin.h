@@ -29,7 +29,7 @@ class MiddleRecoveryBettingCalculator : public StateBettingCalculator {
   const middle_recovery_replay::MiddleRecoveryReplay& middle_recovery_last_replay() const {
     return m_replay;
   }
-  QString middle_recovery_stop_code() const;
+  BettingStop middle_recovery_stop_code() const;
   QDoubleSpinBox* middle_recovery_ratio_input() const { return m_ratio_input; }
   QLineEdit* middle_recovery_auto_target_output() const { return m_auto_target_output; }
   QDoubleSpinBox* middle_recovery_custom_target_input() const { return m_custom_target_input; }

@@ -52,9 +52,7 @@ PushWaveBettingCalculator::PushWaveBettingCalculator(UtilityBettingCommonMixin& 
 
 PushWaveBettingCalculator::~PushWaveBettingCalculator() = default;
 
-QString PushWaveBettingCalculator::push_wave_stop_code() const {
-  return betting_stop_text(m_replay.stop);
-}
+BettingStop PushWaveBettingCalculator::push_wave_stop_code() const { return m_replay.stop; }
 
 QWidget* PushWaveBettingCalculator::_create_push_wave_betting_tab(QWidget* parent) {
   return build_tab({QStringLiteral("层进推波计算器"), QStringLiteral("层进推波"), 480, 930},

@@ -25,7 +25,7 @@ class PushWaveBettingCalculator : public StateBettingCalculator {
 
   const push_wave_replay::PushWavePlan& push_wave_plan() const { return m_plan; }
   const push_wave_replay::PushWaveReplay& push_wave_last_replay() const { return m_replay; }
-  QString push_wave_stop_code() const;
+  BettingStop push_wave_stop_code() const;
   QSpinBox* push_wave_periods_input() const { return m_periods_input; }
   QComboBox* push_wave_strategy_combo() const { return m_strategy_combo; }
   QLineEdit* push_wave_auto_target_output() const { return m_auto_target_output; }

@@ -224,7 +224,7 @@ MoneyPreview compute_money_preview(
     return out;
   }
   const QString head = QStringLiteral("单倍投入：%1").arg(yuan(cost));
-  if (result.stop_code == QStringLiteral("invalid")) {
+  if (result.stop == BettingStop::Invalid) {
     out.summary = head + kBlank + QStringLiteral("投注策略参数需检查");
     return out;
   }
@@ -269,7 +269,7 @@ MoneyPreview compute_money_preview(
                   QStringLiteral("最高倍数：%1").arg(times(result.highest_multiplier)) + kBlank +
                   QStringLiteral("最坏本金占用：%1").arg(yuan(result.peak_capital)) + kBlank +
                   QStringLiteral("推演：%1 期").arg(result.period_count);
-    if (result.stop_code == QStringLiteral("max_capital")) {
+    if (result.stop == BettingStop::MaxCapital) {
       out.summary += kBlank + QStringLiteral("已按最大本金截断");
     }
   }

@@ -47,6 +47,10 @@ struct SmartBettingPlatformSnapshot {
   // The fingerprint key file holds no key: the login's keyed form is unknown.
   bool fingerprint_key_unreadable = false;
   bool operator==(const SmartBettingPlatformSnapshot&) const = default;
+  // Logged in, with a known account, on an outside platform.
+  bool 已登录外部平台() const {
+    return logged_in && !account_fingerprint.isEmpty() && is_outside_platform(platform_id);
+  }
 };
 
 // What the page's platform-side concerns (issue clock, draw pulse,

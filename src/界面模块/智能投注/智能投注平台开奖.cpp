@@ -124,8 +124,7 @@ void SmartBettingPlatformDraws::接管(const QString& platform_id, const QString
                                      const QString& game_id) {
   const QString code = lottery_code.trimmed();
   const QString platform = platform_id.trimmed();
-  if (code.isEmpty() || platform.isEmpty() || platform == QLatin1String("mock") ||
-      game_id.trimmed().isEmpty()) {
+  if (code.isEmpty() || !is_outside_platform(platform) || game_id.trimmed().isEmpty()) {
     return;
   }
   try {

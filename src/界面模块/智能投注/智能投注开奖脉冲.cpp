@@ -54,8 +54,7 @@ SmartBettingDrawPulse::~SmartBettingDrawPulse() {
 bool SmartBettingDrawPulse::应运行() const {
   const SmartBettingPlatformSnapshot now = m_access.当前快照();
   const QString lottery = m_hooks.当前彩种 ? m_hooks.当前彩种().trimmed() : QString();
-  return now.logged_in && !now.account_fingerprint.isEmpty() && !now.platform_id.isEmpty() &&
-         now.platform_id != QLatin1String("mock") && !lottery.isEmpty();
+  return now.已登录外部平台() && !lottery.isEmpty();
 }
 
 void SmartBettingDrawPulse::同步定时器(bool immediate, const QString& reason) {

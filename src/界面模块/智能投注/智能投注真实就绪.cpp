@@ -16,10 +16,7 @@
 
 namespace 智能投注真实就绪_文件 {
 
-const QString kMock = QStringLiteral("mock");
 const QString kHuizhong = QStringLiteral("huizhong");
-
-bool 真实平台(const QString& platform_id) { return !platform_id.isEmpty() && platform_id != kMock; }
 
 // Compared without letter case, and only when both sides are known.
 bool 已变化(const QString& bound, const QString& current) {
@@ -72,8 +69,7 @@ const std::map<QString, PlatformPageFeatureStatus>& SmartBettingRealReadiness::�
   PlatformFeatureConditions conditions;
   conditions.platform_id = platform;
   conditions.lottery_code = lottery;
-  conditions.logged_in = now.logged_in && !now.account_fingerprint.isEmpty() &&
-                         智能投注真实就绪_文件::真实平台(now.platform_id);
+  conditions.logged_in = now.已登录外部平台();
   conditions.has_order_preview = has_order_preview;
   conditions.ledger_ready = !m_hooks.账本就绪 || m_hooks.账本就绪();
   conditions.order_query_ready = !m_hooks.查单就绪 || m_hooks.查单就绪();
@@ -99,8 +95,7 @@ std::optional<PlatformPageFeatureStatus> SmartBettingRealReadiness::功能(
 
 QString SmartBettingRealReadiness::可用性阻止原因(const QString& lottery_code) {
   const QString selected = m_hooks.选中平台 ? m_hooks.选中平台().trimmed() : QString();
-  if (!智能投注真实就绪_文件::真实平台(selected))
-    return QStringLiteral("当前没有可真实投注的平台。");
+  if (!is_outside_platform(selected)) return QStringLiteral("当前没有可真实投注的平台。");
   const QString lottery = 彩种(lottery_code);
   if (lottery.isEmpty()) return QStringLiteral("当前还没有选择彩种。");
   const auto& features = 同步功能状态(lottery, false, true);
@@ -147,8 +142,7 @@ RealExecutionReadinessReport SmartBettingRealReadiness::就绪报告(
                            : m_issue.匹配目录(m_issue.玩法缓存键(platform, line, game_id));
   RealExecutionReadinessState state;
   state.platform_name = 智能投注真实就绪_文件::平台名称(platform, adapter);
-  state.logged_in = now.logged_in && !now.account_fingerprint.isEmpty() &&
-                    now.platform_id == platform && 智能投注真实就绪_文件::真实平台(platform);
+  state.logged_in = now.已登录外部平台() && now.platform_id == platform;
   state.line_selected = !line.isEmpty();
   state.issue_snapshot_ready = issue.has_value() && issue->ready_for_preview();
   state.rule_catalog_ready = catalog.has_value() && catalog->ready_for_preview();
@@ -167,7 +161,8 @@ QString SmartBettingRealReadiness::启动阻止原因(
     const std::vector<qint64>& first_multiples) {
   using namespace 智能投注真实就绪_文件;
   const QString platform = 平台();
-  if (!真实平台(platform)) return QStringLiteral("请先选择并登录真实平台，才能开启真实投注。");
+  if (!is_outside_platform(platform))
+    return QStringLiteral("请先选择并登录真实平台，才能开启真实投注。");
   const SmartBettingPlatformSnapshot now = m_access.当前快照();
   if (!now.logged_in || now.account_fingerprint.isEmpty() || now.platform_id != platform) {
     return QStringLiteral("请先完成当前平台登录，再开启真实投注。");

@@ -58,10 +58,6 @@ std::pair<QString, QString> pricing_of(const SmartBettingPlatformAccess& access)
   return {key, label};
 }
 
-bool is_local(const QString& platform_id) {
-  return platform_id.trimmed().isEmpty() || platform_id.trimmed() == QLatin1String("mock");
-}
-
 QString scheme_ids_text(const std::vector<betting_engine_records::BetRecord>& records) {
   QStringList ids;
   for (const auto& record : records) ids << record.scheme_id;
@@ -186,8 +182,7 @@ void SmartBettingRealExecutor::请求真实启动(const QStringList& scheme_ids,
   if (access == nullptr)
     return refuse_start(QStringLiteral("平台会话尚未就绪，请先登录投注平台。"), done);
   const SmartBettingPlatformSnapshot snapshot = access->当前快照();
-  if (!snapshot.logged_in || sexec::is_local(snapshot.platform_id) ||
-      snapshot.account_fingerprint.isEmpty()) {
+  if (!snapshot.已登录外部平台()) {
     return refuse_start(QStringLiteral("请先登录投注平台，再开启真实投注。"), done);
   }
   if (!access->适配器()) return refuse_start(QStringLiteral("未找到投注平台适配器。"), done);
@@ -373,8 +368,8 @@ void SmartBettingRealExecutor::prepare(std::vector<BetRecord> records) {
     group.wallet_balance = debit_wallet_of(*access).amount;
     if (const auto summary = access->账户摘要()) group.account_mode = summary->account_mode_text;
   }
-  group.logged_in =
-      now.logged_in && now.platform_id == group.platform_id && !sexec::is_local(group.platform_id);
+  group.logged_in = now.logged_in && now.platform_id == group.platform_id &&
+                    is_outside_platform(group.platform_id);
   group.account_fingerprint = now.account_fingerprint;
   if (!m_confirmed) {
     group.run_block_reason = QStringLiteral("真实投注尚未经过用户确认，本单不会提交到真实平台。");
@@ -392,13 +387,13 @@ void SmartBettingRealExecutor::prepare(std::vector<BetRecord> records) {
           QStringLiteral("真实投注确认后的平台账号已变化，请重新开启真实投注后再提交。");
     }
   }
-  if (!group.adapter || sexec::is_local(group.platform_id)) {
+  if (!group.adapter || !is_outside_platform(group.platform_id)) {
     // No platform to send to: the bets are kept as local ones.
     in_background([ledger = m_ledger, records, platform = group.platform_id] {
       ledger->batch_update([&] {
         for (const BetRecord& record : records) {
           const auto write = ledger->record_local_bet(
-              record, sexec::is_local(platform) ? QStringLiteral("mock") : platform);
+              record, is_outside_platform(platform) ? platform : LOCAL_PLATFORM_ID);
           if (!write.success) {
             获取日志器(sexec::kLogger)->warn("智能投注本地投注记账失败：{}", write.message);
           }

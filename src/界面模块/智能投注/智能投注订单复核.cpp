@@ -52,9 +52,7 @@ bool SmartBettingOrderRefresh::logged_in(SmartBettingPlatformSnapshot* snapshot)
   if (platform == nullptr) return false;
   const SmartBettingPlatformSnapshot now = platform->当前快照();
   if (snapshot != nullptr) *snapshot = now;
-  const QString id = now.platform_id.trimmed();
-  return now.logged_in && !now.account_fingerprint.isEmpty() && !id.isEmpty() &&
-         id != QLatin1String("mock");
+  return now.已登录外部平台();
 }
 
 bool SmartBettingOrderRefresh::disposing() const { return m_hooks.释放中 && m_hooks.释放中(); }

@@ -145,7 +145,7 @@ std::vector<BettingExecutionLedgerRecord> open_records_for_refresh(
   using namespace 智能投注订单复核任务_文件;
   std::vector<BettingExecutionLedgerRecord> out;
   const QString platform = scope.platform_id.trimmed();
-  if (platform.isEmpty() || platform == QLatin1String("mock")) return out;
+  if (!is_outside_platform(platform)) return out;
   const int limit = std::max(1, scope.limit);
   // Newest first: a backlog of old orders never starves a fresh one.
   for (auto it = records.rbegin(); it != records.rend(); ++it) {

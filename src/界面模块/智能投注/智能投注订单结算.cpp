@@ -99,8 +99,7 @@ void SmartBettingSettlementConcern::follow_login() {
     login.account_fingerprint = snapshot.account_fingerprint;
     login.legacy_account_fingerprint = snapshot.legacy_account_fingerprint;
     login.fingerprint_key_unreadable = snapshot.fingerprint_key_unreadable;
-    login.logged_in = snapshot.logged_in && !snapshot.account_fingerprint.isEmpty() &&
-                      !login.platform_id.isEmpty() && login.platform_id != QLatin1String("mock");
+    login.logged_in = snapshot.已登录外部平台();
   }
   m_settlement->更新登录(login);
   // A new account or platform starts the session's statistics; a line switch does not.
@@ -266,7 +265,7 @@ void SmartBettingSettlementConcern::显示订单详情(SmartBettingRowContext co
   const std::optional<QDateTime> cutoff = settlement->会话截止();
   QString platform = settlement->登录().platform_id;
   if (platform.isEmpty()) platform = m_page.平台会话().选中平台().trimmed();
-  if (platform == QLatin1String("mock")) platform.clear();
+  if (!is_outside_platform(platform)) platform.clear();
   std::weak_ptr<bool> alive = m_alive;
   后台任务::运行(
       m_page.页面(),

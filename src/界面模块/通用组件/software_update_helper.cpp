@@ -33,10 +33,12 @@ QString 标签样式(int px, const QString& color, int weight = 400) {
       .arg(weight);
 }
 
-QString 按钮样式(const QString& kind) {
+enum class 按钮类型 { 次要, 主要, 危险 };
+
+QString 按钮样式(按钮类型 kind) {
   const QString base =
       QStringLiteral("QPushButton { font-size: 13px; min-height: 34px; border-radius: 6px; ");
-  if (kind == QStringLiteral("primary")) {
+  if (kind == 按钮类型::主要) {
     return base + QStringLiteral(
                       "background: %1; border: 1px solid %1; color: #06131f; font-weight: 700;"
                       " padding: 0px 18px; }"
@@ -44,7 +46,7 @@ QString 按钮样式(const QString& kind) {
                       "QPushButton:pressed { background: %2; color: %3; }")
                       .arg(主题::成功色, 主题::成功色深, 主题::文本色);
   }
-  if (kind == QStringLiteral("danger")) {
+  if (kind == 按钮类型::危险) {
     return base + QStringLiteral(
                       "background: %1; border: 1px solid %2; color: %2; font-weight: 700;"
                       " padding: 0px 18px; }"
@@ -69,7 +71,7 @@ struct 芯片 {
 struct 按钮 {
   QString text;
   int width;
-  QString kind;
+  按钮类型 kind;
   bool accepts;
 };
 
@@ -182,13 +184,13 @@ class 升级对话框构造 {
   QSize m_size;
 };
 
-QString 步骤样式(const QString& state) {
+QString 步骤样式(更新步骤状态 state) {
   QString text = 主题::次要文本色;
   QString border = 主题::边框色;
-  if (state == QStringLiteral("active")) {
+  if (state == 更新步骤状态::进行中) {
     text = 主题::主色浅;
     border = 主题::主色;
-  } else if (state == QStringLiteral("done")) {
+  } else if (state == 更新步骤状态::完成) {
     text = 主题::成功色;
     border = 主题::成功色;
   }
@@ -313,9 +315,9 @@ QDialog* create_force_update_dialog(QWidget* parent, const 软件更新检查结
   build.提示(direct ? QStringLiteral(
                           "点击“立即升级”后，软件会下载官方安装包、完成安全校验，并自动完成升级。")
                     : QStringLiteral("点击“打开官网”后，请下载安装最新版再重新打开软件。"));
-  build.按钮行({{QStringLiteral("退出软件"), 112, QStringLiteral("danger"), false},
+  build.按钮行({{QStringLiteral("退出软件"), 112, 按钮类型::危险, false},
                 {direct ? QStringLiteral("立即升级") : QStringLiteral("打开官网"), 128,
-                 QStringLiteral("primary"), true}});
+                 按钮类型::主要, true}});
   build.完成();
   return dialog;
 }
@@ -342,7 +344,7 @@ UpdateDownloadDialog::UpdateDownloadDialog(QWidget* parent,
   for (int i = 0; i < 3; ++i) {
     m_step_labels[i] = new QLabel(names[i], this);
     steps->addWidget(m_step_labels[i]);
-    设置步骤状态(i, i == 0 ? QStringLiteral("active") : QStringLiteral("pending"));
+    设置步骤状态(i, i == 0 ? 更新步骤状态::进行中 : 更新步骤状态::等待);
   }
   steps->addStretch();
   build.添加(steps);
@@ -366,7 +368,7 @@ UpdateDownloadDialog::UpdateDownloadDialog(QWidget* parent,
   build.完成();
 }
 
-void UpdateDownloadDialog::设置步骤状态(int index, const QString& state) {
+void UpdateDownloadDialog::设置步骤状态(int index, 更新步骤状态 state) {
   m_step_states[index] = state;
   m_step_labels[index]->setStyleSheet(步骤样式(state));
 }
@@ -387,8 +389,8 @@ void UpdateDownloadDialog::显示下载进度(qint64 downloaded, qint64 total) {
     m_detail_label->setText(
         QStringLiteral("下载完成后将自动核对安装包指纹，避免损坏文件继续安装。"));
     if (percent >= 100) {
-      设置步骤状态(0, QStringLiteral("done"));
-      设置步骤状态(1, QStringLiteral("active"));
+      设置步骤状态(0, 更新步骤状态::完成);
+      设置步骤状态(1, 更新步骤状态::进行中);
       m_status_label->setText(QStringLiteral("下载完成，正在校验安装包..."));
     }
     return;
@@ -399,9 +401,9 @@ void UpdateDownloadDialog::显示下载进度(qint64 downloaded, qint64 total) {
 }
 
 void UpdateDownloadDialog::标记安装包已校验() {
-  设置步骤状态(0, QStringLiteral("done"));
-  设置步骤状态(1, QStringLiteral("done"));
-  设置步骤状态(2, QStringLiteral("active"));
+  设置步骤状态(0, 更新步骤状态::完成);
+  设置步骤状态(1, 更新步骤状态::完成);
+  设置步骤状态(2, 更新步骤状态::进行中);
   m_status_label->setText(QStringLiteral("校验通过，正在准备启动安装程序..."));
   m_detail_label->setText(
       QStringLiteral("安装程序启动后，当前软件会自动退出；升级完成后会重新打开新版软件。"));
@@ -431,8 +433,8 @@ QDialog* create_install_update_dialog(QWidget* parent, const 软件更新检查�
                 {QStringLiteral("保存位置"), QFileInfo(installer_path).fileName(), 主题::主色浅}});
   build.提示(QStringLiteral(
       "点击“立即安装”会启动安装程序，当前软件将退出；升级完成后会重新打开新版软件。"));
-  build.按钮行({{QStringLiteral("稍后安装"), 112, QStringLiteral("secondary"), false},
-                {QStringLiteral("立即安装"), 128, QStringLiteral("primary"), true}});
+  build.按钮行({{QStringLiteral("稍后安装"), 112, 按钮类型::次要, false},
+                {QStringLiteral("立即安装"), 128, 按钮类型::主要, true}});
   build.完成();
   return dialog;
 }

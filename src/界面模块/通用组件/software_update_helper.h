@@ -47,6 +47,8 @@ class SoftwareUpdateDownloadThread : public QObject {
   bool m_running = false;
 };
 
+enum class 更新步骤状态 { 等待, 进行中, 完成 };
+
 // The progress dialog, with its step labels, status line and bar.
 class UpdateDownloadDialog : public QDialog {
   Q_OBJECT
@@ -57,10 +59,10 @@ class UpdateDownloadDialog : public QDialog {
   QLabel* status_label() const { return m_status_label; }
   QLabel* detail_label() const { return m_detail_label; }
   QProgressBar* progress_bar() const { return m_progress_bar; }
-  // "active", "done" or "pending" for step 0..2.
-  const QString& 步骤状态(int index) const { return m_step_states[index]; }
+  // Step 0..2.
+  更新步骤状态 步骤状态(int index) const { return m_step_states[index]; }
 
-  void 设置步骤状态(int index, const QString& state);
+  void 设置步骤状态(int index, 更新步骤状态 state);
   // Bytes so far of `total` (0: size unknown, the bar turns busy).
   void 显示下载进度(qint64 downloaded, qint64 total);
   void 标记安装包已校验();
@@ -70,7 +72,7 @@ class UpdateDownloadDialog : public QDialog {
   QLabel* m_detail_label = nullptr;
   QProgressBar* m_progress_bar = nullptr;
   QLabel* m_step_labels[3] = {nullptr, nullptr, nullptr};
-  QString m_step_states[3];
+  更新步骤状态 m_step_states[3] = {更新步骤状态::等待, 更新步骤状态::等待, 更新步骤状态::等待};
 };
 
 // Versions as chips show them: "V" + version, "未知" when empty.

@@ -124,3 +124,16 @@ TEST(PlatformRecordsTest, LookupsTrimTheirIds) {
 }
 
 }  // namespace
+
+TEST(PlatformRecordsTest, OnlyANamedPlatformOtherThanTheLocalOneIsOutside) {
+  const std::vector<std::pair<QString, bool>> cases = {
+      {QString(), false},
+      {QStringLiteral("  "), false},
+      {QStringLiteral("mock"), false},
+      {QStringLiteral(" mock "), false},
+      {QStringLiteral("huizhong"), true},
+      {QStringLiteral("Mock"), true},
+  };
+  for (const auto& [id, outside] : cases)
+    EXPECT_EQ(is_outside_platform(id), outside) << id.toStdString();
+}

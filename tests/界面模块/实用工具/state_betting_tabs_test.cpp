@@ -105,7 +105,7 @@ TEST_F(StateTabs, 命中率默认与资金评估) {
 
   tab->record_buttons().miss->click();
   tab->record_buttons().hit->click();
-  EXPECT_EQ(tab->hit_rate_stop_code(), QStringLiteral("success"));
+  EXPECT_EQ(tab->hit_rate_stop_code(), BettingStop::Success);
   EXPECT_FALSE(tab->record_buttons().hit->isEnabled());
   EXPECT_FALSE(tab->parameters().bet_count_input->isEnabled());
   EXPECT_EQ(tab->parameters().bet_count_input->toolTip(),
@@ -157,7 +157,7 @@ TEST_F(StateTabs, 不可达勾选跟随最大期数) {
 TEST_F(StateTabs, 奖金不足时无效并禁用中挂) {
   auto* hit_rate = page->state_betting().hit_rate();
   hit_rate->parameters().bonus_input->setValue(10);
-  EXPECT_EQ(hit_rate->hit_rate_stop_code(), QStringLiteral("invalid"));
+  EXPECT_EQ(hit_rate->hit_rate_stop_code(), BettingStop::Invalid);
   EXPECT_EQ(hit_rate->result_panel().status_label()->text(),
             QStringLiteral("单倍奖金必须大于本期投注成本，否则命中后仍无法覆盖本期成本。"));
   EXPECT_EQ(hit_rate->funding().label->text(),
@@ -199,7 +199,7 @@ TEST_F(StateTabs, 本金低于首期投入立即停止) {
   auto* hit_rate = page->state_betting().hit_rate();
   hit_rate->stop_lines().max_capital->setChecked(true);
   hit_rate->stop_lines().max_capital_input->setValue(5);
-  EXPECT_EQ(hit_rate->hit_rate_stop_code(), QStringLiteral("max_capital"));
+  EXPECT_EQ(hit_rate->hit_rate_stop_code(), BettingStop::MaxCapital);
   EXPECT_EQ(next_texts(hit_rate->next_execution()), QStringLiteral("-|-|-"));
   hit_rate->_mark_hit_rate_betting_state(QStringLiteral("挂"));
   ASSERT_EQ(script->messages.size(), 1U);
@@ -211,15 +211,15 @@ TEST_F(StateTabs, 本金低于首期投入立即停止) {
   auto* middle = page->state_betting().middle_recovery();
   middle->stop_lines().max_capital->setChecked(true);
   middle->stop_lines().max_capital_input->setValue(5);
-  EXPECT_EQ(middle->middle_recovery_stop_code(), QStringLiteral("max_capital"));
+  EXPECT_EQ(middle->middle_recovery_stop_code(), BettingStop::MaxCapital);
   auto* layered = page->state_betting().layered();
   layered->stop_lines().max_capital->setChecked(true);
   layered->stop_lines().max_capital_input->setValue(5);
-  EXPECT_EQ(layered->layered_stop_code(), QStringLiteral("max_capital"));
+  EXPECT_EQ(layered->layered_stop_code(), BettingStop::MaxCapital);
   auto* push_wave = page->state_betting().push_wave();
   push_wave->stop_lines().max_capital->setChecked(true);
   push_wave->stop_lines().max_capital_input->setValue(5);
-  EXPECT_EQ(push_wave->push_wave_stop_code(), QStringLiteral("max_capital"));
+  EXPECT_EQ(push_wave->push_wave_stop_code(), BettingStop::MaxCapital);
   EXPECT_EQ(push_wave->funding().label->property("state").toString(), QStringLiteral("danger"));
 }
 

@@ -107,15 +107,15 @@ TEST(SoftwareUpdateDialogs, ProgressWithAndWithoutTotalThenVerified) {
   EXPECT_EQ(dialog->status_label()->text(), QStringLiteral("已下载 5.0 MB / 20.0 MB"));
   update_download_progress(dialog.get(), 20 * 1024 * 1024, 20 * 1024 * 1024);
   EXPECT_EQ(dialog->status_label()->text(), QStringLiteral("下载完成，正在校验安装包..."));
-  EXPECT_EQ(dialog->步骤状态(0), QStringLiteral("done"));
-  EXPECT_EQ(dialog->步骤状态(1), QStringLiteral("active"));
+  EXPECT_EQ(dialog->步骤状态(0), 更新步骤状态::完成);
+  EXPECT_EQ(dialog->步骤状态(1), 更新步骤状态::进行中);
   update_download_progress(dialog.get(), 3 * 1024 * 1024 / 2, 0);
   EXPECT_EQ(dialog->progress_bar()->maximum(), 0);  // busy
   EXPECT_EQ(dialog->status_label()->text(), QStringLiteral("已下载 1.5 MB"));
   EXPECT_EQ(dialog->detail_label()->text(),
             QStringLiteral("服务器暂未返回总大小，正在持续接收安装包数据。"));
   mark_update_package_verified(dialog.get());
-  EXPECT_EQ(dialog->步骤状态(2), QStringLiteral("active"));
+  EXPECT_EQ(dialog->步骤状态(2), 更新步骤状态::进行中);
   EXPECT_EQ(dialog->progress_bar()->value(), 100);
   EXPECT_EQ(dialog->status_label()->text(), QStringLiteral("校验通过，正在准备启动安装程序..."));
   std::unique_ptr<UpdateDownloadDialog> plain(create_update_download_dialog());
