@@ -63,6 +63,20 @@ void BM_解析最近一万期gzip应答(benchmark::State& state) {
 }
 BENCHMARK(BM_解析最近一万期gzip应答)->Unit(benchmark::kMillisecond);
 
+// The same with the records copied out of the answer, as a download sharing
+// the answer with a status read did before it took them: the copy it saves.
+void BM_解析并复制最近一万期gzip应答(benchmark::State& state) {
+  const QByteArray body = recent_answer_gzip(10000);
+  for (auto _ : state) {
+    const QByteArray plain = HTTP客户端::解压gzip(body, 128LL * 1024 * 1024);
+    const auto answer = 中央数据HTTP来源::解析记录应答(plain, QStringLiteral("hash_ffc"));
+    auto records = answer.取记录(QStringLiteral("hash_ffc"));
+    benchmark::DoNotOptimize(records);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_解析并复制最近一万期gzip应答)->Unit(benchmark::kMillisecond);
+
 // The full DOM parse the client used before, kept for comparison.
 void BM_整树解析最近一万期gzip应答(benchmark::State& state) {
   const QByteArray body = recent_answer_gzip(10000);

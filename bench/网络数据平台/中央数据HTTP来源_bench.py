@@ -1,6 +1,7 @@
 """Baseline: inflate, parse and convert a gzip /records/recent answer of 10000 draws."""
 import gzip
 import json
+import statistics
 import time
 
 
@@ -43,7 +44,10 @@ def convert(body, lottery):
 if __name__ == "__main__":
     body = answer(10000)
     rounds = 20
-    start = time.perf_counter()
+    times = []
     for _ in range(rounds):
+        start = time.perf_counter()
         convert(body, "hash_ffc")
-    print(f"python: {(time.perf_counter() - start) / rounds * 1000:.2f} ms per 10000-record answer")
+        times.append(time.perf_counter() - start)
+    print(f"python: {statistics.median(times) * 1000:.2f} ms per 10000-record answer "
+          f"(median of {rounds})")

@@ -1,9 +1,13 @@
 #include "common/敏感信息脱敏.h"
 
+#include "common/utf8.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -293,8 +297,16 @@ const char* 遮盖值(const nlohmann::ordered_json& value) {
 }
 
 bool 全是ASCII(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // Eight bytes a word, their high bits gathered, then the rest.
+  std::uint64_t high = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    high |= word;
+  }
+  for (; at < text.size(); ++at) high |= static_cast<unsigned char>(text[at]);
+  return (high & 0x8080808080808080ULL) == 0;
 }
 
 // One payload walk. A platform answer repeats the same few keys thousands of
@@ -306,50 +318,72 @@ class 载荷脱敏器 {
     for (const QString& secret : secrets) utf8_secrets_.push_back(secret.toStdString());
   }
 
-  nlohmann::ordered_json 脱敏(const nlohmann::ordered_json& in) {
+  // In place: only values change, so the memo's views of the keys stay valid.
+  void 脱敏(nlohmann::ordered_json& value) {
     using json = nlohmann::ordered_json;
-    if (in.is_object()) {
-      json out = json::object();
-      // Appended straight to the field list: the input's keys are unique
-      // already, so the map's search for a duplicate would only cost.
-      auto& fields = out.get_ref<json::object_t&>();
-      fields.reserve(in.size());
-      for (const auto& [key, value] : in.get_ref<const json::object_t&>()) {
-        if (敏感键(key)) {
-          fields.json::object_t::Container::emplace_back(key, 遮盖值(value));
-        } else if (key == "raw_text" && value.is_string()) {
-          fields.json::object_t::Container::emplace_back(
-              key, 脱敏文本(QString::fromStdString(value.get_ref<const std::string&>()), secrets_)
-                       .toStdString());
-        } else {
-          fields.json::object_t::Container::emplace_back(key, 脱敏(value));
+    if (value.is_object()) {
+      std::size_t position = 0;
+      for (auto& [key, field] : value.get_ref<json::object_t&>()) {
+        if (敏感键(key, position++)) {
+          遮盖(field);
+        } else if (field.is_string()) {
+          if (std::string_view(key) == "raw_text") {
+            std::string& text = field.get_ref<std::string&>();
+            text = 脱敏文本(QString::fromStdString(text), secrets_).toStdString();
+          } else {
+            遮活秘密(field);
+          }
+        } else if (field.is_structured()) {
+          脱敏(field);
         }
       }
-      return out;
+    } else if (value.is_array()) {
+      for (json& item : value.get_ref<json::array_t&>()) {
+        if (item.is_structured()) {
+          脱敏(item);
+        } else {
+          遮活秘密(item);
+        }
+      }
+    } else {
+      遮活秘密(value);
     }
-    if (in.is_array()) {
-      json out = json::array();
-      auto& items = out.get_ref<json::array_t&>();
-      items.reserve(in.size());
-      for (const json& item : in.get_ref<const json::array_t&>()) items.push_back(脱敏(item));
-      return out;
-    }
-    if (in.is_string() && 是活秘密(in.get_ref<const std::string&>())) return 载荷脱敏占位;
-    return in;
   }
 
  private:
-  // A small direct-mapped memo of decided keys; a clash only decides again.
-  bool 敏感键(const std::string& key) {
+  // 遮盖值 written over the value; a text is overwritten where it lies.
+  static void 遮盖(nlohmann::ordered_json& value) {
+    if (value.is_string()) {
+      if (std::string& text = value.get_ref<std::string&>(); !text.empty()) text = 载荷脱敏占位;
+    } else {
+      value = 遮盖值(value);
+    }
+  }
+
+  void 遮活秘密(nlohmann::ordered_json& value) const {
+    if (value.is_string() && 是活秘密(value.get_ref<const std::string&>())) {
+      value.get_ref<std::string&>() = 载荷脱敏占位;
+    }
+  }
+
+  // Rows of a list repeat one key order, so a key is first compared with the
+  // one its position held before; then a small direct-mapped memo of decided
+  // keys, where a clash only decides again.
+  bool 敏感键(const std::string& key, std::size_t position) {
+    键决定* at_position = position < by_position_.size() ? &by_position_[position] : nullptr;
+    if (at_position != nullptr && at_position->used && utf8::same_text(at_position->key, key)) {
+      return at_position->sensitive;
+    }
     std::size_t hash = key.size();
     for (std::size_t i = 0; i < std::min<std::size_t>(key.size(), 8); ++i) {
       hash = hash * 31 + static_cast<unsigned char>(key[i]);
     }
     if (!key.empty()) hash = hash * 31 + static_cast<unsigned char>(key.back());
     键决定& slot = keys_[hash % keys_.size()];
-    if (!slot.used || slot.key != key) {
+    if (!slot.used || !utf8::same_text(slot.key, key)) {
       slot = {key, is_sensitive_key(键文本(key)), true};
     }
+    if (at_position != nullptr) *at_position = slot;
     return slot.sensitive;
   }
 
@@ -369,11 +403,12 @@ class 载荷脱敏器 {
   const QStringList& secrets_;
   std::vector<std::string> utf8_secrets_;
   struct 键决定 {
-    std::string_view key;  // a view into the input, which outlives the walk
+    std::string_view key;  // a view into the payload, whose keys the walk leaves alone
     bool sensitive = false;
     bool used = false;
   };
   std::array<键决定, 256> keys_{};
+  std::array<键决定, 16> by_position_{};
 };
 
 }  // namespace 敏感信息脱敏
@@ -397,11 +432,17 @@ QString redact_value(const nlohmann::ordered_json& value) {
 
 nlohmann::ordered_json redact_payload(const nlohmann::ordered_json& value,
                                       const QStringList& live_secrets) {
+  return redact_payload(nlohmann::ordered_json(value), live_secrets);
+}
+
+nlohmann::ordered_json redact_payload(nlohmann::ordered_json&& value,
+                                      const QStringList& live_secrets) {
   QStringList secrets;
   for (const QString& secret : live_secrets) {
     if (const QString trimmed = secret.trimmed(); trimmed.size() >= 3) {
       secrets << trimmed;
     }
   }
-  return 敏感信息脱敏::载荷脱敏器(secrets).脱敏(value);
+  敏感信息脱敏::载荷脱敏器(secrets).脱敏(value);
+  return std::move(value);
 }

@@ -32,3 +32,6 @@ bool is_sensitive_key(const QString& key);
 QString redact_value(const nlohmann::ordered_json& value);
 nlohmann::ordered_json redact_payload(const nlohmann::ordered_json& value,
                                       const QStringList& live_secrets = {});
+// The same on a payload the caller gives up: redacted in place, no copy made.
+nlohmann::ordered_json redact_payload(nlohmann::ordered_json&& value,
+                                      const QStringList& live_secrets = {});

@@ -438,16 +438,18 @@ double 中央数据HTTP来源::latest_record_timeout() const {
                   std::min(clamp_positive(m_config.请求超时秒), 5.0));
 }
 
-const 中央数据HTTP来源::记录应答& 中央数据HTTP来源::recent(const QString& lottery, qint64 count,
-                                                           const QString& collect, double timeout) {
+中央数据HTTP来源::最近应答& 中央数据HTTP来源::recent(const QString& lottery, qint64 count,
+                                                     const QString& collect, double timeout,
+                                                     bool for_records) {
   const QString code = lottery.trimmed();
   const qint64 limit = std::max<qint64>(1, count);
   const QString flag = collect == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("0");
   const auto key = std::make_tuple(code, limit, flag);
   // Two reads of one detection share one exchange; the next chase always asks.
   if (auto it = m_recent_cache.find(key); it != m_recent_cache.end()) {
-    if (it->second.first.msecsTo(时钟::现在UTC()) <= 400) {
-      return it->second.second;
+    if (it->second.时间.msecsTo(时钟::现在UTC()) <= 400 &&
+        !(for_records && it->second.记录已取走)) {
+      return it->second;
     }
   }
   记录应答 answer = request_records(QStringLiteral("/records/recent"),
@@ -456,8 +458,8 @@ const 中央数据HTTP来源::记录应答& 中央数据HTTP来源::recent(const
                                      {QStringLiteral("collect"), flag}},
                                     timeout, code);
   auto& entry = m_recent_cache[key];
-  entry = {时钟::现在UTC(), std::move(answer)};
-  return entry.second;
+  entry = {时钟::现在UTC(), std::move(answer), false};
+  return entry;
 }
 
 std::vector<来源开奖条目> 中央数据HTTP来源::下载开奖记录(const 开奖数据下载请求& request) {
@@ -476,9 +478,11 @@ std::vector<标准开奖记录> 中央数据HTTP来源::下载标准开奖记录
   if (mode == 开奖下载模式::最近期数) {
     const QString collect =
         m_config.最近期数下载是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0");
-    const 记录应答& answer = recent(req.彩种代码, req.期数, collect, recent_timeout(req.期数));
-    absorb(answer.数据, true);
-    return answer.取记录(req.彩种代码.trimmed());
+    最近应答& entry = recent(req.彩种代码, req.期数, collect, recent_timeout(req.期数), true);
+    absorb(entry.应答.数据, true);
+    if (!entry.应答.记录) return entry.应答.取记录(req.彩种代码.trimmed());
+    entry.记录已取走 = true;
+    return std::move(*entry.应答.记录);
   }
   if (mode == 开奖下载模式::期号范围) {
     return download_range(req);
@@ -549,7 +553,7 @@ std::vector<标准开奖记录> 中央数据HTTP来源::download_range(const 开
 QString 中央数据HTTP来源::latest_record_issue(const QString& lottery) {
   const QString collect =
       m_config.状态检测是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0");
-  const 记录应答& answer = recent(lottery, 1, collect, latest_record_timeout());
+  const 记录应答& answer = recent(lottery, 1, collect, latest_record_timeout(), false).应答;
   absorb(answer.数据, false);
   take_record_diagnostics(answer.数据, answer.记录数, lottery);
   return payload_latest_issue(answer.数据);

@@ -109,8 +109,16 @@ class 中央数据HTTP来源 : public 中央开奖数据来源 {
   nlohmann::ordered_json request(const QString& path, const 查询参数列表& query, double timeout);
   记录应答 request_records(const QString& path, const 查询参数列表& query, double timeout,
                            const QString& lottery);
-  const 记录应答& recent(const QString& lottery, qint64 count, const QString& collect,
-                         double timeout);
+  // A recent answer, shared for 0.4 s. A download takes its records out of
+  // the shared answer instead of copying them; a later download then asks
+  // again, while a status read still shares the rest.
+  struct 最近应答 {
+    QDateTime 时间;
+    记录应答 应答;
+    bool 记录已取走 = false;
+  };
+  最近应答& recent(const QString& lottery, qint64 count, const QString& collect, double timeout,
+                   bool for_records);
   void absorb(const nlohmann::ordered_json& payload, bool update_download_cursor);
   void take_record_diagnostics(const nlohmann::ordered_json& payload, qint64 count,
                                const QString& lottery);
@@ -132,7 +140,7 @@ class 中央数据HTTP来源 : public 中央开奖数据来源 {
   nlohmann::ordered_json m_quality = nlohmann::ordered_json::object();
   nlohmann::ordered_json m_schedule = nlohmann::ordered_json::object();
   nlohmann::ordered_json m_record_diagnostics = nlohmann::ordered_json::object();
-  std::map<std::tuple<QString, qint64, QString>, std::pair<QDateTime, 记录应答>> m_recent_cache;
+  std::map<std::tuple<QString, qint64, QString>, 最近应答> m_recent_cache;
 };
 
 bool 是否已配置中央HTTP来源();

@@ -1,6 +1,7 @@
 #include "网络数据平台/中央记录应答解析.h"
 
 #include "common/json_file.h"
+#include "common/utf8.h"
 #include "网络数据平台/记录文本块.h"
 
 #include <simdjson.h>
@@ -138,24 +139,7 @@ constexpr std::array<std::string_view, 10> kFields = {
     "source_issue", "greenwich_issue", "block_number", "raw_hash",  "data_status"};
 enum 字段 : std::size_t { 彩种, 期号, 号码, 时间, 来源, 来源期号, 格林期号, 区块, 哈希, 状态 };
 
-// Texts compared by two overlapping words when short (record keys and
-// lottery codes are), without a call.
-template <typename Word>
-bool same_words(const char* a, const char* b, std::size_t size) {
-  Word x[2], y[2];
-  std::memcpy(&x[0], a, sizeof(Word));
-  std::memcpy(&x[1], a + size - sizeof(Word), sizeof(Word));
-  std::memcpy(&y[0], b, sizeof(Word));
-  std::memcpy(&y[1], b + size - sizeof(Word), sizeof(Word));
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-}
-[[gnu::always_inline]] inline bool same_text(std::string_view a, std::string_view b) {
-  const std::size_t size = a.size();
-  if (size != b.size()) return false;
-  if (size >= 8 && size <= 16) return same_words<std::uint64_t>(a.data(), b.data(), size);
-  if (size >= 4 && size < 8) return same_words<std::uint32_t>(a.data(), b.data(), size);
-  return a == b;
-}
+using utf8::same_text;  // record keys and lottery codes are short
 
 // The field each member position held in the record before: record lists
 // repeat one key order, so a member's key is first compared with that one.

@@ -175,6 +175,16 @@ TEST(PayloadRedactionTest, RedactValueKeepsAbsenceApart) {
   }
 }
 
+// A payload redacted both ways: kept by the caller (a new tree) and given
+// up (in place); the two must agree.
+ordered_json redacted(const ordered_json& input, const QStringList& secrets = {}) {
+  const ordered_json kept = redact_payload(input, secrets);
+  ordered_json owned = input;
+  const ordered_json given_up = redact_payload(std::move(owned), secrets);
+  EXPECT_EQ(given_up.dump(), kept.dump()) << input.dump();
+  return kept;
+}
+
 TEST(PayloadRedactionTest, KeepsShapeAndOrderAndReplacesNamedValues) {
   const ordered_json input = ordered_json::parse(R"({
     "code": 0,
@@ -183,8 +193,8 @@ TEST(PayloadRedactionTest, KeepsShapeAndOrderAndReplacesNamedValues) {
              "profile": {"token": {"nested": "x"}, "name": "n"}},
     "12": "twelve"})");
   const ordered_json copy = input;
-  const ordered_json out = redact_payload(input);
-  EXPECT_EQ(input, copy);  // never changes its input
+  const ordered_json out = redacted(input);
+  EXPECT_EQ(input, copy);  // the kept one never changes
   EXPECT_EQ(
       out.dump(),
       R"({"code":0,"data":{"uid":"<已脱敏>","list":[{"money":"<已脱敏>","issue":"20240101"},)"
@@ -193,11 +203,11 @@ TEST(PayloadRedactionTest, KeepsShapeAndOrderAndReplacesNamedValues) {
 }
 
 TEST(PayloadRedactionTest, TextsStayUnlessTheyEchoALiveSecret) {
-  EXPECT_EQ(redact_payload("eyJhbGciOiJIUzI1NiJ9.bare"), "eyJhbGciOiJIUzI1NiJ9.bare");
+  EXPECT_EQ(redacted("eyJhbGciOiJIUzI1NiJ9.bare"), "eyJhbGciOiJIUzI1NiJ9.bare");
   const ordered_json input = {{"note", "live-session-value"},
                               {"other", "plain"},
                               {"raw_text", "<p>token=abc123 live-session-value</p>"}};
-  const ordered_json out = redact_payload(input, {"live-session-value"});
+  const ordered_json out = redacted(input, {"live-session-value"});
   EXPECT_EQ(out["note"], "<已脱敏>");
   EXPECT_EQ(out["other"], "plain");
   // A non-JSON body is masked as text: known secrets and token=-like fields.
@@ -216,7 +226,7 @@ TEST(PayloadRedactionTest, KeysInAnyScriptAndSpacingDecideAsText) {
       {"\u3000", false},           {"名称", false},   {"\t\n", false},
   };
   for (const auto& c : cases) {
-    const ordered_json out = redact_payload({{c.key, "v"}});
+    const ordered_json out = redacted({{c.key, "v"}});
     EXPECT_EQ(out.at(c.key), c.masked ? "<已脱敏>" : "v") << c.key;
   }
 }
@@ -239,7 +249,7 @@ TEST(PayloadRedactionTest, ALiveSecretIsMaskedBehindAnyBlanksAndAtAnyDepth) {
       {R"({"raw_text": 5})", R"({"raw_text":5})"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(redact_payload(ordered_json::parse(c.value), secrets).dump(), c.expected) << c.value;
+    EXPECT_EQ(redacted(ordered_json::parse(c.value), secrets).dump(), c.expected) << c.value;
   }
 }
 
@@ -255,7 +265,7 @@ TEST(PayloadRedactionTest, EveryRowOfALongAnswerIsDecidedByItsOwnKeys) {
                     {"zzzzzzzzAtokenz", n},
                     {"zzzzzzzzAxxxxxz" + n, n}});
   }
-  const ordered_json out = redact_payload({{"list", rows}}).at("list");
+  const ordered_json out = redacted({{"list", rows}}).at("list");
   ASSERT_EQ(out.size(), rows.size());
   for (int i = 0; i < 600; ++i) {
     const std::string n = std::to_string(i);

@@ -467,6 +467,27 @@ TEST_F(中央来源, 最新期号检测) {
   EXPECT_EQ(fake.请求次数("/records/recent"), 2u);
 }
 
+TEST_F(中央来源, 下载取走共享应答的记录后再下载重新请求) {
+  QDateTime now = QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC);
+  时钟::测试时钟 clock([&] { return now; });
+  fake.添加记录("pl3", "2026001", "1,2,3");
+  中央数据HTTP来源 source(config_for(fake));
+  const 开奖数据下载请求 one{"pl3", 开奖下载模式::最近期数, 1};
+  // A detection and the download after it share one exchange.
+  EXPECT_EQ(source.读取服务器最新期号("pl3"), QStringLiteral("2026001"));
+  const auto first = source.下载标准开奖记录(one);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].开奖号码, QStringLiteral("1,2,3"));
+  EXPECT_EQ(fake.请求次数("/records/recent"), 1u);
+  // The records went to that download: the next one in the window asks again
+  // and gets them whole, while a status read still shares the answer.
+  EXPECT_EQ(source.下载标准开奖记录(one), first);
+  EXPECT_EQ(fake.请求次数("/records/recent"), 2u);
+  EXPECT_EQ(source.读取服务器最新期号("pl3"), QStringLiteral("2026001"));
+  EXPECT_EQ(source.读取最近服务器记录诊断()->at("record_count"), 1);
+  EXPECT_EQ(fake.请求次数("/records/recent"), 2u);
+}
+
 TEST_F(中央来源, 最近记录与状态接口都失败时抛出最近记录的失败) {
   fake.排队应答("/records/recent", {503, "", "text/plain"});
   fake.排队应答("/state",

@@ -4,9 +4,11 @@ local server whose first line answers after 200 ms.
 
 The C++ decides each distinct key once per answer; `redact` does the same.
 `redact_each_key` tests every key it meets, as the C++ did before, and is
-printed beside it. The answer holds no `raw_text`, so the text redaction the
+printed beside it. `redact_in_place` is the walk over an answer the caller
+gives up, which replaces values where they lie instead of building a tree. The answer holds no `raw_text`, so the text redaction the
 C++ applies there never runs on either side."""
 
+import copy
 import http.server
 import json
 import statistics
@@ -47,6 +49,31 @@ def redact(value, secrets, decided=None):
     if isinstance(value, list):
         return [redact(v, secrets, decided) for v in value]
     if isinstance(value, str) and secrets and value.strip() in secrets:
+        return "<已脱敏>"
+    return value
+
+
+def redact_in_place(value, secrets, decided=None):
+    """The same on an answer the caller gives up: values replaced where they are."""
+    decided = {} if decided is None else decided
+    if isinstance(value, dict):
+        for k, v in value.items():
+            hit = decided.get(k)
+            if hit is None:
+                hit = decided[k] = sensitive(k)
+            if hit:
+                value[k] = masked(v)
+            elif isinstance(v, (dict, list)):
+                redact_in_place(v, secrets, decided)
+            elif isinstance(v, str) and secrets and v.strip() in secrets:
+                value[k] = "<已脱敏>"
+    elif isinstance(value, list):
+        for i, v in enumerate(value):
+            if isinstance(v, (dict, list)):
+                redact_in_place(v, secrets, decided)
+            elif isinstance(v, str) and secrets and v.strip() in secrets:
+                value[i] = "<已脱敏>"
+    elif isinstance(value, str) and secrets and value.strip() in secrets:
         return "<已脱敏>"
     return value
 
@@ -100,6 +127,15 @@ def main():
             fn(answer, secrets)
             times.append(time.perf_counter() - start)
         print(f"{name}: {statistics.median(times) * 1000:.1f} ms (median of {rounds})")
+    times = []
+    for _ in range(rounds):
+        owned = copy.deepcopy(answer)  # made and freed outside the clock, as in the C++
+        start = time.perf_counter()
+        redact_in_place(owned, secrets)
+        times.append(time.perf_counter() - start)
+        del owned
+    print(f"redact 1 MB given up, in place: {statistics.median(times) * 1000:.1f} ms "
+          f"(median of {rounds})")
 
     servers = []
     for i in range(10):

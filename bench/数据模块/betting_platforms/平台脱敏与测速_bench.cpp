@@ -1,4 +1,4 @@
-// redact_payload on a 1 MB order answer, and ten lines probed at once
+// redact_payload on a 1 MB order answer (kept, and given up), and ten lines probed at once
 // against the loopback platform fake (one of them slow): the measurement
 // should take about as long as the slowest line, not the sum.
 // Python baseline: 平台脱敏与测速_baseline.py.
@@ -40,6 +40,26 @@ void BM_RedactOrderAnswer1MB(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * qint64(answer.dump().size()));
 }
 BENCHMARK(BM_RedactOrderAnswer1MB)->Unit(benchmark::kMillisecond);
+
+// An answer the caller gives up (as the read-only request does with its
+// body), redacted in place. The copy it starts from is made and freed with
+// the clock stopped.
+void BM_RedactOwnedOrderAnswer1MB(benchmark::State& state) {
+  const PlatformJson answer = order_answer();
+  const QStringList secrets = {"Bearer live-token-123", "sid=abc999"};
+  for (auto _ : state) {
+    state.PauseTiming();
+    PlatformJson owned = answer;
+    state.ResumeTiming();
+    PlatformJson redacted = redact_payload(std::move(owned), secrets);
+    benchmark::DoNotOptimize(redacted);
+    state.PauseTiming();
+    redacted = nullptr;
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * qint64(answer.dump().size()));
+}
+BENCHMARK(BM_RedactOwnedOrderAnswer1MB)->Unit(benchmark::kMillisecond);
 
 // The floor under any redaction that returns a new tree: copying the answer
 // and freeing the copy.

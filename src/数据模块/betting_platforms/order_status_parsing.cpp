@@ -1,7 +1,6 @@
 #include "数据模块/betting_platforms/order_status_parsing.h"
 
 #include "common/decimal.h"
-#include "common/敏感信息脱敏.h"
 #include "common/金额文本.h"
 #include "数据模块/betting_platforms/platform_payload_fields.h"
 
@@ -228,8 +227,8 @@ std::optional<qint64> whole_number(const PlatformJson& value) {
   return std::nullopt;
 }
 
-qint64 total_of(const PlatformJson& redacted, qint64 fallback) {
-  const PlatformJson& current = unwrapped(redacted);
+qint64 total_of(const PlatformJson& payload, qint64 fallback) {
+  const PlatformJson& current = unwrapped(payload);
   if (!current.is_object()) {
     return fallback;
   }
@@ -430,7 +429,9 @@ QString status_message(const QString& status) {
 PlatformOrderQuerySnapshot parse_order_query_snapshot(const PlatformJson& payload,
                                                       const QString& platform_id,
                                                       const QString& source_endpoint) {
-  const PlatformJson redacted = redact_payload(payload);
+  // The snapshot keeps keys, counts and the total only: redaction keeps keys
+  // and shape and never touches the envelope or its counts, so they are read
+  // off the answer itself rather than off a redacted copy of it.
   PlatformOrderQuerySnapshot snapshot;
   snapshot.platform_id = platform_id;
   snapshot.source_endpoint = source_endpoint;
@@ -459,18 +460,18 @@ PlatformOrderQuerySnapshot parse_order_query_snapshot(const PlatformJson& payloa
                                            order.amount_text, order.payout_text);
       order.can_cancel = osp::can_cancel(item, order.status, raw);
       order.message = osp::status_message(order.status);
-      order.redacted_data = {{"keys", osp::first_keys(redact_payload(item))},
+      order.redacted_data = {{"keys", osp::first_keys(item)},
                              {"status_present", !raw.isEmpty()},
                              {"order_id_present", !order.platform_order_id.isEmpty()},
                              {"issue_present", !order.issue_no.isEmpty()}};
       snapshot.records.push_back(std::move(order));
     }
   }
-  snapshot.total = osp::total_of(redacted, qint64(snapshot.records.size()));
+  snapshot.total = osp::total_of(payload, qint64(snapshot.records.size()));
   snapshot.message = snapshot.records.empty()
                          ? QStringLiteral("未读取到平台订单摘要。")
                          : QStringLiteral("已读取平台订单摘要，共 %1 条。").arg(snapshot.total);
-  snapshot.redacted_data = osp::payload_shape(redacted);
+  snapshot.redacted_data = osp::payload_shape(payload);
   return snapshot;
 }
 

@@ -281,8 +281,8 @@ PlatformOperationResult PlatformAdapter::readonly_request_on_line(
                          : (http_ok ? QStringLiteral("只读接口请求完成。")
                                     : QStringLiteral("平台返回 HTTP %1。").arg(answer.status_code));
   }
-  result.data = answer.body;
   result.redacted_data = redact(answer.body);
+  result.data = std::move(answer.body);
   return result;
 }
 
