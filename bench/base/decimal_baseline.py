@@ -2,7 +2,9 @@
 """Baseline of decimal_bench.cpp: the same money operations with Python's
 decimal module (the default context: 28 digits, ties to even). Prints
 CPU nanoseconds per operation (process time, as the benchmark's CPU
-column), the median of five rounds."""
+column), the median of five rounds. Each operation is timed as a statement,
+as the benchmark's loop runs it inline, not through a function call of its
+own."""
 
 import statistics
 import time
@@ -20,15 +22,16 @@ VALUE = Decimal("45678.98765")
 TWO = Decimal(2)
 
 CASES = {
-    "加法": lambda: TOTAL + STAKE,
-    "乘法": lambda: STAKE * MULTIPLE,
-    "保留三位": lambda: VALUE.quantize(MILLI),
-    "单倍奖金": lambda: (PRIZE * UNIT / TWO).quantize(MICRO),
-    "解析与文本": lambda: str(Decimal("1234.567")),
+    "加法": "TOTAL + STAKE",
+    "乘法": "STAKE * MULTIPLE",
+    "保留三位": "VALUE.quantize(MILLI)",
+    "单倍奖金": "(PRIZE * UNIT / TWO).quantize(MICRO)",
+    "解析与文本": 'str(Decimal("1234.567"))',
 }
 
 if __name__ == "__main__":
-    for name, fn in CASES.items():
+    for name, statement in CASES.items():
         runs = 200000
-        rounds = timeit.repeat(fn, number=runs, repeat=5, timer=time.process_time)
+        rounds = timeit.repeat(statement, number=runs, repeat=5, timer=time.process_time,
+                               globals=globals())
         print(f"{name}: {statistics.median(rounds) / runs * 1e9:.1f} ns")

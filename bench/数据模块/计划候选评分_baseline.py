@@ -251,7 +251,7 @@ def layers(values, star):
     return pos, pairs
 
 
-def select_direct(values, star, count):
+def select_direct(values, star, count, limit=80):
     pos, pairs = layers(values, star)
     scored = []
     for t in itertools.product("0123456789", repeat=star):
@@ -267,7 +267,7 @@ def select_direct(values, star, count):
     minimum = min(160, max(60, total // 3))
     hits = n = 0
     if total > minimum:
-        for cut in range(max(minimum, total - 80), total):
+        for cut in range(max(minimum, total - limit), total):
             ok = True
             for p in range(star):
                 digits = sorted(range(10), key=lambda d: (-score([v[p] == str(d) for v in values[:cut]], 0.1), d))

@@ -49,6 +49,7 @@ def plan(rows, kind, star, count, light):
     positions = list(range(5 - star, 5))
     reference = 180 if light else 1000
     limit = 50 if light else 120
+    direct_limit = 50 if light else 80  # the straight walk-forward's own window
     periods = [5, 4, 6, 3, 7][:3 if light else 5]
     window = rows[-reference:]
     if kind == "不定位胆胆码":
@@ -60,7 +61,7 @@ def plan(rows, kind, star, count, light):
         coverage = 1 - (1 - len(labels) / 10) ** star
     elif kind == "直选大底":
         values = ["".join(str(r[p]) for p in positions) for r in window]
-        labels, _, _ = S.select_direct(values, star, count)
+        labels, _, _ = S.select_direct(values, star, count, direct_limit)
         quality = 50.0
         wanted = set(labels)
         hit = lambda r, ls: "".join(str(r[p]) for p in positions) in wanted

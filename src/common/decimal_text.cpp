@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,105 @@ constexpr std::int64_t kMaxParsedExponent = 1'000'000'000'000'000'000;
 // up to this and the limit checked on the stored one.
 constexpr std::int64_t kMaxWrittenExponent = 4 * kMaxParsedExponent;
 
+// "00000000", the digits' offset in each byte of a word.
+constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+
+// The `count` lowest bytes of a word set, count up to 8.
+inline std::uint64_t low_bytes(std::size_t count) noexcept {
+  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// p[0, size) for size ≤ 8 as a little-endian word with zeros after it, read
+// without passing the end (overlapping loads write equal bytes).
+inline std::uint64_t load_short(const char* p, std::size_t size) noexcept {
+  std::uint64_t word = 0;
+  if (size == 8) {
+    std::memcpy(&word, p, 8);
+  } else if (size >= 4) {
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + size - 4, 4);
+    word = a | static_cast<std::uint64_t>(b) << (8 * (size - 4));
+  } else if (size > 0) {
+    const auto byte = [p](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    };
+    word = byte(0) | byte(size / 2) | byte(size - 1);
+  }
+  return word;
+}
+
+// Bit 7 of every byte that is not a digit '0'..'9' (no carry crosses a byte).
+inline std::uint64_t non_digits(std::uint64_t bytes) noexcept {
+  const std::uint64_t x = bytes ^ kZeros;
+  return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+}
+
+// The index of the lowest byte whose bit 7 is set, 8 when none is.
+inline std::size_t first_byte(std::uint64_t marks) noexcept {
+  return marks == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+}
+
+// The number the `count` (1..8) digit characters in the lowest bytes of
+// `digits` write: pairs, then fours, then the eight, each step one multiply
+// for all of them.
+inline std::uint64_t digit_value(std::uint64_t digits, std::size_t count) noexcept {
+  constexpr std::uint64_t kMask = 0x000000FF000000FFULL;
+  // the values moved to the top, so that the bytes below read as leading zeros
+  std::uint64_t v = ((digits ^ kZeros) & low_bytes(count)) << (8 * (8 - count));
+  v = v * 10 + (v >> 8);
+  v = ((v & kMask) * (100 + (1000000ULL << 32)) + ((v >> 16) & kMask) * (1 + (10000ULL << 32))) >>
+      32;
+  return static_cast<std::uint32_t>(v);
+}
+
+// The eight digits of v < 10^8 as characters, the first in the lowest byte:
+// halves, quarters and eighths of the number split for all lanes at once.
+inline std::uint64_t eight_digit_text(std::uint64_t v) noexcept {
+  std::uint64_t y = v / 10000 | (v % 10000) << 32;
+  std::uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007FULL;  // ÷ 100 below 10^4
+  y = ((y - z * 100) << 16) | z;
+  z = ((y * 103) >> 10) & 0x000F000F000F000FULL;  // ÷ 10 below 100
+  y = ((y - z * 10) << 8) | z;
+  return y + kZeros;
+}
+
+// The number of digits `text` (eight_digit_text's) writes without its
+// leading zeros, 1 for zero.
+inline std::int64_t digit_count(std::uint64_t text) noexcept {
+  const std::uint64_t values = text ^ kZeros;
+  return values == 0 ? 1 : 8 - __builtin_ctzll(values) / 8;
+}
+
+// The plain form of the number `digits` writes (eight_digit_text's) with
+// `places` decimals and `whole` digits before the point (at least 1), when
+// those and the point take at most 8 characters: built in one word and
+// written into the string's own short buffer.
+std::string short_plain_text(std::uint64_t digits, std::int64_t places, std::int64_t whole,
+                             bool negative) {
+  std::uint64_t out = 0;
+  std::int64_t length = whole;
+  if (places == 0) {
+    out = digits >> (8 * (8 - whole));
+  } else {
+    // with a point the number has at most seven digits, so the first is a zero
+    const std::uint64_t seven = digits >> 8;
+    const std::int64_t point = 7 - places;  // the first decimal's byte
+    const std::uint64_t spread = (seven & low_bytes(static_cast<std::size_t>(point))) |
+                                 static_cast<std::uint64_t>('.') << (8 * point) |
+                                 (seven >> (8 * point)) << (8 * (point + 1));
+    out = spread >> (8 * (point - whole));
+    length += 1 + places;
+  }
+  // filled with the sign, so that a negative number's is in place
+  const std::size_t sign = negative ? 1 : 0;
+  std::string text(15, '-');
+  std::memcpy(text.data() + sign, &out, 8);
+  text.resize(sign + static_cast<std::size_t>(length));
+  return text;
+}
+
 [[noreturn]] void unparsable(std::string_view text) {
   throw DecimalError(DecimalFailure::Unparsable,
                      QStringLiteral("无法识别的数值：%1")
@@ -32,6 +132,39 @@ constexpr std::int64_t kMaxWrittenExponent = 4 * kMaxParsedExponent;
 }  // namespace decimal_text
 
 Decimal Decimal::parse(std::string_view text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // An amount of up to 8 characters after its sign is read as one word:
+    // its digits checked and valued all at once, without a chain of one
+    // multiply a digit.
+    const char* p = text.data();
+    std::size_t size = text.size();
+    const bool negative = size != 0 && p[0] == '-';
+    if (size != 0 && (negative || p[0] == '+')) {
+      ++p;
+      --size;
+    }
+    if (size - 1 < 8) {
+      const std::uint64_t bytes = decimal_text::load_short(p, size);
+      const std::uint64_t others = decimal_text::non_digits(bytes);
+      const std::size_t first = decimal_text::first_byte(others);
+      std::uint64_t digits = bytes;
+      std::size_t count = size;
+      std::size_t places = 0;
+      bool plain = first == size;
+      if (first < size && static_cast<char>(bytes >> (8 * first)) == '.') {
+        // the point is taken out and the digits after it close up
+        plain = decimal_text::first_byte(others & ~decimal_text::low_bytes(first + 1)) == size;
+        count = size - 1;
+        places = size - first - 1;
+        digits =
+            (bytes & decimal_text::low_bytes(first)) | (bytes >> (8 * first) >> 8 << (8 * first));
+      }
+      if (plain && count != 0) {
+        return Decimal(decimal_text::digit_value(digits, count), -static_cast<std::int64_t>(places),
+                       negative);
+      }
+    }
+  }
   std::size_t i = 0;
   const std::size_t n = text.size();
   ParsedMantissa m;
@@ -273,6 +406,19 @@ std::string Decimal::to_string() const {
   // straight into its text; the rest goes the general way.
   if (!m_big && (m_small >> 64) == 0 && m_exponent <= 0) {
     const auto v = static_cast<std::uint64_t>(m_small);
+    if constexpr (std::endian::native == std::endian::little) {
+      // an amount of eight characters or fewer without its sign: all its
+      // digits at once, and their count from them
+      if (v < 100'000'000 && m_exponent >= -7) {
+        const std::uint64_t digits = decimal_text::eight_digit_text(v);
+        const std::int64_t count = decimal_text::digit_count(digits);
+        const std::int64_t places = -m_exponent;
+        const std::int64_t whole = std::max<std::int64_t>(count - places, 1);
+        if (count - places > -6 && (places == 0 || whole + places <= 7)) {
+          return decimal_text::short_plain_text(digits, places, whole, m_negative);
+        }
+      }
+    }
     const std::int64_t count = decimal_native::native_digits(v);
     if (m_exponent + count > -6) return decimal_text::plain_text(v, count, m_exponent, m_negative);
   }

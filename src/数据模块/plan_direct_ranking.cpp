@@ -3,10 +3,12 @@
 #include "数据模块/plan_evidence_statistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <queue>
+#include <utility>
 
 namespace pcs = plan_evidence_statistics;
 
@@ -110,6 +112,27 @@ unsigned bits_for(unsigned long long value) {
   return value == 0 ? 0U : 64U - static_cast<unsigned>(__builtin_clzll(value));
 }
 
+// `keys` (below 2^bits, all different) in ascending order. A long list is
+// sorted eleven bits a pass, from the lowest: a few passes over it in place
+// of a comparison sort's log n, and the same order, as no two keys are equal.
+void sort_keys(std::vector<std::uint64_t>& keys, unsigned bits) {
+  constexpr unsigned kDigitBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  if (keys.size() < 4 * kDigits) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  std::vector<std::uint64_t> scratch(keys.size());
+  for (unsigned shift = 0; shift < bits; shift += kDigitBits) {
+    std::array<std::size_t, kDigits> starts{};
+    for (const std::uint64_t key : keys) ++starts[(key >> shift) & (kDigits - 1)];
+    std::size_t start = 0;
+    for (std::size_t& count : starts) start += std::exchange(count, start);
+    for (const std::uint64_t key : keys) scratch[starts[(key >> shift) & (kDigits - 1)]++] = key;
+    keys.swap(scratch);
+  }
+}
+
 // The places of `items` in rank order: highest score first, then the
 // smaller number, then the earlier place (the order a stable sort by score
 // and number gives). When the three fit one 64-bit key (scores relative to
@@ -149,7 +172,7 @@ std::vector<std::uint64_t> ranked_places(const std::vector<Placed>& items) {
     order.push_back((below_highest << value_bits << place_bits) |
                     (static_cast<std::uint64_t>(p.rank.value) << place_bits) | p.place);
   }
-  std::sort(order.begin(), order.end());
+  sort_keys(order, score_bits + value_bits + place_bits);
   // the keys become the places they end in
   const std::uint64_t place_mask = place_bits == 0 ? 0ULL : (~0ULL >> (64 - place_bits));
   for (std::uint64_t& key : order) key &= place_mask;

@@ -204,7 +204,7 @@ PlanCandidateSelection PlanCandidateScoringEngine::select(const PlanCandidateSel
   const int wanted = args.output_count == 0 ? 1 : args.output_count;
   const bool direct =
       args.candidate_type == u"直选组合" && args.direct_values && !args.direct_values->isEmpty();
-  if (direct && args.skip_validation_metrics) {
+  if (direct && (args.skip_validation_metrics || args.direct_space)) {
     // The pool is used as given: it may be the whole space, never built.
     const qsizetype size = args.direct_space ? args.direct_space->size() : args.candidates.size();
     if (size == 0) return _empty_selection();

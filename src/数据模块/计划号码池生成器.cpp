@@ -71,6 +71,31 @@ QString 数字串(long long value, int n) {
   return QString(digits.data(), n);
 }
 
+// Every number of one to five digits written out, one table a length: the
+// straight space's texts point into it instead of each holding a copy, so a
+// walk over the space allocates nothing a number. Made once and never freed,
+// as those texts may be kept until the program ends.
+constexpr int kSharedDigits = 5;
+const QChar* 共享数字表(int n) {
+  static const std::array<const QChar*, kSharedDigits + 1> tables = [] {
+    std::array<const QChar*, kSharedDigits + 1> out{};
+    for (int length = 1; length <= kSharedDigits; ++length) {
+      const long long total = 十的幂(length);
+      auto* table = new QChar[static_cast<std::size_t>(total * length)];
+      for (long long value = 0; value < total; ++value) {
+        long long rest = value;
+        for (int i = length - 1; i >= 0; --i) {
+          table[value * length + i] = QChar(u'0' + static_cast<char16_t>(rest % 10));
+          rest /= 10;
+        }
+      }
+      out[static_cast<std::size_t>(length)] = table;
+    }
+    return out;
+  }();
+  return tables[static_cast<std::size_t>(n)];
+}
+
 bool 全是数字(const QString& text) {
   if (text.isEmpty()) return false;
   return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); });
@@ -362,14 +387,16 @@ namespace 计划号码 {
 
 QString 直选号码全集::operator[](qsizetype index) const {
   using namespace 计划号码池生成器_文件;
+  if (m_star <= kSharedDigits) {
+    return QString::fromRawData(共享数字表(m_star) + index * m_star, m_star);
+  }
   return 数字串(index, m_star);
 }
 
 QStringList 直选号码全集::全部() const {
-  using namespace 计划号码池生成器_文件;
   QStringList out;
   out.reserve(m_size);
-  for (qsizetype i = 0; i < m_size; ++i) out.append(数字串(i, m_star));
+  for (qsizetype i = 0; i < m_size; ++i) out.append((*this)[i]);
   return out;
 }
 

@@ -160,6 +160,18 @@ std::vector<int> 计划追号AI融合服务::_生成周期候选列表(int count
 
 // ---- number selection ------------------------------------------------------
 
+namespace 计划追号AI融合服务_文件 {
+
+// A straight template scored as straight numbers ranks its whole pool, which
+// is the straight space of its star in order: that walk never needs the pool
+// built.
+bool 排名整个直选空间(const 计划玩法模板& t, const std::vector<int>& positions) {
+  return t.候选种类() == 计划候选类型::直选 &&
+         计划追号AI融合服务::_scoring_candidate_type(t, positions) == u"直选组合";
+}
+
+}  // namespace 计划追号AI融合服务_文件
+
 模板选号结果 计划追号AI融合服务::计算模板推荐号码(const std::vector<桌面开奖记录行>& rows,
                                                   const 模板选号参数& options) {
   const 计划玩法模板& t = options.模板;
@@ -169,9 +181,12 @@ std::vector<int> 计划追号AI融合服务::_生成周期候选列表(int count
   const qsizetype pool_size =
       fast ? 计划号码::直选号码全集(options.星级).size() : 号码池生成器.号码池大小(t, options.星级);
   if (valid.empty() || pool_size == 0) return {};
-  // The fast straight path never builds the pool: the scoring request walks
-  // the lazy space and the fallback needs only its first entries.
-  const QStringList pool = fast ? QStringList() : 号码池生成器.生成号码池(t, options.星级);
+  // The straight ranking never needs the pool built (the fast one, and the
+  // full one of a straight template, which is the whole space in order): the
+  // scoring request walks the lazy space and the fallback needs only its
+  // first entries.
+  const bool lazy = fast || 计划追号AI融合服务_文件::排名整个直选空间(t, options.位置索引列表);
+  const QStringList pool = lazy ? QStringList() : 号码池生成器.生成号码池(t, options.星级);
   const int wanted = options.输出注数.value_or(0) == 0 ? 1 : *options.输出注数;
   const int safe_count = static_cast<int>(std::clamp<qsizetype>(wanted, 1, pool_size));
   const int asked_reference = options.参考期数.value_or(0);
@@ -183,7 +198,7 @@ std::vector<int> 计划追号AI融合服务::_生成周期候选列表(int count
   result.号码列表 = _转换模板展示标签列表(t, result.选号->selected_labels);
   if (result.号码列表.isEmpty()) {
     QStringList first = pool.mid(0, safe_count);
-    if (fast) {
+    if (lazy) {
       const 计划号码::直选号码全集 space(options.星级);
       for (qsizetype i = 0; i < std::min<qsizetype>(safe_count, space.size()); ++i)
         first.append(space[i]);
@@ -200,6 +215,7 @@ PlanCandidateSelection 计划追号AI融合服务::_按模板推荐号码(const 
                                                            int output_count, int reference_count,
                                                            const 模板选号参数& options) {
   const bool fast = options.快速直选 && t.候选种类() == 计划候选类型::直选;
+  const bool lazy = fast || 计划追号AI融合服务_文件::排名整个直选空间(t, positions);
   const bool light = options.实时轻量;
   // Oldest first; the window is the most recent reference-count rows.
   std::vector<桌面开奖记录行> window;
@@ -261,7 +277,7 @@ PlanCandidateSelection 计划追号AI融合服务::_按模板推荐号码(const 
       direct_values.append(value);
     }
   }
-  if (fast) {
+  if (lazy) {
     args.direct_space = 计划号码::直选号码全集(options.星级);
   } else {
     args.candidates = scoring_pool;

@@ -465,6 +465,11 @@ TEST(Decimal, 文本与整除的快速路径与一般路径一致) {
                                     999999,
                                     1000000,
                                     1234567,
+                                    9999999,
+                                    10000000,
+                                    12345678,
+                                    99999999,
+                                    100000000,
                                     9999999999999999999ULL,
                                     10000000000000000000ULL,
                                     kMax - 1,
@@ -523,6 +528,50 @@ TEST(Decimal, 文本与整除的快速路径与一般路径一致) {
     const std::string quotient = outcome([&] { return x / y; });
     ASSERT_EQ(quotient, outcome([&] { return context.divide(x, y); }));
     ASSERT_EQ(quotient, outcome([&] { return widened(x) / widened(y); }));
+  }
+}
+
+// Short texts are read a word at a time: every text of up to ten characters
+// drawn from digits, points, signs and other characters is read as the
+// general road reads it with an exponent added (the same value, or refused
+// alike), also where the text is a prefix of a longer one in memory.
+TEST(Decimal, 短文本整词读取与一般路径一致) {
+  XorShift next{0x9E3779B97F4A7C15ULL};
+  const std::string alphabet = "0123456789012345..-+ a";
+  const auto read = [](std::string_view text) {
+    try {
+      const Decimal value = Decimal::parse(text);
+      return value.to_string() + (value.is_negative() ? " -" : " +") + " " +
+             std::to_string(value.exponent());
+    } catch (const DecimalError& error) {
+      return "error " + std::to_string(static_cast<int>(error.failure()));
+    }
+  };
+  std::vector<std::string> texts = {"",         "-",         "+",         ".",        "-.",
+                                    "0",        "-0",        "0.",        ".0",       "-0.000",
+                                    "1234.567", "12345678",  "-12345678", "1.234567", "9999999.",
+                                    ".9999999", "+.1234567", "00000000",  "1..2",     "12.3.4",
+                                    "1 ",       " 1",        "--1",       "+-1",      "1-"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const auto length = next() % 11;
+    for (std::uint64_t j = 0; j < length; ++j) text.push_back(alphabet[next() % alphabet.size()]);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("[" + text + "]");
+    const std::string expected = read(text + "E0");
+    ASSERT_EQ(read(text), expected);
+    // the digits after the end of the view are never read
+    const std::string longer = text + "987654321";
+    ASSERT_EQ(read(std::string_view(longer).substr(0, text.size())), expected);
+  }
+  // and written back: the short form against the form writer
+  for (const char* text :
+       {"0", "-0", "0.000001", "-0.0000012", "12345678", "-12345678", "1234567.8", "-123456.7",
+        "0.1234567", "9.9999999", "1234.567", "-0.000"}) {
+    const Decimal value = d(text);
+    ASSERT_EQ(value.to_string(), value.to_engineering_string()) << text;
   }
 }
 

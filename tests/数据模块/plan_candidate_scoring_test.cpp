@@ -363,19 +363,16 @@ TEST(直选评分, 快速排序等于完整排序) {
 // The full ranking orders by score, then by number, whatever order the pool
 // comes in; a repeated number keeps every copy and anything that is not a
 // number of the star's digits is left out. Few distinct scores make many
-// ties.
+// ties. A four-star pool is long enough to be sorted by its keys' digits.
 TEST(直选评分, 完整排序与池的次序无关) {
   std::mt19937 random(4242);
-  for (const int distinct : {1, 3, 400}) {
-    const int star = 3;
+  const std::pair<int, int> cases[] = {{3, 1}, {3, 3}, {3, 400}, {4, 2}, {4, 3000}};
+  for (const auto& [star, distinct] : cases) {
     const auto layers = 随机层(random, star, distinct);
     QStringList pool = 计划号码::直选号码全集(star).全部();
-    pool << "007"
-         << "999"
-         << "007"
-         << "12a"
-         << "12"
-         << "0070";
+    const QString seven = QString(star - 1, u'0') + u'7';
+    pool << seven << QString(star, u'9') << seven << QString(star - 1, u'1') + u'a'
+         << QString(star - 1, u'1') << seven + u'0';
     QStringList shuffled = pool;
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     const auto rank = [&](const QStringList& labels) {
@@ -383,17 +380,18 @@ TEST(直选评分, 完整排序与池的次序无关) {
                                                   labels.size(), star, layers);
     };
     const auto ordered = rank(pool);
-    ASSERT_EQ(ordered.size(), 1003U);
+    ASSERT_EQ(ordered.size(), static_cast<std::size_t>(计划号码::直选号码全集(star).size() + 3));
     EXPECT_EQ(rank(shuffled), ordered) << distinct;
     EXPECT_EQ(std::count_if(ordered.begin(), ordered.end(),
-                            [](const CandidateScore& s) { return s.label == u"007"; }),
+                            [&](const CandidateScore& s) { return s.label == seven; }),
               3);
     for (std::size_t i = 1; i < ordered.size(); ++i) {
       const auto& a = ordered[i - 1];
       const auto& b = ordered[i];
       ASSERT_TRUE(a.score > b.score || (a.score == b.score && a.label <= b.label))
           << distinct << " place " << i;
-      ASSERT_DOUBLE_EQ(b.baseline_rate, 0.001);
+      ASSERT_DOUBLE_EQ(b.baseline_rate,
+                       1.0 / static_cast<double>(计划号码::直选号码全集(star).size()));
     }
   }
 }
@@ -447,6 +445,43 @@ TEST(直选评分, 选号与验证) {
   fast.direct_values = QStringList{"x"};
   const auto flat = engine.select(fast);
   EXPECT_EQ(flat.selected_labels.mid(0, 3), (QStringList{"00", "01", "02"}));
+}
+
+// The whole straight space given as the lazy space is scored as the same
+// pool written out: labels, every score, the walk-forward and its words.
+TEST(直选评分, 不落地的整个空间与写出的号码池同一结果) {
+  std::mt19937 random(99);
+  for (const int star : {2, 4}) {
+    PlanCandidateScoringEngine engine;
+    PlanCandidateSelectArgs written;
+    written.candidate_type = "直选组合";
+    written.star = star;
+    QStringList values;
+    for (int i = 0; i < 240; ++i) {
+      QString value;
+      for (int p = 0; p < star; ++p)
+        value.append(QChar(u'0' + static_cast<char16_t>(random() % 10)));
+      values.append(value);
+    }
+    written.direct_values = values;
+    written.output_count = star == 2 ? 30 : 5000;
+    written.validation_limit_override = 50;
+    written.candidates = 计划号码::直选号码全集(star).全部();
+    PlanCandidateSelectArgs lazy = written;
+    lazy.candidates.clear();
+    lazy.direct_space = 计划号码::直选号码全集(star);
+    const auto expected = engine.select(written);
+    const auto actual = engine.select(lazy);
+    EXPECT_EQ(actual.selected_labels, expected.selected_labels) << star;
+    EXPECT_EQ(actual.candidate_scores, expected.candidate_scores) << star;
+    EXPECT_EQ(actual.quality_score, expected.quality_score) << star;
+    EXPECT_EQ(actual.confidence_level, expected.confidence_level) << star;
+    EXPECT_EQ(actual.validation_samples, expected.validation_samples) << star;
+    EXPECT_EQ(actual.validation_hit_rate, expected.validation_hit_rate) << star;
+    EXPECT_EQ(actual.baseline_hit_rate, expected.baseline_hit_rate) << star;
+    EXPECT_EQ(actual.explanation, expected.explanation) << star;
+    EXPECT_GT(expected.validation_samples, 0) << star;
+  }
 }
 
 }  // namespace
