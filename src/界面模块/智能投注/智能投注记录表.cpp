@@ -766,4 +766,31 @@ void SmartBettingRecordTable::更新执行记录(const BettingExecutionLedgerRec
   if (row < 0) return;
   m_rows->apply_ledger(row, record);
   apply_filter();
+  if (m_rows->cell_text(row, 智能投注记录表_文件::kStatus) ==
+      smart_betting_record_columns::kSettledAfterStop) {
+    complete_settled_after_stop(row);
+  }
+}
+
+void SmartBettingRecordTable::complete_settled_after_stop(int row) {
+  const QTableWidgetItem* first = m_table->item(row, 0);
+  const QString id = first != nullptr ? first->data(RECORD_ID_ROLE).toString() : QString();
+  if (id.isEmpty() || m_completed_after_stop.count(id) > 0) return;
+  QPointer<SmartBettingRecordTable> self(this);
+  using Record = std::optional<betting_engine_records::BetRecord>;
+  m_page.引擎().读取<Record>(
+      m_table,
+      [id](BettingEngine& engine) -> Record {
+        engine.note_detached_record_draw(id);
+        for (const auto& record : engine.get_bet_records()) {
+          if (record && record->record_id == id) return *record;
+        }
+        return std::nullopt;
+      },
+      [self](Record record) {
+        if (self == nullptr || !record) return;
+        // Asked again at the next platform answer while the draw is not known yet.
+        if (!record->draw_number.isEmpty()) self->m_completed_after_stop.insert(record->record_id);
+        self->更新记录(*record);
+      });
 }
