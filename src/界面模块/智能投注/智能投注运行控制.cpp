@@ -1,9 +1,9 @@
 #include "界面模块/智能投注/智能投注运行控制.h"
 
+#include "common/后台任务.h"
 #include "common/金额文本.h"
 #include "数据模块/betting_platforms/platform_catalog.h"
 #include "数据模块/betting_strategy_dispatcher.h"
-#include "数据模块/scheme_store.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/智能投注/智能投注回头设置.h"
 #include "界面模块/智能投注/智能投注帮助文本.h"
@@ -211,14 +211,28 @@ void SmartBettingRunControl::start(bool simulate) {
   // 1. The global correction and the return strategies first.
   m_returns.apply_multiplier_to_engine();
   m_returns.apply_returns_to_engine();
-  // 2. The enabled schemes.
-  std::vector<betting_scheme::BettingScheme> enabled;
-  for (const auto& scheme : m_sources.store().list_schemes()) {
-    if (scheme.enabled &&
-        (scheme.status == QStringLiteral("已启用") || scheme.status == QStringLiteral("已保存"))) {
-      enabled.push_back(scheme);
-    }
-  }
+  // 2. The enabled schemes, read on the pool; the switch shows the start meanwhile.
+  m_phase = Phase::启动中;
+  m_simulate_run = simulate;
+  show_running(true);
+  const quint64 generation = ++m_generation;
+  QPointer<QWidget> page(m_page.页面());
+  后台任务::运行(
+      m_page.页面(), [read = m_sources.enabled_schemes()](const 取消令牌&) { return read(); },
+      [this, page, generation,
+       simulate](const std::vector<betting_scheme::BettingScheme>& enabled) {
+        if (page != nullptr && generation == m_generation) start_with(simulate, enabled);
+      },
+      [this, page, generation](std::exception_ptr error) {
+        if (page == nullptr || generation != m_generation) return;
+        refuse(QStringLiteral("自动投注未开启：读取方案失败：") +
+               后台任务::失败文本(error, QStringLiteral("未知错误")));
+      });
+}
+
+void SmartBettingRunControl::start_with(bool simulate,
+                                        const std::vector<betting_scheme::BettingScheme>& enabled) {
+  using namespace 智能投注运行控制_文件;
   if (enabled.empty()) {
     m_page.对话框().警告(
         m_page.页面(), QStringLiteral("没有可投注的方案"),
@@ -242,9 +256,6 @@ void SmartBettingRunControl::start(bool simulate) {
     return;
   }
   // 7. The engine's pre-check and the first issue's estimate, on its thread.
-  m_phase = Phase::启动中;
-  m_simulate_run = simulate;
-  show_running(true);
   const quint64 generation = ++m_generation;
   auto copies = std::make_shared<std::vector<betting_scheme::BettingScheme>>(binding.copies);
   QPointer<QWidget> page(m_page.页面());

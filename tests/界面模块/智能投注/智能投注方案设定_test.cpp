@@ -113,6 +113,48 @@ TEST_F(SmartBettingPage, 编辑前开始的方案刷新不覆盖编辑) {
   EXPECT_EQ(strategy().list()->get_selected_scheme_id(), a);
 }
 
+// Every edit made here shows at once while the scheme folder's reads hang,
+// the page answers meanwhile, and the read begun after the edit confirms it.
+TEST_F(SmartBettingPage, 编辑在读取未完成时立即显示并由读取确认) {
+  auto held = std::make_shared<HeldSchemeRead>();
+  deps.list_schemes = held_read(held);
+  const QString a = add_scheme(QStringLiteral("甲"));
+  const QString b = add_scheme(QStringLiteral("乙"));
+  SmartBettingModule& p = make();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 2; })) << table()->rowCount();
+  held->hold = true;
+  const auto shown = [&] {
+    QStringList rows;
+    for (int row = 0; row < table()->rowCount(); ++row)
+      rows << table()->item(row, SchemeListPanel::_NAME_COL)->text();
+    return rows;
+  };
+  const auto answers = [&] {
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        &p, [&] { handled = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&] { return handled; });
+  };
+  strategy().on_enabled_changed(a, true);
+  EXPECT_TRUE(store().get_scheme(a)->enabled);
+  ASSERT_TRUE(answers());
+  strategy().on_copy(b);
+  EXPECT_EQ(shown(),
+            (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("方案1")}));
+  ASSERT_TRUE(answers());
+  strategy().on_delete(a);
+  EXPECT_EQ(shown(), (QStringList{QStringLiteral("乙"), QStringLiteral("方案1")}));
+  ASSERT_TRUE(answers());
+  EXPECT_GE(held->read.load(), 1);
+  held->let_go();
+  ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }));
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown(), (QStringList{QStringLiteral("乙"), QStringLiteral("方案1")}));
+  strategy().on_clear();
+  EXPECT_TRUE(shown().isEmpty());
+}
+
 TEST_F(SmartBettingPage, 复制取最小未用编号并选中) {
   const std::vector<std::pair<QStringList, QString>> cases = {
       {{}, QStringLiteral("方案1")},

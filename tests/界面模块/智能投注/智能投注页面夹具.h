@@ -4,6 +4,7 @@
 // recorded: boxes, the platform session, the record and runtime views.
 #include "common/延后执行.h"
 #include "数据模块/scheme_store.h"
+#include "界面模块/智能投注/scheme_list_panel.h"
 #include "界面模块/智能投注/智能投注外围接口.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
