@@ -514,6 +514,7 @@ bool SmartBettingModule::take_lottery_code(const QString& code) {
 
 void SmartBettingModule::update_data(const 页面刷新上下文& context) {
   记录刷新上下文(context);
+  if (context.realtime_draw_refresh()) m_record_table->retry_draws_settled_after_stop();
   const QString name = context.lottery_name.trimmed();
   if (!name.isEmpty()) m_lottery_name = name;
   const QString code = context.lottery_type.trimmed();

@@ -768,14 +768,19 @@ void SmartBettingRecordTable::更新执行记录(const BettingExecutionLedgerRec
   apply_filter();
   if (m_rows->cell_text(row, 智能投注记录表_文件::kStatus) ==
       smart_betting_record_columns::kSettledAfterStop) {
-    complete_settled_after_stop(row);
+    const QTableWidgetItem* first = m_table->item(row, 0);
+    if (first != nullptr) complete_settled_after_stop(first->data(RECORD_ID_ROLE).toString());
   }
 }
 
-void SmartBettingRecordTable::complete_settled_after_stop(int row) {
-  const QTableWidgetItem* first = m_table->item(row, 0);
-  const QString id = first != nullptr ? first->data(RECORD_ID_ROLE).toString() : QString();
+void SmartBettingRecordTable::retry_draws_settled_after_stop() {
+  const std::set<QString> waiting = m_awaiting_draw;
+  for (const QString& id : waiting) complete_settled_after_stop(id);
+}
+
+void SmartBettingRecordTable::complete_settled_after_stop(const QString& id) {
   if (id.isEmpty() || m_completed_after_stop.count(id) > 0) return;
+  m_awaiting_draw.insert(id);
   QPointer<SmartBettingRecordTable> self(this);
   using Record = std::optional<betting_engine_records::BetRecord>;
   m_page.引擎().读取<Record>(
@@ -787,10 +792,12 @@ void SmartBettingRecordTable::complete_settled_after_stop(int row) {
         }
         return std::nullopt;
       },
-      [self](Record record) {
-        if (self == nullptr || !record) return;
-        // Asked again at the next platform answer while the draw is not known yet.
-        if (!record->draw_number.isEmpty()) self->m_completed_after_stop.insert(record->record_id);
+      [self, id](Record record) {
+        if (self == nullptr) return;
+        // Asked again when new draws arrive while the draw is not known yet.
+        if (!record || !record->draw_number.isEmpty()) self->m_awaiting_draw.erase(id);
+        if (!record) return;
+        if (!record->draw_number.isEmpty()) self->m_completed_after_stop.insert(id);
         self->更新记录(*record);
       });
 }
