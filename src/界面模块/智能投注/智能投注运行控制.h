@@ -62,6 +62,8 @@ class SmartBettingRunControl final : public SmartBettingRunState {
 
  private:
   struct Prepared;
+  // Runs a step of the switch; a failure stops everything safely and says so.
+  void guarded(const std::function<void()>& step);
   void start(bool simulate);
   void start_with(bool simulate, const std::vector<betting_scheme::BettingScheme>& enabled);
   void continue_start(bool simulate, const std::vector<betting_scheme::BettingScheme>& copies,
