@@ -64,7 +64,9 @@ class 基准输入 final : public SmartBettingReplayInputs {
   }
   QString lottery_code() const override { return QStringLiteral("bench"); }
   QString lottery_name() const override { return QStringLiteral("bench"); }
-  std::vector<betting_scheme::BettingScheme> enabled_schemes() const override { return m_schemes; }
+  SchemeReader enabled_schemes_reader() const override {
+    return [schemes = m_schemes] { return schemes; };
+  }
   DrawReader draw_reader() const override {
     return [rows = m_rows](const QString&, int) { return rows; };
   }

@@ -375,12 +375,52 @@ void BettingEngine::detach_previous_run_pending_records() {
   const std::vector<RecordPtr> detached = m_book.take_pending();
   for (const RecordPtr& record : detached) {
     record->draw_status = betting_engine_records::DrawStatus::已退出;
+    // It added nothing to its scheme: the scheme stands where its last judged record left it.
+    if (const SchemeRuntimeState* state = state_of(record->scheme_id))
+      record->scheme_profit_loss = state->cumulative_profit;
     record->remark = engine_support::append_note(
         record->remark,
         QStringLiteral("上一轮已经结束，本记录不再参与自动查单、方案锁定、倍投或后续投注"));
     Q_EMIT record_updated(*record, record->remark);
   }
   if (!detached.empty()) schedule_records_save(0);
+}
+
+bool BettingEngine::note_detached_record_draw(const QString& record_id) {
+  if (!m_get_latest_draw) return false;
+  const auto& records = m_book.records();
+  const auto found = std::find_if(records.begin(), records.end(), [&](const RecordPtr& record) {
+    return record && record->record_id == record_id;
+  });
+  if (found == records.end()) return false;
+  const RecordPtr& record = *found;
+  const QString issue = record->issue_number.trimmed();
+  if (record->draw_status != betting_engine_records::DrawStatus::已退出 ||
+      !record->is_real_mode() || !record->draw_number.isEmpty() || issue.isEmpty()) {
+    return false;
+  }
+  // As far back as the stale recovery reads for an order the platform settled late.
+  const int limit =
+      betting_real_settlement::stale_recovery_draw_limit({{record->bet_time, 0}}, 时钟::本地时间());
+  const QString lottery =
+      record->lottery_code.trimmed().isEmpty() ? m_lottery : record->lottery_code.trimmed();
+  DrawRows rows;
+  try {
+    rows = m_get_latest_draw(lottery, limit);
+  } catch (...) {
+    engine_support::logger()->warn("智能投注补查停止后结算记录的开奖号失败：issue={} error_type={}",
+                                   issue, engine_support::failure_type(std::current_exception()));
+    return false;
+  }
+  for (const 桌面开奖记录行& row : rows) {
+    if (row.期号.trimmed() != issue || row.开奖号码.trimmed().isEmpty()) continue;
+    record->draw_number = row.开奖号码.trimmed();
+    schedule_records_save(0);
+    Q_EMIT record_updated(*record,
+                          QStringLiteral("平台在停止后结算了本记录，已补上本期开奖号码。"));
+    return true;
+  }
+  return false;
 }
 
 void BettingEngine::trigger_immediate_draw_check() { m_poll.trigger_immediate(); }

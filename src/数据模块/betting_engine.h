@@ -110,6 +110,11 @@ class BettingEngine : public QObject {
   // Lifts the pause; a real run goes back to "真实投注中".
   void clear_real_submission_pause();
   void trigger_immediate_draw_check();
+  // A real record detached by the end of its run whose order the platform
+  // settled afterwards: it takes its issue's draw from the run's draw
+  // provider, as a judged record does, and goes out updated. False when it
+  // is no such record, has its draw already, or the draw is not known yet.
+  bool note_detached_record_draw(const QString& record_id);
   // The poll (the poll timer's target).
   void poll_draws();
 

@@ -195,7 +195,7 @@ std::vector<BettingScheme> SchemeStore::list_schemes(const std::optional<QString
   return schemes;
 }
 
-QString SchemeStore::duplicate_scheme(const QString& scheme_id, const QString& new_name) {
+BettingScheme SchemeStore::duplicate_scheme(const QString& scheme_id, const QString& new_name) {
   const auto source = get_scheme(scheme_id);
   if (!source) {
     throw SchemeStoreError(QStringLiteral("方案 %1 不存在，无法复制。").arg(scheme_id));
@@ -207,7 +207,8 @@ QString SchemeStore::duplicate_scheme(const QString& scheme_id, const QString& n
   copy.status = QStringLiteral("待配置");
   copy.created_at.clear();
   copy.updated_at.clear();
-  return create_scheme(copy);
+  create_scheme(copy);
+  return copy;
 }
 
 int SchemeStore::clear_all_schemes() {

@@ -46,7 +46,8 @@ class SchemeStore {
   std::optional<betting_scheme::BettingScheme> get_scheme(const QString& scheme_id) const;
   std::vector<betting_scheme::BettingScheme> list_schemes(
       const std::optional<QString>& status = std::nullopt) const;
-  QString duplicate_scheme(const QString& scheme_id, const QString& new_name);
+  // The stored copy: a new id, the name, disabled and "待配置".
+  betting_scheme::BettingScheme duplicate_scheme(const QString& scheme_id, const QString& new_name);
   int clear_all_schemes();
   int next_scheme_number() const;
   void batch_update_status(const QStringList& ids, const QString& status);

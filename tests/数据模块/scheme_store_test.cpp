@@ -124,7 +124,8 @@ TEST(scheme_store, 更新复制删除与错误) {
   EXPECT_EQ(updated->plan_period, BettingScheme::from_dict(json{{"plan_period", 0}}).plan_period);
   EXPECT_GT(updated->updated_at, before);
 
-  const QString copy_id = store.duplicate_scheme(source.scheme_id, QStringLiteral("副本"));
+  const QString copy_id =
+      store.duplicate_scheme(source.scheme_id, QStringLiteral("副本")).scheme_id;
   const auto copy = store.get_scheme(copy_id);
   ASSERT_TRUE(copy.has_value());
   EXPECT_NE(copy_id, source.scheme_id);

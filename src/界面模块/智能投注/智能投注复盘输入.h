@@ -27,8 +27,10 @@ class SmartBettingReplayInputs {
   virtual ~SmartBettingReplayInputs() = default;
   virtual QString lottery_code() const = 0;
   virtual QString lottery_name() const = 0;
-  // The stored schemes that are enabled and "已启用" or "已保存", in store order.
-  virtual std::vector<betting_scheme::BettingScheme> enabled_schemes() const = 0;
+  // Reads the stored schemes that are enabled and "已启用" or "已保存", in
+  // store order: background threads only.
+  using SchemeReader = std::function<std::vector<betting_scheme::BettingScheme>()>;
+  virtual SchemeReader enabled_schemes_reader() const = 0;
   // Copies of the schemes for the lottery, as the run start binds them.
   virtual Binding bind_schemes(std::vector<betting_scheme::BettingScheme> schemes,
                                const QString& lottery_code) const {

@@ -231,11 +231,12 @@ betting_replay_validation::ReplayValidationResult SmartBettingReplayTab::empty_r
   return result;
 }
 
-SmartBettingReplayTab::Prepared SmartBettingReplayTab::prepare(int periods) const {
+SmartBettingReplayTab::Prepared SmartBettingReplayTab::prepare(
+    int periods, std::vector<betting_scheme::BettingScheme> schemes) const {
   using namespace 智能投注复盘页_文件;
   Prepared prepared;
   auto& request = prepared.request;
-  request.schemes = m_inputs.enabled_schemes();
+  request.schemes = std::move(schemes);
   request.lottery_code = m_inputs.lottery_code().trimmed();
   if (request.lottery_code.isEmpty() && !request.schemes.empty()) {
     request.lottery_code = request.schemes.front().lottery_code.trimmed();
@@ -271,16 +272,9 @@ void SmartBettingReplayTab::start_or_cancel() {
   }
   const int periods = m_periods->value();
   m_inputs.store_periods(periods);
-  Prepared prepared;
-  try {
-    prepared = prepare(periods);
-  } catch (const std::exception& error) {
-    复盘日志()->error("智能投注复盘验证准备失败：{}", error.what());
-    apply_result(
-        empty_result(periods, QStringLiteral("复盘验证准备失败：请检查当前彩种、方案和开奖记录。")),
-        std::nullopt);
-    return;
-  }
+  const quint64 id = ++m_request_id;
+  m_active = id;
+  m_stop = 取消令牌();
   m_start->setText(取消文字);
   m_start->setEnabled(true);
   m_periods->setEnabled(false);
@@ -288,15 +282,43 @@ void SmartBettingReplayTab::start_or_cancel() {
   m_curve->set_result(nullptr);
   m_summary->setText(QStringLiteral("复盘验证已转入后台执行，界面可以继续响应。"));
   m_status->setText(QStringLiteral("正在按历史开奖逐期复盘验证：已完成 0 期。"));
-  start_worker(std::move(prepared));
+  // The scheme files are read on the pool too.
+  m_task = 后台任务::运行(
+      this, [read = m_inputs.enabled_schemes_reader()](const 取消令牌&) { return read(); },
+      [this, id, periods](std::vector<betting_scheme::BettingScheme> schemes) {
+        schemes_read(id, periods, std::move(schemes));
+      },
+      [this, id, periods](std::exception_ptr error) {
+        if (id != m_active) return;
+        复盘日志()->error("智能投注复盘验证读取方案失败：{}",
+                          后台任务::失败文本(error, QStringLiteral("未知错误")));
+        apply_result(
+            empty_result(periods,
+                         QStringLiteral("复盘验证准备失败：请检查当前彩种、方案和开奖记录。")),
+            id);
+      });
   m_inputs.write_status(QStringLiteral("复盘验证已在后台开始。"));
 }
 
-void SmartBettingReplayTab::start_worker(Prepared prepared) {
+void SmartBettingReplayTab::schemes_read(quint64 id, int periods,
+                                         std::vector<betting_scheme::BettingScheme> schemes) {
   using namespace 智能投注复盘页_文件;
-  const quint64 id = ++m_request_id;
-  m_active = id;
-  m_stop = 取消令牌();
+  if (id != m_active) return;
+  Prepared prepared;
+  try {
+    prepared = prepare(periods, std::move(schemes));
+  } catch (const std::exception& error) {
+    复盘日志()->error("智能投注复盘验证准备失败：{}", error.what());
+    apply_result(
+        empty_result(periods, QStringLiteral("复盘验证准备失败：请检查当前彩种、方案和开奖记录。")),
+        id);
+    return;
+  }
+  start_worker(id, std::move(prepared));
+}
+
+void SmartBettingReplayTab::start_worker(quint64 id, Prepared prepared) {
+  using namespace 智能投注复盘页_文件;
   const 取消令牌 stop = m_stop;
   const 后台任务::投递目标 receiver(this);
   prepared.request.progress = [receiver, stop, this, id](int processed, int total) {

@@ -59,10 +59,12 @@ class SmartBettingReplayTab : public QObject {
     betting_replay_validation::ReplayValidationRequest request;
     int fetch_limit = 0;
   };
-  Prepared prepare(int periods) const;
+  Prepared prepare(int periods, std::vector<betting_scheme::BettingScheme> schemes) const;
+  // The schemes are read; the run goes on unless it was stopped or replaced.
+  void schemes_read(quint64 id, int periods, std::vector<betting_scheme::BettingScheme> schemes);
   betting_replay_validation::ReplayValidationResult empty_result(int periods,
                                                                  const QString& issue) const;
-  void start_worker(Prepared prepared);
+  void start_worker(quint64 id, Prepared prepared);
   void on_progress(quint64 id, int processed, int total);
   void apply_result(betting_replay_validation::ReplayValidationResult result,
                     std::optional<quint64> id);

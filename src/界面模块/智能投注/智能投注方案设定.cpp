@@ -28,7 +28,6 @@ SmartBettingStrategyTab::SmartBettingStrategyTab(SmartBettingPageContext& page,
                                                  SchemeListRead read)
     : m_page(page),
       m_store(scheme_root),
-      m_strategy_store(strategy_root),
       m_strategy_root(std::move(strategy_root)),
       m_read(std::move(read)) {
   if (!m_read) {
@@ -36,7 +35,23 @@ SmartBettingStrategyTab::SmartBettingStrategyTab(SmartBettingPageContext& page,
   }
 }
 
-SmartBettingStrategyTab::~SmartBettingStrategyTab() { m_reload.请求取消(); }
+SmartBettingStrategyTab::~SmartBettingStrategyTab() {
+  m_reload.请求取消();
+  m_strategies_reload.请求取消();
+}
+
+SmartBettingStrategyTab::EnabledSchemesRead SmartBettingStrategyTab::enabled_schemes_read() const {
+  return [read = m_read, root = m_store.root()] {
+    std::vector<betting_scheme::BettingScheme> enabled;
+    for (auto& scheme : read(root)) {
+      if (scheme.enabled && (scheme.status == QStringLiteral("已启用") ||
+                             scheme.status == QStringLiteral("已保存"))) {
+        enabled.push_back(std::move(scheme));
+      }
+    }
+    return enabled;
+  };
+}
 
 QWidget* SmartBettingStrategyTab::build(QWidget* parent) {
   auto* tab = new QWidget(parent);
@@ -129,19 +144,19 @@ void SmartBettingStrategyTab::refresh_scheme_list() {
       m_reload);
 }
 
-void SmartBettingStrategyTab::refresh_scheme_list_now() {
+void SmartBettingStrategyTab::show_edit(
+    const std::function<void(std::vector<betting_scheme::BettingScheme>&)>& edit) {
   if (m_list == nullptr) return;
-  // What a read begun before the edit brings is older than what is on disk now.
-  m_reload.请求取消();
-  std::vector<betting_scheme::BettingScheme> schemes;
-  if (!guarded(QStringLiteral("读取方案失败："), [&] { schemes = m_store.list_schemes(); })) {
-    return;
-  }
+  std::vector<betting_scheme::BettingScheme> schemes = m_shown;
+  edit(schemes);
   show_schemes(schemes);
+  // What a read begun before the edit brings is older than what is on disk now.
+  refresh_scheme_list();
 }
 
 void SmartBettingStrategyTab::show_schemes(
     const std::vector<betting_scheme::BettingScheme>& schemes) {
+  m_shown = schemes;
   m_list->refresh_schemes(schemes);
   refresh_saved_strategies(false);
   set_locked(m_locked);
@@ -151,22 +166,29 @@ void SmartBettingStrategyTab::show_schemes(
 void SmartBettingStrategyTab::refresh_saved_strategies(bool update_status) {
   // Nothing shows them before the editor is made; its making reads them.
   if (m_editor == nullptr) return;
-  std::vector<SavedStrategyRecord> records;
-  try {
-    records = saved_strategy_records(m_strategy_store.list_strategies());
-  } catch (const std::exception& error) {
-    m_editor->update_saved_strategies({});
-    if (update_status) {
-      m_page.写状态(QStringLiteral("读取已保存倍投策略失败：") +
-                    智能投注方案设定_文件::error_text(error));
-    }
-    return;
-  }
-  const auto count = records.size();
-  m_editor->update_saved_strategies(std::move(records));
-  if (update_status) {
-    m_page.写状态(QStringLiteral("已刷新已保存倍投策略，共 %1 个").arg(count));
-  }
+  m_strategies_reload.请求取消();
+  m_strategies_reload = 取消令牌();
+  后台任务::运行(
+      m_editor,
+      [root = m_strategy_root](const 取消令牌&) {
+        return saved_strategy_records(
+            betting_strategy_store::BettingStrategyStore(root).list_strategies());
+      },
+      [this, update_status](std::vector<SavedStrategyRecord> records) {
+        const auto count = records.size();
+        m_editor->update_saved_strategies(std::move(records));
+        if (update_status) {
+          m_page.写状态(QStringLiteral("已刷新已保存倍投策略，共 %1 个").arg(count));
+        }
+      },
+      [this, update_status](std::exception_ptr error) {
+        m_editor->update_saved_strategies({});
+        if (update_status) {
+          m_page.写状态(QStringLiteral("读取已保存倍投策略失败：") +
+                        后台任务::失败文本(error, QStringLiteral("未知错误")));
+        }
+      },
+      m_strategies_reload);
 }
 
 void SmartBettingStrategyTab::set_locked(bool locked) {
@@ -214,35 +236,44 @@ void SmartBettingStrategyTab::on_edit_requested(const QString& scheme_id) {
 }
 
 void SmartBettingStrategyTab::on_enabled_changed(const QString& scheme_id, bool enabled) {
+  const auto keep = [](std::vector<betting_scheme::BettingScheme>&) {};
   if (refuse_when_locked()) {
-    refresh_scheme_list_now();
+    show_edit(keep);
     if (m_list != nullptr) m_list->select_scheme_by_id(scheme_id);
     return;
   }
-  const bool stored = guarded(QStringLiteral("更新方案启用状态失败："), [&] {
-    m_store.update_scheme(scheme_id, [enabled](betting_scheme::BettingScheme& stored) {
-      stored.enabled = enabled;
-      stored.status = enabled ? QStringLiteral("已启用") : QStringLiteral("已暂停");
+  const scheme_store::SchemeStore::SchemePatch patch =
+      [enabled](betting_scheme::BettingScheme& stored) {
+        stored.enabled = enabled;
+        stored.status = enabled ? QStringLiteral("已启用") : QStringLiteral("已暂停");
+      };
+  const bool stored = guarded(QStringLiteral("更新方案启用状态失败："),
+                              [&] { m_store.update_scheme(scheme_id, patch); });
+  if (stored) {
+    drop_cached(scheme_id);
+    show_edit([&](std::vector<betting_scheme::BettingScheme>& schemes) {
+      for (auto& scheme : schemes) {
+        if (scheme.scheme_id == scheme_id) patch(scheme);
+      }
     });
-  });
-  if (stored) drop_cached(scheme_id);
-  // A failed write still refills the list, which puts the box back.
-  refresh_scheme_list_now();
+  } else {
+    // A failed write still refills the list, which puts the box back.
+    show_edit(keep);
+  }
   if (m_list != nullptr) m_list->select_scheme_by_id(scheme_id);
 }
 
 void SmartBettingStrategyTab::on_copy(const QString& scheme_id) {
   if (refuse_when_locked()) return;
-  QString new_id;
-  QString new_name;
-  const bool copied = guarded(QStringLiteral("复制方案失败："), [&] {
-    new_name = copy_name(m_store.list_schemes());
-    new_id = m_store.duplicate_scheme(scheme_id, new_name);
-  });
-  if (!copied) return;
+  std::optional<betting_scheme::BettingScheme> copy;
+  const QString new_name = copy_name(m_shown);
+  const bool copied = guarded(QStringLiteral("复制方案失败："),
+                              [&] { copy = m_store.duplicate_scheme(scheme_id, new_name); });
+  if (!copied || !copy) return;
   drop_cached({});
-  refresh_scheme_list_now();
-  m_list->select_scheme_by_id(new_id);
+  // The store orders by creation time: the copy is the newest.
+  show_edit([&](std::vector<betting_scheme::BettingScheme>& schemes) { schemes.push_back(*copy); });
+  m_list->select_scheme_by_id(copy->scheme_id);
   m_page.写状态(QStringLiteral("已复制方案，新方案名称：") + new_name);
 }
 
@@ -259,7 +290,9 @@ void SmartBettingStrategyTab::on_delete(const QString& scheme_id) {
     return;
   }
   drop_cached(scheme_id);
-  refresh_scheme_list_now();
+  show_edit([&](std::vector<betting_scheme::BettingScheme>& schemes) {
+    std::erase_if(schemes, [&](const auto& shown) { return shown.scheme_id == scheme_id; });
+  });
   m_page.写状态(QStringLiteral("已删除方案"));
 }
 
@@ -273,7 +306,9 @@ void SmartBettingStrategyTab::on_clear() {
   const bool cleared =
       guarded(QStringLiteral("清空方案失败："), [&] { count = m_store.clear_all_schemes(); });
   drop_cached({});
-  refresh_scheme_list_now();
+  show_edit([cleared](std::vector<betting_scheme::BettingScheme>& schemes) {
+    if (cleared) schemes.clear();
+  });
   if (cleared) m_page.写状态(QStringLiteral("已清空全部方案，共删除 %1 个").arg(count));
 }
 
@@ -296,7 +331,16 @@ void SmartBettingStrategyTab::on_save(const betting_scheme::BettingScheme& schem
   if (!saved) return;
   m_page.写状态(QStringLiteral("方案「%1」已保存").arg(stored.scheme_name));
   drop_cached(stored.scheme_id);
-  refresh_scheme_list_now();
+  show_edit([&](std::vector<betting_scheme::BettingScheme>& schemes) {
+    const auto shown = std::find_if(schemes.begin(), schemes.end(), [&](const auto& scheme) {
+      return scheme.scheme_id == stored.scheme_id;
+    });
+    if (shown != schemes.end()) {
+      *shown = stored;
+    } else {
+      schemes.push_back(stored);
+    }
+  });
   m_list->select_scheme_by_id(stored.scheme_id);
 }
 

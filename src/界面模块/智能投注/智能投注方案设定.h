@@ -52,9 +52,13 @@ class SmartBettingStrategyTab {
   // read is back, then shows them with the saved strategies and the lock. A
   // newer refresh, or an edit made here, drops an older one's rows.
   void refresh_scheme_list();
-  // The page's saved-strategy refresh; with status it reports the count or
-  // the failure.
+  // The page's saved-strategy refresh, read on the pool; with status it
+  // reports the count or the failure. A newer refresh drops an older one's.
   void refresh_saved_strategies(bool update_status);
+  // Reads the schemes a run or a replay takes (enabled, "已启用" or
+  // "已保存", in store order): on the pool only.
+  using EnabledSchemesRead = std::function<std::vector<betting_scheme::BettingScheme>()>;
+  EnabledSchemesRead enabled_schemes_read() const;
   void set_locked(bool locked);
   bool locked() const { return m_locked; }
   // Where a dropped scheme goes: the run's scheme cache.
@@ -77,9 +81,10 @@ class SmartBettingStrategyTab {
   static QString copy_name(const std::vector<betting_scheme::BettingScheme>& schemes);
 
  private:
-  // After an edit made here: the list shows it in this turn, and no read
-  // begun before it may fill the list afterwards.
-  void refresh_scheme_list_now();
+  // After an edit made here: the list shows what this tab just wrote in this
+  // turn, no read begun before it may fill the list afterwards, and a read
+  // begun now confirms it.
+  void show_edit(const std::function<void(std::vector<betting_scheme::BettingScheme>&)>& edit);
   void show_schemes(const std::vector<betting_scheme::BettingScheme>& schemes);
   bool refuse_when_locked();
   void drop_cached(const QString& scheme_id);
@@ -88,10 +93,12 @@ class SmartBettingStrategyTab {
 
   SmartBettingPageContext& m_page;
   scheme_store::SchemeStore m_store;
-  betting_strategy_store::BettingStrategyStore m_strategy_store;
   std::optional<QString> m_strategy_root;
   SchemeListRead m_read;
   取消令牌 m_reload;
+  取消令牌 m_strategies_reload;
+  // What the list shows: the last read, with the edits made here since.
+  std::vector<betting_scheme::BettingScheme> m_shown;
   SchemeListPanel* m_list = nullptr;
   SchemeEditor* m_editor = nullptr;
   QSplitter* m_splitter = nullptr;

@@ -106,15 +106,8 @@ class 页面复盘输入 final : public SmartBettingReplayInputs {
 
   QString lottery_code() const override { return m_page.current_lottery_code(); }
   QString lottery_name() const override { return m_page.current_lottery_name(); }
-  std::vector<betting_scheme::BettingScheme> enabled_schemes() const override {
-    std::vector<betting_scheme::BettingScheme> out;
-    for (auto& scheme : m_page.strategy_tab().store().list_schemes()) {
-      if (scheme.enabled && (scheme.status == QStringLiteral("已启用") ||
-                             scheme.status == QStringLiteral("已保存"))) {
-        out.push_back(std::move(scheme));
-      }
-    }
-    return out;
+  SchemeReader enabled_schemes_reader() const override {
+    return m_page.strategy_tab().enabled_schemes_read();
   }
   // Copies bound to the replayed lottery, as a run start binds them.
   Binding bind_schemes(std::vector<betting_scheme::BettingScheme> schemes,
@@ -386,7 +379,7 @@ void SmartBettingModule::wire_run_concerns() {
   m_record_table->set_ledger_listener(
       [this](const BettingExecutionLedgerRecord& record) { m_metrics->跟踪平台进度(record); });
   SmartBettingRunControl::Sources sources;
-  sources.store = [this]() -> scheme_store::SchemeStore& { return m_strategy->store(); };
+  sources.enabled_schemes = [this] { return m_strategy->enabled_schemes_read(); };
   sources.lottery_code = [this] { return m_lottery_code; };
   sources.lottery_name = [this] { return m_lottery_name; };
   sources.draw_reader = [this] { return m_draw_reader; };
@@ -521,6 +514,7 @@ bool SmartBettingModule::take_lottery_code(const QString& code) {
 
 void SmartBettingModule::update_data(const 页面刷新上下文& context) {
   记录刷新上下文(context);
+  if (context.realtime_draw_refresh()) m_record_table->retry_draws_settled_after_stop();
   const QString name = context.lottery_name.trimmed();
   if (!name.isEmpty()) m_lottery_name = name;
   const QString code = context.lottery_type.trimmed();

@@ -32,12 +32,16 @@ bool detached(const QString& status) {
   return s == QStringLiteral("已退出") || s == smart_betting_record_columns::kSettledAfterStop;
 }
 
-// The profit the platform settled a real order at, signed as the engine
-// writes profits; none before the platform settled it with a profit.
-std::optional<QString> settled_profit(const BettingExecutionLedgerRecord& ledger) {
+// The profit the platform settled a real order at; none before the platform
+// settled it with a profit.
+std::optional<Decimal> settled_profit(const BettingExecutionLedgerRecord& ledger) {
   if (ledger.latest_status() != LedgerStatus::Settled) return std::nullopt;
-  const auto profit =
-      Decimal::try_parse(ledger.settlement_profit_text.trimmed().remove(QLatin1Char(',')));
+  return Decimal::try_parse(ledger.settlement_profit_text.trimmed().remove(QLatin1Char(',')));
+}
+
+// That profit signed as the engine writes profits.
+std::optional<QString> settled_profit_text(const BettingExecutionLedgerRecord& ledger) {
+  const std::optional<Decimal> profit = settled_profit(ledger);
   if (!profit) return std::nullopt;
   return betting_engine_records::signed_amount_text(*profit);
 }
@@ -107,8 +111,12 @@ SmartBettingRecordRows::Texts SmartBettingRecordRows::row_texts(
   const QString label = overlay::status_label(ledger);
   const QString engine_status = betting_engine_records::draw_status_text(record.draw_status);
   if (detached(engine_status)) {
-    if (const std::optional<QString> profit = settled_profit(ledger)) {
-      put(QStringLiteral("盈亏"), *profit);
+    if (const std::optional<Decimal> profit = settled_profit(ledger)) {
+      put(QStringLiteral("盈亏"), betting_engine_records::signed_amount_text(*profit));
+      // The scheme's profit after this record, as a judged record carries it:
+      // where the scheme stood when the run left it, plus what it settled at.
+      put(QStringLiteral("方案盈亏"),
+          betting_engine_records::signed_amount_text(record.scheme_profit_loss + *profit));
       put(kStatus, smart_betting_record_columns::kSettledAfterStop);
     }
   } else if (!label.isEmpty() && !judged_or_cancelled(engine_status)) {
@@ -374,12 +382,12 @@ void SmartBettingRecordRows::apply_ledger(int row, const BettingExecutionLedgerR
   const QString remark = overlay::replace_platform_status_remark(cell_text(row, kRemark), part);
   set_cell(row, kRemark, remark, remark);
   if (left_behind) {
-    if (const std::optional<QString> profit = settled_profit(record)) {
+    if (const std::optional<QString> profit = settled_profit_text(record)) {
       set_cell(row, QStringLiteral("盈亏"), *profit);
       set_cell(row, kStatus, smart_betting_record_columns::kSettledAfterStop);
     }
     style_row(row, current_texts(row));
-    if (const std::optional<QString> profit = settled_profit(record)) {
+    if (const std::optional<QString> profit = settled_profit_text(record)) {
       m_table->item(row, column(kStatus))->setToolTip(settled_after_stop_tooltip(*profit));
     }
     return;

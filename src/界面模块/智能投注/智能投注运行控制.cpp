@@ -1,9 +1,9 @@
 #include "界面模块/智能投注/智能投注运行控制.h"
 
+#include "common/后台任务.h"
 #include "common/金额文本.h"
 #include "数据模块/betting_platforms/platform_catalog.h"
 #include "数据模块/betting_strategy_dispatcher.h"
-#include "数据模块/scheme_store.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/智能投注/智能投注回头设置.h"
 #include "界面模块/智能投注/智能投注帮助文本.h"
@@ -50,30 +50,8 @@ SmartBettingRunControl::SmartBettingRunControl(SmartBettingPageContext& page,
       m_records(records),
       m_sources(std::move(sources)) {
   QPushButton* button = m_panel.auto_bet_button();
-  QObject::connect(button, &QPushButton::clicked, button, [this](bool enabled) {
-    try {
-      on_switch_clicked(enabled);
-    } catch (const std::exception& error) {
-      智能投注运行控制_文件::运行日志()->error("自动投注开关处理异常：{}", error.what());
-      const bool real = !m_panel.simulate_box()->isChecked();
-      m_page.引擎().停止(QStringLiteral("启动检查异常，系统已安全停止"));
-      m_phase = Phase::空闲;
-      ++m_generation;
-      m_page.回到模拟模式();
-      m_page.平台会话().重置真实投注确认();
-      m_page.显示自动投注已关闭();
-      if (real) {
-        m_page.写状态(
-            QStringLiteral("真实投注启动检查异常，真实投注未启动；当前只可以进行模拟投注。"));
-      } else {
-        m_page.写状态(
-            QStringLiteral("模拟投注启动检查异常，自动投注已安全停止；请先核对投注记录。"));
-        m_page.对话框().警告(
-            m_page.页面(), QStringLiteral("自动投注已安全停止"),
-            QStringLiteral("模拟投注启动检查出现异常，本轮自动投注已关闭。\n\n请刷新页面后重试。"));
-      }
-    }
-  });
+  QObject::connect(button, &QPushButton::clicked, button,
+                   [this](bool enabled) { guarded([&] { on_switch_clicked(enabled); }); });
   QCheckBox* box = m_panel.simulate_box();
   QObject::connect(box, &QCheckBox::clicked, box,
                    [this](bool checked) { on_mode_clicked(checked); });
@@ -83,6 +61,30 @@ SmartBettingRunControl::SmartBettingRunControl(SmartBettingPageContext& page,
                    [this] { on_engine_stopped(); });
   QObject::connect(host, &SmartBettingEngineHost::draw_judged, button,
                    [this](const betting_engine_records::BetRecord& r) { on_judged(r); });
+}
+
+void SmartBettingRunControl::guarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    智能投注运行控制_文件::运行日志()->error("自动投注开关处理异常：{}", error.what());
+    const bool real = !m_panel.simulate_box()->isChecked();
+    m_page.引擎().停止(QStringLiteral("启动检查异常，系统已安全停止"));
+    m_phase = Phase::空闲;
+    ++m_generation;
+    m_page.回到模拟模式();
+    m_page.平台会话().重置真实投注确认();
+    m_page.显示自动投注已关闭();
+    if (real) {
+      m_page.写状态(
+          QStringLiteral("真实投注启动检查异常，真实投注未启动；当前只可以进行模拟投注。"));
+    } else {
+      m_page.写状态(QStringLiteral("模拟投注启动检查异常，自动投注已安全停止；请先核对投注记录。"));
+      m_page.对话框().警告(
+          m_page.页面(), QStringLiteral("自动投注已安全停止"),
+          QStringLiteral("模拟投注启动检查出现异常，本轮自动投注已关闭。\n\n请刷新页面后重试。"));
+    }
+  }
 }
 
 void SmartBettingRunControl::on_mode_clicked(bool checked) {
@@ -211,14 +213,29 @@ void SmartBettingRunControl::start(bool simulate) {
   // 1. The global correction and the return strategies first.
   m_returns.apply_multiplier_to_engine();
   m_returns.apply_returns_to_engine();
-  // 2. The enabled schemes.
-  std::vector<betting_scheme::BettingScheme> enabled;
-  for (const auto& scheme : m_sources.store().list_schemes()) {
-    if (scheme.enabled &&
-        (scheme.status == QStringLiteral("已启用") || scheme.status == QStringLiteral("已保存"))) {
-      enabled.push_back(scheme);
-    }
-  }
+  // 2. The enabled schemes, read on the pool; the switch shows the start meanwhile.
+  m_phase = Phase::启动中;
+  m_simulate_run = simulate;
+  show_running(true);
+  const quint64 generation = ++m_generation;
+  QPointer<QWidget> page(m_page.页面());
+  后台任务::运行(
+      m_page.页面(), [read = m_sources.enabled_schemes()](const 取消令牌&) { return read(); },
+      [this, page, generation,
+       simulate](const std::vector<betting_scheme::BettingScheme>& enabled) {
+        if (page != nullptr && generation == m_generation)
+          guarded([&] { start_with(simulate, enabled); });
+      },
+      [this, page, generation](std::exception_ptr error) {
+        if (page == nullptr || generation != m_generation) return;
+        refuse(QStringLiteral("自动投注未开启：读取方案失败：") +
+               后台任务::失败文本(error, QStringLiteral("未知错误")));
+      });
+}
+
+void SmartBettingRunControl::start_with(bool simulate,
+                                        const std::vector<betting_scheme::BettingScheme>& enabled) {
+  using namespace 智能投注运行控制_文件;
   if (enabled.empty()) {
     m_page.对话框().警告(
         m_page.页面(), QStringLiteral("没有可投注的方案"),
@@ -242,9 +259,6 @@ void SmartBettingRunControl::start(bool simulate) {
     return;
   }
   // 7. The engine's pre-check and the first issue's estimate, on its thread.
-  m_phase = Phase::启动中;
-  m_simulate_run = simulate;
-  show_running(true);
   const quint64 generation = ++m_generation;
   auto copies = std::make_shared<std::vector<betting_scheme::BettingScheme>>(binding.copies);
   QPointer<QWidget> page(m_page.页面());

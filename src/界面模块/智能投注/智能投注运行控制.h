@@ -14,9 +14,6 @@ class SmartBettingPageContext;
 class SmartBettingRecordTable;
 class SmartBettingReturnSettings;
 class SmartBettingRuntimeMetrics;
-namespace scheme_store {
-class SchemeStore;
-}
 
 // The auto-betting switch and the mode box: the ordered start of a run over
 // the enabled schemes (checks, the engine's pre-check, the real side's
@@ -30,7 +27,8 @@ class SmartBettingRunControl final : public SmartBettingRunState {
   enum class Phase { 空闲, 启动中, 运行中 };
 
   struct Sources {
-    std::function<scheme_store::SchemeStore&()> store;
+    // Reads the schemes a start takes: on the pool only.
+    std::function<std::function<std::vector<betting_scheme::BettingScheme>()>()> enabled_schemes;
     std::function<QString()> lottery_code;
     std::function<QString()> lottery_name;
     std::function<DrawDataReaderReceiver::开奖数据回调()> draw_reader;
@@ -64,7 +62,10 @@ class SmartBettingRunControl final : public SmartBettingRunState {
 
  private:
   struct Prepared;
+  // Runs a step of the switch; a failure stops everything safely and says so.
+  void guarded(const std::function<void()>& step);
   void start(bool simulate);
+  void start_with(bool simulate, const std::vector<betting_scheme::BettingScheme>& enabled);
   void continue_start(bool simulate, const std::vector<betting_scheme::BettingScheme>& copies,
                       const QString& target, int rebound, const QStringList& problems,
                       const Decimal& first_amount);

@@ -43,7 +43,9 @@ class 输入假件 final : public SmartBettingReplayInputs {
  public:
   QString lottery_code() const override { return code; }
   QString lottery_name() const override { return QStringLiteral("测试彩"); }
-  std::vector<BettingScheme> enabled_schemes() const override { return schemes; }
+  SchemeReader enabled_schemes_reader() const override {
+    return [this] { return schemes; };
+  }
   DrawReader draw_reader() const override {
     return [this](const QString& lottery, int limit) {
       asked_limit = limit;

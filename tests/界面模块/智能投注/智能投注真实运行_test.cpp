@@ -27,6 +27,7 @@
 #include "界面模块/智能投注/智能投注真实启动确认.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 #include "界面模块/智能投注/智能投注订单结算.h"
+#include "界面模块/智能投注/智能投注记录表.h"
 #include "界面模块/智能投注/智能投注运行控制.h"
 #include "界面模块/智能投注/智能投注返奖观测.h"
 
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -314,8 +316,9 @@ class RealRunPage : public ::testing::Test {
   // The platform draws the issue: with `hit` the first scheme's first number
   // comes out, else a number nobody bet. Each order wins or loses by its own
   // numbers, the local draw database gets the same draw, and the next issue
-  // goes on sale.
-  void draw(int n, bool hit) {
+  // goes on sale. Without `listed` only the orders are settled: neither the
+  // platform's draw list nor the local draw database has the draw yet.
+  void draw(int n, bool hit, bool listed = true) {
     const std::vector<QStringList> rows = bet_numbers_of(issue(n));
     ASSERT_FALSE(rows.empty());
     QString digits =
@@ -337,10 +340,10 @@ class RealRunPage : public ::testing::Test {
     for (const QChar c : digits) spaced << QString(c);
     {
       std::lock_guard lock(issues.mutex);
-      issues.drawn.push_back({issue(n), spaced.join(QLatin1Char(','))});
+      if (listed) issues.drawn.push_back({issue(n), spaced.join(QLatin1Char(','))});
       issues.current = issue(n + 1);
     }
-    draws.写入(kLottery, {digits}, n);
+    if (listed) draws.写入(kLottery, {digits}, n);
     page->引擎().在引擎线程执行(
         [](BettingEngine& engine) { engine.trigger_immediate_draw_check(); });
   }
@@ -519,6 +522,74 @@ TEST_F(RealRunPage, TheWholeRunLossStopEndsARealRunAndNothingNewLeaves) {
   QCoreApplication::processEvents();
   EXPECT_LE(fake.请求次数("/api/bet/add"), 2u);
   EXPECT_TRUE(orders_of(issue(43)).empty());
+}
+
+// A stop leaves the run's open order behind and the platform settles it
+// afterwards: its row shows the issue's draw, once the draw database has it,
+// and the scheme's profit after it, counted on from the issue the run judged
+// before, as a row the run settled would.
+TEST_F(RealRunPage, AnOrderSettledAfterTheStopShowsItsDrawAndTheSchemesProfit) {
+  add_scheme(QStringLiteral("停后结算"), QStringLiteral("12345 54321 11111"));
+  open_page();
+  log_in();
+  start_real(QStringLiteral("200"));
+  const auto booked = [&](int n) {
+    return pump([&] {
+      const auto records = ledger_of(issue(n));
+      return records.size() == 1 && records[0].has_order_reference();
+    });
+  };
+  ASSERT_TRUE(booked(41)) << statuses.join("\n").toStdString();
+  draw(41, false);
+  ASSERT_TRUE(pump([&] { return all_settled(issue(41), 1); }));
+  ASSERT_TRUE(booked(42)) << statuses.join("\n").toStdString();
+  page->auto_betting_panel()->auto_bet_button()->click();
+  ASSERT_TRUE(pump([&] { return !page->自动投注运行中(); }));
+  const std::vector<QStringList> bet = bet_numbers_of(issue(42));
+  ASSERT_FALSE(bet.empty());
+  ASSERT_FALSE(bet.front().isEmpty());
+  // The platform settles the order before any draw list has the draw.
+  draw(42, true, false);
+
+  QTableWidget* table = page->record_table().table();
+  const auto cell = [&](const QString& of_issue, const QString& header) {
+    int column = -1;
+    for (int c = 0; c < table->columnCount(); ++c) {
+      if (table->horizontalHeaderItem(c)->text() == header) column = c;
+    }
+    for (int row = 0; row < table->rowCount(); ++row) {
+      if (table->item(row, 2) != nullptr && table->item(row, 2)->text() == of_issue)
+        return table->item(row, column) != nullptr ? table->item(row, column)->text() : QString();
+    }
+    return QString();
+  };
+  const auto money = [](const QString& text) {
+    return Decimal::try_parse(QString(text).remove(QLatin1Char('+'))).value_or(Decimal(-999999));
+  };
+  const auto lost = orders_of(issue(41));
+  const auto order = orders_of(issue(42));
+  ASSERT_EQ(lost.size(), 1u);
+  ASSERT_EQ(order.size(), 1u);
+  const Decimal before = -lost[0].money;
+  const Decimal settled = order[0].money * kOdds - order[0].money;
+  ASSERT_TRUE(pump([&] {
+    return cell(issue(42), QStringLiteral("开奖状态")) == QStringLiteral("停止后已结算") &&
+           money(cell(issue(42), QStringLiteral("方案盈亏"))) == before + settled;
+  })) << cell(issue(42), QStringLiteral("方案盈亏")).toStdString();
+  EXPECT_EQ(money(cell(issue(42), QStringLiteral("盈亏"))), settled);
+  EXPECT_EQ(money(cell(issue(41), QStringLiteral("方案盈亏"))), before);
+  EXPECT_EQ(cell(issue(41), QStringLiteral("开奖状态")), QStringLiteral("挂"));
+  EXPECT_EQ(cell(issue(42), QStringLiteral("开奖号码")), QStringLiteral("--"));
+
+  // The draw reaches the database and the window tells the page.
+  draws.写入(kLottery, {bet.front().front()}, 42);
+  page->update_data({kLottery, {}, 页面刷新原因::实时开奖刷新});
+  ASSERT_TRUE(
+      pump([&] { return cell(issue(42), QStringLiteral("开奖号码")) != QStringLiteral("--"); }));
+  // The draw as the local draw database holds it, as on the row judged in the run.
+  EXPECT_EQ(cell(issue(42), QStringLiteral("开奖号码")).remove(QRegularExpression("[^0-9]")),
+            bet.front().front());
+  EXPECT_EQ(money(cell(issue(42), QStringLiteral("方案盈亏"))), before + settled);
 }
 
 TEST_F(RealRunPage, TheSessionAnswersTheIssueThePageShowsWithItsCountdown) {

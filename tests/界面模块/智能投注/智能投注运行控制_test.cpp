@@ -5,9 +5,11 @@
 #include "数据模块/betting_platforms/platform_catalog.h"
 #include "数据模块/betting_return_rules.h"
 #include "数据模块/计划智能投注交接.h"
+#include "智能投注页面夹具.h"
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
 #include "界面模块/智能投注/智能投注回头设置.h"
+#include "界面模块/智能投注/智能投注复盘页.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
@@ -184,11 +186,66 @@ TEST_F(SmartBettingRunPage, 没有启用方案时拒绝并关掉开关) {
   scheme_store::SchemeStore(*deps.scheme_root).create_scheme(waiting);
   make();
   click_start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes->titles.isEmpty(); }, 20000));
   ASSERT_EQ(boxes->titles, QStringList{QStringLiteral("没有可投注的方案")});
   EXPECT_EQ(boxes->texts.front(), QStringLiteral("当前没有已启用的投注方案。\n\n请先在「方案设定」"
                                                  "页面创建并启用方案，然后再开启自动投注。"));
   EXPECT_FALSE(button()->isChecked());
   EXPECT_EQ(button()->text(), QStringLiteral("开启自动投注"));
+}
+
+// A start reads the scheme files on the pool: while the read hangs the page
+// answers and nothing starts; then the run starts with the schemes it read.
+TEST_F(SmartBettingRunPage, 启动等方案读完后按读到的方案开启) {
+  auto held = std::make_shared<智能投注页面夹具::HeldSchemeRead>();
+  held->hold = true;
+  deps.list_schemes = 智能投注页面夹具::held_read(held);
+  add_scheme(QStringLiteral("甲"));
+  add_scheme(QStringLiteral("乙"), QStringLiteral("56 78"),
+             [](BettingScheme& s) { s.enabled = false; });
+  SmartBettingModule& p = make();
+  click_start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return held->read >= 1; }))
+      << statuses.join(QLatin1Char('\n')).toStdString() << boxes->titles.join(',').toStdString();
+  bool handled = false;
+  QMetaObject::invokeMethod(
+      &p, [&] { handled = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }));
+  EXPECT_EQ(p.run_control().phase(), SmartBettingRunControl::Phase::启动中);
+  EXPECT_TRUE(button()->isChecked());
+  EXPECT_FALSE(p.自动投注运行中());
+  held->let_go();
+  ASSERT_TRUE(wait_running()) << statuses.join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 1; }, 30000));
+  EXPECT_EQ(cell(0, QStringLiteral("方案")), QStringLiteral("甲"));
+  EXPECT_TRUE(said_prefix(
+      QStringLiteral("模拟投注已开启，各方案在上期结算后独立推进倍投；已启用方案 1 个")));
+  button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.自动投注运行中(); }, 30000));
+}
+
+// The replay reads the enabled schemes on the pool too: the page answers
+// while the read hangs, and the replay runs over what it read.
+TEST_F(SmartBettingRunPage, 复盘等方案读完后在后台运行) {
+  auto held = std::make_shared<智能投注页面夹具::HeldSchemeRead>();
+  held->hold = true;
+  deps.list_schemes = 智能投注页面夹具::held_read(held);
+  add_scheme(QStringLiteral("甲"));
+  SmartBettingModule& p = make();
+  p.tabs()->setCurrentIndex(2);
+  SmartBettingReplayTab* replay = p.replay_tab();
+  ASSERT_NE(replay, nullptr);
+  replay->start_button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return held->read >= 1; }));
+  bool handled = false;
+  QMetaObject::invokeMethod(
+      &p, [&] { handled = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }));
+  EXPECT_TRUE(replay->running());
+  held->let_go();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !replay->running(); }, 30000));
+  ASSERT_TRUE(replay->last_result().has_value());
+  EXPECT_EQ(replay->last_result()->summary.scheme_count, 1);
 }
 
 TEST_F(SmartBettingRunPage, 彩种不兼容与缺少开奖读取都拒绝) {
@@ -644,6 +701,7 @@ TEST_F(SmartBettingRunPage, 方案绑定失败时提示并关掉开关) {
       p.auto_betting_panel()->simulate_box()->click();
     }
     click_start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes->titles.isEmpty(); }, 20000));
     ASSERT_EQ(boxes->titles, QStringList{c.title});
     EXPECT_EQ(boxes->texts, QStringList{text});
     EXPECT_TRUE(said(QStringLiteral("自动投注未开启：") + text));
