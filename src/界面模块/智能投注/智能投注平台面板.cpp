@@ -66,6 +66,8 @@ SmartBettingPlatformPanel::SmartBettingPlatformPanel(const SmartBettingSettings&
   layout->setContentsMargins(0, 0, 0, 0);
   m_stack = new QStackedWidget(this);
   m_stack->setObjectName(QStringLiteral("platformPanelStack"));
+  // Both pages are made inside the stack: a page made elsewhere and moved
+  // in would be styled a second time.
   m_stack->addWidget(build_login_form());
   m_stack->addWidget(build_account_status());
   layout->addWidget(m_stack);
@@ -87,7 +89,7 @@ QString SmartBettingPlatformPanel::selected_platform_id() const {
 
 QWidget* SmartBettingPlatformPanel::build_login_form() {
   using namespace 智能投注平台面板_文件;
-  auto* form = new QWidget(this);
+  auto* form = new QWidget(m_stack);
   form->setObjectName(QStringLiteral("platformLoginForm"));
   auto* layout = new QVBoxLayout(form);
   layout->setContentsMargins(12, 8, 12, 10);
@@ -217,7 +219,7 @@ QLabel* SmartBettingPlatformPanel::add_account_grid_row(QGridLayout* grid, int r
 
 QWidget* SmartBettingPlatformPanel::build_account_status() {
   using namespace 智能投注平台面板_文件;
-  auto* page = new QWidget(this);
+  auto* page = new QWidget(m_stack);
   page->setObjectName(QStringLiteral("platformAccountStatus"));
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(12, 10, 12, 10);

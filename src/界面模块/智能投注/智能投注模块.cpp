@@ -240,12 +240,14 @@ void SmartBettingModule::init_ui() {
   m_tabs->setObjectName(QStringLiteral("roderOzudiviTabs"));
   main_layout->addWidget(m_tabs, 1);
   build_dashboard_tab(智能投注模块_文件::空页签(m_tabs, QStringLiteral("自动投注")));
-  // The list and the editor are made when their tab is first shown: most
-  // opens never look at them, and the editor alone is most of the page.
+  // The list and the editor, and the replay, are made when their tab is
+  // first shown: most opens never look at them, and the editor alone is
+  // most of the page.
   m_strategy_place = 智能投注模块_文件::空页签(m_tabs, QStringLiteral("方案设定"));
-  m_tabs->addTab(build_replay_tab(), QStringLiteral("复盘验证"));
+  m_replay_place = 智能投注模块_文件::空页签(m_tabs, QStringLiteral("复盘验证"));
   connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
     if (m_tabs->currentWidget() == m_strategy_place) build_strategy_tab();
+    if (m_tabs->currentWidget() == m_replay_place) build_replay_tab();
   });
   wire_run_concerns();
   create_timers();
@@ -448,10 +450,11 @@ void SmartBettingModule::build_strategy_tab() {
   });
 }
 
-QWidget* SmartBettingModule::build_replay_tab() {
+void SmartBettingModule::build_replay_tab() {
+  if (m_replay != nullptr) return;
   m_replay_inputs = std::make_unique<智能投注模块_文件::页面复盘输入>(*this);
   m_replay = new SmartBettingReplayTab(*m_replay_inputs, this);
-  return m_replay->build(this);
+  智能投注模块_文件::放入(m_replay->build(m_replay_place));
 }
 
 void SmartBettingModule::create_timers() {

@@ -75,6 +75,7 @@ class SmartBettingModule : public BaseModule,
   SmartBettingAutoBettingPanel* auto_betting_panel() const { return m_auto_panel; }
   SmartBettingPlatformPanel* platform_panel() const { return m_platform_panel; }
   SmartBettingStrategyTab& strategy_tab() { return *m_strategy; }
+  // Made when its tab is first shown; null until then.
   SmartBettingReplayTab* replay_tab() const { return m_replay; }
   SmartBettingEngineEvents& engine_events() { return *m_events; }
   SmartBettingRecordTable& record_table() { return *m_record_table; }
@@ -117,7 +118,7 @@ class SmartBettingModule : public BaseModule,
 
  private:
   void build_dashboard_tab(QWidget* tab);
-  QWidget* build_replay_tab();
+  void build_replay_tab();
   // The 方案设定 tab's list and editor, once.
   void build_strategy_tab();
   void build_platform_live();
@@ -144,6 +145,7 @@ class SmartBettingModule : public BaseModule,
   std::shared_ptr<BettingExecutionLedger> m_ledger;
   std::unique_ptr<SmartBettingStrategyTab> m_strategy;
   QWidget* m_strategy_place = nullptr;
+  QWidget* m_replay_place = nullptr;
   SmartBettingEngineHost* m_engine = nullptr;
   std::unique_ptr<SmartBettingEngineEvents> m_events;
   std::shared_ptr<SmartBettingRecordTable> m_record_table;

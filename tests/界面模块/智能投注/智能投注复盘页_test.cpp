@@ -405,9 +405,10 @@ TEST(复盘页接线, 页面第三页签读页面的方案和开奖且关页后�
     }
     return 开奖数据行列表(rows);
   });
+  page->tabs()->setCurrentIndex(2);
   SmartBettingReplayTab* replay = page->replay_tab();
   ASSERT_NE(replay, nullptr);
-  EXPECT_EQ(page->tabs()->widget(2), replay->tab());
+  EXPECT_TRUE(page->tabs()->widget(2)->isAncestorOf(replay->tab()));
   EXPECT_EQ(replay->period_spin()->value(), 300);
   replay->period_spin()->setValue(100);
   replay->start_button()->click();
@@ -472,6 +473,7 @@ class 复盘页按运行设置 : public ::testing::Test {
       }
       return 开奖数据行列表(rows);
     });
+    page->tabs()->setCurrentIndex(2);
     page->replay_tab()->period_spin()->setValue(20);
   }
   void TearDown() override {

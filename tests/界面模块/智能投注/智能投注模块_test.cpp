@@ -9,6 +9,7 @@
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
 #include "界面模块/智能投注/trimmed_double_spin_box.h"
+#include "界面模块/智能投注/智能投注复盘页.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
@@ -31,6 +32,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -73,6 +75,34 @@ TEST_F(SmartBettingPage, 两段构建出三个页签和停着的计时器) {
     EXPECT_EQ(timer->interval(), ms) << timer->objectName().toStdString();
   }
   EXPECT_FALSE(p.styleSheet().isEmpty());
+}
+
+// The 复盘验证 tab is made when it is first shown, here by the record
+// table's 复盘验证 button, and then shows the periods stored before.
+TEST_F(SmartBettingPage, 复盘验证在首次显示时建成并读出保存的期数) {
+  SmartBettingSettings(deps.settings_file).保存复盘验证期数(120);
+  SmartBettingModule& p = make();
+  p.resize(1280, 653);
+  p.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+  EXPECT_EQ(p.replay_tab(), nullptr);
+  QPushButton* opener = nullptr;
+  for (auto* button : p.record_table().area()->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("复盘验证")) opener = button;
+  }
+  ASSERT_NE(opener, nullptr);
+  opener->click();
+  EXPECT_EQ(p.tabs()->currentIndex(), 2);
+  SmartBettingReplayTab* replay = p.replay_tab();
+  ASSERT_NE(replay, nullptr);
+  EXPECT_TRUE(p.tabs()->widget(2)->isAncestorOf(replay->tab()));
+  EXPECT_EQ(replay->period_spin()->value(), 120);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return replay->tab()->isVisible(); }));
+  EXPECT_EQ(replay->tab()->size(), p.tabs()->widget(2)->size());
+  // Shown again: the same tab.
+  p.tabs()->setCurrentIndex(0);
+  p.tabs()->setCurrentIndex(2);
+  EXPECT_EQ(p.replay_tab(), replay);
 }
 
 TEST_F(SmartBettingPage, 整轮停投值读取钳制并即时保存) {
