@@ -36,8 +36,7 @@ void 开奖同步审计库::记录开奖数据下载(const 开奖数据下载记
     sync_audit_store::append_download(connection, 记录, now);
     auto before = sync_audit_store::read_sync_state(connection, 状态.彩种代码);
     if (!before.empty()) read.原状态 = std::move(before.front());
-    const auto newest = lottery_record_queries::newest_first(connection, 状态.彩种代码, 1);
-    if (!newest.empty()) read.最新本地期号 = newest.front().期号.trimmed();
+    read.最新本地期号 = lottery_record_queries::newest_issue(connection, 状态.彩种代码);
     状态.最新本地期号 = read.最新本地期号;
     状态.本地记录数 = lottery_record_queries::count_records(connection, 状态.彩种代码);
     sync_audit_store::save_sync_state(connection, 状态, now, 推进游标);
