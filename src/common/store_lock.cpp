@@ -53,8 +53,11 @@ StorePathLock::Scope::Scope(StorePathLock& lock, double timeout_seconds)
     return;
   }
   const QString& file = m_lock.m_lock_file;
-  QDir().mkpath(QFileInfo(file).absolutePath());
-  {
+  // The folder and the file's byte are made on the first acquisition, and
+  // again after a failed try (they may have been removed since), not on
+  // every one: a store takes its lock for each change.
+  const auto prepare = [&file] {
+    QDir().mkpath(QFileInfo(file).absolutePath());
     QFile handle(file);
     if (!handle.open(QIODevice::ReadWrite)) {
       throw StoreLockError(StoreLockFailure::unwritable, handle.errorString());
@@ -63,14 +66,23 @@ StorePathLock::Scope::Scope(StorePathLock& lock, double timeout_seconds)
       handle.write(QByteArray(1, '\0'));
       handle.flush();
     }
-  }
+  };
+  bool prepared = !m_lock.m_prepared;
+  if (prepared) prepare();
+  const std::string native = QFile::encodeName(file).toStdString();
   const double deadline = 时钟::单调秒() + std::max(1.0, timeout_seconds);
   for (;;) {
-    auto held = platform::instance_lock::try_acquire(QFile::encodeName(file).toStdString());
+    auto held = platform::instance_lock::try_acquire(native);
     if (held) {
       m_lock.m_file_lock = std::make_unique<FileLock>(FileLock{std::move(held)});
       m_lock.m_depth = 1;
+      m_lock.m_prepared = true;
       return;
+    }
+    if (!prepared) {
+      prepare();
+      prepared = true;
+      continue;
     }
     if (时钟::单调秒() > deadline) {
       throw StoreLockError(StoreLockFailure::busy, file);

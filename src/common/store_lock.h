@@ -65,6 +65,7 @@ class StorePathLock {
 
   QString m_lock_file;
   std::recursive_mutex m_mutex;
-  int m_depth = 0;  // guarded by m_mutex
+  int m_depth = 0;          // guarded by m_mutex
+  bool m_prepared = false;  // the lock file was made; guarded by m_mutex
   std::unique_ptr<FileLock> m_file_lock;
 };

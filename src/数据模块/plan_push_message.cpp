@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <set>
 
 namespace plan_push_message_cpp {
@@ -61,16 +63,27 @@ inline QStringView trimmed_view(const QString& value) {
   return view.trimmed();
 }
 
-// Short texts (a number, a blank) copied in place rather than through a
-// library call per text.
+// Short texts (a number, a blank) copied as two words that may overlap,
+// each read and written within the text, rather than through a library call
+// or a step per character.
 inline QChar* put(QChar* to, QStringView text) {
   const qsizetype size = text.size();
   const QChar* from = text.data();
+  const auto two = [&]<typename Word>(Word, qsizetype width) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + size - width, sizeof(Word));
+    std::memcpy(static_cast<void*>(to), &head, sizeof(Word));
+    std::memcpy(static_cast<void*>(to + size - width), &tail, sizeof(Word));
+  };
   if (size > 8) return std::copy(from, from + size, to);
-#pragma GCC unroll 8
-  for (qsizetype i = 0; i < 8; ++i) {
-    if (i == size) break;
-    to[i] = from[i];
+  if (size >= 4) {
+    two(std::uint64_t{}, 4);
+  } else if (size >= 2) {
+    two(std::uint32_t{}, 2);
+  } else if (size == 1) {
+    *to = *from;
   }
   return to + size;
 }

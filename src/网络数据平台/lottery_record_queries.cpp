@@ -60,17 +60,26 @@ const std::string& newest_first_sql() {
   return sql;
 }
 
+namespace {
+
+// The two parts of the newest-first order over a select's prefix.
+std::string timed_part(const std::string& prefix) {
+  return prefix + "WHERE 彩种代码 = ?1 AND 开奖时间 > '' ORDER BY 开奖时间 DESC, " + kIssueTail +
+         " LIMIT ?2";
+}
+std::string untimed_part(const std::string& prefix) {
+  return prefix + "WHERE 彩种代码 = ?1 AND 开奖时间 = '' ORDER BY " + kIssueTail + " LIMIT ?2";
+}
+
+}  // namespace
+
 const std::string& newest_first_timed_sql() {
-  static const std::string sql = select_prefix() +
-                                 "WHERE 彩种代码 = ?1 AND 开奖时间 > '' ORDER BY 开奖时间 DESC, " +
-                                 kIssueTail + " LIMIT ?2";
+  static const std::string sql = timed_part(select_prefix());
   return sql;
 }
 
 const std::string& newest_first_untimed_sql() {
-  static const std::string sql = select_prefix() +
-                                 "WHERE 彩种代码 = ?1 AND 开奖时间 = '' ORDER BY " + kIssueTail +
-                                 " LIMIT ?2";
+  static const std::string sql = untimed_part(select_prefix());
   return sql;
 }
 
@@ -93,6 +102,22 @@ std::vector<已存开奖记录> newest_first(Connection& connection, const QStri
   Statement& untimed = connection.prepare(newest_first_untimed_sql());
   untimed.bind(1, code).bind(2, limit < 0 ? limit : limit - static_cast<qint64>(result.size()));
   return rows(untimed, std::move(result));
+}
+
+QString newest_issue(Connection& connection, const QString& code) {
+  // The issue alone: the order may read every draw of the newest time, and
+  // whole rows would be built for each of them.
+  static const std::string prefix = "SELECT 期号 FROM 标准开奖记录 ";
+  static const std::string parts[] = {timed_part(prefix), untimed_part(prefix)};
+  for (const std::string& sql : parts) {
+    Statement& select = connection.prepare(sql);
+    select.bind(1, code).bind(2, qint64{1});
+    const bool found = select.step();
+    const QString issue = found ? select.text(0) : QString();
+    select.reset();
+    if (found) return issue.trimmed();
+  }
+  return {};
 }
 
 std::vector<已存开奖记录> history_window(Connection& connection, const QString& code, qint64 limit,

@@ -34,6 +34,9 @@ namespace lottery_record_queries {
 std::vector<已存开奖记录> newest_first(sqlite::Connection& connection, const QString& code,
                                        qint64 limit);
 
+// The issue of the first draw in that order, trimmed; empty when the lottery has none.
+QString newest_issue(sqlite::Connection& connection, const QString& code);
+
 // The one-statement form of the same order, for checks and comparisons.
 const std::string& newest_first_sql();
 // The two parts newest_first runs: timed draws (?1 code, ?2 limit), then untimed ones.

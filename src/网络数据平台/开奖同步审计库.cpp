@@ -26,13 +26,21 @@ void 开奖同步审计库::记录开奖数据下载(const 开奖数据下载记
       [&](Connection& connection) { sync_audit_store::append_download(connection, 记录, now); });
 }
 
-void 开奖同步审计库::记录开奖数据下载与同步状态(const 开奖数据下载记录项& 记录,
-                                                本地同步状态记录 状态, bool 推进游标) const {
+开奖同步审计库::下载记账读数 开奖同步审计库::记录开奖数据下载与同步状态(
+    const 开奖数据下载记录项& 记录, 本地同步状态记录 状态, bool 推进游标) const {
   const QString now = 数据库管理器::_当前时间文本();
-  m_db.会话([&](Connection& connection) {
+  // The reads share the write's connection: each connection of its own would
+  // open the file and make its WAL files again.
+  return m_db.会话([&](Connection& connection) {
+    下载记账读数 read;
     sync_audit_store::append_download(connection, 记录, now);
+    auto before = sync_audit_store::read_sync_state(connection, 状态.彩种代码);
+    if (!before.empty()) read.原状态 = std::move(before.front());
+    read.最新本地期号 = lottery_record_queries::newest_issue(connection, 状态.彩种代码);
+    状态.最新本地期号 = read.最新本地期号;
     状态.本地记录数 = lottery_record_queries::count_records(connection, 状态.彩种代码);
     sync_audit_store::save_sync_state(connection, 状态, now, 推进游标);
+    return read;
   });
 }
 

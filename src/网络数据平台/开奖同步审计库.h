@@ -25,10 +25,18 @@ class 开奖同步审计库 {
   std::vector<本地同步状态记录> 读取本地同步状态(const QString& 彩种代码 = QString()) const;
   // Appends an audit row; empty start or end times become now.
   void 记录开奖数据下载(const 开奖数据下载记录项& 记录) const;
+  // What a download's bookkeeping read in its transaction: the lottery's
+  // sync state as it stood before (none for a first run) and its newest
+  // stored issue, trimmed (empty when none).
+  struct 下载记账读数 {
+    std::optional<本地同步状态记录> 原状态;
+    QString 最新本地期号;
+  };
   // A download's bookkeeping as one transaction: its audit row, then the
-  // lottery's sync state (as 保存本地同步状态) with 本地记录数 counted in it.
-  void 记录开奖数据下载与同步状态(const 开奖数据下载记录项& 记录, 本地同步状态记录 状态,
-                                  bool 推进游标 = false) const;
+  // lottery's sync state (as 保存本地同步状态) with 最新本地期号 read and
+  // 本地记录数 counted in it; what it read beside.
+  下载记账读数 记录开奖数据下载与同步状态(const 开奖数据下载记录项& 记录, 本地同步状态记录 状态,
+                                          bool 推进游标 = false) const;
   std::vector<开奖数据下载记录项> 读取最近开奖数据下载记录(qint64 限制条数 = 20) const;
   void 记录历史文件导入(const 历史文件导入记录项& 记录) const;
   std::vector<历史文件导入记录项> 读取最近历史文件导入记录(qint64 限制条数 = 20) const;

@@ -442,39 +442,39 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   const 来源读数 reading(source, db, lottery);
   const 开奖同步审计库 audits(db);
 
-  const auto stored = audits.读取本地同步状态(lottery);
-  const qint64 stored_cursor = stored.empty() ? 0 : stored.front().最新游标;
-
-  // Bookkeeping: one audit row and the sync state. A run that carries a cursor
-  // stores it; one that carries none keeps the stored cursor and issue.
+  // Bookkeeping: one audit row and the sync state, with the newest local
+  // issue read in its transaction. A run that carries a cursor stores it;
+  // one that carries none keeps the stored cursor and issue.
   auto finish = [&](开奖数据下载结果 result, std::optional<qint64> cursor) {
     const bool advances = cursor.has_value() && result.运行状态 != 下载运行状态::失败;
-    result.最新游标 = advances ? *cursor : stored_cursor;
-    if (result.最新服务器期号.isEmpty() && !stored.empty()) {
-      result.最新服务器期号 = stored.front().最新服务器期号;
-    }
+    result.最新游标 = advances ? *cursor : 0;
     result.说明 = 脱敏文本(result.说明, c.秘密);
     const QString end = 数据库管理器::_当前时间文本();
-    audits.记录开奖数据下载与同步状态({.彩种代码 = lottery,
-                                       .下载模式 = 下载模式文本(c.请求.下载模式),
-                                       .起始期号 = c.请求.起始期号,
-                                       .结束期号 = c.请求.结束期号,
-                                       .请求条数 = c.请求.期数,
-                                       .新增条数 = result.新增条数,
-                                       .相同条数 = result.相同条数,
-                                       .冲突条数 = result.冲突条数,
-                                       .无效条数 = result.无效条数,
-                                       .运行状态 = 运行状态文本(result.运行状态),
-                                       .开始时间 = c.开始时间,
-                                       .结束时间 = end},
-                                      {.彩种代码 = lottery,
-                                       .最新本地期号 = result.最新本地期号,
-                                       .最新服务器期号 = result.最新服务器期号,
-                                       .最新游标 = result.最新游标,
-                                       .最近同步状态 = 运行状态文本(result.运行状态),
-                                       .最近同步说明 = result.说明,
-                                       .最近同步时间 = end},
-                                      advances);
+    const auto booked =
+        audits.记录开奖数据下载与同步状态({.彩种代码 = lottery,
+                                           .下载模式 = 下载模式文本(c.请求.下载模式),
+                                           .起始期号 = c.请求.起始期号,
+                                           .结束期号 = c.请求.结束期号,
+                                           .请求条数 = c.请求.期数,
+                                           .新增条数 = result.新增条数,
+                                           .相同条数 = result.相同条数,
+                                           .冲突条数 = result.冲突条数,
+                                           .无效条数 = result.无效条数,
+                                           .运行状态 = 运行状态文本(result.运行状态),
+                                           .开始时间 = c.开始时间,
+                                           .结束时间 = end},
+                                          {.彩种代码 = lottery,
+                                           .最新服务器期号 = result.最新服务器期号,
+                                           .最新游标 = result.最新游标,
+                                           .最近同步状态 = 运行状态文本(result.运行状态),
+                                           .最近同步说明 = result.说明,
+                                           .最近同步时间 = end},
+                                          advances);
+    result.最新本地期号 = booked.最新本地期号;
+    if (const auto& stored = booked.原状态) {
+      if (!advances) result.最新游标 = stored->最新游标;
+      if (result.最新服务器期号.isEmpty()) result.最新服务器期号 = stored->最新服务器期号;
+    }
     return result;
   };
 
@@ -492,7 +492,6 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
       result.彩种代码 = lottery;
       result.下载模式 = c.请求.下载模式;
       result.运行状态 = state;
-      result.最新本地期号 = local;
       result.最新服务器期号 = server;
       result.说明 = with_hints(message, status, true);
       result.服务器采集状态 = status;
@@ -571,7 +570,6 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   result.运行状态 = state_of(counts, fetched);
 
   // What the server said, then the message.
-  result.最新本地期号 = reading.local_latest();
   result.最新服务器期号 = reading.latest_server_issue(fetched.有效记录, request.下载模式);
   result.服务器采集状态 = reading.collection_status();
   result.服务器采集 = 开奖快车道::读取服务器采集摘要(result.服务器采集状态);

@@ -4,6 +4,7 @@
 #include "网络数据平台/数据库管理器.h"
 
 #include <algorithm>
+#include <optional>
 
 using json = nlohmann::ordered_json;
 
@@ -90,9 +91,12 @@ void sort_newest_first(std::vector<标准开奖记录>& records) {
 
 const 标准开奖记录* newest_of(const std::vector<标准开奖记录>& records) {
   const 标准开奖记录* best = nullptr;
+  std::optional<newness> best_key;  // the best one's issue digits read once
   for (const auto& record : records) {
-    if (best == nullptr || is_newer(record, *best)) {
+    newness key(record);
+    if (best == nullptr || newer(key, *best_key)) {
       best = &record;
+      best_key = std::move(key);
     }
   }
   return best;

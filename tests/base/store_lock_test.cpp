@@ -41,6 +41,25 @@ TEST(StorePathLock, ALockFileThatCannotBeMadeIsToldApartFromABusyOne) {
   }
 }
 
+// The folder and lock file are made on the first acquisition; removed
+// afterwards, they are made again by the next one.
+TEST(StorePathLock, AFolderRemovedAfterTheFirstLockIsMadeAgain) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString store_folder = QDir(folder.path()).filePath("store");
+  auto lock = StorePathLock::for_path(QDir(store_folder).filePath("store.json"));
+  { const StorePathLock::Scope scope(*lock, 1.0); }
+  EXPECT_TRUE(QFile::exists(lock->lock_file()));
+  ASSERT_TRUE(QDir(store_folder).removeRecursively());
+  {
+    const StorePathLock::Scope scope(*lock, 1.0);
+    EXPECT_TRUE(QFile::exists(lock->lock_file()));
+  }
+  QFile made(lock->lock_file());
+  ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+  EXPECT_EQ(made.size(), 1);
+}
+
 // Started again as its own child: holds the lock until its input ends.
 TEST(StorePathLockChild, HoldsTheLock) {
   const QString path = qEnvironmentVariable("VELQUA_STORE_LOCK_HOLD_PATH");

@@ -425,6 +425,29 @@ TEST_F(下载服务, 成功运行保存所带游标而失败保留旧值) {
   EXPECT_EQ(state.最新本地期号, "2026001");
 }
 
+// A run that carries neither a cursor nor a server issue reports the stored
+// ones, and the newest local issue, as the sync state keeps them.
+TEST_F(下载服务, 不带游标和服务器期号的运行报告已存的值) {
+  source->条目 = {draw("pl3", "2026001", "1,2,3", 1), draw("pl3", "2026002", "4,5,6", 2)};
+  source->最新期号 = "2026002";
+  source->下载游标 = 70;
+  service->下载开奖记录({.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = 5});
+  source->条目.clear();
+  source->最新期号.clear();
+  source->游标不可读 = true;
+  const auto result = service->下载开奖记录(
+      {.彩种代码 = "pl3", .下载模式 = 开奖下载模式::服务器最新检测, .期数 = 5});
+  EXPECT_EQ(result.运行状态, 下载运行状态::无数据);
+  EXPECT_EQ(result.最新本地期号, "2026002");
+  EXPECT_EQ(result.最新服务器期号, "2026002");
+  EXPECT_EQ(result.最新游标, 70);
+  const auto state = *sync_state("pl3");
+  EXPECT_EQ(state.最新本地期号, "2026002");
+  EXPECT_EQ(state.最新服务器期号, "2026002");
+  EXPECT_EQ(state.最新游标, 70);
+  EXPECT_EQ(state.最近同步状态, QStringLiteral("无数据"));
+}
+
 // An outage fails every round: the log gets one line an interval with the
 // count of the repeats, while each failed run still leaves its audit row.
 TEST_F(下载服务, 断线期间失败日志每个间隔一行并计数) {

@@ -59,6 +59,17 @@ TEST_F(查询, 分段读取与整体排序完全一致) {
               lottery_record_store::rows_to_dicts(reference))
         << limit;
   }
+  // The newest issue alone follows the same order, untimed draws after timed
+  // ones; a lottery without draws has none.
+  manager->批量保存开奖记录({记录(" 7 ", "1", "bnb_ffc", "s", ""),
+                             记录("12", "1", "bnb_ffc", "s", ""),
+                             记录("1-3", "1", "bnb_ffc", "s", "")});
+  for (const QString code : {"trx_ffc", "bnb_ffc"}) {
+    EXPECT_EQ(lottery_record_queries::newest_issue(connection, code),
+              manager->读取最新开奖记录(code)->期号.trimmed())
+        << code.toStdString();
+  }
+  EXPECT_EQ(lottery_record_queries::newest_issue(connection, "pl3"), QString());
 }
 
 TEST_F(查询, 历史窗口的截止期号) {

@@ -4,8 +4,11 @@ again, the in-flight mark forced to the disk, the write) and its order query
 written back, against a loopback HTTP server that answers like the fake;
 beside it the same ledger work alone, and the in-flight mark alone (its
 fsync is the cost every real order pays before its write). The ledger uses the journal of
-执行账本_baseline.py. Prints milliseconds per order."""
+执行账本_baseline.py; each step writes the record with every field and summary entry the C++
+ledger writes at that step, so both force journal lines of the same size to the disk. Prints
+milliseconds per order."""
 
+import hashlib
 import http.server
 import json
 import os
@@ -54,12 +57,75 @@ def post(base, path, payload):
         return json.loads(answer.read())
 
 
+def now_text():
+    return time.strftime("%Y-%m-%dT%H:%M:%S")
+
+
 def new_record(i):
-    return {"execution_id": "exec_%s" % uuid.uuid4().hex, "scheme_id": "bench-%d" % i,
-            "scheme_name": "bench-%d" % i, "platform_id": "blueprint", "game_id": "203",
-            "rule_id": "1078", "issue_no": ISSUE, "mode": "real", "status": "prechecked",
-            "query_status": "", "zhushu": 3, "amount_text": "10", "multiple": 1,
-            "precheck_messages": [], "redacted_platform_summary": {}}
+    """A prechecked real order with every field the C++ ledger stores."""
+    return {"execution_id": "exec_%s_%s" % (time.strftime("%Y%m%d%H%M%S"), uuid.uuid4().hex[:8]),
+            "scheme_id": "bench-%d" % i,
+            "scheme_name": "", "lottery_code": "", "platform_id": "blueprint", "platform_name": "",
+            "game_id": "203", "game_name": "", "rule_id": "1078", "rule_name": "",
+            "issue_no": ISSUE, "mode": "real", "account_mode": "", "account_fingerprint": "",
+            "status": "prechecked", "zhushu": 0, "amount_text": "10.999", "multiple": 1,
+            "precheck_ok": False, "precheck_messages": [], "precheck_block_codes": [],
+            "precheck_warning_codes": [], "platform_order_hint": "", "platform_order_digest": "",
+            "platform_order_count": 0, "platform_order_hints": [], "platform_order_digests": [],
+            "query_status": "", "can_cancel": False, "settlement_outcome": "",
+            "settlement_payout_text": "", "settlement_profit_text": "", "settlement_message": "",
+            "created_at": "", "updated_at": "", "redacted_platform_summary": {}}
+
+
+def review(record, source, hint, reason):
+    record["redacted_platform_summary"]["manual_review"] = {
+        "required": False, "reason": "", "source": source, "action_hint": hint,
+        "resolved_at": now_text(), "last_reason": reason}
+
+
+def mark_in_flight(record):
+    """What the C++ ledger writes for the in-flight mark."""
+    reason = "平台写请求即将发起，回执返回前订单状态未知。"
+    record["status"] = record["query_status"] = "submit_in_flight"
+    record["precheck_messages"].append(reason)
+    record["updated_at"] = now_text()
+    record["redacted_platform_summary"]["submit_in_flight"] = {"started_at": now_text(),
+                                                               "request_state": "unknown"}
+    review(record, "submit_in_flight",
+           "系统已启用内部防重锁；如回执丢失将自动只读查单，当前订单绝不重复发送。", reason)
+
+
+def record_attempt(record, order_id):
+    """What the C++ ledger writes for an accepted submit."""
+    hint = order_id[:2] + "***" if len(order_id) > 6 else "***"
+    digest = hashlib.sha256(order_id.encode()).hexdigest()[:16]
+    record["status"] = record["query_status"] = "accepted_wait_draw"
+    record["platform_order_hint"] = hint
+    record["platform_order_digest"] = digest
+    record["platform_order_count"] = 1
+    record["platform_order_hints"] = [hint]
+    record["platform_order_digests"] = [digest]
+    record["updated_at"] = now_text()
+    summary = record["redacted_platform_summary"]
+    summary["submit_in_flight"].update({"finished_at": now_text(),
+                                        "request_state": "returned_success"})
+    review(record, "submit_attempt", "订单号完整后直接进入待开奖；开奖后系统自动核对平台实际结算。",
+           "平台已受理真实订单，正在等待开奖。")
+    summary["last_submit_attempt"] = {
+        "success": True, "message": "", "platform_order_hint": hint, "platform_order_digest": digest,
+        "platform_order_count": 1, "response_received": True, "order_acceptance_ambiguous": False,
+        "updated_at": now_text(), "summary": {}, "request_sent": True}
+
+
+def write_back_query(record, listed):
+    """What the C++ ledger writes for the order query."""
+    message = "平台状态 submitted" if listed else "平台状态 unknown"
+    record["query_status"] = "submitted" if listed else "unknown"
+    review(record, "order_query_resolved",
+           "平台订单状态已明确，异常复核已解除；如需继续，请点击开启自动投注重新预审当前期。", message)
+    record["redacted_platform_summary"]["last_order_query"] = {
+        "matched": bool(listed), "status": record["status"], "can_cancel": False, "message": message,
+        "platform_order_hint": record["platform_order_hint"], "updated_at": now_text()}
 
 
 def order(base, ledger, i):
@@ -71,14 +137,13 @@ def order(base, ledger, i):
     ledger.append(record)
     if post(base, "/api/game/open_time", {"game_id": 203})["data"]["bet_no"] != ISSUE:
         return False
-    record["status"] = "submit_in_flight"
+    mark_in_flight(record)
     ledger.changed(record)
     answer = post(base, "/api/bet/add", payload)
-    record["status"] = "accepted_wait_draw"
-    record["platform_order_hint"] = str(answer["data"]["bet_id"])[:2] + "***"
+    record_attempt(record, str(answer["data"]["bet_id"]))
     ledger.changed(record)
     listed = post(base, "/api/log/bets", {"game_id": 203, "bet_no": ISSUE})["data"]["list"]
-    record["query_status"] = "accepted_wait_draw" if listed else "unknown"
+    write_back_query(record, listed)
     ledger.changed(record)
     return True
 
@@ -86,11 +151,11 @@ def order(base, ledger, i):
 def ledger_alone(ledger, i):
     record = new_record(i)
     ledger.append(record)
-    record["status"] = "submit_in_flight"
+    mark_in_flight(record)
     ledger.changed(record)
-    record["status"] = "accepted_wait_draw"
+    record_attempt(record, "88%d" % i)
     ledger.changed(record)
-    record["query_status"] = "accepted_wait_draw"
+    write_back_query(record, True)
     ledger.changed(record)
 
 
@@ -105,7 +170,7 @@ def in_flight_marks(ledgers):
             records.append(record)
         start = time.perf_counter()
         for record in records:
-            record["status"] = "submit_in_flight"
+            mark_in_flight(record)
             ledger.changed(record)
         rounds.append((time.perf_counter() - start) * 1000 / 100)
     return sorted(rounds)[1]

@@ -184,7 +184,9 @@ void ExecutionLedgerStore::read_from_disk() {
 std::vector<ExecutionLedgerStore::Record>& ExecutionLedgerStore::working() {
   // Inside a batch the list is the batch's; otherwise the files decide.
   if (m_batch_depth > 0 && m_loaded) return m_records;
+  if (m_loaded && m_checked_in_hold) return m_records;
   if (!m_loaded || signature() != m_signature) read_from_disk();
+  m_checked_in_hold = m_hold_depth > 0;
   return m_records;
 }
 

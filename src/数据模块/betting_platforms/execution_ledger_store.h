@@ -51,6 +51,7 @@ class ExecutionLedgerStore {
   template <typename F>
   auto serialized(F&& body) {
     const StorePathLock::Scope scope = lock();
+    const Hold hold(*this);
     return body();
   }
   // The file's store lock taken; its failures in the ledger's words.
@@ -77,6 +78,21 @@ class ExecutionLedgerStore {
   const std::set<LedgerDuplicateKey>& archived_duplicate_keys();
 
  private:
+  // While the lock is held nobody else writes the files: the first read of
+  // a hold compares their signature, the later ones trust it.
+  class Hold {
+   public:
+    explicit Hold(ExecutionLedgerStore& store) : m_store(store) { ++store.m_hold_depth; }
+    ~Hold() {
+      if (--m_store.m_hold_depth == 0) m_store.m_checked_in_hold = false;
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    ExecutionLedgerStore& m_store;
+  };
+
   void read_from_disk();
   void flush();
   void invalidate();
@@ -98,6 +114,8 @@ class ExecutionLedgerStore {
   std::shared_ptr<StorePathLock> m_lock;
 
   int m_batch_depth = 0;
+  int m_hold_depth = 0;            // `serialized` scopes open
+  bool m_checked_in_hold = false;  // the signature was compared in this hold
   bool m_loaded = false;
   std::vector<Record> m_records;
   QHash<QString, std::size_t> m_index;  // execution id: position in m_records

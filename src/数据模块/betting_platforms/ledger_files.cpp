@@ -60,9 +60,14 @@ void append_journal_lines(const QString& journal_path, const QByteArray& lines) 
   const auto fail = [&](const QString& why) {
     throw LedgerWriteError(QStringLiteral("执行账本日志写入失败：%1（%2）").arg(journal_path, why));
   };
-  if (!QDir().mkpath(QFileInfo(journal_path).absolutePath())) fail(QStringLiteral("无法创建目录"));
   QFile file(journal_path);
-  if (!file.open(QIODevice::ReadWrite)) fail(file.errorString());
+  // The folder is made only when the journal cannot be opened, not asked
+  // for on every append.
+  if (!file.open(QIODevice::ReadWrite)) {
+    if (!QDir().mkpath(QFileInfo(journal_path).absolutePath()))
+      fail(QStringLiteral("无法创建目录"));
+    if (!file.open(QIODevice::ReadWrite)) fail(file.errorString());
+  }
   const qint64 size = file.size();
   if (size > 0) {
     file.seek(size - 1);

@@ -43,6 +43,18 @@ TEST_F(LedgerTest, ChangesGoToTheJournalAndSurviveARestart) {
 
 // Each change, made twice: the first appends the record once, the second
 // finds nothing to change and leaves the files and the record's time alone.
+// A ledger whose folder does not exist yet makes it on its first write.
+TEST_F(LedgerTest, AJournalInAFolderNotYetMadeIsWritten) {
+  const QString deeper = QDir(folder).filePath(QStringLiteral("new/deeper"));
+  BettingExecutionLedger fresh(ledger_fixture::journal_options(deeper));
+  ASSERT_TRUE(fresh.append_record(record("a")).success);
+  ASSERT_TRUE(fresh.mark_submit_in_flight("a").success);
+  const auto records =
+      BettingExecutionLedger(ledger_fixture::journal_options(deeper)).load_records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, LedgerStatus::SubmitInFlight);
+}
+
 TEST_F(LedgerTest, AChangeMadeAgainWritesNothing) {
   PlatformOrderQuerySnapshot query;
   query.platform_id = "blueprint";
