@@ -21,7 +21,7 @@ void 放入页(QWidget* 页, QWidget* 部件) {
 
 }  // namespace
 
-趋势输入选项卡组::趋势输入选项卡组(TrendPageContext 页面,
+趋势输入选项卡组::趋势输入选项卡组(趋势页面上下文 页面,
                                    std::shared_ptr<const 桌面开奖查询服务> 数据服务,
                                    const 趋势输入选项卡页& 页)
     : m_页面(页面), m_页(页), m_数据服务(std::move(数据服务)) {

@@ -22,9 +22,9 @@ struct 趋势K线参数配置;
 // the period bar above it, the canvas in its scroll area, the indicator bar
 // below and the canvas's right-click menu. It owns the canvas and its bars;
 // the bars reach the page through the faces it is given.
-class 趋势图形工作区 final : public TrendPeriodToolbarPage,
-                             public TrendGraphModePage,
-                             public TrendIndicatorToolbarPage {
+class 趋势图形工作区 final : public 趋势K线周期工具条页面接口,
+                             public 趋势图形模式页面接口,
+                             public 趋势指标工具条页面接口 {
  public:
   趋势图形工作区(趋势页面数据接口& 数据, 趋势页面部件接口& 部件, 趋势页面刷新接口& 刷新,
                  趋势页面选择接口& 选择, 趋势页面摘要接口& 摘要, 趋势图表动作页面钩子& 动作钩子,

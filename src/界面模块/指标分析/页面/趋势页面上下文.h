@@ -141,11 +141,10 @@ class 趋势页面摘要接口 {
 
 // The whole page, for the concerns that reach all of it (the selection and
 // the input tabs).
-struct TrendPageContext {
+struct 趋势页面上下文 {
   趋势页面数据接口& 数据;
   趋势页面部件接口& 部件;
   趋势页面刷新接口& 刷新;
   趋势页面选择接口& 选择;
   趋势页面摘要接口& 摘要;
 };
-using 趋势页面上下文 = TrendPageContext;
