@@ -22,8 +22,6 @@
 #include <memory>
 
 class QFrame;
-class 桌面开奖查询服务;
-class 趋势输入选项卡组;
 
 // The trend analysis page ("趋势分析"): star, position and operation choices
 // become up to ten K-line charts computed off the GUI thread, with the Velqua
