@@ -500,8 +500,8 @@ QString VelquaAI运行调度Mixin::_获取当前VelquaAI玩法标识() const {
   int star = 0;
   QString position = QStringLiteral("--");
   QString trend_name = name;
-  if (const auto* context = dynamic_cast<const 趋势页面数据接口*>(page)) {
-    const 趋势页面选择& s = context->选择();
+  if (const auto* trend = dynamic_cast<const TrendAnalysisModule*>(page)) {
+    const 趋势页面选择& s = trend->数据().选择();
     star = s.星级();
     if (!s.位置名称().isEmpty()) {
       position = s.位置名称();
@@ -517,13 +517,13 @@ QString VelquaAI运行调度Mixin::_获取当前VelquaAI玩法标识() const {
 
 std::shared_ptr<const 趋势刷新快照> VelquaAI运行调度Mixin::_创建VelquaAI后台任务快照() const {
   using namespace VelquaAI运行调度Mixin_文件;
-  const auto* page = dynamic_cast<const 趋势页面上下文*>(m_window.VelquaAI当前页面());
-  if (page == nullptr || !page->选择().操作区已选择()) {
+  const auto* page = dynamic_cast<const TrendAnalysisModule*>(m_window.VelquaAI当前页面());
+  if (page == nullptr || !page->数据().选择().操作区已选择()) {
     return nullptr;
   }
   try {
-    const int periods = page->_获取期数();
-    const QString trend = page->选择().输出().趋势类型;
+    const int periods = page->数据()._获取期数();
+    const QString trend = page->数据().选择().输出().趋势类型;
     const QString metric = 解析趋势出图方式(trend) == 趋势出图方式::频率K线
                                ? QStringLiteral("号码频率")
                                : QStringLiteral("号码遗漏");

@@ -316,7 +316,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   if (m_control.处理关闭事件(event)) {
-    m_draw_sync.快车道().使看门狗失效();
+    m_draw_sync.快车道().看门狗().使失效();
     m_ai_schedule.停止VelquaAI后台任务();
   }
 }

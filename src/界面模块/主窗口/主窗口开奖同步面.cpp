@@ -7,7 +7,7 @@
 #include "界面模块/主窗口/页面容器Mixin.h"
 #include "界面模块/主窗口/顶部栏控制Mixin.h"
 #include "界面模块/基础架构/module_manager.h"
-#include "界面模块/指标分析/页面/趋势页面上下文.h"
+#include "界面模块/指标分析/指标分析模块.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -64,12 +64,12 @@ void 主窗口开奖同步面::标记页签待开奖刷新(BaseModule* 页面) {
 }
 
 QString 主窗口开奖同步面::页面显示最新期号(BaseModule* 页面) const {
-  const auto* trend = dynamic_cast<const 趋势页面数据接口*>(页面);
-  if (trend == nullptr || !trend->出图结果().K线组()) {
+  const auto* trend = dynamic_cast<const TrendAnalysisModule*>(页面);
+  if (trend == nullptr || !trend->数据().出图结果().K线组()) {
     return {};
   }
   // The first chart whose last bar names a real issue; "--" shows nothing.
-  for (const auto& [label, lines] : *trend->出图结果().K线组()) {
+  for (const auto& [label, lines] : *trend->数据().出图结果().K线组()) {
     if (!lines.empty() && !lines.back().issue.isEmpty() &&
         lines.back().issue != QStringLiteral("--")) {
       return lines.back().issue;

@@ -110,7 +110,7 @@ double 现在() { return 时钟::单调秒(); }
       m_refresh(刷新),
       m_closing(正在关闭),
       m_delay(依赖.延时器 ? 依赖.延时器 : 默认开奖同步延时器(窗口.同步接收者())),
-      m_reads(窗口.同步接收者()) {}
+      m_watchdog(窗口, *this, m_delay, 正在关闭) {}
 
 开奖最新快车道Mixin::~开奖最新快车道Mixin() { 停止(); }
 
@@ -128,7 +128,7 @@ void 开奖最新快车道Mixin::初始化() {
   QObject::connect(m_timer, &QTimer::timeout, m_window.同步接收者(),
                    [this] { _定时同步当前彩种开奖数据(); });
   m_timer->start();
-  _安排开奖实时同步看门狗();
+  m_watchdog._安排开奖实时同步看门狗();
 }
 
 bool 开奖最新快车道Mixin::_是否处于开奖热窗口(const QString& 彩种代码,
@@ -547,17 +547,26 @@ bool 开奖最新快车道Mixin::_轻量补刷本地新期开奖(const QString& 
   return shown;
 }
 
-void 开奖最新快车道Mixin::_安排开奖实时同步看门狗(std::optional<int> 延迟毫秒) {
+开奖实时同步看门狗::开奖实时同步看门狗(开奖同步窗口& 窗口, 开奖看门狗车道接口& 车道,
+                                       const 开奖同步延时器& 延时器, const bool& 正在关闭)
+    : m_window(窗口),
+      m_lane(车道),
+      m_delay(延时器),
+      m_closing(正在关闭),
+      m_reads(窗口.同步接收者()) {}
+
+void 开奖实时同步看门狗::_安排开奖实时同步看门狗(std::optional<int> 延迟毫秒) {
   if (m_closing) {
     return;
   }
-  const int number = ++m_watchdog_number;
-  const int delay = 延迟毫秒 ? std::max(500, *延迟毫秒) : 自动同步看门狗检查间隔毫秒;
+  const int number = ++m_number;
+  const int delay =
+      延迟毫秒 ? std::max(500, *延迟毫秒) : 开奖最新快车道Mixin::自动同步看门狗检查间隔毫秒;
   m_delay(delay, [this, number] { _执行开奖实时同步看门狗(number); });
 }
 
-void 开奖最新快车道Mixin::_执行开奖实时同步看门狗(int 请求序号) {
-  if (请求序号 != m_watchdog_number) {
+void 开奖实时同步看门狗::_执行开奖实时同步看门狗(int 请求序号) {
+  if (请求序号 != m_number) {
     return;
   }
   try {
@@ -568,7 +577,7 @@ void 开奖最新快车道Mixin::_执行开奖实时同步看门狗(int 请求�
   _安排开奖实时同步看门狗();
 }
 
-void 开奖最新快车道Mixin::_检查当前彩种开奖追新看门狗() {
+void 开奖实时同步看门狗::_检查当前彩种开奖追新看门狗() {
   const QString code = m_window.当前彩种代码();
   if (m_closing || !m_window.已选择彩种() || code.isEmpty() || 开奖同步::平台源已接管(code)) {
     return;
@@ -578,17 +587,17 @@ void 开奖最新快车道Mixin::_检查当前彩种开奖追新看门狗() {
     return;
   }
   realtime_draw_schedule::RealtimeDrawOptions options;
-  options.hot_before_seconds = 自动同步开奖热窗口提前秒;
-  options.hot_after_seconds = 自动同步开奖热窗口延后秒;
-  options.collect_after_seconds =
-      std::max({自动同步开奖热窗口延后秒, 自动同步开奖追新最长延后秒, 45});
+  options.hot_before_seconds = 开奖最新快车道Mixin::自动同步开奖热窗口提前秒;
+  options.hot_after_seconds = 开奖最新快车道Mixin::自动同步开奖热窗口延后秒;
+  options.collect_after_seconds = std::max({开奖最新快车道Mixin::自动同步开奖热窗口延后秒,
+                                            开奖最新快车道Mixin::自动同步开奖追新最长延后秒, 45});
   const auto state = realtime_draw_schedule::read_realtime_draw_state(code, frequency, options);
   if (!state.has_schedule || state.expected_issue.isEmpty()) {
     return;
   }
   const QString name = 彩种显示名称(code);
-  _重置超时开奖最新同步线程(code, name);
-  if (_开奖最新同步是否冷却中(code)) {
+  m_lane._重置超时开奖最新同步线程(code, name);
+  if (m_lane.最新同步冷却中(code)) {
     return;
   }
   if (m_reads.有任务(QStringLiteral("看门狗"))) {
@@ -613,37 +622,41 @@ void 开奖最新快车道Mixin::_检查当前彩种开奖追新看门狗() {
       });
 }
 
-void 开奖最新快车道Mixin::看门狗补刷(const QString& 彩种代码, const QString& 理论期号,
-                                     const 开奖同步::本地窗口& 本地, bool 热窗口,
-                                     const QString& 状态文本) {
+void 开奖实时同步看门狗::看门狗补刷(const QString& 彩种代码, const QString& 理论期号,
+                                    const 开奖同步::本地窗口& 本地, bool 热窗口,
+                                    const QString& 状态文本) {
   if (m_closing || 彩种代码 != m_window.当前彩种代码()) {
     return;
   }
   const QString local = 本地.最新期号();
   const QString name = 彩种显示名称(彩种代码);
-  if (!local.isEmpty() && !_开奖最新理论期已补刷过(彩种代码, local)) {
+  if (!local.isEmpty() && !m_lane._开奖最新理论期已补刷过(彩种代码, local)) {
     m_window.显示状态消息(
         理论期号 != local ? QStringLiteral("%1本地已更新到%2，继续追%3").arg(name, local, 理论期号)
                           : name + QStringLiteral("开奖已入库，正在刷新顶部显示"),
         5000);
     开奖最新快车道Mixin_文件::快车道日志()->info("{}看门狗补刷本地新期{}", 彩种代码, local);
-    _轻量补刷本地新期开奖(彩种代码, 本地);
+    m_lane._轻量补刷本地新期开奖(彩种代码, 本地);
   }
   if (!local.isEmpty() && 开奖最新快车道Mixin_文件::已到(彩种代码, local, 理论期号)) {
     return;
   }
-  const int spacing =
-      std::max(1, 热窗口 ? 自动同步看门狗热窗强制间隔秒 : 自动同步看门狗常规强制间隔秒);
+  const int spacing = std::max(1, 热窗口 ? 开奖最新快车道Mixin::自动同步看门狗热窗强制间隔秒
+                                         : 开奖最新快车道Mixin::自动同步看门狗常规强制间隔秒);
   const double now = 开奖最新快车道Mixin_文件::现在();
-  if (m_watchdog_last_forced.contains(彩种代码) &&
-      now - m_watchdog_last_forced.value(彩种代码) < spacing) {
+  if (m_last_forced.contains(彩种代码) && now - m_last_forced.value(彩种代码) < spacing) {
     return;
   }
-  m_watchdog_last_forced[彩种代码] = now;
+  m_last_forced[彩种代码] = now;
   开奖最新快车道Mixin_文件::快车道日志()->info(
       "开奖看门狗发现{}本地落后，强制检查最新开奖：本地={}，理论={}，状态={}", 彩种代码,
       local.isEmpty() ? QStringLiteral("无") : local, 理论期号, 状态文本);
-  启动彩种开奖最新同步(彩种代码, name, true);
+  m_lane.启动彩种开奖最新同步(彩种代码, name, true);
+}
+
+void 开奖实时同步看门狗::停止() {
+  ++m_number;
+  m_reads.取消全部();
 }
 
 void 开奖最新快车道Mixin::停止() {
@@ -651,7 +664,7 @@ void 开奖最新快车道Mixin::停止() {
     m_timer->stop();
   }
   m_pending.reset();
-  ++m_watchdog_number;
+  m_watchdog.停止();
   ++m_chase_number;
   if (m_running) {
     m_running->任务.令牌.请求取消();
@@ -659,5 +672,4 @@ void 开奖最新快车道Mixin::停止() {
   for (const 开奖同步任务& task : m_abandoned) {
     task.令牌.请求取消();
   }
-  m_reads.取消全部();
 }

@@ -41,33 +41,58 @@ struct MassSendRecordsDependencies {
   QString export_folder;  // empty: the runtime cache's export folder
 };
 
-// What the mass-send centre's actions need of its window: the filters and
-// the chosen rows as the user set them, the three tables and hints to fill,
-// the pause button and the two send buttons.
-class MassSendRecordsFace {
+// What the mass-send centre's actions need of its window, one face per
+// tab: the filters and the chosen row as the user set them, the table and
+// hint to fill, and the tab's own buttons.
+class MassSendRecordListFace {
  public:
-  virtual ~MassSendRecordsFace() = default;
+  virtual ~MassSendRecordListFace() = default;
   virtual mass_send_records_view::筛选 记录筛选() const = 0;
-  virtual mass_send_records_view::筛选 队列筛选() const = 0;
-  virtual mass_send_records_view::诊断筛选 诊断筛选() const = 0;
-  // The chosen row of each table; -1 without a selection.
+  // The chosen row; -1 without a selection.
   virtual int 选中记录行() const = 0;
-  virtual int 选中队列行() const = 0;
-  virtual int 选中诊断行() const = 0;
   virtual void 显示记录(const std::vector<mass_send_records::MassSendRecord>& shown) = 0;
-  virtual void 显示队列(const std::vector<mass_send_records::MassSendQueueItem>& shown) = 0;
-  virtual void 显示诊断(const std::vector<mass_send_records_view::诊断行>& rows) = 0;
   virtual void 设置记录提示(const QString& text) = 0;
+  virtual void 设置重试可用(bool enabled) = 0;
+};
+
+class MassSendQueueFace {
+ public:
+  virtual ~MassSendQueueFace() = default;
+  virtual mass_send_records_view::筛选 队列筛选() const = 0;
+  // The chosen row; -1 without a selection.
+  virtual int 选中队列行() const = 0;
+  virtual void 显示队列(const std::vector<mass_send_records::MassSendQueueItem>& shown) = 0;
   virtual void 设置队列提示(const QString& text) = 0;
-  virtual void 设置诊断提示(const QString& text) = 0;
   virtual void 显示暂停(bool paused) = 0;
   virtual void 设置立即发送可用(bool enabled) = 0;
-  virtual void 设置重试可用(bool enabled) = 0;
+};
+
+class MassSendDiagnosisFace {
+ public:
+  virtual ~MassSendDiagnosisFace() = default;
+  virtual mass_send_records_view::诊断筛选 诊断筛选() const = 0;
+  // The chosen row; -1 without a selection.
+  virtual int 选中诊断行() const = 0;
+  virtual void 显示诊断(const std::vector<mass_send_records_view::诊断行>& rows) = 0;
+  virtual void 设置诊断提示(const QString& text) = 0;
+};
+
+// The window around the tabs.
+class MassSendWindowFace {
+ public:
+  virtual ~MassSendWindowFace() = default;
   // The records (or the queue) tab with its filters cleared and the
   // category as the keyword.
   virtual void 定位失败类型(bool 在记录中, const QString& category) = 0;
   // Parent of the confirmation.
   virtual QWidget* 窗口() = 0;
+};
+
+struct MassSendRecordsFace {
+  MassSendRecordListFace& records;
+  MassSendQueueFace& queue;
+  MassSendDiagnosisFace& diagnosis;
+  MassSendWindowFace& window;
 };
 
 // The mass-send centre's data and actions: loading the records and the
@@ -76,7 +101,7 @@ class MassSendRecordsFace {
 // the background; it owns the loaded lists and what is shown of them.
 class MassSendRecordsActions : public QObject {
  public:
-  MassSendRecordsActions(MassSendRecordsFace& face, MassSendRecordsDependencies dependencies);
+  MassSendRecordsActions(MassSendRecordsFace face, MassSendRecordsDependencies dependencies);
   ~MassSendRecordsActions() override;
 
   const std::vector<mass_send_records::MassSendRecord>& records() const { return m_records; }
@@ -123,7 +148,7 @@ class MassSendRecordsActions : public QObject {
   // The hint says why when an earlier send is still under way.
   bool refuse_while_busy(bool records);
 
-  MassSendRecordsFace& m_face;
+  MassSendRecordsFace m_face;
   MassSendRecordsDependencies m_dependencies;
   std::vector<mass_send_records::MassSendRecord> m_records;
   std::vector<mass_send_records::MassSendRecord> m_shown_records;

@@ -133,7 +133,7 @@ void RandomSameScreenModule::_趋势选择状态已重置() { _清空随机状�
 }
 
 void RandomSameScreenModule::_处理K线聚合期数变化(int 原聚合期数, int 新聚合期数) {
-  if (原聚合期数 == 新聚合期数 || 选择().输出().出图方式() != 趋势出图方式::指标搜索 ||
+  if (原聚合期数 == 新聚合期数 || 数据().选择().输出().出图方式() != 趋势出图方式::指标搜索 ||
       m_随机.号码包映射.empty()) {
     return;
   }
@@ -144,8 +144,8 @@ void RandomSameScreenModule::_处理K线聚合期数变化(int 原聚合期数, 
 
 void RandomSameScreenModule::update_data(const 页面刷新上下文& context) {
   TrendAnalysisModule::update_data(context);
-  if (!m_面板.开奖更新后自动随机() || 选择().星级() <= 0) return;
-  if (m_面板.全位置同屏() || !选择().位置索引列表().empty()) m_搜索.启动随机趋势图任务();
+  if (!m_面板.开奖更新后自动随机() || 数据().选择().星级() <= 0) return;
+  if (m_面板.全位置同屏() || !数据().选择().位置索引列表().empty()) m_搜索.启动随机趋势图任务();
 }
 
 bool RandomSameScreenModule::重置为新工作页签() {
@@ -166,28 +166,28 @@ void RandomSameScreenModule::_清空随机状态() {
 void RandomSameScreenModule::_清空随机趋势图() {
   _清空随机状态();
   m_并组._清空并组号码显示();
-  选择().取消输出();
-  出图结果().清空();
-  if (NumberKLineGridChart* canvas = 画布()) {
+  数据().选择().取消输出();
+  数据().出图结果().清空();
+  if (NumberKLineGridChart* canvas = 部件().画布()) {
     canvas->设置理论周期映射({});
     canvas->设置标题上下文(QString(), {});
-    canvas->设置数据(std::make_shared<const 画布K线组>(), 彩种名称(), 模块标题, 0);
+    canvas->设置数据(std::make_shared<const 画布K线组>(), 数据().彩种名称(), 模块标题, 0);
     canvas->清除图表聚焦();
   }
-  显示画布(false);
-  _更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
-  _刷新K线周期信息栏();
+  部件().显示画布(false);
+  摘要检查()._更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
+  摘要检查()._刷新K线周期信息栏();
   update_status(QStringLiteral("随机同屏趋势图已清空"));
 }
 
 void RandomSameScreenModule::_同步随机注数默认值(std::optional<int> 星级) {
-  m_面板.同步注数默认值(星级.value_or(选择().星级() > 0 ? 选择().星级() : 1));
+  m_面板.同步注数默认值(星级.value_or(数据().选择().星级() > 0 ? 数据().选择().星级() : 1));
 }
 
 void RandomSameScreenModule::设置随机搜索忙碌状态(bool 忙碌) {
   m_面板.设置忙碌(忙碌);
-  K线周期工具条().设置周期选择可用(!忙碌);
-  指标工具条().设置按钮可用(!忙碌);
+  图形工作区().K线周期工具条().设置周期选择可用(!忙碌);
+  图形工作区().指标工具条().设置按钮可用(!忙碌);
   if (!忙碌) m_面板.放开组数();
 }
 
@@ -196,8 +196,8 @@ void RandomSameScreenModule::设置随机搜索忙碌状态(bool 忙碌) {
 void RandomSameScreenModule::设置页面出图选择(const QString& 趋势类型, const QString& 对象类型) {
   趋势选择 output = 趋势选择::新输出(趋势类型);
   output.号码包对象类型 = 对象类型;
-  选择().设置输出(std::move(output));
-  出图结果().清空图表口径映射();
+  数据().选择().设置输出(std::move(output));
+  数据().出图结果().清空图表口径映射();
 }
 
 void RandomSameScreenModule::应用随机结果(随机任务种类 种类, const 随机搜索结果& r) {
@@ -237,16 +237,16 @@ void RandomSameScreenModule::应用随机结果(随机任务种类 种类, const
     _同步指标搜索结果显示指标(随机同屏页_::数组文本(m_随机.指标条件ID列表));
   m_并组.设置来源号码包(packages);
 
-  if (r.当前位置名称 && !r.当前位置名称->isEmpty()) 选择().设置位置名称(*r.当前位置名称);
-  选择().设置位置索引列表(r.当前位置索引列表.value_or(std::vector<int>{}));
+  if (r.当前位置名称 && !r.当前位置名称->isEmpty()) 数据().选择().设置位置名称(*r.当前位置名称);
+  数据().选择().设置位置索引列表(r.当前位置索引列表.value_or(std::vector<int>{}));
   if (m_面板.全位置同屏()) {
     QStringList names;
     for (const auto& [label, position] : positions) names << position.位置名称;
     顶部控制区().选中位置(names);
   }
-  _退出画布单图聚焦();
+  选择控制()._退出画布单图聚焦();
   设置页面出图选择(随机同屏文本::文本(种类).趋势类型, 随机同屏文本::文本(种类).号码包对象类型);
-  显示画布(true);
+  部件().显示画布(true);
   _刷新趋势图();
   m_并组._按需自动显示并组号码();
 
@@ -298,7 +298,7 @@ void RandomSameScreenModule::应用随机结果(随机任务种类 种类, const
 }
 
 void RandomSameScreenModule::_同步指标搜索结果显示指标(const QStringList& 条件ID列表) {
-  std::shared_ptr<趋势K线参数配置> settings = 指标工具条().K线参数配置();
+  std::shared_ptr<趋势K线参数配置> settings = 图形工作区().指标工具条().K线参数配置();
   if (!settings) return;
   auto any = [&](auto test) { return std::ranges::any_of(条件ID列表, test); };
   QString main;
@@ -355,10 +355,10 @@ void RandomSameScreenModule::_同步指标搜索结果显示指标(const QString
       break;
     }
   }
-  指标工具条()._更新指标镜像();
-  指标工具条()._同步指标工具按钮();
-  if (NumberKLineGridChart* canvas = 画布()) canvas->设置K线参数配置(settings);
-  _刷新K线周期信息栏();
+  图形工作区().指标工具条()._更新指标镜像();
+  图形工作区().指标工具条()._同步指标工具按钮();
+  if (NumberKLineGridChart* canvas = 部件().画布()) canvas->设置K线参数配置(settings);
+  摘要检查()._刷新K线周期信息栏();
 }
 
 // ---- merge extraction side ----
@@ -367,11 +367,13 @@ std::vector<同屏位置项> RandomSameScreenModule::星级全位置列表(int �
   return 操作分类()._获取星级全位置列表(星级);
 }
 
-int RandomSameScreenModule::并组星级() const { return 选择().星级() > 0 ? 选择().星级() : 1; }
+int RandomSameScreenModule::并组星级() const {
+  return 数据().选择().星级() > 0 ? 数据().选择().星级() : 1;
+}
 
 std::optional<同屏位置项> RandomSameScreenModule::并组出图位置() {
   const int star = 并组星级();
-  const 趋势页面选择& s = 选择();
+  const 趋势页面选择& s = 数据().选择();
   if (static_cast<int>(s.位置索引列表().size()) == star) {
     return 同屏位置项{s.位置名称(), s.位置索引列表()};
   }
@@ -382,12 +384,12 @@ std::optional<同屏位置项> RandomSameScreenModule::并组出图位置() {
 }
 
 void RandomSameScreenModule::绘制并组图(const 同屏位置项& 位置, const QStringList& 号码列表) {
-  选择().设置位置(位置.位置名称, 位置.位置索引列表);
+  数据().选择().设置位置(位置.位置名称, 位置.位置索引列表);
   const QString label = QStringLiteral("并组提取");
   m_随机.号码包映射 = {{label, 号码列表}};
   m_随机.位置映射 = {{label, 位置}};
   设置页面出图选择(趋势出图方式文字(趋势出图方式::随机同屏), QStringLiteral("并组号码包"));
-  显示画布(true);
+  部件().显示画布(true);
   _刷新趋势图();
 }
 

@@ -69,14 +69,16 @@ class RandomSameScreenModule : public TrendAnalysisModule,
   void 设置随机搜索忙碌状态(bool 忙碌) override;
   void 应用随机结果(随机任务种类 种类, const 随机搜索结果& 结果) override;
   std::vector<同屏位置项> 星级全位置列表(int 星级) override;
-  std::shared_ptr<const 桌面开奖查询服务> 随机数据服务() const override { return 数据服务(); }
+  std::shared_ptr<const 桌面开奖查询服务> 随机数据服务() const override {
+    return 数据().数据服务();
+  }
 
   void 设置页面出图选择(const QString& 趋势类型, const QString& 对象类型);
 
   随机同屏选择 m_随机;
   随机同屏并组提取 m_并组{*this};
-  随机同屏搜索控制 m_搜索{*this, *this, *this, *this, _最大同屏图数};
-  随机同屏参数面板 m_面板{*this, m_搜索};
+  随机同屏搜索控制 m_搜索{*this, 数据(), 部件(), 选择控制(), _最大同屏图数};
+  随机同屏参数面板 m_面板{部件(), m_搜索};
 };
 
 using 随机同屏模块 = RandomSameScreenModule;

@@ -45,7 +45,7 @@ void GoldenSectionModule::init_ui() {
   初始化黄金状态();
   TrendAnalysisModule::init_ui();
   set_module_name(模块标题);
-  if (NumberKLineGridChart* canvas = 画布()) {
+  if (NumberKLineGridChart* canvas = 部件().画布()) {
     canvas->设置最大同屏图数(_最大同屏图数);
     canvas->设置右键菜单隐藏动作({QStringLiteral("黄金分割")});
   }
@@ -90,27 +90,27 @@ void GoldenSectionModule::_选择黄金面板布局(int 行宽度) {
 // ---- stars and positions ----
 
 int GoldenSectionModule::_当前黄金位置数量() const {
-  const 趋势页面选择& s = 选择();
+  const 趋势页面选择& s = 数据().选择();
   if (!s.位置索引列表().empty()) return static_cast<int>(s.位置索引列表().size());
   const int star = s.星级() == 0 ? 5 : s.星级();
   return std::clamp(star, 2, 5);
 }
 
 void GoldenSectionModule::_同步黄金星级显示() {
-  const int highest = _获取当前彩种最大星级();
+  const int highest = 数据()._获取当前彩种最大星级();
   顶部控制区().设置星级按钮可见范围(2, highest);
 }
 
 void GoldenSectionModule::_确保黄金默认星级可用() {
-  const int highest = _获取当前彩种最大星级();
+  const int highest = 数据()._获取当前彩种最大星级();
   if (highest < 2) return;
-  const 趋势页面选择& s = 选择();
+  const 趋势页面选择& s = 数据().选择();
   if (s.星级() >= 2 && s.星级() <= highest && !s.位置名称().isEmpty()) return;
   _切换星级(std::min(5, highest));
 }
 
 void GoldenSectionModule::_切换星级(int 星级) {
-  const int highest = _获取当前彩种最大星级();
+  const int highest = 数据()._获取当前彩种最大星级();
   if (星级 < 2) {
     update_status(QStringLiteral("黄金分割从二星开始使用，请选择二星到五星"));
     return;
@@ -128,12 +128,12 @@ void GoldenSectionModule::_切换星级(int 星级) {
 }
 
 bool GoldenSectionModule::_确保黄金出图位置() {
-  const int highest = _获取当前彩种最大星级();
+  const int highest = 数据()._获取当前彩种最大星级();
   if (highest < 2) {
     update_status(QStringLiteral("当前彩种暂不支持黄金分割"));
     return false;
   }
-  const 趋势页面选择& s = 选择();
+  const 趋势页面选择& s = 数据().选择();
   if (s.星级() < 2 || s.星级() > highest || s.位置名称().isEmpty()) {
     _切换星级(std::min(5, highest));
   }
@@ -147,7 +147,8 @@ bool GoldenSectionModule::_确保黄金出图位置() {
 void GoldenSectionModule::update_data(const 页面刷新上下文& context) {
   TrendAnalysisModule::update_data(context);
   // A lottery with fewer digits reset the trend selection: the split goes too.
-  if (选择().位置名称().isEmpty() && !m_分割规则.当前黄金分割().为空()) m_分割规则.重置黄金状态();
+  if (数据().选择().位置名称().isEmpty() && !m_分割规则.当前黄金分割().为空())
+    m_分割规则.重置黄金状态();
   同步黄金页面外观();
 }
 
@@ -177,7 +178,7 @@ bool GoldenSectionModule::重置为新工作页签() {
 
 long long GoldenSectionModule::_当前有效注数(const VelquaAI图表标签& 标签) const {
   const QString text = 图表标签文本(标签);
-  for (const auto& [label, bets] : 出图结果().单式注数映射()) {
+  for (const auto& [label, bets] : 数据().出图结果().单式注数映射()) {
     if (图表标签文本(label) == text) return std::max(0LL, bets);
   }
   if (m_分割规则.图表已显示()) return m_分割规则.当前黄金分割().总注数;
@@ -204,7 +205,7 @@ bool GoldenSectionModule::接收画布黄金分割数据(const 画布黄金分�
   int star = 数据包.星级.value_or(indexes.empty() ? static_cast<int>(numbers.first().size())
                                                   : static_cast<int>(indexes.size()));
   if (star == 0) star = static_cast<int>(numbers.first().size());
-  const int highest = _获取当前彩种最大星级();
+  const int highest = 数据()._获取当前彩种最大星级();
   if (star < 2) {
     update_status(QStringLiteral("黄金分割从二星开始使用，当前画布不适合直接分割"));
     return false;
@@ -214,17 +215,17 @@ bool GoldenSectionModule::接收画布黄金分割数据(const 画布黄金分�
         QStringLiteral("当前彩种最多支持%1星，不能接收%2星画布数据").arg(highest).arg(star));
     return false;
   }
-  if (选择().星级() != star) _切换星级(star);
+  if (数据().选择().星级() != star) _切换星级(star);
   if (static_cast<int>(indexes.size()) == star) {
     const QString name = 数据包.位置名称.trimmed();
-    趋势页面选择& s = 选择();
+    趋势页面选择& s = 数据().选择();
     if (!name.isEmpty()) {
       s.设置位置名称(name);
       s.设置默认位置名称(name);
     }
     s.设置位置索引列表(indexes);
     s.设置星级(star);
-    if (!name.isEmpty()) _恢复单位置选择(name);
+    if (!name.isEmpty()) 选择控制()._恢复单位置选择(name);
   } else {
     _切换星级(star);
   }

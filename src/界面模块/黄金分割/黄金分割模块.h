@@ -67,12 +67,15 @@ class GoldenSectionModule : public TrendAnalysisModule,
 
   // 黄金大底页面接口
   void 黄金大底已变化() override;
-  std::shared_ptr<const 桌面开奖查询服务> 黄金数据服务() const override { return 数据服务(); }
+  std::shared_ptr<const 桌面开奖查询服务> 黄金数据服务() const override {
+    return 数据().数据服务();
+  }
 
   void _选择黄金面板布局(int 行宽度);
 
-  黄金大底控制 m_大底{*this, *this, *this, worker_thread};
-  黄金分割规则控制 m_分割规则{{*this, *this, *this, *this, *this, *this}, m_大底, worker_thread};
+  黄金大底控制 m_大底{*this, 数据(), 部件(), worker_thread};
+  黄金分割规则控制 m_分割规则{
+      {*this, 数据(), 部件(), *this, 选择控制(), 摘要检查()}, m_大底, worker_thread};
   黄金面板部件 m_面板部件;
   黄金面板布局 m_面板布局 = 黄金面板布局::宽版;
 };

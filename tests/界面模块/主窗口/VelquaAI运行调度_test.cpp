@@ -173,14 +173,14 @@ class VelquaAI运行调度 : public ::testing::Test {
     trend.reset(BaseModule::create<记录趋势页>(nullptr, 测试趋势页依赖(service)));
     // The page's own refresh: the recording override only notes the window's.
     trend->TrendAnalysisModule::update_data({.lottery_type = k彩种});
-    趋势页面选择& s = trend->选择();
+    趋势页面选择& s = trend->数据().选择();
     s.设置星级(1);
     s.设置位置(QStringLiteral("万位"), {0});
     s.设置操作区已选择(true);
     // The toolbar takes the history length from its record.
-    auto settings = std::make_shared<趋势K线参数配置>(*trend->K线参数配置());
+    auto settings = std::make_shared<趋势K线参数配置>(*trend->数据().K线参数配置());
     settings->K线图.最大统计期数 = 220;
-    trend->指标工具条().采用K线参数配置(settings);
+    trend->图形工作区().指标工具条().采用K线参数配置(settings);
     window.page = trend.get();
     return *trend;
   }
@@ -492,10 +492,10 @@ TEST_F(VelquaAI运行调度, 玩法标识与快照) {
   EXPECT_EQ(snapshot->后台来源, QStringLiteral("主窗口运行调度"));
   EXPECT_EQ(snapshot->期数, 220);
   EXPECT_EQ(snapshot->计算指标名称, QStringLiteral("号码遗漏"));
-  page.选择().设置趋势类型(QStringLiteral("频率K线"));
+  page.数据().选择().设置趋势类型(QStringLiteral("频率K线"));
   EXPECT_EQ(scheduler->当前后台任务快照()->计算指标名称, QStringLiteral("号码频率"));
   EXPECT_EQ(scheduler->当前后台任务快照()->显示指标名称, QStringLiteral("频率K线"));
-  page.选择().设置操作区已选择(false);
+  page.数据().选择().设置操作区已选择(false);
   EXPECT_EQ(scheduler->当前后台任务快照(), nullptr);
 }
 

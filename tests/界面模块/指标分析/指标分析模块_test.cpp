@@ -7,7 +7,7 @@ using namespace 指标分析模块测试;
 
 TEST_F(趋势页, 打开时没有星级且星级点击填满网格和位置) {
   EXPECT_EQ(s().星级(), 0);
-  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->部件().画布()->isVisibleTo(page.get()));
   EXPECT_FALSE(page->摘要检查().推荐依据按钮()->isEnabled());
   EXPECT_FALSE(page->status_label()->isVisibleTo(page.get()));
   EXPECT_EQ(page->顶部控制区().位置列表()->count(), 0);
@@ -27,7 +27,7 @@ TEST_F(趋势页, 打开时没有星级且星级点击填满网格和位置) {
   EXPECT_EQ(s().位置索引列表(), (std::vector<int>{0, 1}));
   EXPECT_EQ(s().星级(), 2);
   EXPECT_FALSE(s().操作区已选择());
-  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->部件().画布()->isVisibleTo(page.get()));
 
   // Star 1: the first tab reads 形态, the 形态 and 胆拖 tabs are hidden.
   page->顶部控制区().分析选项卡()->setCurrentIndex(page->顶部控制区().分析选项卡索引("胆拖"));
@@ -96,12 +96,12 @@ TEST(趋势位置, 名称和索引互换) {
 
 TEST_F(趋势页, 不支持的入口被拒绝且选择不变) {
   page->顶部控制区().星级按钮(1)->click();
-  page->输入选项卡()->选择操作区项目("和值大小");
+  page->部件().输入选项卡()->选择操作区项目("和值大小");
   EXPECT_FALSE(s().操作区已选择());
   EXPECT_EQ(statuses.last(), "当前星级不支持这个趋势入口，请切换到二星及以上再使用。");
   EXPECT_EQ(warnings().size(), 1);
   page->顶部控制区().星级按钮(5)->click();
-  page->输入选项卡()->选择操作区项目("全位置同屏");
+  page->部件().输入选项卡()->选择操作区项目("全位置同屏");
   EXPECT_EQ(statuses.last(), "全位置同屏只支持一星到四星形态");
   EXPECT_FALSE(s().操作区已选择());
 }
@@ -116,8 +116,8 @@ TEST_F(趋势页, 全位置同屏按彩种位数取位置并保留显示名称) 
   page->顶部控制区().星级按钮(2)->click();
   点击操作("龙");
   ASSERT_EQ(计算.数量(), 1u);
-  page->输入选项卡()->选择操作区项目("全位置同屏");
-  page->输入选项卡()->选择操作区项目("全位置同屏");
+  page->部件().输入选项卡()->选择操作区项目("全位置同屏");
+  page->部件().输入选项卡()->选择操作区项目("全位置同屏");
   EXPECT_EQ(s().输出().趋势类型, "龙全位置同屏");
   EXPECT_EQ(s().位置名称(), "二星全位置");
   EXPECT_EQ(s().输出().同屏位置列表.size(), 10u);
@@ -129,7 +129,7 @@ TEST_F(趋势页, 全位置同屏按彩种位数取位置并保留显示名称) 
   EXPECT_FALSE(page->顶部控制区().星级按钮(4)->isVisibleTo(page.get()));
   EXPECT_FALSE(page->顶部控制区().星级按钮(5)->isVisibleTo(page.get()));
   page->顶部控制区().星级按钮(2)->click();
-  page->输入选项卡()->选择操作区项目("全位置同屏");
+  page->部件().输入选项卡()->选择操作区项目("全位置同屏");
   ASSERT_EQ(s().输出().同屏位置列表.size(), 3u);
   EXPECT_EQ(s().输出().同屏位置列表[2].位置名称, "千百");
   EXPECT_EQ(s().输出().趋势类型, "大大全位置同屏");
@@ -149,7 +149,7 @@ TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
   EXPECT_EQ(s().星级(), 0);
   EXPECT_TRUE(s().位置名称().isEmpty());
   EXPECT_FALSE(s().操作区已选择());
-  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->部件().画布()->isVisibleTo(page.get()));
 }
 
 // The real engine over 10000 draws, computed on the test's thread.
@@ -160,7 +160,7 @@ TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用�
   page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
   ASSERT_TRUE(r().有图表());
-  EXPECT_TRUE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_TRUE(page->部件().画布()->isVisibleTo(page.get()));
   EXPECT_EQ(r().K线组()->size(), 1u);
   EXPECT_TRUE(statuses.last().startsWith("波场分分彩万位大已生成，当前1图"));
   ASSERT_TRUE(r().推荐结果());
@@ -203,7 +203,7 @@ TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用�
   // Saving the settings reaches the page: the pending refresh is cancelled
   // and the recommendation computed again.
   后台([](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) { return 小结果(snap); });
-  page->输入选项卡()->请求刷新();  // waits in the debounce
+  page->部件().输入选项卡()->请求刷新();  // waits in the debounce
   ASSERT_TRUE(page->数据生成().防抖中());
   const auto before = r().推荐结果();
   QStringList shown;

@@ -12,14 +12,14 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
         计算.记(snap);
         return 小结果(snap);
       });
-  auto& tools = page->指标工具条();
+  auto& tools = page->图形工作区().指标工具条();
   const auto 按钮 = [&](const char* name) { return 指标条按钮(*page, name); };
   按钮("KDJ")->click();
   EXPECT_EQ(statuses.last(), "指标已切换：KDJ");
   EXPECT_EQ(加载趋势K线参数配置().技术副图指标, "KDJ");
   EXPECT_EQ(tools.当前技术副图指标(), "KDJ");
-  EXPECT_EQ(page->K线参数配置(), tools.K线参数配置());
-  EXPECT_EQ(page->画布()->状态().K线参数配置, tools.K线参数配置());
+  EXPECT_EQ(page->数据().K线参数配置(), tools.K线参数配置());
+  EXPECT_EQ(page->部件().画布()->状态().K线参数配置, tools.K线参数配置());
   EXPECT_EQ(计算.数量(), 0u);
   // The refresh carries a copy of the toolbar's record.
   page->顶部控制区().星级按钮(1)->click();
@@ -41,7 +41,7 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
   按钮("参数设置")->click();
   EXPECT_EQ(计算.数量(), 3u);
   EXPECT_TRUE(statuses.last().startsWith("K线参数保存失败，已按本次参数刷新趋势图："));
-  EXPECT_EQ(page->K线参数配置()->SAR.启用, sar);
+  EXPECT_EQ(page->数据().K线参数配置()->SAR.启用, sar);
   EXPECT_EQ(计算.第(2).K线参数配置->SAR.启用, sar);
 
   // Another page saved other settings: a new work tab takes them.
@@ -54,7 +54,7 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
   ASSERT_TRUE(page->重置为新工作页签());
   EXPECT_TRUE(按钮("RSI")->isChecked());
   EXPECT_FALSE(按钮("KDJ")->isChecked());
-  EXPECT_EQ(*page->K线参数配置(), other);
+  EXPECT_EQ(*page->数据().K线参数配置(), other);
   EXPECT_EQ(tools.Kronos默认历史期数(), 3000);
   page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
@@ -76,7 +76,7 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   page->顶部控制区().星级按钮(2)->click();
   点击操作("和值大小");
   ASSERT_TRUE(r().有图表());
-  NumberKLineGridChart* canvas = page->画布();
+  NumberKLineGridChart* canvas = page->部件().画布();
   const auto menu = [canvas](const QString& action, const 图表标签& label) {
     Q_EMIT canvas->chartActionTriggered(action, label);
   };
@@ -117,8 +117,8 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
 
   // Statistics of the chart: the result is kept and its dialog asked for.
   menu(QStringLiteral("统计分析"), chart);
-  ASSERT_TRUE(page->右键菜单().最近统计分析结果());
-  const TrendStatAnalysisResult stat = *page->右键菜单().最近统计分析结果();
+  ASSERT_TRUE(page->图形工作区().右键菜单().最近统计分析结果());
+  const TrendStatAnalysisResult stat = *page->图形工作区().右键菜单().最近统计分析结果();
   EXPECT_EQ(stat.sample_count, static_cast<int>(r().K线组()->查找(labels.front())->size()));
   EXPECT_EQ(stat.unit_count, numbers);
   EXPECT_EQ(stat.total_space, 100);
@@ -298,7 +298,7 @@ TEST_F(趋势页, 新工作页签重置清空选择和画布) {
   EXPECT_EQ(page->顶部控制区().位置列表()->count(), 0);
   EXPECT_EQ(page->顶部控制区().星级按钮组()->checkedButton(), nullptr);
   EXPECT_TRUE(网格文本(page->顶部控制区().常用按钮网格()).isEmpty());
-  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->部件().画布()->isVisibleTo(page.get()));
   EXPECT_EQ(page->摘要检查().摘要标签()->text(), 趋势摘要检查控制Mixin::默认摘要文本);
   EXPECT_EQ(page->摘要检查().周期信息标签()->text(), "选择走势后显示理论周期、注数和遗漏信息");
 }

@@ -25,7 +25,7 @@ TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一�
   int runs = 0;
   复式统计计数 inputs;
   inputs.刷新 = [&] { ++runs; };
-  page->设置输入操作(&inputs);
+  page->部件().设置输入操作(&inputs);
   const 页面刷新上下文 new_draw{.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新};
   page->update_data(new_draw);
   timer.推进(500);
@@ -48,7 +48,7 @@ TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一�
   page->update_data(new_draw);
   EXPECT_NO_THROW(timer.推进(900));
   EXPECT_EQ(runs, 3);
-  page->设置输入操作(page->输入选项卡());
+  page->部件().设置输入操作(page->部件().输入选项卡());
 }
 
 TEST_F(趋势页, 没有推荐时打开详情给出警告) {
@@ -108,7 +108,7 @@ TEST_F(趋势页, 快速结果先用后由完整结果替换) {
     return 小结果(snap, 20);
   });
   page->顶部控制区().星级按钮(1)->click();
-  page->输入选项卡()->请求刷新();  // no selection yet: nothing computed
+  page->部件().输入选项卡()->请求刷新();  // no selection yet: nothing computed
   EXPECT_EQ(计算.数量(), 0u);
   点击操作("大");
   ASSERT_TRUE(wait_until([&] { return r().有图表(); }));
@@ -130,7 +130,7 @@ TEST_F(趋势页, 失败保留旧图并在摘要栏说明) {
   ASSERT_TRUE(wait_until([&] { return r().有图表(); }));
   const auto before = r().K线组();
   fail = true;
-  page->输入选项卡()->请求刷新();
+  page->部件().输入选项卡()->请求刷新();
   const QString text = "趋势图生成失败，请调整条件后重试；详细原因已写入运行日志";
   ASSERT_TRUE(wait_until([&] { return statuses.last() == text; }));
   EXPECT_EQ(r().K线组(), before);
@@ -155,7 +155,7 @@ TEST_F(趋势页, 退期结果显示复盘前缀而错误结果恢复退期) {
         r.推荐结果 = rec;
         return r;
       });
-  const auto& bar = page->K线周期工具条();
+  const auto& bar = page->图形工作区().K线周期工具条();
   page->顶部控制区().星级按钮(1)->click();
   // Before any trend: only recorded, the first selection draws there.
   周期条控件<QLineEdit>(*page, "退期输入")->setText("3");
@@ -165,7 +165,7 @@ TEST_F(趋势页, 退期结果显示复盘前缀而错误结果恢复退期) {
   点击操作("大");
   ASSERT_EQ(计算.数量(), 1u);
   EXPECT_EQ(计算.第(0).退期期数, 3);
-  EXPECT_EQ(page->K线周期工具条().已应用退期期数(), 3);
+  EXPECT_EQ(page->图形工作区().K线周期工具条().已应用退期期数(), 3);
   EXPECT_TRUE(statuses.last().contains("，已退 3 期"));
   EXPECT_TRUE(page->摘要检查().摘要标签()->text().startsWith("【历史复盘：截止 "));
   EXPECT_TRUE(page->摘要检查().摘要标签()->text().contains("已退 3 期】 "));
@@ -189,7 +189,7 @@ TEST_F(趋势页, 退期结果显示复盘前缀而错误结果恢复退期) {
   ASSERT_EQ(计算.数量(), 3u);
   EXPECT_EQ(计算.第(2).退期期数, 20);
   EXPECT_EQ(bar.当前退期期数(), 4);
-  EXPECT_EQ(page->K线周期工具条().当前退期期数(), 4);
+  EXPECT_EQ(page->图形工作区().K线周期工具条().当前退期期数(), 4);
   EXPECT_EQ(周期条控件<QLineEdit>(*page, "退期输入")->text(), "4");
   EXPECT_EQ(statuses.last(), "退期 20 期后可用历史数据不足，请减少退期期数");
   EXPECT_EQ(r().K线组(), kept);
@@ -211,21 +211,21 @@ TEST_F(趋势页, K线周期只重聚合画布而不启动刷新) {
   ASSERT_TRUE(wait_until([&] { return r().有图表(); }));
   const long long task = page->数据生成().任务编号();
   const auto group = r().K线组();
-  const auto& bar = page->K线周期工具条();
+  const auto& bar = page->图形工作区().K线周期工具条();
   周期预设按钮(*page, 3)->click();
-  EXPECT_EQ(page->画布()->状态().K线聚合期数, 3);
-  EXPECT_EQ(page->K线周期工具条().K线聚合期数(), 3);
+  EXPECT_EQ(page->部件().画布()->状态().K线聚合期数, 3);
+  EXPECT_EQ(page->图形工作区().K线周期工具条().K线聚合期数(), 3);
   EXPECT_EQ(statuses.last(), "已切换到3期");
   EXPECT_TRUE(page->摘要检查().周期信息标签()->text().contains("3期"));
   周期条控件<QLineEdit>(*page, "自定义周期输入")->setText("7");
   周期条控件(*page, "自定义周期应用按钮")->click();
-  EXPECT_EQ(page->画布()->状态().K线聚合期数, 7);
+  EXPECT_EQ(page->部件().画布()->状态().K线聚合期数, 7);
   EXPECT_EQ(周期条控件(*page, "自定义周期应用按钮")->text(), "7期⌄");
   EXPECT_TRUE(周期条控件(*page, "自定义周期应用按钮")->isChecked());
   周期条控件<QLineEdit>(*page, "自定义周期输入")->setText("abc");
   周期条控件(*page, "自定义周期应用按钮")->click();
   EXPECT_EQ(statuses.last(), "自定义周期请输入正整数");
-  EXPECT_EQ(page->画布()->状态().K线聚合期数, 7);
+  EXPECT_EQ(page->部件().画布()->状态().K线聚合期数, 7);
   // Nothing was recomputed; the selection and the group stay.
   EXPECT_FALSE(page->数据生成().防抖中());
   EXPECT_EQ(page->数据生成().任务编号(), task);
@@ -233,18 +233,18 @@ TEST_F(趋势页, K线周期只重聚合画布而不启动刷新) {
   EXPECT_EQ(r().K线组(), group);
 
   // The omission chart is a display mode too, kept by the next result.
-  page->图形模式().遗漏图按钮()->click();
-  EXPECT_EQ(趋势图形模式文字(page->画布()->状态().显示模式), "遗漏图");
-  page->输入选项卡()->请求刷新();
+  page->图形工作区().图形模式().遗漏图按钮()->click();
+  EXPECT_EQ(趋势图形模式文字(page->部件().画布()->状态().显示模式), "遗漏图");
+  page->部件().输入选项卡()->请求刷新();
   ASSERT_TRUE(wait_until([&] { return 计算.数量() == 2 && !page->数据生成().运行中(); }));
-  EXPECT_EQ(趋势图形模式文字(page->画布()->状态().显示模式), "遗漏图");
+  EXPECT_EQ(趋势图形模式文字(page->部件().画布()->状态().显示模式), "遗漏图");
 
   ASSERT_TRUE(page->重置为新工作页签());
   EXPECT_EQ(bar.K线聚合期数(), 1);
   EXPECT_EQ(周期预设按钮(*page, 1)->isChecked(), true);
   EXPECT_EQ(周期条控件(*page, "自定义周期应用按钮")->text(), "应用");
-  EXPECT_TRUE(page->图形模式().K线图按钮()->isChecked());
-  EXPECT_EQ(趋势图形模式文字(page->图形模式().当前图形模式()), "K线图");
+  EXPECT_TRUE(page->图形工作区().图形模式().K线图按钮()->isChecked());
+  EXPECT_EQ(趋势图形模式文字(page->图形工作区().图形模式().当前图形模式()), "K线图");
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
       charts = n;
       page->resize(size.页面());
       点击操作("大");
-      page->图形模式().K线图按钮()->click();
+      page->图形工作区().图形模式().K线图按钮()->click();
       QApplication::processEvents();
-      NumberKLineGridChart* canvas = page->画布();
+      NumberKLineGridChart* canvas = page->部件().画布();
       ASSERT_TRUE(canvas->isVisible());
       QFrame* frame = page->findChild<QFrame*>("黑色画布");
       auto* scroll = page->findChild<QScrollArea*>("画布滚动区");
@@ -74,7 +74,7 @@ TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
       EXPECT_TRUE(scroll->viewport()->rect().adjusted(0, 0, 1, 1).contains(last_in_view));
       scroll->verticalScrollBar()->setValue(0);
 
-      page->图形模式().遗漏图按钮()->click();
+      page->图形工作区().图形模式().遗漏图按钮()->click();
       QApplication::processEvents();
       EXPECT_TRUE(
           frame->rect().contains(QRect(scroll->mapTo(frame, QPoint(0, 0)), scroll->size())));
@@ -92,15 +92,15 @@ TEST_F(趋势页, 周期信息栏跟随视图且不留旧文本) {
   page->show();
   page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
-  NumberKLineGridChart* canvas = page->画布();
+  NumberKLineGridChart* canvas = page->部件().画布();
   const auto 显示期数 = [&] {
     return page->摘要检查().周期信息标签()->完整文本().contains(
         QStringLiteral("显示期数 %1/300").arg(canvas->画面().显示范围()._当前显示数量()));
   };
   EXPECT_TRUE(显示期数());
-  page->图形模式().遗漏图按钮()->click();
+  page->图形工作区().图形模式().遗漏图按钮()->click();
   EXPECT_TRUE(page->摘要检查().周期信息标签()->完整文本().contains("显示期数 120/300"));
-  page->图形模式().K线图按钮()->click();
+  page->图形工作区().图形模式().K线图按钮()->click();
   EXPECT_EQ(canvas->画面().显示范围()._当前显示数量(), 300);
   EXPECT_TRUE(显示期数());
 

@@ -114,8 +114,8 @@ class 趋势页 : public ::testing::Test {
   }
   void TearDown() override { page->cleanup(); }
 
-  趋势页面选择& s() { return page->选择(); }
-  const 趋势出图结果& r() { return page->出图结果(); }
+  趋势页面选择& s() { return page->数据().选择(); }
+  const 趋势出图结果& r() { return page->数据().出图结果(); }
   const QStringList& warnings() const { return dialogs->警告; }
   void 点击位置(const QString& name) { 点击位置列表项(page->顶部控制区().位置列表(), name); }
   QStringList 网格文本(QGridLayout* grid) {

@@ -231,8 +231,8 @@ TEST_F(脚本分析页, 导入运行复制并出图) {
       有状态(QStringLiteral("脚本分析完成，已自动复制结果并刷新下方 K 线趋势图，共45注。")));
   EXPECT_EQ(QApplication::clipboard()->text().split('\n').size(), 3);
   EXPECT_TRUE(QFileInfo::exists(page->最近记录路径()));
-  EXPECT_EQ(page->趋势视图()->选择().位置名称(), QStringLiteral("万千"));
-  EXPECT_EQ(page->趋势视图()->选择().输出().号码包列表->size(), 45);
+  EXPECT_EQ(page->趋势视图()->数据().选择().位置名称(), QStringLiteral("万千"));
+  EXPECT_EQ(page->趋势视图()->数据().选择().输出().号码包列表->size(), 45);
   EXPECT_TRUE(page->脚本列表()->运行按钮()->isEnabled());
   EXPECT_EQ(page->脚本列表()->运行按钮()->text(), QStringLiteral("运行"));
 }
@@ -240,7 +240,7 @@ TEST_F(脚本分析页, 导入运行复制并出图) {
 TEST_F(脚本分析页, 三位彩种与只支持四五星的脚本) {
   打开(nullptr, "pl3");
   // The refresh reached the embedded view too.
-  EXPECT_EQ(page->趋势视图()->彩种代码(), QStringLiteral("pl3"));
+  EXPECT_EQ(page->趋势视图()->数据().彩种代码(), QStringLiteral("pl3"));
   EXPECT_EQ(page->彩种名称(), QStringLiteral("pl3"));
   EXPECT_FALSE(面板()->星级按钮(4)->isEnabled());
   面板()->星级按钮(2)->click();

@@ -178,20 +178,20 @@ TEST_F(群发中心, 筛选与摘要) {
   channel.store.append_record(record("R3", RecordStatus::Skipped, q("文本")));
   auto dialog = open();
   EXPECT_EQ(dialog->windowTitle(), q("SafeW 群发中心"));
-  EXPECT_EQ(dialog->records_table()->rowCount(), 3);
+  EXPECT_EQ(dialog->records_tab().table()->rowCount(), 3);
   EXPECT_EQ(dialog->summary_label()->text(),
             q("共 3 条  当前 3 条  成功 1  失败 1  跳过 1  待发 0"));
-  EXPECT_EQ(dialog->records_hint()->text(),
+  EXPECT_EQ(dialog->records_tab().hint()->text(),
             q("可导出当前筛选结果，或选中一行复制详情和处理建议。"));
-  dialog->record_status_filter()->setCurrentIndex(2);  // 失败
-  EXPECT_EQ(dialog->records_table()->rowCount(), 1);
-  EXPECT_EQ(dialog->records_table()->item(0, 3)->text(), q("测试计划群（-1001）"));
-  dialog->record_status_filter()->setCurrentIndex(0);
-  dialog->record_keyword()->setText(q("不存在的群"));
-  EXPECT_EQ(dialog->records_table()->rowCount(), 0);
-  EXPECT_EQ(dialog->records_hint()->text(), q("当前筛选条件下没有记录。"));
+  dialog->records_tab().status_filter()->setCurrentIndex(2);  // 失败
+  EXPECT_EQ(dialog->records_tab().table()->rowCount(), 1);
+  EXPECT_EQ(dialog->records_tab().table()->item(0, 3)->text(), q("测试计划群（-1001）"));
+  dialog->records_tab().status_filter()->setCurrentIndex(0);
+  dialog->records_tab().keyword()->setText(q("不存在的群"));
+  EXPECT_EQ(dialog->records_tab().table()->rowCount(), 0);
+  EXPECT_EQ(dialog->records_tab().hint()->text(), q("当前筛选条件下没有记录。"));
   dialog->actions().export_records();
-  EXPECT_EQ(dialog->records_hint()->text(), q("当前没有可导出的发送记录。"));
+  EXPECT_EQ(dialog->records_tab().hint()->text(), q("当前没有可导出的发送记录。"));
   EXPECT_TRUE(dialog->last_export_path().isEmpty());
 }
 
@@ -216,10 +216,10 @@ TEST_F(群发中心, 导出CSV与复制) {
   EXPECT_TRUE(lines[1].contains(QStringLiteral("'=cmd|' /C calc'!A0"))) << lines[1].toStdString();
 
   dialog->actions().copy_record();
-  EXPECT_EQ(dialog->records_hint()->text(), q("请先选中一条发送记录。"));
-  select(dialog->records_table(), 0);
+  EXPECT_EQ(dialog->records_tab().hint()->text(), q("请先选中一条发送记录。"));
+  select(dialog->records_tab().table(), 0);
   dialog->actions().copy_record();
-  EXPECT_EQ(dialog->records_hint()->text(), q("已复制选中发送记录。"));
+  EXPECT_EQ(dialog->records_tab().hint()->text(), q("已复制选中发送记录。"));
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
       q("发送时间：2026-06-24T10:00:00\n状态：失败\n")));
 }
@@ -230,7 +230,7 @@ TEST_F(群发中心, 失败文本重试经后台发送) {
   failed.retry_content = q("重试的计划正文");
   channel.store.append_record(failed);
   auto dialog = open();
-  select(dialog->records_table(), 0);
+  select(dialog->records_tab().table(), 0);
   dialog->actions().retry_record();
   wait(*dialog);
   ASSERT_EQ(confirms.size(), 1u);
@@ -239,7 +239,7 @@ TEST_F(群发中心, 失败文本重试经后台发送) {
   const auto requests = channel.发送请求();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(文本字段(requests[0], "text"), q("重试的计划正文"));
-  EXPECT_EQ(dialog->records_hint()->text(), q("重试发送成功，已新增一条成功记录。"));
+  EXPECT_EQ(dialog->records_tab().hint()->text(), q("重试发送成功，已新增一条成功记录。"));
   EXPECT_EQ(dialog->records().size(), 2u);
   EXPECT_EQ(channel.store.count_retry_records(QStringLiteral("R1")), 1);
 }
@@ -264,10 +264,10 @@ TEST_F(群发中心, 长文本失败后可以重试) {
   ASSERT_EQ(first.record.status, RecordStatus::Failed);
 
   auto dialog = open();
-  select(dialog->records_table(), 0);
+  select(dialog->records_tab().table(), 0);
   dialog->actions().retry_record();
   wait(*dialog);
-  EXPECT_EQ(dialog->records_hint()->text(), q("重试发送成功，已新增一条成功记录。"));
+  EXPECT_EQ(dialog->records_tab().hint()->text(), q("重试发送成功，已新增一条成功记录。"));
   const auto requests = channel.发送请求();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(文本字段(requests[1], "text"), text);
@@ -289,27 +289,27 @@ TEST_F(群发中心, 重试的拒绝与图片重发) {
   }
   auto dialog = open();
   auto row_of = [&](const QString& id) {
-    for (int row = 0; row < dialog->records_table()->rowCount(); ++row) {
-      if (dialog->records_table()->item(row, 5)->text().endsWith(id)) return row;
+    for (int row = 0; row < dialog->records_tab().table()->rowCount(); ++row) {
+      if (dialog->records_tab().table()->item(row, 5)->text().endsWith(id)) return row;
     }
     return -1;
   };
-  select(dialog->records_table(), row_of(QStringLiteral("OK")));
+  select(dialog->records_tab().table(), row_of(QStringLiteral("OK")));
   dialog->actions().retry_record();
-  EXPECT_EQ(dialog->records_hint()->text(),
+  EXPECT_EQ(dialog->records_tab().hint()->text(),
             q("只有失败记录可以重试，成功或已跳过记录不会重复发送。"));
-  select(dialog->records_table(), row_of(QStringLiteral("FULL")));
+  select(dialog->records_tab().table(), row_of(QStringLiteral("FULL")));
   dialog->actions().retry_record();
   wait(*dialog);
-  EXPECT_EQ(dialog->records_hint()->text(),
+  EXPECT_EQ(dialog->records_tab().hint()->text(),
             q("这条失败记录已达到最多重试次数（3/3），不会继续发送。"));
-  select(dialog->records_table(), row_of(QStringLiteral("IMG")));
+  select(dialog->records_tab().table(), row_of(QStringLiteral("IMG")));
   dialog->actions().retry_record();
   wait(*dialog);
   ASSERT_EQ(media.size(), 1u);
   EXPECT_EQ(media[0].source, QStringLiteral("IMG"));
   EXPECT_EQ(media[0].index, 1);
-  EXPECT_EQ(dialog->records_hint()->text(),
+  EXPECT_EQ(dialog->records_tab().hint()->text(),
             q("图片计划重发失败：选中记录不属于当前计划，请切换到对应计划页签后再重发。"));
   EXPECT_TRUE(channel.发送请求().empty());
 }
@@ -333,7 +333,7 @@ TEST_F(群发中心, 队列取消立即发送和暂停) {
   dialog->tabs()->setCurrentIndex(1);
   EXPECT_TRUE(
       dialog->summary_label()->text().startsWith(q("队列 3 条  当前 3 条  待发 1  准备 1")));
-  QTableWidget* table = dialog->queue_table();
+  QTableWidget* table = dialog->queue_tab().table();
   auto row_of = [&](const QString& content) {
     for (int row = 0; row < table->rowCount(); ++row) {
       if (table->item(row, 5)->text() == content) return row;
@@ -342,30 +342,30 @@ TEST_F(群发中心, 队列取消立即发送和暂停) {
   };
   select(table, row_of(q("准备中")));
   dialog->actions().send_queue_item_now();
-  EXPECT_EQ(dialog->queue_hint()->text(), q("图片素材还在准备中，生成完成后才能立即发送。"));
+  EXPECT_EQ(dialog->queue_tab().hint()->text(), q("图片素材还在准备中，生成完成后才能立即发送。"));
   select(table, row_of(q("失败的")));
   dialog->actions().cancel_queue_item();
-  EXPECT_EQ(dialog->queue_hint()->text(),
+  EXPECT_EQ(dialog->queue_tab().hint()->text(),
             q("只有待发送或准备素材中的队列任务可以取消，已完成或失败任务不再改状态。"));
   select(table, row_of(q("准备中")));
   dialog->actions().cancel_queue_item();
   wait(*dialog);
-  EXPECT_EQ(dialog->queue_hint()->text(), q("已取消选中的队列任务。"));
+  EXPECT_EQ(dialog->queue_tab().hint()->text(), q("已取消选中的队列任务。"));
 
   select(table, row_of(q("待发一")));
   dialog->actions().send_queue_item_now();
   wait(*dialog);
-  EXPECT_EQ(dialog->queue_hint()->text(), q("选中队列任务发送成功，已写入发送记录。"));
+  EXPECT_EQ(dialog->queue_tab().hint()->text(), q("选中队列任务发送成功，已写入发送记录。"));
   ASSERT_EQ(channel.发送请求().size(), 1u);
   EXPECT_EQ(文本字段(channel.发送请求()[0], "text"), q("待发一"));
 
-  EXPECT_EQ(dialog->pause_button()->text(), q("暂停群发"));
+  EXPECT_EQ(dialog->queue_tab().pause_button()->text(), q("暂停群发"));
   dialog->actions().toggle_pause();
   wait(*dialog);
-  EXPECT_EQ(dialog->pause_button()->text(), q("恢复群发"));
+  EXPECT_EQ(dialog->queue_tab().pause_button()->text(), q("恢复群发"));
   EXPECT_EQ(state_changes, 1);
   EXPECT_TRUE(channel.store.load_safew_config().send_paused);
-  EXPECT_EQ(dialog->queue_hint()->text(),
+  EXPECT_EQ(dialog->queue_tab().hint()->text(),
             q("SafeW 自动群发已暂停，队列会继续保留但不会自动发送。"));
 }
 
@@ -373,13 +373,13 @@ TEST_F(群发中心, 诊断查看相关回到记录页) {
   channel.store.append_record(record("R1", RecordStatus::Failed, q("文本"), q("网络超时")));
   auto dialog = open();
   dialog->tabs()->setCurrentIndex(2);
-  ASSERT_EQ(dialog->diagnosis_table()->rowCount(), 1);
-  const QString category = dialog->diagnosis_table()->item(0, 0)->text();
-  select(dialog->diagnosis_table(), 0);
+  ASSERT_EQ(dialog->diagnosis_tab().table()->rowCount(), 1);
+  const QString category = dialog->diagnosis_tab().table()->item(0, 0)->text();
+  select(dialog->diagnosis_tab().table(), 0);
   dialog->actions().show_related();
   EXPECT_EQ(dialog->tabs()->currentIndex(), 0);
-  EXPECT_EQ(dialog->record_keyword()->text(), category);
-  EXPECT_EQ(dialog->records_hint()->text(), q("已定位失败类型：") + category);
+  EXPECT_EQ(dialog->records_tab().keyword()->text(), category);
+  EXPECT_EQ(dialog->records_tab().hint()->text(), q("已定位失败类型：") + category);
   dialog->actions().export_diagnosis();
   EXPECT_TRUE(
       QFileInfo(dialog->last_export_path()).fileName().startsWith("safew-failure-diagnosis-"));

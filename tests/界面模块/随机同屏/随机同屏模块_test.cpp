@@ -71,8 +71,8 @@ class 随机同屏页 : public ::testing::Test {
     page->cleanup();
   }
 
-  趋势页面选择& s() { return page->选择(); }
-  const 趋势出图结果& 结果() { return page->出图结果(); }
+  趋势页面选择& s() { return page->数据().选择(); }
+  const 趋势出图结果& 结果() { return page->数据().出图结果(); }
   void 等待空闲() {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !page->搜索().运行中(); }, 30000));
   }
@@ -172,7 +172,7 @@ TEST_F(随机同屏页, 三星随机出十张五百注的图且理论周期为�
   // The AI scores the charts as the random same-screen play.
   ASSERT_TRUE(结果().玩法适配档案());
   EXPECT_EQ(结果().玩法适配档案()->玩法类型, "随机同屏");
-  EXPECT_TRUE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_TRUE(page->部件().画布()->isVisibleTo(page.get()));
   EXPECT_TRUE(std::ranges::any_of(statuses, [](const QString& t) {
     return t.startsWith("随机同屏已生成 10 张，每张 500 注，耗时");
   }));
@@ -198,7 +198,7 @@ TEST_F(随机同屏页, 一星五十注的状态报每张的实际注数) {
 TEST_F(随机同屏页, 开奖更新后画布保留缩放) {
   点星级(2);
   随机并等待();
-  号码K线宫格图* canvas = page->画布();
+  号码K线宫格图* canvas = page->部件().画布();
   ASSERT_NE(canvas, nullptr);
   canvas->设置显示数量(120);
   ASSERT_EQ(canvas->画面().显示范围()._当前显示数量(), 120);
@@ -223,7 +223,10 @@ TEST_F(随机同屏页, DISABLED_十图宫格截图) {
     page->resize(window.width(), window.height() - 35 - 76 - 36);
     ASSERT_TRUE(界面观看::准备截图(*page));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return page->画布()->状态().k线组->size() == 10 && page->画布()->画面已就绪(); },
+        [&] {
+          return page->部件().画布()->状态().k线组->size() == 10 &&
+                 page->部件().画布()->画面已就绪();
+        },
         30000));
     ASSERT_TRUE(界面观看::准备截图(*page));
     page->grab().save(
@@ -414,7 +417,7 @@ TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) 
   EXPECT_TRUE(page->随机状态().号码包映射.empty());
   EXPECT_TRUE(有状态("K线周期已从单期切换为3期，原指标搜索结果已清空，请重新搜索。"));
   EXPECT_TRUE(有状态("随机同屏趋势图已清空"));
-  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->部件().画布()->isVisibleTo(page.get()));
   EXPECT_EQ(s().位置名称(), "万位");
 
   // The same switch under plain random charts keeps them.

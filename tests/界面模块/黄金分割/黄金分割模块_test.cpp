@@ -109,17 +109,18 @@ class 黄金页 : public ::testing::Test {
   }
   std::vector<double> 理论周期() const {
     std::vector<double> out;
-    for (const auto& [label, period] : page->出图结果().理论周期映射()) out.push_back(period);
+    for (const auto& [label, period] : page->数据().出图结果().理论周期映射())
+      out.push_back(period);
     return out;
   }
   // A chart's right-click action, as the canvas hands it to the page.
   void 右键(const QString& action, const QString& label) {
-    Q_EMIT page->画布()->chartActionTriggered(action, 图表标签(label));
+    Q_EMIT page->部件().画布()->chartActionTriggered(action, 图表标签(label));
   }
   // The bets the chart's statistics count.
   long long 统计注数(const QString& label) {
     右键(QStringLiteral("统计分析"), label);
-    const auto& stat = page->右键菜单().最近统计分析结果();
+    const auto& stat = page->图形工作区().右键菜单().最近统计分析结果();
     return stat ? stat->unit_count : -1;
   }
   void 点击(const QString& text) {
@@ -149,7 +150,8 @@ TEST_F(黄金页, 页面登记在第四位名下且接收画布数据) {
   打开("pl3", 0, 3);
   EXPECT_EQ(page->module_name(), QStringLiteral("黄金分割"));
   EXPECT_NE(页面接口<画布黄金分割接收者>(page.get()), nullptr);
-  EXPECT_TRUE(page->画布()->状态().右键菜单隐藏动作集合.contains(QStringLiteral("黄金分割")));
+  EXPECT_TRUE(
+      page->部件().画布()->状态().右键菜单隐藏动作集合.contains(QStringLiteral("黄金分割")));
   EXPECT_FALSE(page->顶部控制区().星级按钮(1)->isVisibleTo(page.get()));
 }
 
@@ -163,7 +165,7 @@ TEST_F(黄金页, 三星全空间五中四与反集) {
     EXPECT_EQ(r.号码包映射[static_cast<size_t>(i)].second.size(), 800);
   }
   EXPECT_EQ(理论周期(), std::vector<double>(5, 1.25));
-  EXPECT_EQ(page->出图结果().K线组()->size(), 5u);
+  EXPECT_EQ(page->数据().出图结果().K线组()->size(), 5u);
   const QString auto_text = page->分割规则().起点控制().自动状态文本();
   EXPECT_TRUE(auto_text.startsWith(QStringLiteral("，自动起点第")));
   EXPECT_TRUE(auto_text.contains(QStringLiteral("注，样本")));
@@ -198,7 +200,7 @@ TEST_F(黄金页, 五星三中二按排除组命中而二中一保留完整列�
   ASSERT_TRUE(rows && rows->size() == 200u);
   for (int i = 0; i < 3; ++i) {
     const QString label = r.号码包映射[static_cast<size_t>(i)].first;
-    const 彩票K线列表* bars = page->出图结果().K线组()->查找(VelquaAI图表标签(label));
+    const 彩票K线列表* bars = page->数据().出图结果().K线组()->查找(VelquaAI图表标签(label));
     ASSERT_NE(bars, nullptr);
     ASSERT_EQ(bars->size(), rows->size());
     const QSet<QString> own(r.分桶[static_cast<size_t>(i)].begin(),
@@ -224,10 +226,10 @@ TEST_F(黄金页, 空图的无限理论周期经画布与评分) {
   EXPECT_TRUE(std::isinf(periods[3]));
   EXPECT_TRUE(std::isinf(periods[4]));
   EXPECT_DOUBLE_EQ(periods[0], 3.0);
-  NumberKLineGridChart* canvas = page->画布();
+  NumberKLineGridChart* canvas = page->部件().画布();
   canvas->resize(900, 500);
   EXPECT_FALSE(canvas->grab().isNull());
-  EXPECT_EQ(page->出图结果().K线组()->size(), 5u);
+  EXPECT_EQ(page->数据().出图结果().K线组()->size(), 5u);
   EXPECT_EQ(统计注数(QStringLiteral("5中4反集-排5")), 0);
 }
 
@@ -466,7 +468,7 @@ TEST_F(黄金页, 错误输入的文本) {
   EXPECT_TRUE(有状态(QStringLiteral("黄金分割从二星开始使用，请选择二星到五星")));
   page->_切换星级(5);
   EXPECT_TRUE(有状态(QStringLiteral("当前彩种最多支持3星")));
-  EXPECT_EQ(page->选择().星级(), 3);
+  EXPECT_EQ(page->数据().选择().星级(), 3);
 
   const std::vector<std::tuple<QStringList, int, QString>> payloads{
       {{"1", "2"}, 1, QStringLiteral("黄金分割从二星开始使用，当前画布不适合直接分割")},
@@ -499,7 +501,7 @@ TEST_F(黄金页, 接收画布按当前规则分割收到的号码) {
   EXPECT_EQ(page->大底().来源名称(), QStringLiteral("趋势分析"));
   EXPECT_EQ(page->大底().大底注数标签()->text(), QStringLiteral("大底 100 注"));
   EXPECT_TRUE(有状态开头(QStringLiteral("黄金分割5中4已生成，共5图，趋势分析100注，每图80注")));
-  EXPECT_EQ(page->出图结果().K线组()->size(), 5u);
+  EXPECT_EQ(page->数据().出图结果().K线组()->size(), 5u);
 }
 
 TEST_F(黄金页, 接收画布时星级缺省取位置数否则取首注位数) {
@@ -523,7 +525,7 @@ TEST_F(黄金页, 接收画布时星级缺省取位置数否则取首注位数) 
     payload.星级 = c.星级;
     ASSERT_TRUE(page->接收画布黄金分割数据(payload)) << c.名称;
     等自动优选结束();
-    EXPECT_EQ(page->选择().星级(), c.应得星级) << c.名称;
+    EXPECT_EQ(page->数据().选择().星级(), c.应得星级) << c.名称;
     EXPECT_EQ(page->大底().来源名称(), QStringLiteral("画布数据")) << c.名称;
   }
 }
@@ -540,7 +542,7 @@ TEST_F(黄金页, 两位大底粘贴计数与空框按完整空间) {
   // Typing in the box drops the charts.
   page->大底().大底输入框()->setPlainText(QStringLiteral("12"));
   EXPECT_TRUE(page->分割规则().当前黄金分割().为空());
-  EXPECT_TRUE(page->选择().输出().趋势类型.isEmpty());
+  EXPECT_TRUE(page->数据().选择().输出().趋势类型.isEmpty());
 }
 
 TEST_F(黄金页, 没有开奖时不报成功) {
@@ -552,7 +554,7 @@ TEST_F(黄金页, 没有开奖时不报成功) {
   ASSERT_GE(split, 0);
   // The refresh's failure is told after the split, never left behind it.
   ASSERT_GT(statuses.size(), split + 1);
-  EXPECT_FALSE(page->出图结果().有图表());
+  EXPECT_FALSE(page->数据().出图结果().有图表());
 }
 
 TEST_F(黄金页, 关闭工作页签后恢复初始) {

@@ -21,7 +21,7 @@ void 放入页(QWidget* 页, QWidget* 部件) {
 
 }  // namespace
 
-趋势输入选项卡组::趋势输入选项卡组(TrendPageContext& 页面,
+趋势输入选项卡组::趋势输入选项卡组(趋势页面上下文 页面,
                                    std::shared_ptr<const 桌面开奖查询服务> 数据服务,
                                    const 趋势输入选项卡页& 页)
     : m_页面(页面), m_页(页), m_数据服务(std::move(数据服务)) {
@@ -116,54 +116,56 @@ void 趋势输入选项卡组::设置号码包出图状态(const 号码包出图
 void 趋势输入选项卡组::同步点击胆码图选中状态(const 图表标签& 标签) {
   // A 独胆 chart comes from the 独胆 tab; other charts only refresh the line.
   if (m_独胆 == nullptr && !当前选择().趋势类型.contains(QStringLiteral("独胆"))) {
-    m_页面._刷新K线周期信息栏();
+    m_页面.摘要._刷新K线周期信息栏();
     return;
   }
   独胆()->同步点击胆码图选中状态(标签.文本());
 }
 
-int 趋势输入选项卡组::当前星级() const { return m_页面.选择().星级(); }
-std::vector<int> 趋势输入选项卡组::当前位置索引列表() const { return m_页面.选择().位置索引列表(); }
-QString 趋势输入选项卡组::当前位置名称() const { return m_页面.选择().位置名称(); }
-int 趋势输入选项卡组::彩种位数() const { return m_页面._获取当前彩种最大星级(); }
-int 趋势输入选项卡组::统计期数() const { return m_页面._获取期数(); }
-bool 趋势输入选项卡组::确保已选位置() { return m_页面._确保趋势出图位置(); }
-void 趋势输入选项卡组::恢复默认单位置() { m_页面._恢复默认单位置(); }
-void 趋势输入选项卡组::退出画布单图聚焦() { m_页面._退出画布单图聚焦(); }
+int 趋势输入选项卡组::当前星级() const { return m_页面.数据.选择().星级(); }
+std::vector<int> 趋势输入选项卡组::当前位置索引列表() const {
+  return m_页面.数据.选择().位置索引列表();
+}
+QString 趋势输入选项卡组::当前位置名称() const { return m_页面.数据.选择().位置名称(); }
+int 趋势输入选项卡组::彩种位数() const { return m_页面.数据._获取当前彩种最大星级(); }
+int 趋势输入选项卡组::统计期数() const { return m_页面.数据._获取期数(); }
+bool 趋势输入选项卡组::确保已选位置() { return m_页面.选择._确保趋势出图位置(); }
+void 趋势输入选项卡组::恢复默认单位置() { m_页面.选择._恢复默认单位置(); }
+void 趋势输入选项卡组::退出画布单图聚焦() { m_页面.选择._退出画布单图聚焦(); }
 
 void 趋势输入选项卡组::设置画布聚焦标签(const QString& 标签) {
-  NumberKLineGridChart* 画布 = m_页面.画布();
+  NumberKLineGridChart* 画布 = m_页面.部件.画布();
   if (画布 == nullptr) return;
   bool 是数 = false;
   const long long 数 = 标签.toLongLong(&是数);
   画布->设置聚焦图表标签(是数 ? 图表标签(数) : 图表标签(标签));
 }
 
-趋势选择 趋势输入选项卡组::当前选择() const { return m_页面.选择().输出(); }
+趋势选择 趋势输入选项卡组::当前选择() const { return m_页面.数据.选择().输出(); }
 
 void 趋势输入选项卡组::设置选择(const 趋势选择& 选择) {
   趋势选择 output = 选择;
   output.空列表视为未设();
-  m_页面.选择().设置输出(std::move(output));
+  m_页面.数据.选择().设置输出(std::move(output));
 }
 
-void 趋势输入选项卡组::清除图表口径映射() { m_页面.出图结果().清空图表口径映射(); }
+void 趋势输入选项卡组::清除图表口径映射() { m_页面.数据.出图结果().清空图表口径映射(); }
 
 void 趋势输入选项卡组::显示画布并刷新() {
-  m_页面.显示画布(true);
-  m_页面._刷新趋势图();
+  m_页面.部件.显示画布(true);
+  m_页面.刷新._刷新趋势图();
 }
 
-void 趋势输入选项卡组::请求刷新() { m_页面._刷新趋势图(); }
-void 趋势输入选项卡组::刷新K线周期信息栏() { m_页面._刷新K线周期信息栏(); }
-void 趋势输入选项卡组::选择操作区项目(const QString& 文本) { m_页面._选择操作区项目(文本); }
-void 趋势输入选项卡组::更新状态(const QString& 文本) { m_页面.更新状态文本(文本); }
+void 趋势输入选项卡组::请求刷新() { m_页面.刷新._刷新趋势图(); }
+void 趋势输入选项卡组::刷新K线周期信息栏() { m_页面.摘要._刷新K线周期信息栏(); }
+void 趋势输入选项卡组::选择操作区项目(const QString& 文本) { m_页面.选择._选择操作区项目(文本); }
+void 趋势输入选项卡组::更新状态(const QString& 文本) { m_页面.部件.更新状态文本(文本); }
 
 void 趋势输入选项卡组::显示警告(const QString& 标题, const QString& 文本) {
-  m_页面.对话框().显示警告(m_页面.页面(), 标题, 文本);
+  m_页面.部件.对话框().显示警告(m_页面.部件.页面(), 标题, 文本);
 }
 
-QWidget* 趋势输入选项卡组::对话框父窗口() { return m_页面.页面(); }
+QWidget* 趋势输入选项卡组::对话框父窗口() { return m_页面.部件.页面(); }
 
 void 趋势输入选项卡组::读取最新号码(int 条数,
                                     std::function<void(std::optional<QStringList>)> 回调) {
@@ -171,11 +173,11 @@ void 趋势输入选项卡组::读取最新号码(int 条数,
     回调(std::nullopt);
     return;
   }
-  const QString 彩种 = m_页面.彩种代码();
+  const QString 彩种 = m_页面.数据.彩种代码();
   auto 服务 = m_数据服务;
   auto 共享回调 = std::make_shared<decltype(回调)>(std::move(回调));
   后台任务::运行(
-      m_页面.页面(),
+      m_页面.部件.页面(),
       [服务, 彩种, 条数](const 取消令牌&) {
         QStringList 号码;
         if (const auto 行 = 服务->读取最新数据(彩种, 条数, false)) {

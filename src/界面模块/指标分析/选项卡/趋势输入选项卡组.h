@@ -2,11 +2,11 @@
 
 #include "界面模块/指标分析/选项卡/趋势输入页面接口.h"
 #include "界面模块/指标分析/页面/趋势输入操作.h"
+#include "界面模块/指标分析/页面/趋势页面上下文.h"
 #include "界面模块/指标分析/页面/趋势顶部控制区Mixin.h"
 
 #include <memory>
 
-class TrendPageContext;
 class 桌面开奖查询服务;
 class 独胆选项卡;
 class 胆拖选项卡;
@@ -22,7 +22,7 @@ class QPlainTextEdit;
 class 趋势输入选项卡组 : public 趋势输入页面接口, public 趋势输入操作 {
  public:
   // The tabs go into `页` (pages without a layout stay empty).
-  趋势输入选项卡组(TrendPageContext& 页面, std::shared_ptr<const 桌面开奖查询服务> 数据服务,
+  趋势输入选项卡组(趋势页面上下文 页面, std::shared_ptr<const 桌面开奖查询服务> 数据服务,
                    const 趋势输入选项卡页& 页);
   ~趋势输入选项卡组() override;
 
@@ -69,7 +69,7 @@ class 趋势输入选项卡组 : public 趋势输入页面接口, public 趋势�
  private:
   void 页面显示(int 索引);
 
-  TrendPageContext& m_页面;
+  趋势页面上下文 m_页面;
   趋势输入选项卡页 m_页;
   std::shared_ptr<const 桌面开奖查询服务> m_数据服务;
   独胆选项卡* m_独胆 = nullptr;

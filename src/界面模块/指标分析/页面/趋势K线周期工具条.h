@@ -30,8 +30,6 @@ class 趋势K线周期工具条页面接口 {
     (void)新期数;
   }
 };
-// ASCII name for the moc'ed page that implements it.
-using TrendPeriodToolbarPage = 趋势K线周期工具条页面接口;
 
 // The bar above the chart workspace: the candlestick period (a display
 // setting of the canvas only) and the roll-back for historical replay (part

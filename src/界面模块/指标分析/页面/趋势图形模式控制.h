@@ -16,8 +16,6 @@ class 趋势图形模式页面接口 {
   virtual NumberKLineGridChart* 画布() const = 0;
   virtual void 更新状态文本(const QString& 文本) = 0;
 };
-// ASCII name for the moc'ed page that implements it.
-using TrendGraphModePage = 趋势图形模式页面接口;
 
 // The two vertical buttons left of the canvas: the K-line chart or the
 // omission chart of the same group; nothing is recomputed.

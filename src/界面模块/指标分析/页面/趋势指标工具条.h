@@ -25,8 +25,6 @@ class 趋势指标工具条页面接口 {
   virtual void 更新状态文本(const QString& 文本) = 0;
   virtual QWidget* 页面() = 0;
 };
-// ASCII name for the moc'ed page that implements it.
-using TrendIndicatorToolbarPage = 趋势指标工具条页面接口;
 
 // The bar below the canvas: main-chart lines, sub-chart indicators, the
 // defaults, nothing, and the parameter dialog. Every click edits the page's

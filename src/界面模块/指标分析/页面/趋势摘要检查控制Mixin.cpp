@@ -79,7 +79,7 @@ QFrame* 趋势摘要检查控制Mixin::_创建趋势数据摘要栏() {
       QStringLiteral("QLabel { color: %1; font-size: 12px; line-height: 18px; background: "
                      "transparent; border: none; }")
           .arg(T::次要文本色));
-  label->设置按下处理([this] { m_摘要._打开VelquaAI推荐详情(); });
+  label->设置按下处理([this] { _打开VelquaAI推荐详情(); });
   layout->addWidget(label, 1);
   auto* button = new QPushButton(QStringLiteral("查看推荐依据  >"), bar);
   button->setObjectName(QStringLiteral("查看推荐依据按钮"));
@@ -88,7 +88,7 @@ QFrame* 趋势摘要检查控制Mixin::_创建趋势数据摘要栏() {
   button->setCursor(Qt::PointingHandCursor);
   button->setEnabled(false);
   button->setStyleSheet(趋势分析样式::_推荐依据按钮样式());
-  QObject::connect(button, &QPushButton::clicked, bar, [this] { m_摘要._打开VelquaAI推荐详情(); });
+  QObject::connect(button, &QPushButton::clicked, bar, [this] { _打开VelquaAI推荐详情(); });
   layout->addWidget(button);
   m_摘要标签 = label;
   m_推荐依据按钮 = button;
@@ -101,7 +101,7 @@ TrendPeriodInfoLabel* 趋势摘要检查控制Mixin::创建周期信息标签() 
   return m_周期信息标签;
 }
 
-void 趋势摘要检查控制Mixin::显示失败(const QString& 文本) {
+void 趋势摘要检查控制Mixin::显示摘要失败(const QString& 文本) {
   if (m_摘要标签 != nullptr) m_摘要标签->setText(文本.toHtmlEscaped());
 }
 

@@ -1,6 +1,7 @@
 #include "界面模块/指标分析/页面/趋势选择控制Mixin.h"
 
 #include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/页面/趋势操作分类控制Mixin.h"
 #include "界面模块/指标分析/页面/趋势顶部控制区Mixin.h"
 
 #include <set>
@@ -57,20 +58,20 @@ void 趋势选择控制Mixin::_刷新星级操作按钮(int 星级) {
   std::set<QString> same_screen;
   if (星级 >= 1 && 星级 <= 4) same_screen.insert(QStringLiteral("全位置同屏"));
   if (星级 == 1) same_screen.insert(QStringLiteral("全形态同屏"));
-  if (!m_ctx.顶部控制区().设置操作按钮(common, forms, same_screen)) return;
-  m_ctx._同步星级分析卡片显示(星级);
+  if (!m_ctx.部件.顶部控制区().设置操作按钮(common, forms, same_screen)) return;
+  _同步星级分析卡片显示(星级);
 }
 
 void 趋势选择控制Mixin::_重建位置按钮(int 星级) {
-  m_ctx.顶部控制区().填充位置列表(趋势位置::星级位置列表(星级));
+  m_ctx.部件.顶部控制区().填充位置列表(趋势位置::星级位置列表(星级));
 }
 
 void 趋势选择控制Mixin::同步复式行() {
-  if (趋势输入操作* 输入 = m_ctx.输入操作()) 输入->同步复式位置行显示();
+  if (趋势输入操作* 输入 = m_ctx.部件.输入操作()) 输入->同步复式位置行显示();
 }
 
-void 趋势选择控制Mixin::_切换星级(int 星级) {
-  m_ctx._星级切换前(星级);
+void 趋势选择控制Mixin::_执行切换星级(int 星级) {
+  m_钩子._星级切换前(星级);
   _刷新星级操作按钮(星级);
   _重建位置按钮(星级);
   _重置趋势选择状态(true);
@@ -80,10 +81,10 @@ void 趋势选择控制Mixin::_切换星级(int 星级) {
 }
 
 void 趋势选择控制Mixin::_默认选中第一个趋势位置() {
-  const QStringList items = m_ctx.顶部控制区().位置列表项();
+  const QStringList items = m_ctx.部件.顶部控制区().位置列表项();
   if (items.isEmpty()) return;
   const QString name = items.front();
-  m_ctx.顶部控制区().设为当前位置行(0);
+  m_ctx.部件.顶部控制区().设为当前位置行(0);
   _恢复单位置选择(name);
   m_选择.选定位置(name);
 }
@@ -92,22 +93,22 @@ void 趋势选择控制Mixin::_选择控制区位置(const QString& 位置名称
   m_选择.选定位置(位置名称);
   m_选择.设置趋势类型(趋势出图方式文字(趋势出图方式::频率K线));
   m_选择.设置同屏位置列表({});
-  m_ctx.出图结果().清空图表口径映射();
+  m_ctx.数据.出图结果().清空图表口径映射();
   _恢复单位置选择(位置名称);
   同步复式行();
   if (m_选择.操作区已选择()) {
-    m_ctx._退出画布单图聚焦();
-    m_ctx.显示画布(true);
-    m_ctx._刷新趋势图();
+    _退出画布单图聚焦();
+    m_ctx.部件.显示画布(true);
+    m_ctx.刷新._刷新趋势图();
   } else {
-    m_ctx.显示画布(false);
+    m_ctx.部件.显示画布(false);
   }
 }
 
 void 趋势选择控制Mixin::_恢复默认单位置() {
   QString name = m_选择.默认位置名称();
   if (name.isEmpty()) {
-    const QStringList items = m_ctx.顶部控制区().位置列表项();
+    const QStringList items = m_ctx.部件.顶部控制区().位置列表项();
     if (!items.isEmpty()) name = items.front();
   }
   if (name.isEmpty()) return;
@@ -117,26 +118,38 @@ void 趋势选择控制Mixin::_恢复默认单位置() {
 }
 
 void 趋势选择控制Mixin::_恢复单位置选择(const QString& 位置名称) {
-  m_ctx.顶部控制区().选中位置({位置名称});
+  m_ctx.部件.顶部控制区().选中位置({位置名称});
 }
 
 void 趋势选择控制Mixin::_同步彩种可用趋势分组() {
-  const int highest = m_ctx._获取当前彩种最大星级();
-  m_ctx.顶部控制区().设置星级按钮可见范围(1, highest);
+  const int highest = m_ctx.数据._获取当前彩种最大星级();
+  m_ctx.部件.顶部控制区().设置星级按钮可见范围(1, highest);
   if (m_选择.星级() > highest) _重置趋势选择状态(false);
 }
 
 void 趋势选择控制Mixin::_重置趋势选择状态(bool 保留星级) {
-  m_ctx._取消待执行趋势刷新();
+  m_ctx.刷新._取消待执行趋势刷新();
   m_选择.清空位置();
   m_选择.取消输出();
-  m_ctx.出图结果().清空图表();
+  m_ctx.数据.出图结果().清空图表();
   if (!保留星级) m_选择.设置星级(0);
-  m_ctx.顶部控制区().清除位置选中();
-  if (NumberKLineGridChart* canvas = m_ctx.画布()) canvas->清除图表聚焦();
-  m_ctx.显示画布(false);
+  m_ctx.部件.顶部控制区().清除位置选中();
+  if (NumberKLineGridChart* canvas = m_ctx.部件.画布()) canvas->清除图表聚焦();
+  m_ctx.部件.显示画布(false);
   同步复式行();
-  m_ctx._更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
-  m_ctx._刷新K线周期信息栏();
-  m_ctx._趋势选择状态已重置();
+  m_ctx.摘要._更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
+  m_ctx.摘要._刷新K线周期信息栏();
+  m_钩子._趋势选择状态已重置();
+}
+
+void 趋势选择控制Mixin::_退出画布单图聚焦() { m_操作分类._退出画布单图聚焦(); }
+
+void 趋势选择控制Mixin::_选择操作区项目(const QString& 项目名称) {
+  m_操作分类._选择操作区项目(项目名称);
+}
+
+bool 趋势选择控制Mixin::_确保趋势出图位置() { return m_ctx.部件.顶部控制区()._确保趋势出图位置(); }
+
+void 趋势选择控制Mixin::_同步星级分析卡片显示(int 星级) {
+  m_ctx.部件.顶部控制区()._同步星级分析卡片显示(星级);
 }

@@ -18,8 +18,9 @@ struct 趋势K线参数配置;
 // The trend page gives each of its concern objects only the faces it uses:
 // the page's data (lottery, settings, the selection and the applied result),
 // its widgets and messages, the refresh engine, the selection operations and
-// the summary bar. The page implements them all; tests may implement them
-// over a bare widget.
+// the summary bar. Each face is implemented by the concern that holds it
+// (the refresh engine's by the page, whose subclasses shape its snapshot);
+// tests may implement them over a bare widget.
 
 // The lottery, its K-line settings and the state the concerns share.
 class 趋势页面数据接口 {
@@ -83,6 +84,8 @@ class 趋势页面刷新接口 {
   virtual void _确认退期结果(int 退期) = 0;
   virtual void _退回已应用退期() = 0;
 };
+// ASCII name for the moc'ed page that implements it.
+using TrendPageRefresh = 趋势页面刷新接口;
 
 // Stars, positions and operations as the user chooses them.
 class 趋势页面选择接口 {
@@ -97,14 +100,29 @@ class 趋势页面选择接口 {
   virtual void _切换星级(int 星级) = 0;
   virtual void _选择操作区项目(const QString& 项目名称) = 0;
   virtual void _同步星级分析卡片显示(int 星级) = 0;
+};
 
-  // Pages built on the trend page. Each default keeps the trend page's own
-  // behaviour.
+// What a page built on the trend page decides itself. Each default keeps
+// the trend page's own behaviour.
+class 趋势页面钩子 {
+ public:
+  virtual ~趋势页面钩子() = default;
+
+  // A star switch as the page makes it (the golden page keeps its own
+  // stars); the trend page switches the selection's.
+  virtual void _切换星级(int 星级) = 0;
   // First thing on a star click, before the star's buttons are rebuilt.
   virtual void _星级切换前(int 星级) { (void)星级; }
   // After the selection reset (star switch, fewer lottery digits).
   virtual void _趋势选择状态已重置() {}
+  // Every period change, also an unchanged one.
+  virtual void _处理K线聚合期数变化(int 原期数, int 新期数) {
+    (void)原期数;
+    (void)新期数;
+  }
 };
+// ASCII name for the moc'ed page that implements it.
+using TrendPageHooks = 趋势页面钩子;
 
 // The AI summary bar and the period information line.
 class 趋势页面摘要接口 {
@@ -122,13 +140,11 @@ class 趋势页面摘要接口 {
 };
 
 // The whole page, for the concerns that reach all of it (the selection and
-// the input tabs) and for the window, which reads the selection and result.
-class TrendPageContext : public 趋势页面数据接口,
-                         public 趋势页面部件接口,
-                         public 趋势页面刷新接口,
-                         public 趋势页面选择接口,
-                         public 趋势页面摘要接口 {
- public:
-  using 趋势页面刷新接口::_刷新趋势图;
+// the input tabs).
+struct 趋势页面上下文 {
+  趋势页面数据接口& 数据;
+  趋势页面部件接口& 部件;
+  趋势页面刷新接口& 刷新;
+  趋势页面选择接口& 选择;
+  趋势页面摘要接口& 摘要;
 };
-using 趋势页面上下文 = TrendPageContext;

@@ -45,7 +45,8 @@ TEST(趋势图形模式按钮, 竖排文字在窗口样式下不被挤压) {
     SCOPED_TRACE(size.width());
     window.resize(size);
     QApplication::processEvents();
-    for (QPushButton* button : {page->图形模式().K线图按钮(), page->图形模式().遗漏图按钮()}) {
+    for (QPushButton* button :
+         {page->图形工作区().图形模式().K线图按钮(), page->图形工作区().图形模式().遗漏图按钮()}) {
       ASSERT_NE(button, nullptr);
       EXPECT_TRUE(button->isVisible());
       const QRect text = 文字区域(button);

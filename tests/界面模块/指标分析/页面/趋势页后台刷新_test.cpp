@@ -172,13 +172,13 @@ TEST(趋势页后台刷新, DISABLED_五十次刷新二十期新开奖的界面�
     // Even steps change the operation, odd ones the position; every fifth
     // step comes while the previous choice is still waiting or computing.
     if (i % 2 == 0) {
-      p.page->输入选项卡()->选择操作区项目(operations[(i / 2) % 2]);
+      p.page->部件().输入选项卡()->选择操作区项目(operations[(i / 2) % 2]);
     } else {
       点击位置列表项(p.page->顶部控制区().位置列表(), positions[(i / 2) % positions.size()]);
     }
     if (i % 5 == 3) continue;
     ASSERT_TRUE(p.等待完整结果()) << i << " " << p.statuses.last().toStdString();
-    ASSERT_EQ(p.page->出图结果().K线组()->size(), 10u);
+    ASSERT_EQ(p.page->数据().出图结果().K线组()->size(), 10u);
     if (i % 5 == 1 || i % 5 == 4) {
       draws.写入一期();
       ++new_draws;
@@ -231,9 +231,9 @@ TEST(趋势页后台刷新, 换下的K线组在后台线程释放) {
     return result;
   });
   p.page->顶部控制区().星级按钮(2)->click();
-  p.page->输入选项卡()->选择操作区项目("跨度");
+  p.page->部件().输入选项卡()->选择操作区项目("跨度");
   ASSERT_TRUE(p.等待完整结果(60000));
-  p.page->输入选项卡()->选择操作区项目("和尾号码");
+  p.page->部件().输入选项卡()->选择操作区项目("和尾号码");
   ASSERT_TRUE(p.等待完整结果(60000));
   ASSERT_TRUE(wait_until([&] { return freed->后台线程 > 0; }, 10000));
   EXPECT_EQ(freed->界面线程, 0);
@@ -317,8 +317,8 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
 
   // Three choices within the debounce: one computation, for the last.
   p.page->顶部控制区().星级按钮(2)->click();
-  p.page->输入选项卡()->选择操作区项目("和尾号码");
-  p.page->输入选项卡()->选择操作区项目("跨度");
+  p.page->部件().输入选项卡()->选择操作区项目("和尾号码");
+  p.page->部件().输入选项卡()->选择操作区项目("跨度");
   EXPECT_TRUE(p.refresh().防抖中());
   EXPECT_EQ(p.statuses.last(), "已记录最新玩法，正在准备生成趋势图...");
   EXPECT_EQ(run_count(), 0u);
@@ -327,7 +327,7 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   EXPECT_EQ(runs[0].snapshot.任务编号, 1);
 
   // Two choices during that computation: it is cancelled, the last one parks.
-  p.page->输入选项卡()->选择操作区项目("和尾号码");
+  p.page->部件().输入选项卡()->选择操作区项目("和尾号码");
   EXPECT_EQ(p.statuses.last(), "趋势图正在后台生成，已取消旧计算，正在切换到最新操作...");
   点击位置列表项(p.page->顶部控制区().位置列表(), "千百");
   EXPECT_TRUE(p.refresh().有待执行快照());
@@ -350,10 +350,10 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
                 shown, [](const QString& s) { return s.endsWith("，VelquaAI历史融合后台补齐中"); }),
             1);
   EXPECT_TRUE(p.statuses.last().startsWith("波场分分彩千百频率K线已生成，当前10图"));
-  const 趋势出图结果& s = p.page->出图结果();
+  const 趋势出图结果& s = p.page->数据().出图结果();
   ASSERT_TRUE(s.推荐结果());
   ASSERT_TRUE(s.历史回测结果());
-  EXPECT_TRUE(p.page->画布()->isVisible());
+  EXPECT_TRUE(p.page->部件().画布()->isVisible());
   EXPECT_TRUE(p.page->摘要检查().推荐依据按钮()->isEnabled());
   EXPECT_EQ(p.page->摘要检查().摘要标签()->text(), s.推荐结果()->生成摘要文本());
 
