@@ -159,13 +159,7 @@ void SmartBettingPlatformLogin::发起登录(const QString& platform, const QStr
     input->verification_values.emplace_back(name, PlatformSecret(value));
   }
   m_pending = PendingLogin{input->stamp, input->account, std::move(password)};
-  button->setEnabled(false);
-  button->setText(QStringLiteral("正在登录…"));
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{m_panel.platform_combo(), m_panel.line_combo(),
-                                       m_panel.account_input(), m_panel.password_input()}) {
-    w->setEnabled(false);
-  }
+  锁定表单(true);
   m_panel.set_login_feedback(QStringLiteral("正在后台连接平台并确认登录状态，请稍候…"));
   m_page.写状态(QStringLiteral("正在后台连接平台并确认登录态，界面可以继续操作。"));
   获取日志器("智能投注")
@@ -197,15 +191,19 @@ void SmartBettingPlatformLogin::发起登录(const QString& platform, const QStr
 void SmartBettingPlatformLogin::结束登录请求() {
   if (m_pending) m_pending->password.clear();
   m_pending.reset();
+  锁定表单(false);
+  m_panel.line_combo()->setEnabled(!m_state.选中平台().isEmpty());
+}
+
+void SmartBettingPlatformLogin::锁定表单(bool locked) {
   QPushButton* button = m_panel.login_button();
-  button->setEnabled(true);
-  button->setText(QStringLiteral("登录平台"));
+  button->setEnabled(!locked);
+  button->setText(locked ? QStringLiteral("正在登录…") : QStringLiteral("登录平台"));
   for (QWidget* w :
        std::initializer_list<QWidget*>{m_panel.platform_combo(), m_panel.line_combo(),
                                        m_panel.account_input(), m_panel.password_input()}) {
-    w->setEnabled(true);
+    w->setEnabled(!locked);
   }
-  m_panel.line_combo()->setEnabled(!m_state.选中平台().isEmpty());
 }
 
 void SmartBettingPlatformLogin::登录完成(SmartBettingLoginResult result) {

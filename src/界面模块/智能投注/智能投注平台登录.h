@@ -68,6 +68,8 @@ class SmartBettingPlatformLogin : public QObject {
                 PlatformSecret password, const LoginVerificationValues& answers);
   void 登录完成(SmartBettingLoginResult result);
   void 结束登录请求();
+  // The form stays locked while a login runs in the background.
+  void 锁定表单(bool locked);
   void 显示已登录();
   void 显示已退出();
   void 持有会话(const QString& platform);
