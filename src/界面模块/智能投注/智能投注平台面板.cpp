@@ -73,6 +73,10 @@ SmartBettingPlatformPanel::SmartBettingPlatformPanel(const SmartBettingSettings&
   layout->addWidget(m_stack);
 }
 
+void SmartBettingPlatformPanel::set_login_feedback(const QString& message) {
+  m_feedback->setText(message.trimmed());
+}
+
 void SmartBettingPlatformPanel::show_account_page(bool logged_in) {
   const QWidget* focused = QApplication::focusWidget();
   const bool focus_inside = focused != nullptr && m_stack->isAncestorOf(focused);

@@ -32,6 +32,8 @@ class SmartBettingPlatformPanel : public QFrame {
   QLineEdit* password_input() const { return m_password_input; }
   QPushButton* login_button() const { return m_login_button; }
   QLabel* login_feedback_label() const { return m_feedback; }
+  // The login form's feedback line (the login's and the line file's advice).
+  void set_login_feedback(const QString& message);
   QCheckBox* remember_account_box() const { return m_remember; }
   QPushButton* best_line_button() const { return m_best_line_button; }
   QPushButton* refresh_line_button() const { return m_refresh_line_button; }

@@ -238,8 +238,8 @@ class RealRunPage : public ::testing::Test {
       ASSERT_TRUE(pump([&] { return panel.stack()->currentIndex() == 1; }));
       auto& session = dynamic_cast<SmartBettingPlatformConcern&>(page->平台会话());
       ASSERT_TRUE(pump([&] {
-        return !session.登录进行中() && !session.测速进行中() && session.只读刷新数() == 0 &&
-               session.账户摘要() != nullptr;
+        return !session.登录部分().登录进行中() && !session.线路部分().测速进行中() &&
+               session.刷新部分().只读刷新数() == 0 && session.账户摘要() != nullptr;
       }));
       timer.推进(1500);  // the settlement sees the login and starts its statistics
       // The login's observed payouts come in the background and price the schemes again.
@@ -607,7 +607,7 @@ TEST_F(RealRunPage, TheSessionAnswersTheIssueThePageShowsWithItsCountdown) {
   // The page's countdown, not the last read, tells what is left now.
   now += 7;
   EXPECT_EQ(session.当前期剩余秒(), std::optional<qint64>(43));
-  session.退出登录();
+  session.登录部分().退出登录();
   EXPECT_FALSE(session.最新期号快照().has_value());
   EXPECT_FALSE(session.当前期剩余秒().has_value());
 }
