@@ -20,6 +20,7 @@ TEST(ThreadPriority, LowersAThreadStartedWithoutAPriority) {
     during = platform::current_thread_niceness();
   });
   worker.join();
+  if (before >= 19) GTEST_SKIP() << "already at the lowest priority";
 #if defined(__linux__) || defined(_WIN32)
   EXPECT_GT(during, before);
 #else

@@ -185,6 +185,7 @@ TEST_F(VelquaAI后台执行, 池线程上的任务以较低优先级运行) {
   });
   pool.waitForDone();
   ASSERT_EQ(r.状态, QStringLiteral("已完成")) << r.用户提示.toStdString();
+  if (before >= 19) GTEST_SKIP() << "already at the lowest priority";
   EXPECT_GT(during, before);
 }
 
