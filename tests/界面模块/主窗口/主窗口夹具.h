@@ -112,7 +112,9 @@ class MainWindowTest : public ::testing::Test {
     source = std::make_shared<CountingSource>();
     auto manager =
         std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>(source, 彩票配置()));
-    window = std::make_unique<MainWindow>(std::move(manager));
+    MainWindow::可替换部件 parts;
+    parts.状态栏.读取常驻内存MB = [this] { return std::optional<double>(memory_mb); };
+    window = std::make_unique<MainWindow>(std::move(manager), nullptr, std::move(parts));
     window->性能保护()->set_clock_for_tests([this] { return now; });
     status = std::make_unique<状态栏文字记录>(window->statusBar());
   }
@@ -160,6 +162,7 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<状态栏文字记录> status;
   double now = 1000.0;
+  double memory_mb = 300.0;  // what the status bar reads as the process's size
 };
 
 // Records what it was asked to play.

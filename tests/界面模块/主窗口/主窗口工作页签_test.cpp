@@ -203,7 +203,9 @@ TEST_F(MainWindowTest, HiddenTrendTabsFreeTheirData) {
   click(1);
   click(2);
   click(0);
-  EXPECT_EQ(tabs().数据同步()._清理隐藏工作页签重型数据(QStringLiteral("主进程内存高水位")), 2);
+  // The status bar's memory reading passes the high-water mark.
+  memory_mb = 状态栏控制Mixin::内存高水位清理阈值MB + 1;
+  window->状态栏控制().update_memory_usage();
   EXPECT_EQ(g_released, 2);
   tabs().on_work_tab_clicked(0);
   EXPECT_TRUE(page(0)->updates.last().realtime_draw_refresh());
