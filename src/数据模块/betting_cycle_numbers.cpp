@@ -382,7 +382,7 @@ std::pair<QString, std::int64_t> CycleNumberGenerator::prepare_execution_numbers
     const BettingScheme& scheme, const QString& labels) {
   const QString text = build_execution_numbers(scheme, labels);
   const std::optional<计划玩法模板> plan_template = detail::find_template(scheme);
-  if (plan_template && plan_template->候选类型 == betting_hit_judge::POSITION_FIXED_TYPE) {
+  if (plan_template && plan_template->候选种类() == 计划候选类型::定位胆) {
     // The labels on the scheme's positions, else the numbers as written:
     // the count the order will carry.
     const QString source = labels.trimmed().isEmpty() ? text : labels;

@@ -178,7 +178,7 @@ QString EngineDrawJudge::decision_labels(const BetRecord& record, const BettingS
   const int star = static_cast<int>(record.decision_star_level > 0 ? record.decision_star_level
                                                                    : state.star_level);
   const std::optional<计划玩法模板> found = 查找计划玩法模板(template_id, star);
-  if (found && found->候选类型 == betting_hit_judge::POSITION_FIXED_TYPE &&
+  if (found && found->候选种类() == 计划候选类型::定位胆 &&
       !betting_hit_judge::position_fixed_label_set(record.bet_content).empty()) {
     return record.bet_content.trimmed();
   }

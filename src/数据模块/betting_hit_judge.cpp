@@ -109,7 +109,7 @@ HitJudgement judge_hit(const JudgeContext& context, const QString& labels,
   if (!plan_template) {
     return {};
   }
-  if (plan_template->候选类型 == POSITION_FIXED_TYPE) {
+  if (plan_template->候选种类() == 计划候选类型::定位胆) {
     return detail::judge_position_fixed(context, labels, draw_number);
   }
   HitJudgement result;

@@ -33,6 +33,4 @@ std::set<QString> position_fixed_label_set(const QString& labels);
 // The entries within 0..4, in order, each once; position 0 alone when none.
 std::vector<int> position_fixed_position_indices(const std::vector<int>& positions);
 
-inline const QString POSITION_FIXED_TYPE = QStringLiteral("定位胆胆码");
-
 }  // namespace betting_hit_judge

@@ -81,7 +81,7 @@ QString 选号键(const QString& signature, int index, int window, const 计划�
 bool 使用直选包(const 计划玩法模板& plan_template, const PlanAnnealingPlayContext& context) {
   return context.use_direct_packages ||
          context.candidate_type == QStringView(DirectCandidatePackageEngine::CANDIDATE_TYPE) ||
-         (plan_template.候选类型 == u"直选组合" && context.direct_package_size > 0);
+         (plan_template.候选种类() == 计划候选类型::直选 && context.direct_package_size > 0);
 }
 
 struct 连挂 {

@@ -2,6 +2,7 @@
 
 #include "common/utf8.h"
 #include "数据模块/plan_issue_display.h"
+#include "数据模块/计划玩法模板.h"
 
 #include <QRegularExpression>
 
@@ -117,17 +118,29 @@ bool append_cleaned(QString& out, const QStringList& values, QStringView separat
   return !first;
 }
 
+// The dan kind a stored plan's template id names: the two dan templates' ids
+// are their candidate words.
+std::optional<计划候选类型> template_dan_kind(const QString& template_id) {
+  if (是旧定位胆模板编号(template_id)) return 计划候选类型::定位胆;
+  const std::optional<计划候选类型> kind = 解析计划候选类型(template_id.trimmed());
+  if (kind == 计划候选类型::定位胆 || kind == 计划候选类型::不定位胆) return kind;
+  return std::nullopt;
+}
+
+// A play type names a dan play inside a longer word ("万位定位胆", "三星不定位胆").
+std::optional<计划候选类型> play_type_dan_kind(const QString& play_type) {
+  if (play_type.contains(QStringLiteral("不定位胆"))) return 计划候选类型::不定位胆;
+  if (play_type.contains(QStringLiteral("定位胆"))) return 计划候选类型::定位胆;
+  return std::nullopt;
+}
+
 bool is_dan_plan(const QString& template_id, const QString& play_type) {
-  const QString id = template_id.trimmed();
-  return id == QStringLiteral("不定位胆胆码") || id == QStringLiteral("定位胆码") ||
-         id == QStringLiteral("定位胆胆码") || play_type.contains(QStringLiteral("定位胆"));
+  return template_dan_kind(template_id) || play_type_dan_kind(play_type);
 }
 
 bool is_position_fixed(const QString& template_id, const QString& play_type) {
-  const QString id = template_id.trimmed();
-  return id == QStringLiteral("定位胆码") || id == QStringLiteral("定位胆胆码") ||
-         (play_type.contains(QStringLiteral("定位胆")) &&
-          !play_type.contains(QStringLiteral("不定位胆")));
+  return template_dan_kind(template_id) == 计划候选类型::定位胆 ||
+         play_type_dan_kind(play_type) == 计划候选类型::定位胆;
 }
 
 // "胆码1胆码3胆码7": each distinct dan digit with its own prefix, ascending.

@@ -100,12 +100,14 @@ std::vector<计划玩法模板> 获取星级可用模板列表(int star) {
   return out;
 }
 
+bool 是旧定位胆模板编号(const QString& template_id) { return template_id.trimmed() == u"定位胆码"; }
+
 std::optional<计划玩法模板> 查找计划玩法模板(const QString& name_or_id, std::optional<int> star) {
   QString text = name_or_id.trimmed();
   if (text == u"AI推荐") return std::nullopt;
   if (text == u"胆码计划") {
     text = star.value_or(0) == 1 ? QStringLiteral("定位胆胆码") : QStringLiteral("不定位胆胆码");
-  } else if (text == u"定位胆" || text == u"定位胆计划" || text == u"定位胆码") {
+  } else if (text == u"定位胆" || text == u"定位胆计划" || 是旧定位胆模板编号(text)) {
     text = QStringLiteral("定位胆胆码");
   } else if (text == u"单式大底" || text == u"组选大底") {
     text = QStringLiteral("直选大底");

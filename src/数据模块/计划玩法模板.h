@@ -43,3 +43,6 @@ std::vector<计划玩法模板> 获取星级可用模板列表(int star);
 // template does not support gives none, as an unknown name does.
 std::optional<计划玩法模板> 查找计划玩法模板(const QString& name_or_id,
                                              std::optional<int> star = std::nullopt);
+// "定位胆码" (blanks around allowed): the id plans saved by older versions
+// carry for the "定位胆胆码" template.
+bool 是旧定位胆模板编号(const QString& template_id);

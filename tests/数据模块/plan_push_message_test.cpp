@@ -196,6 +196,35 @@ TEST(计划群发文本, 胆码去重排序且不用分隔符) {
   EXPECT_EQ(build_mass_send_preview(&plan, {}).split('\n')[7], q("不定位胆｜胆码2胆码7"));
 }
 
+// What the template id and the play type make of a stored plan: older plans
+// carry "定位胆码" for the positional dan template.
+TEST(计划群发文本, 模板编号与玩法类型决定胆码写法) {
+  struct Case {
+    const char* template_id;
+    const char* play_type;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"定位胆码", "", "万位定位胆二码｜胆码1胆码3"},
+      {" 定位胆胆码 ", "", "万位定位胆二码｜胆码1胆码3"},
+      {"不定位胆胆码", "", "三星不定位｜胆码1胆码3"},
+      {"直选大底", "万位定位胆", "万位定位胆二码｜胆码1胆码3"},
+      {"直选大底", "三星不定位胆", "三星不定位｜胆码1胆码3"},
+      {"直选大底", "直选", "三星不定位｜胆码3 胆码1"},
+      {"定位胆码计划", "", "三星不定位｜胆码3 胆码1"},
+  };
+  for (const Case& c : cases) {
+    标准计划单 plan;
+    plan.模板编号 = q(c.template_id);
+    plan.玩法类型 = q(c.play_type);
+    plan.玩法名称 = q("三星不定位");
+    plan.位置名称 = q("万位");
+    plan.位置索引列表 = {0};
+    plan.推荐号码列表 = {q("胆码3"), q("胆码1")};
+    EXPECT_EQ(build_mass_send_preview(&plan, {}).split('\n')[7], q(c.line)) << c.template_id;
+  }
+}
+
 TEST(计划群发文本, 期号缩短和预览截断) {
   using namespace plan_issue_display;
   EXPECT_EQ(format_plan_issue_for_display(q("202606240106期")), QStringLiteral("0106"));

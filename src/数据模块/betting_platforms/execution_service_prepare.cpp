@@ -188,7 +188,7 @@ BettingExecutionPrepareResult prepare_execution_locally(
              RealSubmitReasonKind::GateRefused);
     }
     for (const PlatformPageFeatureStatus& feature : features) {
-      if (feature.feature_key != QLatin1String("immediate_bet") || feature.available) continue;
+      if (feature.feature_key != PlatformPageFeature::ImmediateBet || feature.available) continue;
       // With the gate open it only repeats what the preview said.
       if (feature.state == PlatformPageFeatureState::Guarded && !preview.ok()) {
         reasons << feature.blocked_reason;

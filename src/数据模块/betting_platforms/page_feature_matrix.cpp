@@ -17,8 +17,29 @@ const Word kWords[] = {{State::Ready, "ready", "可用"},
                        {State::Blocked, "blocked", "已阻断"},
                        {State::Pending, "pending", "待接入"}};
 
+using Feature = PlatformPageFeature;
+
+struct KeyWord {
+  Feature feature;
+  const char* word;
+};
+const KeyWord kKeys[] = {{Feature::AccountSummary, "account_summary"},
+                         {Feature::CurrencySelect, "currency_select"},
+                         {Feature::GameIssue, "game_issue"},
+                         {Feature::RuleSelect, "rule_select"},
+                         {Feature::AmountUnit, "amount_unit"},
+                         {Feature::QuickMultiplier, "quick_multiplier"},
+                         {Feature::ProfitLossGuard, "profit_loss_guard"},
+                         {Feature::OrderDraft, "order_draft"},
+                         {Feature::ClearDraft, "clear_draft"},
+                         {Feature::ImmediateBet, "immediate_bet"},
+                         {Feature::ChaseOrder, "chase_order"},
+                         {Feature::OrderQuery, "order_query"},
+                         {Feature::CancelOrder, "cancel_order"},
+                         {Feature::ExecutionAudit, "execution_audit"}};
+
 struct Row {
-  const char* key;
+  Feature key;
   const char* name;
   const char* category;
   const char* mirrors;
@@ -29,7 +50,7 @@ struct Row {
 PlatformPageFeatureStatus feature(const Row& row, State state, bool available,
                                   const QString& blocked_reason, const QString& next_action) {
   PlatformPageFeatureStatus f;
-  f.feature_key = QString::fromUtf8(row.key);
+  f.feature_key = row.key;
   f.display_name = QString::fromUtf8(row.name);
   f.category = QString::fromUtf8(row.category);
   f.state = state;
@@ -65,6 +86,21 @@ std::optional<PlatformPageFeatureState> parse_feature_state(const QString& word)
   return std::nullopt;
 }
 
+QString feature_key_word(PlatformPageFeature feature) {
+  for (const auto& k : page_feature_matrix::kKeys) {
+    if (k.feature == feature) return QString::fromLatin1(k.word);
+  }
+  return {};
+}
+
+std::optional<PlatformPageFeature> parse_feature_key(const QString& word) {
+  const QString key = word.trimmed();
+  for (const auto& k : page_feature_matrix::kKeys) {
+    if (key == QLatin1String(k.word)) return k.feature;
+  }
+  return std::nullopt;
+}
+
 QString PlatformPageFeatureStatus::summary() const {
   const QString head = display_name + QStringLiteral("：") + state_label();
   if (available) {
@@ -79,7 +115,7 @@ QString PlatformPageFeatureStatus::summary() const {
 
 PlatformJson PlatformPageFeatureStatus::to_dict() const {
   using platform_dict::text;
-  return {{"feature_key", text(feature_key)},
+  return {{"feature_key", text(feature_key_word(feature_key))},
           {"display_name", text(display_name)},
           {"category", text(category)},
           {"state", text(feature_state_word(state))},
@@ -129,62 +165,65 @@ std::vector<PlatformPageFeatureStatus> build_platform_page_feature_matrix(
   const State session_state = c.logged_in ? State::Ready : State::Guarded;
 
   std::vector<PlatformPageFeatureStatus> out;
-  out.push_back(feature(
-      {"account_summary", "会员账号与余额", "账号", "会员账号、账号余额", "sensitive-read", ""},
-      session_state, c.logged_in, login_reason,
-      QStringLiteral("余额只用于界面展示，不写入普通日志或知识库。")));
-  out.push_back(feature({"currency_select", "币种选择", "账号", "选择币种", "sensitive-read", ""},
+  out.push_back(feature({Feature::AccountSummary, "会员账号与余额", "账号", "会员账号、账号余额",
+                         "sensitive-read", ""},
                         session_state, c.logged_in, login_reason,
-                        QStringLiteral("切换币种只改变本地余额展示，不触发资金写入。")));
-  out.push_back(feature(
-      {"game_issue", "彩种与当前期号", "期号", "选择彩种、投注期数、封盘倒计时", "readonly", ""},
-      readonly_state, readonly_ok, readonly_reason,
-      QStringLiteral("继续用平台当前期号保护封盘前安全秒数。")));
-  out.push_back(feature({"rule_select", "玩法规则", "玩法", "玩法下拉框、规则 ID", "readonly", ""},
-                        readonly_state, readonly_ok, readonly_reason,
-                        QStringLiteral("真实提交前仍要用登录态规则回显复核 rule_id。")));
-  out.push_back(feature(
-      {"amount_unit", "金额档位", "金额", "元角分厘、单注金额", "funds-config", ""}, simulate_state,
-      facts.can_simulate, QStringLiteral("该彩种不在Velqua标准目录中，不能计算投注金额。"),
-      QStringLiteral("真实提交前复核平台金额数字码和最小投注额。")));
+                        QStringLiteral("余额只用于界面展示，不写入普通日志或知识库。")));
   out.push_back(
-      feature({"quick_multiplier", "倍数调整", "金额", "倍数、快捷倍数", "funds-config", ""},
+      feature({Feature::CurrencySelect, "币种选择", "账号", "选择币种", "sensitive-read", ""},
+              session_state, c.logged_in, login_reason,
+              QStringLiteral("切换币种只改变本地余额展示，不触发资金写入。")));
+  out.push_back(feature({Feature::GameIssue, "彩种与当前期号", "期号",
+                         "选择彩种、投注期数、封盘倒计时", "readonly", ""},
+                        readonly_state, readonly_ok, readonly_reason,
+                        QStringLiteral("继续用平台当前期号保护封盘前安全秒数。")));
+  out.push_back(
+      feature({Feature::RuleSelect, "玩法规则", "玩法", "玩法下拉框、规则 ID", "readonly", ""},
+              readonly_state, readonly_ok, readonly_reason,
+              QStringLiteral("真实提交前仍要用登录态规则回显复核 rule_id。")));
+  out.push_back(
+      feature({Feature::AmountUnit, "金额档位", "金额", "元角分厘、单注金额", "funds-config", ""},
+              simulate_state, facts.can_simulate,
+              QStringLiteral("该彩种不在Velqua标准目录中，不能计算投注金额。"),
+              QStringLiteral("真实提交前复核平台金额数字码和最小投注额。")));
+  out.push_back(
+      feature({Feature::QuickMultiplier, "倍数调整", "金额", "倍数、快捷倍数", "funds-config", ""},
               simulate_state, facts.can_simulate,
               QStringLiteral("该彩种不在Velqua标准目录中，不能计算倍数。"), {}));
+  out.push_back(feature(
+      {Feature::ProfitLossGuard, "止盈止损", "风控", "止盈高于、亏损大于", "funds-guard", ""},
+      State::Ready, true, {},
+      QStringLiteral("真实模式必须继续叠加最大期数、最大本金和异常停机。")));
   out.push_back(
-      feature({"profit_loss_guard", "止盈止损", "风控", "止盈高于、亏损大于", "funds-guard", ""},
-              State::Ready, true, {},
-              QStringLiteral("真实模式必须继续叠加最大期数、最大本金和异常停机。")));
-  out.push_back(
-      feature({"order_draft", "订单草稿", "订单", "添加到投注单、订单预览", "pre-submit", ""},
+      feature({Feature::OrderDraft, "订单草稿", "订单", "添加到投注单、订单预览", "pre-submit", ""},
               facts.can_preview ? State::Ready : State::Blocked, facts.can_preview, mapping_reason,
               QStringLiteral("订单草稿只做预览和预审，不等于真实提交。")));
   out.push_back(
-      feature({"clear_draft", "清空投注单", "订单", "清空、删除已选号码", "normal", "清空"},
+      feature({Feature::ClearDraft, "清空投注单", "订单", "清空、删除已选号码", "normal", "清空"},
               State::Ready, true, {}, QStringLiteral("只清空本地草稿，不调用平台接口。")));
   PlatformPageFeatureStatus bet = feature(
-      {"immediate_bet", "立即投注", "执行", "立即投注、确认下注", "real-money-write", "投注"},
+      {Feature::ImmediateBet, "立即投注", "执行", "立即投注、确认下注", "real-money-write", "投注"},
       facts.real_enabled ? State::Guarded : State::Blocked, bet_available, bet_reason, {});
   if (facts.real_enabled)
     bet.next_action = QStringLiteral("提交后必须立即查询订单状态并写入执行账本。");
   out.push_back(bet);
   out.push_back(feature(
-      {"chase_order", "追号执行", "执行", "追号、连续期数、自动投注循环", "funds-guard", ""},
+      {Feature::ChaseOrder, "追号执行", "执行", "追号、连续期数、自动投注循环", "funds-guard", ""},
       simulate_state, facts.can_simulate, QStringLiteral("该彩种不能进入智能投注执行链路。"),
       QStringLiteral("真实追号必须等单笔真实提交、订单查询、结算同步和审计验收后再开放。")));
   const bool query_ok = c.logged_in && c.order_query_ready;
-  out.push_back(
-      feature({"order_query", "投注记录查询", "查询", "投注记录、订单状态", "sensitive-read", ""},
-              query_ok ? State::Readonly : State::Guarded, query_ok,
-              QStringLiteral("需要登录态和 /log/bets 只读查询验收。"),
-              QStringLiteral("订单查询只保存脱敏摘要，用于回写执行账本。")));
+  out.push_back(feature(
+      {Feature::OrderQuery, "投注记录查询", "查询", "投注记录、订单状态", "sensitive-read", ""},
+      query_ok ? State::Readonly : State::Guarded, query_ok,
+      QStringLiteral("需要登录态和 /log/bets 只读查询验收。"),
+      QStringLiteral("订单查询只保存脱敏摘要，用于回写执行账本。")));
   const bool cancel_switch = USER_CANCEL_ENABLED && c.cancel_verified;
   out.push_back(feature(
-      {"cancel_order", "撤单", "订单", "撤单、取消订单", "real-money-write", "撤单"},
+      {Feature::CancelOrder, "撤单", "订单", "撤单、取消订单", "real-money-write", "撤单"},
       cancel_switch ? State::Guarded : State::Blocked, cancel_switch && c.logged_in,
       QStringLiteral("当前产品已取消撤单功能；订单提交后只保留状态查询、结算同步和审计。"), {}));
   out.push_back(
-      feature({"execution_audit", "执行审计", "记录", "投注记录、执行账本", "audit", ""},
+      feature({Feature::ExecutionAudit, "执行审计", "记录", "投注记录、执行账本", "audit", ""},
               c.ledger_ready ? State::Ready : State::Blocked, c.ledger_ready,
               QStringLiteral("执行账本不可用时不能进入真实提交或订单状态同步。"),
               QStringLiteral("账本只保存摘要，不保存完整号码、账号、token、cookie 或余额细节。")));
@@ -195,7 +234,7 @@ PlatformJson summarize_platform_page_features(const PlatformFeatureConditions& c
                                               const PlatformCatalogFacts& catalog) {
   PlatformJson out = PlatformJson::object();
   for (const auto& f : build_platform_page_feature_matrix(conditions, catalog)) {
-    out[f.feature_key.toStdString()] = f.to_dict();
+    out[feature_key_word(f.feature_key).toStdString()] = f.to_dict();
   }
   return out;
 }

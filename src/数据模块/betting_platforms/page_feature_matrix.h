@@ -17,8 +17,29 @@ QString feature_state_word(PlatformPageFeatureState state);   // "ready", ...
 QString feature_state_label(PlatformPageFeatureState state);  // "可用", ...
 std::optional<PlatformPageFeatureState> parse_feature_state(const QString& word);
 
+// The features, in the matrix's order; the key word is what the summary and
+// peers carry ("immediate_bet", ...).
+enum class PlatformPageFeature {
+  AccountSummary,
+  CurrencySelect,
+  GameIssue,
+  RuleSelect,
+  AmountUnit,
+  QuickMultiplier,
+  ProfitLossGuard,
+  OrderDraft,
+  ClearDraft,
+  ImmediateBet,
+  ChaseOrder,
+  OrderQuery,
+  CancelOrder,
+  ExecutionAudit,
+};
+QString feature_key_word(PlatformPageFeature feature);
+std::optional<PlatformPageFeature> parse_feature_key(const QString& word);
+
 struct PlatformPageFeatureStatus {
-  QString feature_key;
+  PlatformPageFeature feature_key = PlatformPageFeature::AccountSummary;
   QString display_name;
   QString category;
   PlatformPageFeatureState state = PlatformPageFeatureState::Guarded;

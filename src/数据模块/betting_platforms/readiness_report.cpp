@@ -126,13 +126,13 @@ RealExecutionReadinessReport build_real_execution_readiness_report(
   conditions.real_mode_requested = true;
   const auto features = build_platform_page_feature_matrix(
       conditions, platform_catalog_facts(platform, lottery, state.platform_real_submit_ready));
-  auto feature = [&](const char* key) -> const PlatformPageFeatureStatus* {
+  auto feature = [&](PlatformPageFeature key) -> const PlatformPageFeatureStatus* {
     for (const auto& f : features) {
-      if (f.feature_key == QLatin1String(key)) return &f;
+      if (f.feature_key == key) return &f;
     }
     return nullptr;
   };
-  auto feature_item = [&](const char* key, const char* feature_key, const QString& title,
+  auto feature_item = [&](const char* key, PlatformPageFeature feature_key, const QString& title,
                           bool ready, const QString& missing, const QString& next) {
     const PlatformPageFeatureStatus* f = feature(feature_key);
     return rr::item(key, title, ready && f && f->available, f ? f->summary() : missing, next);
@@ -179,15 +179,15 @@ RealExecutionReadinessReport build_real_execution_readiness_report(
                                                     : QStringLiteral("尚未读取平台玩法规则回显。"),
                            QStringLiteral("先刷新玩法规则，确认 rule_id 和平台页面一致。")));
   items.push_back(
-      feature_item("order_preview", "order_draft", QStringLiteral("订单草稿"),
+      feature_item("order_preview", PlatformPageFeature::OrderDraft, QStringLiteral("订单草稿"),
                    state.order_preview_ready, QStringLiteral("订单草稿能力尚未进入平台功能矩阵。"),
                    QStringLiteral("先完成订单草稿、注数、金额档位和平台字段形状复核。")));
-  items.push_back(feature_item("execution_ledger", "execution_audit", QStringLiteral("执行账本"),
-                               state.ledger_ready,
+  items.push_back(feature_item("execution_ledger", PlatformPageFeature::ExecutionAudit,
+                               QStringLiteral("执行账本"), state.ledger_ready,
                                QStringLiteral("执行账本能力尚未进入平台功能矩阵。"),
                                QStringLiteral("先保证执行账本可写入、可查询、可回写脱敏摘要。")));
-  items.push_back(feature_item("order_query", "order_query", QStringLiteral("订单查询"),
-                               state.order_query_ready,
+  items.push_back(feature_item("order_query", PlatformPageFeature::OrderQuery,
+                               QStringLiteral("订单查询"), state.order_query_ready,
                                QStringLiteral("订单查询能力尚未进入平台功能矩阵。"),
                                QStringLiteral("先完成订单状态只读查询和中文状态归一。")));
   items.push_back(rr::item(
@@ -199,10 +199,10 @@ RealExecutionReadinessReport build_real_execution_readiness_report(
                              QStringLiteral("当前产品已取消撤单功能，不作为真实投注启动前置条件。"),
                              QString()));
   } else {
-    items.push_back(
-        feature_item("cancel_verified", "cancel_order", QStringLiteral("订单撤销策略"),
-                     state.cancel_verified, QStringLiteral("撤单能力尚未进入平台功能矩阵。"),
-                     QStringLiteral("先完成可撤状态确认、撤单二次确认、撤单后复查和账本回写。")));
+    items.push_back(feature_item(
+        "cancel_verified", PlatformPageFeature::CancelOrder, QStringLiteral("订单撤销策略"),
+        state.cancel_verified, QStringLiteral("撤单能力尚未进入平台功能矩阵。"),
+        QStringLiteral("先完成可撤状态确认、撤单二次确认、撤单后复查和账本回写。")));
   }
   items.push_back(rr::item("user_confirmation_gate", QStringLiteral("用户确认闸门"),
                            state.user_confirmation_gate_ready,

@@ -53,7 +53,7 @@ SmartBettingPlatformLive::SmartBettingPlatformLive(SmartBettingPageContext& page
   };
   issue_hooks.收盘快刷 = [this] { m_pulse->收盘快刷(); };
   issue_hooks.期号功能阻止原因 = [this](const QString& lottery) {
-    const auto feature = m_readiness->功能(QStringLiteral("game_issue"), lottery);
+    const auto feature = m_readiness->功能(PlatformPageFeature::GameIssue, lottery);
     return feature ? feature->blocked_reason : QString();
   };
   issue_hooks.功能状态变化 = [this] { m_readiness->同步功能状态(); };

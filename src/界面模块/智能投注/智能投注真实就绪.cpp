@@ -60,8 +60,9 @@ QString SmartBettingRealReadiness::彩种(const QString& lottery_code) const {
   return m_hooks.当前彩种 ? m_hooks.当前彩种().trimmed() : QString();
 }
 
-const std::map<QString, PlatformPageFeatureStatus>& SmartBettingRealReadiness::同步功能状态(
-    const QString& lottery_code, bool has_order_preview, bool real_mode_requested) {
+const std::map<PlatformPageFeature, PlatformPageFeatureStatus>&
+SmartBettingRealReadiness::同步功能状态(const QString& lottery_code, bool has_order_preview,
+                                        bool real_mode_requested) {
   const QString platform = 平台();
   const QString lottery = 彩种(lottery_code);
   const SmartBettingPlatformSnapshot now = m_access.当前快照();
@@ -79,14 +80,14 @@ const std::map<QString, PlatformPageFeatureStatus>& SmartBettingRealReadiness::�
   m_features.clear();
   for (PlatformPageFeatureStatus& feature : build_platform_page_feature_matrix(
            conditions, platform_catalog_facts(platform, lottery, real_submit))) {
-    const QString key = feature.feature_key;
+    const PlatformPageFeature key = feature.feature_key;
     m_features.insert_or_assign(key, std::move(feature));
   }
   return m_features;
 }
 
 std::optional<PlatformPageFeatureStatus> SmartBettingRealReadiness::功能(
-    const QString& feature_key, const QString& lottery_code) {
+    PlatformPageFeature feature_key, const QString& lottery_code) {
   const auto& features = 同步功能状态(lottery_code);
   const auto found = features.find(feature_key);
   if (found == features.end()) return std::nullopt;
@@ -99,20 +100,25 @@ QString SmartBettingRealReadiness::可用性阻止原因(const QString& lottery_
   const QString lottery = 彩种(lottery_code);
   if (lottery.isEmpty()) return QStringLiteral("当前还没有选择彩种。");
   const auto& features = 同步功能状态(lottery, false, true);
-  const auto reason_of = [&](const char* key, const char* fallback) -> std::optional<QString> {
-    const auto found = features.find(QString::fromLatin1(key));
+  const auto reason_of = [&](PlatformPageFeature key,
+                             const char* fallback) -> std::optional<QString> {
+    const auto found = features.find(key);
     if (found == features.end()) return QString::fromUtf8(fallback);
     const PlatformPageFeatureStatus& feature = found->second;
-    const bool blocked = QLatin1String(key) == QLatin1String("immediate_bet")
+    const bool blocked = key == PlatformPageFeature::ImmediateBet
                              ? feature.state == PlatformPageFeatureState::Blocked
                              : !feature.available;
     if (!blocked) return std::nullopt;
     return feature.blocked_reason.trimmed().isEmpty() ? QString::fromUtf8(fallback)
                                                       : feature.blocked_reason;
   };
-  if (auto reason = reason_of("account_summary", "请先登录平台后再选择真实投注。")) return *reason;
-  if (auto reason = reason_of("order_draft", "当前平台没有该彩种映射。")) return *reason;
-  if (auto reason = reason_of("immediate_bet", "当前真实投注暂不可用。")) return *reason;
+  if (auto reason =
+          reason_of(PlatformPageFeature::AccountSummary, "请先登录平台后再选择真实投注。"))
+    return *reason;
+  if (auto reason = reason_of(PlatformPageFeature::OrderDraft, "当前平台没有该彩种映射。"))
+    return *reason;
+  if (auto reason = reason_of(PlatformPageFeature::ImmediateBet, "当前真实投注暂不可用。"))
+    return *reason;
   return {};
 }
 

@@ -68,10 +68,10 @@ class SmartBettingRealReadiness {
   QString 上下文阻止原因(const std::optional<SmartBettingRealConfirmation>& confirmation,
                          const QString& platform_id, const QString& lottery_code) const;
 
-  const std::map<QString, PlatformPageFeatureStatus>& 同步功能状态(
+  const std::map<PlatformPageFeature, PlatformPageFeatureStatus>& 同步功能状态(
       const QString& lottery_code = {}, bool has_order_preview = false,
       bool real_mode_requested = false);
-  std::optional<PlatformPageFeatureStatus> 功能(const QString& feature_key,
+  std::optional<PlatformPageFeatureStatus> 功能(PlatformPageFeature feature_key,
                                                 const QString& lottery_code = {});
   RealExecutionReadinessReport 就绪报告(const QString& lottery_code = {}) const;
 
@@ -90,6 +90,6 @@ class SmartBettingRealReadiness {
   SmartBettingPlatformIssue& m_issue;
   SmartBettingSchemePricing& m_pricing;
   SmartBettingReadinessHooks m_hooks;
-  std::map<QString, PlatformPageFeatureStatus> m_features;
+  std::map<PlatformPageFeature, PlatformPageFeatureStatus> m_features;
 };
 using 智能投注真实就绪 = SmartBettingRealReadiness;

@@ -9,10 +9,6 @@
 
 namespace plan_tracking_science_mixin {
 
-const QString 科学定位胆 = QStringLiteral("定位胆胆码");
-const QString 科学不定位胆 = QStringLiteral("不定位胆胆码");
-const QString 科学直选组合 = QStringLiteral("直选组合");
-
 int 取整(double value) { return static_cast<int>(py_math::round_half_even(value)); }
 
 template <typename T>
@@ -78,7 +74,7 @@ PlanTrackingScienceMixin::PlanTrackingScienceMixin(计划号码池生成器& poo
     : m_pool(pool), m_fusion(fusion), m_report_path(std::move(report_path)) {}
 
 bool PlanTrackingScienceMixin::是否定位胆胆码模板(const 计划玩法模板* plan_template) {
-  return plan_template != nullptr && plan_template->候选类型 == 科学定位胆;
+  return plan_template != nullptr && plan_template->候选种类() == 计划候选类型::定位胆;
 }
 
 bool PlanTrackingScienceMixin::是否一星逐位形态模板(const 计划玩法模板* plan_template, int star) {
@@ -266,10 +262,10 @@ std::vector<int> PlanTrackingScienceMixin::读取当前位置索引列表(
 double PlanTrackingScienceMixin::估算候选评分概率(const 计划玩法模板& plan_template,
                                                   int star) const {
   star = std::max(1, star);
-  if (plan_template.候选类型 == 科学直选组合) {
+  if (plan_template.候选种类() == 计划候选类型::直选) {
     return 0.1;
   }
-  if (plan_template.候选类型 == 科学不定位胆) {
+  if (plan_template.候选种类() == 计划候选类型::不定位胆) {
     return 1.0 - std::pow(0.9, star);
   }
   const QStringList pool = m_pool.生成号码池(plan_template, star);
@@ -307,11 +303,11 @@ int PlanTrackingScienceMixin::计算科学参考期数(const 计划玩法模板&
   int middle = 限定(recent * 3, 60, 240);
   int complexity = std::min(
       150, 取整(std::log10(static_cast<double>(std::max<long long>(10, total_candidates))) * 28.0));
-  if (plan_template.候选类型 == 科学直选组合) {
+  if (plan_template.候选种类() == 计划候选类型::直选) {
     middle = std::max(middle, star >= 4 ? 160 : 120);
     static constexpr int bonus[] = {0, 20, 38, 52, 65};
     complexity = std::min(170, complexity + (star <= 5 ? bonus[star - 1] : 45));
-  } else if (plan_template.候选类型 == 科学不定位胆) {
+  } else if (plan_template.候选种类() == 计划候选类型::不定位胆) {
     complexity += std::max(0, (star - 2) * 12);
   } else if (plan_template.是否趋势模板) {
     complexity += std::min(45, star * 8);
@@ -343,7 +339,7 @@ int PlanTrackingScienceMixin::按AI比例计算输出注数(const 计划玩法�
   if (是否定位胆胆码模板(plan_template)) {
     return 按定位胆比例计算胆码数量(star, ratio);
   }
-  if (plan_template != nullptr && plan_template->候选类型 == 科学不定位胆) {
+  if (plan_template != nullptr && plan_template->候选种类() == 计划候选类型::不定位胆) {
     return 按单式比例计算不定位胆胆码数量(star, ratio);
   }
   if (total <= 2) {
@@ -361,8 +357,8 @@ int PlanTrackingScienceMixin::按AI比例计算输出注数(const 计划玩法�
     output = 1;
   }
   单式统计 stats;
-  if (plan_template != nullptr &&
-      (plan_template->候选类型 == 科学定位胆 || plan_template->候选类型 == 科学不定位胆)) {
+  if (plan_template != nullptr && (plan_template->候选种类() == 计划候选类型::定位胆 ||
+                                   plan_template->候选种类() == 计划候选类型::不定位胆)) {
     stats.总注数 = 计划号码池生成器::计算直选单式总数(star);
     stats.展开注数 = 计划号码池生成器::计算不定位胆胆码展开注数(star, std::min(output, 10));
   } else {
@@ -402,7 +398,7 @@ QString PlanTrackingScienceMixin::生成科学参数摘要(const 计划玩法模
                .arg(coverage) +
            tail;
   }
-  if (plan_template != nullptr && plan_template->候选类型 == 科学不定位胆) {
+  if (plan_template != nullptr && plan_template->候选种类() == 计划候选类型::不定位胆) {
     return covered(QStringLiteral("单式"));
   }
   return QStringLiteral("AI推荐：%1% -> %2/%3").arg(ratio).arg(output_count).arg(total_candidates) +
@@ -562,7 +558,7 @@ std::optional<PlanAnnealingProfile> PlanTrackingScienceMixin::读取退火校准
                       .arg(merged.AI推荐比例)
                       .arg(merged.出号数量)
                       .arg(coverage, period_text);
-  } else if (t != nullptr && t->候选类型 == 科学不定位胆) {
+  } else if (t != nullptr && t->候选种类() == 计划候选类型::不定位胆) {
     merged.摘要 = QStringLiteral("高级参数：目标%1% / %2胆=%3/%4单式(%5，%6) · %7")
                       .arg(merged.AI推荐比例)
                       .arg(merged.出号数量)

@@ -52,7 +52,7 @@ std::vector<std::pair<QString, std::vector<int>>> 生成列表(int 星级,
   const QStringList names = 位置名称(号码位数);
   const auto n = static_cast<int>(names.size());
   std::vector<std::pair<QString, std::vector<int>>> combos;
-  if (模板 && 模板->候选类型 == 定位胆候选类型) {
+  if (模板 && 模板->候选种类() == 计划候选类型::定位胆) {
     std::vector<int> all;
     for (int i = 0; i < n; ++i) {
       all.push_back(i);

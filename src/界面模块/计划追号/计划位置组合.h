@@ -13,9 +13,6 @@
 // covers, by name. Widget-free, so the rules are testable on their own.
 namespace 计划位置组合 {
 
-// The candidate type of the positional-dan templates.
-inline const QString 定位胆候选类型 = QStringLiteral("定位胆胆码");
-
 // "万位".."个位", the last `号码位数` of them (all five outside 1..5).
 QStringList 位置名称(int 号码位数);
 // One position by its name; the three and four in a row of five digits as

@@ -8,9 +8,6 @@
 
 namespace 计划结果显示_cpp {
 
-const QString 显示定位胆 = QStringLiteral("定位胆胆码");
-const QString 显示不定位胆 = QStringLiteral("不定位胆胆码");
-
 bool 全是数字(const QString& text) {
   return !text.isEmpty() &&
          std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
@@ -146,12 +143,12 @@ QStringList 生成计划展示号码列表(const 标准计划单& sheet, 计划�
   if (!plan_template) {
     return 排序推荐号码列表(sheet.推荐号码列表);
   }
-  if (plan_template->候选类型 == 计划结果显示_cpp::显示定位胆) {
+  if (plan_template->候选种类() == 计划候选类型::定位胆) {
     return 生成定位胆结果展示号码列表(sheet);
   }
   const QStringList expanded =
       pool.展开推荐标签为直选号码(*plan_template, 计划星级数字(sheet), sheet.推荐号码列表);
-  if (plan_template->候选类型 == 计划结果显示_cpp::显示不定位胆 && !expanded.isEmpty()) {
+  if (plan_template->候选种类() == 计划候选类型::不定位胆 && !expanded.isEmpty()) {
     return expanded;
   }
   return 排序推荐号码列表(expanded.isEmpty() ? sheet.推荐号码列表 : expanded);
@@ -160,7 +157,7 @@ QStringList 生成计划展示号码列表(const 标准计划单& sheet, 计划�
 QString 生成输出候选显示文本(const 标准计划单& sheet, 计划号码池生成器& pool) {
   const std::optional<计划玩法模板> plan_template = 计划模板(sheet);
   const int star = 计划星级数字(sheet);
-  if (plan_template && plan_template->候选类型 == 计划结果显示_cpp::显示定位胆) {
+  if (plan_template && plan_template->候选种类() == 计划候选类型::定位胆) {
     const int covered_stars = std::max(
         1, sheet.位置索引列表.empty() ? star : static_cast<int>(sheet.位置索引列表.size()));
     const auto dan = static_cast<int>(sheet.推荐号码列表.size());
@@ -172,7 +169,7 @@ QString 生成输出候选显示文本(const 标准计划单& sheet, 计划号�
         .arg(计划号码池生成器::计算不定位胆胆码展开注数(covered_stars, dan))
         .arg(计划号码池生成器::计算直选单式总数(covered_stars));
   }
-  if (plan_template && plan_template->候选类型 == 计划结果显示_cpp::显示不定位胆) {
+  if (plan_template && plan_template->候选种类() == 计划候选类型::不定位胆) {
     return QStringLiteral("%1胆 / %2/%3单式")
         .arg(sheet.推荐号码列表.size())
         .arg(pool.计算推荐标签单式注数(*plan_template, star, sheet.推荐号码列表))

@@ -118,7 +118,7 @@ void 计划自动参数控制::同步模板专属控件口径(const std::optiona
     return;
   }
   同步星级选项(t->允许星级列表, 当前星级数字());
-  const bool positional = t->候选类型 == 计划位置组合::定位胆候选类型;
+  const bool positional = t->候选种类() == 计划候选类型::定位胆;
   表单().设置星级可见(!positional);
   表单().设置比例口径(
       PlanTrackingScienceMixin::AI推荐比例上限(&*t), positional ? 10 : 1,
@@ -167,7 +167,7 @@ void 计划自动参数控制::设置模板选项(const QString& 模板编号) {
   const PlanParameterForm::设置 s = 表单().读取();
   计划页签参数 p;
   const std::optional<计划玩法模板> t = 当前模板();
-  p.星级 = t && t->候选类型 == 计划位置组合::定位胆候选类型 ? 1 : 当前星级数字();
+  p.星级 = t && t->候选种类() == 计划候选类型::定位胆 ? 1 : 当前星级数字();
   p.位置名称 = s.位置名称.isEmpty() ? QStringLiteral("个位") : s.位置名称;
   p.位置索引列表 = s.位置索引列表.empty() ? std::vector<int>{0} : s.位置索引列表;
   p.模板编号 = t ? t->模板编号 : QStringLiteral("直选大底");

@@ -15,8 +15,8 @@ namespace 显示 = 计划结果显示;
 
 bool 是胆码模板(const 标准计划单& sheet) {
   const std::optional<计划玩法模板> t = 显示::计划模板(sheet);
-  return t && (t->候选类型 == QStringLiteral("定位胆胆码") ||
-               t->候选类型 == QStringLiteral("不定位胆胆码"));
+  const std::optional<计划候选类型> kind = t ? t->候选种类() : std::nullopt;
+  return kind == 计划候选类型::定位胆 || kind == 计划候选类型::不定位胆;
 }
 
 QStringList 去重(const QStringList& values) {
@@ -98,7 +98,7 @@ std::pair<QString, QString> 计划追号交接::生成计划趋势胆码显示�
   const std::vector<int> positions = 显示::清理位置索引(sheet.位置索引列表);
   QString title;
   // A dan on several fixed positions is still a 定位胆: only the play decides.
-  if (解析计划候选类型(t->候选类型) == 计划候选类型::不定位胆) {
+  if (t->候选种类() == 计划候选类型::不定位胆) {
     const int stars = std::max(显示::计划星级数字(sheet), static_cast<int>(positions.size()));
     title = (stars <= 5 ? 显示::数字到星级文本(stars) : QStringLiteral("%1星").arg(stars)) +
             QStringLiteral("不定位");

@@ -60,7 +60,7 @@ QString 计划页签控制::新建(const QString& 模板编号, int 星级, bool
   const auto combos = 计划位置组合::生成列表(star, t, 获取彩种号码位数(m_数据.当前彩种代码()));
   计划页签 tab;
   tab.页签编号 = 计划页签::生成页签编号();
-  tab.参数.星级 = t->候选类型 == 计划位置组合::定位胆候选类型 ? 1 : star;
+  tab.参数.星级 = t->候选种类() == 计划候选类型::定位胆 ? 1 : star;
   tab.参数.模板编号 = t->模板编号;
   if (!combos.empty()) {
     tab.参数.位置名称 = combos.front().first;

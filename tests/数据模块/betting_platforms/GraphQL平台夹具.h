@@ -2,6 +2,7 @@
 
 #include "common/json_file.h"
 #include "fakes/GraphQL平台仿真.h"
+#include "support/test_runtime.h"
 #include "数据模块/betting_platforms/graphql_platforms.h"
 #include "数据模块/betting_platforms/platform_line_config.h"
 
@@ -63,6 +64,10 @@ class GraphQL平台夹具 : public ::testing::Test {
 
   std::size_t requests() const { return fake.请求记录().size(); }
 
+  // The line file goes to a user-data folder of the test's own: the
+  // adapters other tests build read none of these lines.
+  ScopedEnv user_data{"VELQUA_USER_DATA_DIR",
+                      test_runtime::fresh_dir(QStringLiteral("graphql_platforms"))};
   GraphQL平台仿真 fake;
   PlatformSessionManager sessions;
   std::unique_ptr<RuifengPlatformAdapter> ruifeng;

@@ -2,6 +2,7 @@
 
 #include "common/json_file.h"
 #include "fakes/投注平台仿真.h"
+#include "support/test_runtime.h"
 #include "数据模块/betting_platforms/blueprint_adapter.h"
 #include "数据模块/betting_platforms/huizhong_adapter.h"
 #include "数据模块/betting_platforms/platform_line_config.h"
@@ -80,6 +81,10 @@ class REST平台夹具 : public ::testing::Test {
     return out;
   }
 
+  // The line file goes to a user-data folder of the test's own: the
+  // adapters other tests build read none of these lines.
+  ScopedEnv user_data{"VELQUA_USER_DATA_DIR",
+                      test_runtime::fresh_dir(QStringLiteral("rest_platforms"))};
   投注平台仿真 fake;
   PlatformSessionManager sessions;
   std::unique_ptr<BlueprintPlatformAdapter> blueprint;

@@ -2,7 +2,6 @@
 
 #include "common/敏感信息脱敏.h"
 #include "common/时钟工具.h"
-#include "数据模块/betting_platforms/platform_registry.h"
 
 #include <QRegularExpression>
 
@@ -431,7 +430,7 @@ TEST_F(GraphqlSessionAdapterTest, PingProbesTheLineWithoutASession) {
       json::parse(R"({"operationName":"Ping","variables":{},"query":"query Ping { Ping }"})"));
 }
 
-TEST_F(GraphqlSessionAdapterTest, ProfilesAndRegistry) {
+TEST_F(GraphqlSessionAdapterTest, Profiles) {
   EXPECT_EQ(ruifeng->profile().lines.size(), 12u);
   EXPECT_EQ(ruifeng->profile().lines.front().line_id, "rf_overseas_01");
   EXPECT_EQ(ruifeng->profile().default_line_id, "rf_domestic_01");
@@ -443,10 +442,6 @@ TEST_F(GraphqlSessionAdapterTest, ProfilesAndRegistry) {
   EXPECT_TRUE(readiness.can_attempt_real_login);
   EXPECT_EQ(readiness.readonly_endpoints.size(), 6);
   EXPECT_EQ(readiness.readonly_endpoints[5], "/APIV2/GraphQL: getPersonalLotteryGameRecord");
-  for (const char* id : {"ruifeng", "yida", "teda"}) {
-    EXPECT_NE(dynamic_cast<GraphqlLotteryPlatformAdapter*>(get_platform_adapter(id)), nullptr)
-        << id;
-  }
 }
 
 }  // namespace graphql_session_adapter_test

@@ -1,6 +1,7 @@
 #include "数据模块/betting_platforms/platform_line_config.h"
 
 #include "common/json_file.h"
+#include "support/test_runtime.h"
 #include "数据模块/betting_platforms/blueprint_adapter.h"
 #include "数据模块/betting_platforms/platform_services.h"
 
@@ -11,6 +12,8 @@
 namespace {
 
 TEST(PlatformLineConfigTest, ProfilesTakeTheUsersLines) {
+  // The user's line file, in a user-data folder of the test's own.
+  const ScopedEnv user_data("VELQUA_USER_DATA_DIR", test_runtime::fresh_dir("line_config"));
   ASSERT_TRUE(json_file::write_atomic(platform_line_config_path(), PlatformJson::parse(R"({
         "huizhong": {"lines": [
           {"line_id": " h1 ", "web_base_url": "https://h.example/", "api_base_url": "https://h.example/api"},
@@ -29,6 +32,8 @@ TEST(PlatformLineConfigTest, ProfilesTakeTheUsersLines) {
 }
 
 TEST(PlatformLineConfigTest, AMissingOrCorruptFileGivesNoLines) {
+  // The user's line file, in a user-data folder of the test's own.
+  const ScopedEnv user_data("VELQUA_USER_DATA_DIR", test_runtime::fresh_dir("line_config"));
   QFile::remove(platform_line_config_path());
   EXPECT_TRUE(platform_profile("blueprint").lines.empty());
   ASSERT_TRUE(json_file::write_bytes_atomic(platform_line_config_path(), "{broken"));
@@ -41,6 +46,8 @@ TEST(PlatformLineConfigTest, AMissingOrCorruptFileGivesNoLines) {
 // Blueprint's own lines stand on a fresh install, named, without addresses;
 // a user's file gives them addresses (the main entry never an API one).
 TEST(PlatformLineConfigTest, BlueprintHasItsOwnNamedLines) {
+  // The user's line file, in a user-data folder of the test's own.
+  const ScopedEnv user_data("VELQUA_USER_DATA_DIR", test_runtime::fresh_dir("line_config"));
   struct Case {
     const char* name;
     const char* config;  // nullptr: no file
@@ -95,6 +102,8 @@ TEST(PlatformLineConfigTest, BlueprintHasItsOwnNamedLines) {
 
 // Without a line address the readiness says which file to fill and where it is.
 TEST(PlatformLineConfigTest, ReadinessNamesTheLineFileAndItsFolder) {
+  // The user's line file, in a user-data folder of the test's own.
+  const ScopedEnv user_data("VELQUA_USER_DATA_DIR", test_runtime::fresh_dir("line_config"));
   QFile::remove(platform_line_config_path());
   const BlueprintPlatformAdapter blueprint;
   const PlatformLoginReadiness readiness = blueprint.get_login_readiness({});

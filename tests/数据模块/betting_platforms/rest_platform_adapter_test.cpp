@@ -1,5 +1,6 @@
 #include "REST平台夹具.h"
 
+#include "数据模块/betting_platforms/graphql_platforms.h"
 #include "数据模块/betting_platforms/platform_registry.h"
 #include "网络数据平台/HTTP客户端.h"
 
@@ -396,6 +397,10 @@ TEST(PlatformRegistry, FiveAdaptersInOrderFoundByTheirExactId) {
   EXPECT_EQ(get_platform_adapter("Blueprint"), nullptr);
   EXPECT_NE(dynamic_cast<BlueprintPlatformAdapter*>(adapters[0]), nullptr);
   EXPECT_NE(dynamic_cast<HuizhongPlatformAdapter*>(adapters[1]), nullptr);
+  for (const PlatformAdapter* graphql : {adapters[2], adapters[3], adapters[4]}) {
+    EXPECT_NE(dynamic_cast<const GraphqlLotteryPlatformAdapter*>(graphql), nullptr)
+        << graphql->platform_id().toStdString();
+  }
 
   for (const char* unknown : {"nobody", ""}) {
     const PlatformLoginReadiness readiness = get_platform_login_readiness(unknown);

@@ -11,7 +11,9 @@
 #include <QTest>
 
 // The running program fed by the loopback central service (plain http):
-// a draw database of its own, the service's address and key, no public
+// a draw database and a user-data folder of its own (the schemes, plans and
+// records a run stores never meet another test's, nor a repeat's), the
+// service's address and key, no public
 // fast lane, and a one-minute lottery whose history ends one issue before
 // the current one. History draws carry the last five digits of their issue.
 class 实时开奖环境 {
@@ -19,8 +21,9 @@ class 实时开奖环境 {
   static inline const QString k彩种 = QStringLiteral("trx_ffc");
 
   explicit 实时开奖环境(const QString& folder, int history = 10000)
-      : m_database("VELQUA_DATA_PLATFORM_DB_PATH",
-                   test_runtime::fresh_dir(folder) + "/lottery_data.sqlite3"),
+      : m_folder(test_runtime::fresh_dir(folder)),
+        m_database("VELQUA_DATA_PLATFORM_DB_PATH", m_folder + "/lottery_data.sqlite3"),
+        m_user_data("VELQUA_USER_DATA_DIR", m_folder + "/user_data"),
         m_url("VELQUA_CENTRAL_API_URL", m_service.地址()),
         m_key("VELQUA_CENTRAL_API_KEY", QStringLiteral("test-key")),
         m_no_public("VELQUA_DISABLE_TRX_CLIENT_FAST_LANE", QStringLiteral("yes")) {
@@ -73,7 +76,9 @@ class 实时开奖环境 {
 
  private:
   中央数据服务仿真 m_service{中央数据服务仿真::证书模式::明文HTTP};
+  QString m_folder;
   ScopedEnv m_database;
+  ScopedEnv m_user_data;
   ScopedEnv m_url;
   ScopedEnv m_key;
   ScopedEnv m_no_public;

@@ -71,7 +71,7 @@ class 真实就绪 : public REST平台夹具 {
 
   // The feature's reason as the platform services give it, else the fallback.
   static QString 功能原因(const QString& platform, const QString& lottery, bool logged_in,
-                          bool real_submit, const char* key, const char* fallback) {
+                          bool real_submit, PlatformPageFeature key, const char* fallback) {
     PlatformFeatureConditions conditions;
     conditions.platform_id = platform;
     conditions.lottery_code = lottery;
@@ -80,7 +80,7 @@ class 真实就绪 : public REST平台夹具 {
     conditions.real_mode_requested = true;
     for (const auto& feature : build_platform_page_feature_matrix(
              conditions, platform_catalog_facts(platform, lottery, real_submit))) {
-      if (feature.feature_key == QLatin1String(key)) {
+      if (feature.feature_key == key) {
         return feature.blocked_reason.isEmpty() ? QString::fromUtf8(fallback)
                                                 : feature.blocked_reason;
       }
@@ -125,7 +125,7 @@ TEST_F(真实就绪, 可用性按顺序给出第一条原因) {
        [] { return QStringLiteral("当前还没有选择彩种。"); }},
       {"not logged in", [this] { selected = QStringLiteral("huizhong"); },
        [] {
-         return 功能原因("huizhong", "trx_3fc", false, false, "account_summary",
+         return 功能原因("huizhong", "trx_3fc", false, false, PlatformPageFeature::AccountSummary,
                          "请先登录平台后再选择真实投注。");
        }},
       {"lottery not mapped",
@@ -134,7 +134,7 @@ TEST_F(真实就绪, 可用性按顺序给出第一条原因) {
          lottery = QStringLiteral("nowhere");
        },
        [] {
-         return 功能原因("huizhong", "nowhere", true, true, "order_draft",
+         return 功能原因("huizhong", "nowhere", true, true, PlatformPageFeature::OrderDraft,
                          "当前平台没有该彩种映射。");
        }},
       {"gate closed",
@@ -143,7 +143,7 @@ TEST_F(真实就绪, 可用性按顺序给出第一条原因) {
          access.adapter.reset();  // no adapter: the real-submit switch reads off
        },
        [] {
-         return 功能原因("huizhong", "trx_3fc", true, false, "immediate_bet",
+         return 功能原因("huizhong", "trx_3fc", true, false, PlatformPageFeature::ImmediateBet,
                          "当前真实投注暂不可用。");
        }},
       {"available", [this] { 登录汇众(); }, [] { return QString(); }},
@@ -157,7 +157,8 @@ TEST_F(真实就绪, 可用性按顺序给出第一条原因) {
     EXPECT_EQ(readiness->可用性阻止原因(), c.reason());
   }
   // The gate's reasons are what the feature says.
-  EXPECT_FALSE(功能原因("huizhong", "trx_3fc", true, false, "immediate_bet", "").isEmpty());
+  EXPECT_FALSE(功能原因("huizhong", "trx_3fc", true, false, PlatformPageFeature::ImmediateBet, "")
+                   .isEmpty());
 }
 
 TEST_F(真实就绪, 不可用时只提示不改模拟) {

@@ -10,6 +10,7 @@
 #include "common/时钟工具.h"
 #include "fakes/投注平台仿真.h"
 #include "fakes/投注平台订单簿.h"
+#include "support/test_runtime.h"
 #include "数据模块/betting_engine.h"
 #include "数据模块/betting_platforms/blueprint_adapter.h"
 #include "数据模块/betting_platforms/execution_ledger.h"
@@ -365,6 +366,8 @@ class RealRunPage : public ::testing::Test {
   static inline const Decimal kStart = Decimal(1000);
   static inline const Decimal kOdds = Decimal::parse("9.5");
 
+  // The line file goes to a user-data folder of the test's own.
+  ScopedEnv user_data{"VELQUA_USER_DATA_DIR", test_runtime::fresh_dir(QStringLiteral("real_run"))};
   ScopedEnv regen{"VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", QStringLiteral("0")};
   测试开奖库 draws{QStringLiteral("smart_real_run")};
   QTemporaryDir dir;

@@ -1,4 +1,6 @@
 #include "界面模块/计划追号/计划周期判定.h"
+
+#include "support/test_runtime.h"
 #include "数据模块/桌面开奖查询服务.h"
 #include "日志模块/日志工具.h"
 #include "网络数据平台/数据库管理器.h"
@@ -224,8 +226,12 @@ TEST(计划追号周期判定, 短期号) {
   EXPECT_EQ(短期号(""), QStringLiteral("-"));
 }
 
-// A real draw database that the test appends draws to, read as the page does.
+// A real draw database of its own that the test appends draws to, read as
+// the page does.
 TEST(计划追号周期判定, 追加到开奖数据库的新开奖按顺序补判) {
+  const ScopedEnv database("VELQUA_DATA_PLATFORM_DB_PATH",
+                           test_runtime::fresh_dir(QStringLiteral("cycle_draws")) +
+                               QStringLiteral("/lottery_data.sqlite3"));
   数据库管理器 manager;
   manager.初始化数据库();
   const QString code = QStringLiteral("hash_5fc");  // no other test draws it
