@@ -387,40 +387,7 @@ void BettingEngine::detach_previous_run_pending_records() {
 }
 
 bool BettingEngine::note_detached_record_draw(const QString& record_id) {
-  if (!m_get_latest_draw) return false;
-  const auto& records = m_book.records();
-  const auto found = std::find_if(records.begin(), records.end(), [&](const RecordPtr& record) {
-    return record && record->record_id == record_id;
-  });
-  if (found == records.end()) return false;
-  const RecordPtr& record = *found;
-  const QString issue = record->issue_number.trimmed();
-  if (record->draw_status != betting_engine_records::DrawStatus::已退出 ||
-      !record->is_real_mode() || !record->draw_number.isEmpty() || issue.isEmpty()) {
-    return false;
-  }
-  // As far back as the stale recovery reads for an order the platform settled late.
-  const int limit =
-      betting_real_settlement::stale_recovery_draw_limit({{record->bet_time, 0}}, 时钟::本地时间());
-  const QString lottery =
-      record->lottery_code.trimmed().isEmpty() ? m_lottery : record->lottery_code.trimmed();
-  DrawRows rows;
-  try {
-    rows = m_get_latest_draw(lottery, limit);
-  } catch (...) {
-    engine_support::logger()->warn("智能投注补查停止后结算记录的开奖号失败：issue={} error_type={}",
-                                   issue, engine_support::failure_type(std::current_exception()));
-    return false;
-  }
-  for (const 桌面开奖记录行& row : rows) {
-    if (row.期号.trimmed() != issue || row.开奖号码.trimmed().isEmpty()) continue;
-    record->draw_number = row.开奖号码.trimmed();
-    schedule_records_save(0);
-    Q_EMIT record_updated(*record,
-                          QStringLiteral("平台在停止后结算了本记录，已补上本期开奖号码。"));
-    return true;
-  }
-  return false;
+  return m_judge.note_detached_record_draw(record_id);
 }
 
 void BettingEngine::trigger_immediate_draw_check() { m_poll.trigger_immediate(); }

@@ -89,6 +89,9 @@ class EngineDrawJudge {
   // unless forced) and queues the next bets of the schemes it freed.
   int recover_stale_real_pending(const QString& latest_issue, const DrawRows& recent_rows,
                                  bool force);
+  // A record a stop detached, settled by the platform afterwards, takes its
+  // issue's draw (false: no such record, drawn already, or not known yet).
+  bool note_detached_record_draw(const QString& record_id);
   // Why the scheme's round cannot go on (empty when it can), with the amount
   // of the next bet when one is about to be placed.
   QString cycle_boundary_reason(const betting_scheme::BettingScheme& scheme,

@@ -46,7 +46,11 @@ const QString kMetricsCheck = QStringLiteral("指标刷新后对账");
 
 SmartBettingRecordTable::SmartBettingRecordTable(SmartBettingPageContext& page,
                                                  const SmartBettingSettings& settings)
-    : m_page(page), m_settings(settings) {}
+    : m_page(page),
+      m_settings(settings),
+      m_settled_after_stop(page, this, [this](const betting_engine_records::BetRecord& record) {
+        更新记录(record);
+      }) {}
 
 SmartBettingRecordTable::~SmartBettingRecordTable() = default;
 
@@ -769,35 +773,6 @@ void SmartBettingRecordTable::更新执行记录(const BettingExecutionLedgerRec
   if (m_rows->cell_text(row, 智能投注记录表_文件::kStatus) ==
       smart_betting_record_columns::kSettledAfterStop) {
     const QTableWidgetItem* first = m_table->item(row, 0);
-    if (first != nullptr) complete_settled_after_stop(first->data(RECORD_ID_ROLE).toString());
+    if (first != nullptr) m_settled_after_stop.settled(first->data(RECORD_ID_ROLE).toString());
   }
-}
-
-void SmartBettingRecordTable::retry_draws_settled_after_stop() {
-  const std::set<QString> waiting = m_awaiting_draw;
-  for (const QString& id : waiting) complete_settled_after_stop(id);
-}
-
-void SmartBettingRecordTable::complete_settled_after_stop(const QString& id) {
-  if (id.isEmpty() || m_completed_after_stop.count(id) > 0) return;
-  m_awaiting_draw.insert(id);
-  QPointer<SmartBettingRecordTable> self(this);
-  using Record = std::optional<betting_engine_records::BetRecord>;
-  m_page.引擎().读取<Record>(
-      m_table,
-      [id](BettingEngine& engine) -> Record {
-        engine.note_detached_record_draw(id);
-        for (const auto& record : engine.get_bet_records()) {
-          if (record && record->record_id == id) return *record;
-        }
-        return std::nullopt;
-      },
-      [self, id](Record record) {
-        if (self == nullptr) return;
-        // Asked again when new draws arrive while the draw is not known yet.
-        if (!record || !record->draw_number.isEmpty()) self->m_awaiting_draw.erase(id);
-        if (!record) return;
-        if (!record->draw_number.isEmpty()) self->m_completed_after_stop.insert(id);
-        self->更新记录(*record);
-      });
 }

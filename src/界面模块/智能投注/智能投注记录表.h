@@ -2,6 +2,7 @@
 
 // moc reads only the class below; the betting headers hold identifiers it does not parse.
 #ifndef Q_MOC_RUN
+#include "界面模块/智能投注/智能投注停止后结算.h"
 #include "界面模块/智能投注/智能投注外围接口.h"
 #include "界面模块/智能投注/智能投注记录行.h"
 #include "界面模块/智能投注/智能投注记录表写入.h"
@@ -16,7 +17,6 @@ class SmartBettingRecordView {};
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <vector>
 
@@ -109,10 +109,10 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
     m_content_opener = std::move(o);
   }
   void set_replay_opener(std::function<void()> opener) { m_replay_opener = std::move(opener); }
-  // Every ledger record that reaches the table, for the run line's progress.
   // New draws reached the draw database: rows settled after the stop that
   // still lack their draw ask for it again.
-  void retry_draws_settled_after_stop();
+  void retry_draws_settled_after_stop() { m_settled_after_stop.retry(); }
+  // Every ledger record that reaches the table, for the run line's progress.
   void set_ledger_listener(std::function<void(const BettingExecutionLedgerRecord&)> listener) {
     m_ledger_listener = std::move(listener);
   }
@@ -140,10 +140,6 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
   void update_order_button();
 
   void open_content(const QString& record_id);
-  // A row the stop left behind that the platform settled since: the engine
-  // gives its record the draw, and the row is written again from
-  // that record, with the scheme's profit after it.
-  void complete_settled_after_stop(const QString& record_id);
   // New and changed rows wait for the post-update and are written in slices.
   void write_pending_rows(std::size_t at_most = SIZE_MAX);
   // Rows written per turn of the event loop by the merged post-update: a
@@ -192,9 +188,7 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
   bool m_disposing = false;
   // The records of the session the table was given that still wait for a draw.
   std::set<QString> m_pending;
-  // Rows settled after the stop that show their draw, and those still waiting for it.
-  std::set<QString> m_completed_after_stop;
-  std::set<QString> m_awaiting_draw;
+  SmartBettingSettledAfterStop m_settled_after_stop;
   std::function<void(const QString&, const QString&)> m_content_opener;
   std::function<void()> m_replay_opener;
   std::function<void(const BettingExecutionLedgerRecord&)> m_ledger_listener;
