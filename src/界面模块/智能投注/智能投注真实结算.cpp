@@ -82,11 +82,7 @@ betting_real_settlement::SettlementReport settlement_report_of(
   report.profit = betting_real_settlement::settlement_decimal(answer.profit.toStdString());
   report.platform_id = answer.platform_id;
   report.payout_validation_mode = answer.payout_validation_mode;
-  const QString outcome = answer.outcome.trimmed().toLower();
-  report.outcome = outcome == QLatin1String("hit") ? betting_real_settlement::PlatformOutcome::Hit
-                   : outcome == QLatin1String("miss")
-                       ? betting_real_settlement::PlatformOutcome::Miss
-                       : betting_real_settlement::PlatformOutcome::None;
+  report.outcome = parse_platform_outcome(answer.outcome);
   return report;
 }
 

@@ -20,7 +20,7 @@ PlatformOrderRecordSnapshot order(const QString& id, const QString& status,
   o.game_id = "g1";
   o.rule_id = "r1";
   o.issue_no = issue;
-  o.status = status;
+  o.status = normalize_platform_order_status(status.toStdString());
   o.payout_text = payout;
   o.profit_text = profit;
   return o;
@@ -69,16 +69,22 @@ TEST_F(LedgerTest, ChildOrdersAreCombined) {
 }
 
 TEST(LedgerOrderQuery, CombiningRules) {
-  EXPECT_EQ(aggregate_query_orders({order("1", "settled", "0"), order("2", "settled")})->status,
-            "confirmed");
+  EXPECT_EQ(
+      platform_order_status_word(
+          aggregate_query_orders({order("1", "settled", "0"), order("2", "settled")})->status),
+      "confirmed");
   const auto single = aggregate_query_orders({order("1", "settled")});
-  EXPECT_EQ(single->status, "confirmed");
-  EXPECT_EQ(aggregate_query_orders({order("1", "cancelled"), order("2", "cancelled")})->status,
+  EXPECT_EQ(single->status, PlatformOrderStatus::Confirmed);
+  EXPECT_EQ(platform_order_status_word(
+                aggregate_query_orders({order("1", "cancelled"), order("2", "cancelled")})->status),
             "cancelled");
-  EXPECT_EQ(aggregate_query_orders({order("1", "failed"), order("2", "settled", "1")})->status,
+  EXPECT_EQ(platform_order_status_word(
+                aggregate_query_orders({order("1", "failed"), order("2", "settled", "1")})->status),
             "unknown");
-  EXPECT_EQ(aggregate_query_orders({order("1", "submitted"), order("2", "settled", "1")})->status,
-            "confirmed");
+  EXPECT_EQ(
+      platform_order_status_word(
+          aggregate_query_orders({order("1", "submitted"), order("2", "settled", "1")})->status),
+      "confirmed");
   EXPECT_FALSE(aggregate_query_orders({}).has_value());
 }
 
@@ -108,7 +114,7 @@ TEST_F(LedgerTest, WalletAmountsComeBackInThePricingUnit) {
                                                    {"currency_label", "USDT"}};
   ASSERT_TRUE(ledger->append_record(r).success);
   auto won = order("O-1", "settled", "140.4", "68.4");
-  won.settlement_outcome = "hit";
+  won.settlement_outcome = PlatformOutcome::Hit;
   ASSERT_TRUE(ledger->update_order_query("a", query({won})).success);
   const auto s = stored("a");
   EXPECT_EQ(s.settlement_payout_text, "19.5");
