@@ -325,7 +325,7 @@ void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
   if (outcome == PlatformOutcome::None && settled && !wallet_payout.isEmpty()) {
     outcome = loq::outcome_by_payout(decimal_value(wallet_payout));
   }
-  record.settlement_outcome = platform_outcome_word(outcome);
+  record.set_settlement_outcome(outcome);
   PlatformJson context = record.redacted_platform_summary.is_object() &&
                                  record.redacted_platform_summary.contains("submit_context") &&
                                  record.redacted_platform_summary["submit_context"].is_object()
