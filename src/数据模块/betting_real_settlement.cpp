@@ -19,12 +19,6 @@ QString platform_text(const json& object, const char* key) {
   return 脱敏文本(betting_values::to_text(betting_values::member(object, key)).trimmed());
 }
 
-PlatformOutcome outcome_from_text(const QString& text) {
-  if (text == QStringLiteral("hit")) return PlatformOutcome::Hit;
-  if (text == QStringLiteral("miss")) return PlatformOutcome::Miss;
-  return PlatformOutcome::None;
-}
-
 }  // namespace betting_real_settlement_detail
 
 namespace detail = betting_real_settlement_detail;
@@ -77,7 +71,7 @@ SettlementReport read_settlement_report(const json& answer) {
   report.profit = settlement_decimal(betting_values::member(object, "profit"));
   report.platform_id = detail::platform_text(object, "platform_id");
   report.payout_validation_mode = detail::platform_text(object, "payout_validation_mode");
-  report.outcome = detail::outcome_from_text(detail::platform_text(object, "outcome").toLower());
+  report.outcome = parse_platform_outcome(detail::platform_text(object, "outcome"));
   return report;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "数据模块/betting_platform_outcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -27,7 +28,7 @@ enum class SettlementStatus {
   SettledAmountPending,  // settled, but neither payout nor profit readable
 };
 
-enum class PlatformOutcome { None, Hit, Miss };
+using PlatformOutcome = ::PlatformOutcome;
 
 struct RealSettlement {
   bool ready = false;

@@ -50,7 +50,7 @@ inline PlatformOrderQuerySnapshot 结算查询(int k) {
   PlatformOrderRecordSnapshot order;
   order.platform_order_id = QStringLiteral("ORDER-%1").arg(k);
   order.issue_no = QString::number(k);
-  order.status = QStringLiteral("settled");
+  order.status = PlatformOrderStatus::Settled;
   order.payout_text = QStringLiteral("0");
   order.profit_text = QStringLiteral("-2");
   query.records.push_back(order);

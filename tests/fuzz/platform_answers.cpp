@@ -73,9 +73,10 @@ void require_redacted(const PlatformJson& input, const PlatformJson& kept) {
 void orders(const PlatformJson& payload) {
   static const QStringList words = {"submitted", "confirmed", "settled",
                                     "cancelled", "failed",    "unknown"};
-  fuzz_support::require(words.contains(normalize_platform_order_status(payload)),
-                        "an order status outside the vocabulary");
-  const QString outcome = normalize_platform_settlement_outcome(payload);
+  fuzz_support::require(
+      words.contains(platform_order_status_word(normalize_platform_order_status(payload))),
+      "an order status outside the vocabulary");
+  const QString outcome = platform_outcome_word(normalize_platform_settlement_outcome(payload));
   fuzz_support::require(outcome.isEmpty() || outcome == u"hit" || outcome == u"miss",
                         "a settlement outcome outside the vocabulary");
   const PlatformOrderQuerySnapshot snapshot = parse_order_query_snapshot(payload, "blueprint");

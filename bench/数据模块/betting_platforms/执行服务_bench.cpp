@@ -183,7 +183,7 @@ void BM_LedgerAloneFor100Orders(benchmark::State& state) {
       order.platform_order_hint = platform_order_id_hint(order.platform_order_id);
       order.game_id = "203";
       order.issue_no = record.issue_no;
-      order.status = "submitted";
+      order.status = PlatformOrderStatus::Submitted;
       query.records = {order};
       benchmark::DoNotOptimize(ledger->update_order_query(record.execution_id, query));
     }

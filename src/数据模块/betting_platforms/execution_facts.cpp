@@ -103,6 +103,35 @@ bool is_confirmed_terminal_ledger_status(LedgerStatus status) {
   return execution_facts::in(status, {LedgerStatus::Cancelled, LedgerStatus::Settled});
 }
 
+LedgerStatus ledger_status_of(PlatformOrderStatus status) {
+  switch (status) {
+    case PlatformOrderStatus::Submitted:
+      return LedgerStatus::Submitted;
+    case PlatformOrderStatus::Confirmed:
+      return LedgerStatus::Confirmed;
+    case PlatformOrderStatus::Settled:
+      return LedgerStatus::Settled;
+    case PlatformOrderStatus::Cancelled:
+      return LedgerStatus::Cancelled;
+    case PlatformOrderStatus::Failed:
+      return LedgerStatus::Failed;
+    case PlatformOrderStatus::Unknown:
+      break;
+  }
+  return LedgerStatus::Unknown;
+}
+
+QString platform_order_status_word(PlatformOrderStatus status) {
+  return ledger_status_word(ledger_status_of(status));
+}
+
+bool is_open_order_status(PlatformOrderStatus status) {
+  return status == PlatformOrderStatus::Unknown || status == PlatformOrderStatus::Submitted ||
+         status == PlatformOrderStatus::Confirmed;
+}
+
+bool is_terminal_order_status(PlatformOrderStatus status) { return !is_open_order_status(status); }
+
 QString execution_fact_state_word(PlatformExecutionFactState state) {
   for (const auto& [value, word] : execution_facts::kFactWords) {
     if (value == state) return QString::fromLatin1(word);

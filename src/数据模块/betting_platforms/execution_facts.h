@@ -37,6 +37,17 @@ bool is_open_ledger_status(LedgerStatus status);
 bool is_terminal_ledger_status(LedgerStatus status);
 bool is_confirmed_terminal_ledger_status(LedgerStatus status);
 
+// An order's state in a platform's order query, read once from the
+// platform's own words; the query answer and the record's query status keep
+// its word, which is the ledger status word of `ledger_status_of`.
+enum class PlatformOrderStatus { Unknown, Submitted, Confirmed, Settled, Cancelled, Failed };
+LedgerStatus ledger_status_of(PlatformOrderStatus status);
+// "unknown", "submitted", "confirmed", "settled", "cancelled", "failed".
+QString platform_order_status_word(PlatformOrderStatus status);
+// Unknown, submitted and confirmed orders still stand; the rest are over.
+bool is_open_order_status(PlatformOrderStatus status);
+bool is_terminal_order_status(PlatformOrderStatus status);
+
 enum class PlatformExecutionFactState {
   NotSent,
   SubmitInFlight,

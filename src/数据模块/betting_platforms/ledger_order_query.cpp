@@ -87,30 +87,65 @@ bool claims_anothers_order(const Record& record, const std::vector<Record>& ledg
                      [&](const QString& digest) { return claimed.count(digest) != 0; });
 }
 
-// The ledger status a platform order status leads to; none for a platform
-// word outside the vocabulary.
-std::optional<LedgerStatus> ledger_status_from_order(const QString& order_status) {
-  if (lowered(order_status).isEmpty()) return LedgerStatus::SettlementPending;
-  const std::optional<LedgerStatus> status = parse_ledger_status(order_status);
-  if (!status) return std::nullopt;
-  switch (*status) {
-    case LedgerStatus::Submitted:
-      return LedgerStatus::AcceptedWaitDraw;
-    case LedgerStatus::Unknown:
-      return LedgerStatus::SettlementPending;
-    case LedgerStatus::Failed:
-    case LedgerStatus::Settled:
-    case LedgerStatus::Cancelled:
-    case LedgerStatus::Confirmed:
-      return status;
-    default:
-      return std::nullopt;
+// The ledger status a platform order status leads to.
+LedgerStatus ledger_status_from_order(PlatformOrderStatus order_status) {
+  if (order_status == PlatformOrderStatus::Submitted) return LedgerStatus::AcceptedWaitDraw;
+  if (order_status == PlatformOrderStatus::Unknown) return LedgerStatus::SettlementPending;
+  return ledger_status_of(order_status);
+}
+
+bool has_amounts(const Order& order) {
+  return !order.payout_text.trimmed().isEmpty() || !order.profit_text.trimmed().isEmpty();
+}
+
+// An order the platform shows drawn is settled only with its payout or
+// profit; until then it still stands.
+PlatformOrderStatus status_with_amounts(PlatformOrderStatus status, bool amounts) {
+  return status == PlatformOrderStatus::Settled && !amounts ? PlatformOrderStatus::Confirmed
+                                                            : status;
+}
+
+// A settled payout above the tolerance is a hit, anything else a miss.
+PlatformOutcome outcome_by_payout(const Decimal& payout) {
+  return payout > Decimal::parse("0.001") ? PlatformOutcome::Hit : PlatformOutcome::Miss;
+}
+
+// The child orders together: settled only when every one is, cancelled when
+// every one is, unknown when any failed or is unknown, else still standing.
+PlatformOrderStatus batch_status(const std::vector<Order>& orders) {
+  using S = PlatformOrderStatus;
+  const auto all = [&](S status) {
+    return std::all_of(orders.begin(), orders.end(),
+                       [&](const Order& o) { return o.status == status; });
+  };
+  const auto any = [&](S status) {
+    return std::any_of(orders.begin(), orders.end(),
+                       [&](const Order& o) { return o.status == status; });
+  };
+  if (all(S::Settled)) {
+    return status_with_amounts(S::Settled, std::all_of(orders.begin(), orders.end(), has_amounts));
   }
+  if (all(S::Cancelled)) return S::Cancelled;
+  if (any(S::Failed) || any(S::Unknown)) return S::Unknown;
+  if (any(S::Confirmed) || any(S::Submitted)) return S::Confirmed;
+  return S::Unknown;
+}
+
+// A settled batch won when any child order won or the payouts add up to a
+// win; else it missed.
+PlatformOutcome batch_outcome(const std::vector<Order>& orders) {
+  Decimal payouts(0);
+  bool hit = false;
+  for (const Order& order : orders) {
+    payouts += decimal_value(order.payout_text);
+    hit = hit || order.settlement_outcome == PlatformOutcome::Hit;
+  }
+  return hit ? PlatformOutcome::Hit : outcome_by_payout(payouts);
 }
 
 QString review_reason(const Order& order) {
   QString reason;
-  if (lowered(order.status) == QLatin1String("settled")) {
+  if (order.status == PlatformOrderStatus::Settled) {
     reason = QStringLiteral("平台订单已结算。");
   } else if (!order.payout_text.trimmed().isEmpty()) {
     reason = QStringLiteral("返奖 ") + order.payout_text;
@@ -120,8 +155,8 @@ QString review_reason(const Order& order) {
     reason = order.message;
   } else if (!order.raw_status_text.trimmed().isEmpty()) {
     reason = order.raw_status_text;
-  } else if (!order.status.trimmed().isEmpty()) {
-    reason = QStringLiteral("平台状态 ") + order.status;
+  } else {
+    reason = QStringLiteral("平台状态 ") + platform_order_status_word(order.status);
   }
   reason = ledger_collapse_whitespace(reason).left(160);
   return reason.isEmpty() ? QStringLiteral("平台订单状态已返回，但需要继续确认最终状态。") : reason;
@@ -241,44 +276,18 @@ bool order_query_shows_no_order_of(const std::vector<BettingExecutionLedgerRecor
 
 std::optional<PlatformOrderRecordSnapshot> aggregate_query_orders(
     const std::vector<PlatformOrderRecordSnapshot>& orders) {
-  using loq::lowered;
   if (orders.empty()) return std::nullopt;
   if (orders.size() == 1) {
     loq::Order order = orders.front();
-    if (lowered(order.status) == QLatin1String("settled") &&
-        order.payout_text.trimmed().isEmpty() && order.profit_text.trimmed().isEmpty()) {
-      order.status = QStringLiteral("confirmed");
+    const PlatformOrderStatus status =
+        loq::status_with_amounts(order.status, loq::has_amounts(order));
+    if (status != order.status) {
+      order.status = status;
       order.message = QStringLiteral("平台已显示开奖，但返奖和盈亏资料尚未齐全。");
     }
     return order;
   }
-  QStringList statuses;
-  for (const loq::Order& order : orders) {
-    const QString status = lowered(order.status);
-    statuses << (status.isEmpty() ? QStringLiteral("unknown") : status);
-  }
-  const auto all = [&](const char* word) {
-    return std::all_of(statuses.begin(), statuses.end(),
-                       [&](const QString& s) { return s == QLatin1String(word); });
-  };
-  const auto any = [&](const char* word) { return statuses.contains(QLatin1String(word)); };
-  const bool amounts = std::all_of(orders.begin(), orders.end(), [](const loq::Order& o) {
-    return !o.payout_text.trimmed().isEmpty() || !o.profit_text.trimmed().isEmpty();
-  });
-  QString status;
-  if (all("settled") && amounts) {
-    status = QStringLiteral("settled");
-  } else if (all("settled")) {
-    status = QStringLiteral("confirmed");
-  } else if (all("cancelled")) {
-    status = QStringLiteral("cancelled");
-  } else if (any("failed") || any("unknown")) {
-    status = QStringLiteral("unknown");
-  } else if (any("confirmed") || any("submitted")) {
-    status = QStringLiteral("confirmed");
-  } else {
-    status = QStringLiteral("unknown");
-  }
+  const PlatformOrderStatus status = loq::batch_status(orders);
   loq::Order combined;
   const loq::Order& first = orders.front();
   combined.platform_id = first.platform_id;
@@ -289,21 +298,8 @@ std::optional<PlatformOrderRecordSnapshot> aggregate_query_orders(
   combined.issue_no = first.issue_no;
   combined.status = status;
   combined.raw_status_text = QStringLiteral("batch:%1").arg(orders.size());
-  if (status == QLatin1String("settled")) {
-    Decimal payouts(0);
-    bool hit = false;
-    bool all_miss = true;
-    for (const loq::Order& order : orders) {
-      payouts += decimal_value(order.payout_text);
-      const QString outcome = lowered(order.settlement_outcome);
-      hit = hit || outcome == QLatin1String("hit");
-      all_miss = all_miss && (outcome.isEmpty() || outcome == QLatin1String("miss"));
-    }
-    if (hit || payouts > Decimal::parse("0.001")) {
-      combined.settlement_outcome = QStringLiteral("hit");
-    } else if (all_miss) {
-      combined.settlement_outcome = QStringLiteral("miss");
-    }
+  if (status == PlatformOrderStatus::Settled) {
+    combined.settlement_outcome = loq::batch_outcome(orders);
   }
   combined.amount_text = loq::sum_text(orders, &loq::Order::amount_text);
   combined.payout_text = loq::sum_text(orders, &loq::Order::payout_text);
@@ -311,7 +307,7 @@ std::optional<PlatformOrderRecordSnapshot> aggregate_query_orders(
   combined.can_cancel =
       std::all_of(orders.begin(), orders.end(), [](const loq::Order& o) { return o.can_cancel; });
   combined.message =
-      status == QLatin1String("settled")
+      status == PlatformOrderStatus::Settled
           ? QStringLiteral("已按平台实际返回汇总 %1 个子订单。").arg(orders.size())
           : QStringLiteral("平台已返回 %1 个子订单，但返奖或中挂资料尚未齐全。").arg(orders.size());
   combined.redacted_data = PlatformJson{{"batch_order_count", orders.size()}};
@@ -323,14 +319,13 @@ void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
   using loq::utf8;
   const QString wallet_payout = decimal_text(order.payout_text);
   const QString wallet_profit = decimal_text(order.profit_text);
-  const bool settled = loq::lowered(order.status) == QLatin1String("settled");
+  const bool settled = order.status == PlatformOrderStatus::Settled;
   if (!settled && wallet_payout.isEmpty() && wallet_profit.isEmpty()) return;
-  QString outcome = loq::lowered(order.settlement_outcome);
-  if (outcome.isEmpty() && settled && !wallet_payout.isEmpty()) {
-    outcome = decimal_value(wallet_payout) > Decimal::parse("0.001") ? QStringLiteral("hit")
-                                                                     : QStringLiteral("miss");
+  PlatformOutcome outcome = order.settlement_outcome;
+  if (outcome == PlatformOutcome::None && settled && !wallet_payout.isEmpty()) {
+    outcome = loq::outcome_by_payout(decimal_value(wallet_payout));
   }
-  record.settlement_outcome = outcome;
+  record.set_settlement_outcome(outcome);
   PlatformJson context = record.redacted_platform_summary.is_object() &&
                                  record.redacted_platform_summary.contains("submit_context") &&
                                  record.redacted_platform_summary["submit_context"].is_object()
@@ -367,7 +362,7 @@ void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
       {"profit", utf8(wallet_profit.left(64))},
       {"source", "platform_order_query"}};
   summary["submit_context"] = context;
-  summary["settlement"] = PlatformJson{{"outcome", utf8(outcome)},
+  summary["settlement"] = PlatformJson{{"outcome", utf8(platform_outcome_word(outcome))},
                                        {"bet_amount", utf8(decimal_text(actual))},
                                        {"payout", utf8(payout)},
                                        {"profit", utf8(profit)},
@@ -465,27 +460,21 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
   const bool settlement_review_pending = record.manual_review_required() && review.is_object() &&
                                          json_value_text(review.value("source", PlatformJson())) ==
                                              QLatin1String("settlement_reconciliation");
-  const std::optional<LedgerStatus> next = loq::ledger_status_from_order(combined->status);
+  const LedgerStatus next = loq::ledger_status_from_order(combined->status);
   if (terminal && next != terminal) {
     ledger_set_status(record, *terminal);
     record.can_cancel = false;
     const QString text = QStringLiteral("平台本次返回状态 %1，已保留原有%2终态。")
-                             .arg(ledger_status_word(next.value_or(LedgerStatus::Unknown)),
-                                  ledger_status_word(*terminal));
+                             .arg(ledger_status_word(next), ledger_status_word(*terminal));
     ledger_append_note(record, text);
-    if (next) {
-      ledger_set_manual_review(
-          record, true, text, QStringLiteral("terminal_status_conflict"),
-          QStringLiteral("平台返回与原终态冲突，请只读核对订单详情；核对前不改写原结算金额。"));
-    } else if (!record.manual_review_required()) {
-      ledger_set_manual_review(record, false, text, QStringLiteral("terminal_status_preserved"),
-                               QStringLiteral("平台当前状态无法识别，原有已确认终态继续保留。"));
-    }
+    ledger_set_manual_review(
+        record, true, text, QStringLiteral("terminal_status_conflict"),
+        QStringLiteral("平台返回与原终态冲突，请只读核对订单详情；核对前不改写原结算金额。"));
     ledger_set_last_order_query(record, true, *terminal, false, text);
     return defended;
   }
-  record.query_status = combined->status;
-  record.set_status(next.value_or(LedgerStatus::ReceiptAmbiguous));
+  record.query_status = platform_order_status_word(combined->status);
+  record.set_status(next);
   record.can_cancel = combined->can_cancel;
   record.platform_order_hint = combined->platform_order_hint;
   record.platform_order_digest = platform_order_id_digest(combined->platform_order_id);
@@ -497,12 +486,7 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
   }
   apply_order_settlement_summary(record, *combined);
   const QString reason = loq::review_reason(*combined);
-  if (!next) {
-    record.can_cancel = false;
-    ledger_set_manual_review(record, false, reason, QStringLiteral("order_query_pending"),
-                             QStringLiteral("平台订单状态仍在同步，系统会持续只读复核；"
-                                            "查清前禁止重复发送同一方案同一期。"));
-  } else if (next == LedgerStatus::SettlementPending) {
+  if (next == LedgerStatus::SettlementPending) {
     ledger_set_manual_review(record, false, reason, QStringLiteral("order_query_pending"),
                              QStringLiteral("平台订单状态或返奖资料仍在同步，系统会持续只读复核；"
                                             "普通同步延迟不会升级为人工复核。"));

@@ -229,6 +229,16 @@ QString BettingExecutionLedgerRecord::status_word() const {
   return ledger_status_word(status);
 }
 
+void BettingExecutionLedgerRecord::set_settlement_outcome(PlatformOutcome value) {
+  if (value != settlement_outcome) stored_outcome_word.clear();
+  settlement_outcome = value;
+}
+
+QString BettingExecutionLedgerRecord::settlement_outcome_word() const {
+  return stored_outcome_word.isEmpty() ? platform_outcome_word(settlement_outcome)
+                                       : stored_outcome_word;
+}
+
 LedgerDuplicateKey BettingExecutionLedgerRecord::duplicate_key() const {
   return {platform_id, scheme_id, game_id, rule_id, issue_no, ledger_mode_word(mode)};
 }
@@ -299,7 +309,7 @@ PlatformJson BettingExecutionLedgerRecord::to_dict() const {
   out["platform_order_digests"] = texts(platform_order_digests);
   out["query_status"] = text(query_status);
   out["can_cancel"] = can_cancel;
-  out["settlement_outcome"] = text(settlement_outcome);
+  out["settlement_outcome"] = text(settlement_outcome_word());
   out["settlement_payout_text"] = text(settlement_payout_text);
   out["settlement_profit_text"] = text(settlement_profit_text);
   out["settlement_message"] = text(settlement_message);
@@ -402,7 +412,9 @@ BettingExecutionLedgerRecord fields_of(Field&& field) {
   r.platform_order_digests = texts_of(field("platform_order_digests"), true);
   r.query_status = text("query_status");
   r.can_cancel = truth(field("can_cancel"));
-  r.settlement_outcome = text("settlement_outcome");
+  const QString outcome = text("settlement_outcome");
+  r.settlement_outcome = parse_platform_outcome(outcome);
+  if (outcome != platform_outcome_word(r.settlement_outcome)) r.stored_outcome_word = outcome;
   r.settlement_payout_text = text("settlement_payout_text");
   r.settlement_profit_text = text("settlement_profit_text");
   r.settlement_message = text("settlement_message");

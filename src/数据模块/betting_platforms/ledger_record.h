@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "数据模块/betting_platform_outcome.h"
 #include "数据模块/betting_platforms/execution_facts.h"
 #include "数据模块/betting_platforms/platform_records.h"
 
@@ -82,7 +83,7 @@ struct BettingExecutionLedgerRecord {
   QStringList platform_order_digests;
   QString query_status;
   bool can_cancel = false;
-  QString settlement_outcome;
+  PlatformOutcome settlement_outcome = PlatformOutcome::None;  // the file keeps its word
   QString settlement_payout_text;
   QString settlement_profit_text;
   QString settlement_message;
@@ -96,12 +97,20 @@ struct BettingExecutionLedgerRecord {
   // edited by hand): the status reads as Unknown, which keeps the order open
   // and queried, and the file gets the word back until the status changes.
   QString foreign_status_word;
+  // The stored outcome word when it is not the outcome's own (another case,
+  // a blank around it, a later version's word): the file gets it back byte
+  // for byte until the outcome changes.
+  QString stored_outcome_word;
   bool operator==(const BettingExecutionLedgerRecord&) const = default;
 
   // Drops a foreign status word when the status really changes.
   void set_status(LedgerStatus value);
   // The status as the file keeps it: its word, or the foreign word as stored.
   QString status_word() const;
+  // Drops a stored outcome word when the outcome really changes.
+  void set_settlement_outcome(PlatformOutcome value);
+  // The outcome as the file keeps it.
+  QString settlement_outcome_word() const;
   LedgerDuplicateKey duplicate_key() const;
   bool is_real() const { return mode == LedgerMode::Real; }
   // The query status read in the ledger's vocabulary: none when empty or a

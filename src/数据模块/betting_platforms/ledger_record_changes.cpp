@@ -91,9 +91,9 @@ void ledger_set_last_order_query(BettingExecutionLedgerRecord& record, bool matc
                      {"message", utf8(ledger_kept_text(message).left(160))},
                      {"platform_order_hint", utf8(record.platform_order_hint)},
                      {"updated_at", utf8(ledger_now_text())}};
-  if (!record.settlement_outcome.isEmpty() || !record.settlement_payout_text.isEmpty() ||
+  if (!record.settlement_outcome_word().isEmpty() || !record.settlement_payout_text.isEmpty() ||
       !record.settlement_profit_text.isEmpty()) {
-    entry["settlement"] = PlatformJson{{"outcome", utf8(record.settlement_outcome)},
+    entry["settlement"] = PlatformJson{{"outcome", utf8(record.settlement_outcome_word())},
                                        {"payout", utf8(record.settlement_payout_text)},
                                        {"profit", utf8(record.settlement_profit_text)},
                                        {"message", utf8(record.settlement_message)}};

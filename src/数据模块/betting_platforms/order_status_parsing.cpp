@@ -138,7 +138,7 @@ QString profit_text(const PlatformJson* profit, const QString& amount, const QSt
   }
 }
 
-bool can_cancel(const PlatformJson& item, const QString& status, const QString& raw_status) {
+bool can_cancel(const PlatformJson& item, PlatformOrderStatus status, const QString& raw_status) {
   if (is_terminal_order_status(status)) {
     return false;
   }
@@ -154,7 +154,7 @@ bool can_cancel(const PlatformJson& item, const QString& status, const QString& 
     if (yes.contains(text)) return true;
     if (no.contains(text)) return false;
   }
-  if (status == QLatin1String("confirmed") && raw_status == QLatin1String("0")) {
+  if (status == PlatformOrderStatus::Confirmed && raw_status == QLatin1String("0")) {
     return true;
   }
   QStringList texts;
@@ -322,7 +322,7 @@ QString spaced_words(QString text) {
 struct StatusRule {
   bool exact;  // the whole text, else any word inside it
   QStringList words;
-  const char* status;
+  PlatformOrderStatus status;
 };
 
 // The first rule that applies decides. The platforms' codes and own
@@ -331,22 +331,23 @@ struct StatusRule {
 // "撤单中", "可撤" and "cancel_rejected" are not cancelled, "结算失败" is
 // not settled. Such an order still stands and stays open.
 const std::vector<StatusRule>& status_rules() {
+  using S = PlatformOrderStatus;
   static const std::vector<StatusRule> rules = {
-      {true, {"0"}, "confirmed"},
-      {true, {"1", "3", "4"}, "settled"},
-      {true, {"2"}, "cancelled"},
+      {true, {"0"}, S::Confirmed},
+      {true, {"1", "3", "4"}, S::Settled},
+      {true, {"2"}, S::Cancelled},
       {true,
        {"ordercancel", "orderrejected", "orderwaitreject", "orderwaitrejectqueue"},
-       "cancelled"},
-      {true, {"orderfinishwin", "orderfinishnotwin", "orderchangedbalance"}, "settled"},
+       S::Cancelled},
+      {true, {"orderfinishwin", "orderfinishnotwin", "orderchangedbalance"}, S::Settled},
       {true,
        {"orderwaitopen", "orderwaitapproval", "orderwaitchangebalance",
         "orderwaitchangebalancequeue"},
-       "confirmed"},
+       S::Confirmed},
       {false,
        {"未结算", "待结算", "结算中", "结算失败", "not settled", "unsettled", "notsettled",
         "unfinished", "not finished", "unpaid", "not paid", "settle fail", "settlement fail"},
-       "confirmed"},
+       S::Confirmed},
       {false,
        {"撤单失败",       "撤销失败",      "取消失败",     "撤单中",         "撤销中",
         "取消中",         "撤单审核",      "撤单申请",     "申请撤单",       "申请撤销",
@@ -355,14 +356,14 @@ const std::vector<StatusRule>& status_rules() {
         "cancel fail",    "cancel reject", "cancel refus", "cancel deni",    "cancel pend",
         "pending cancel", "cancelling",    "canceling",    "cancel request", "cancel apply",
         "cancel review",  "cancel audit",  "reback fail",  "reback reject",  "reback pend"},
-       "confirmed"},
-      {false, {"撤", "cancel", "reback", "取消"}, "cancelled"},
-      {false, {"结算", "已开", "中奖", "未中", "settled", "finished", "paid"}, "settled"},
-      {false, {"失败", "拒绝", "错误", "fail", "error", "reject"}, "failed"},
+       S::Confirmed},
+      {false, {"撤", "cancel", "reback", "取消"}, S::Cancelled},
+      {false, {"结算", "已开", "中奖", "未中", "settled", "finished", "paid"}, S::Settled},
+      {false, {"失败", "拒绝", "错误", "fail", "error", "reject"}, S::Failed},
       {false,
        {"待开奖", "未开奖", "已受理", "已确认", "pending", "waiting", "accepted"},
-       "confirmed"},
-      {false, {"提交", "成功", "submitted", "success"}, "submitted"},
+       S::Confirmed},
+      {false, {"提交", "成功", "submitted", "success"}, S::Submitted},
   };
   return rules;
 }
@@ -371,56 +372,53 @@ const std::vector<StatusRule>& status_rules() {
 
 namespace osp = order_status_parsing;
 
-QString normalize_platform_order_status(const PlatformJson& value) {
+PlatformOrderStatus normalize_platform_order_status(const PlatformJson& value) {
   const QString text = json_value_text(value).trimmed().toLower();
-  if (text.isEmpty()) return QStringLiteral("unknown");
+  if (text.isEmpty()) return PlatformOrderStatus::Unknown;
   const QString words = osp::spaced_words(text);
   for (const osp::StatusRule& rule : osp::status_rules()) {
     const bool hit = rule.exact ? rule.words.contains(text)
                                 : std::any_of(rule.words.begin(), rule.words.end(),
                                               [&](const QString& w) { return words.contains(w); });
-    if (hit) return QLatin1String(rule.status);
+    if (hit) return rule.status;
   }
-  return QStringLiteral("unknown");
+  return PlatformOrderStatus::Unknown;
 }
 
-QString normalize_platform_settlement_outcome(const PlatformJson& value) {
+PlatformOutcome normalize_platform_settlement_outcome(const PlatformJson& value) {
   const QString text = json_value_text(value).trimmed().toLower();
-  if (text.isEmpty()) return QString();
+  if (text.isEmpty()) return PlatformOutcome::None;
   const QString words = osp::spaced_words(text);
   static const QStringList miss = {"lose",    "lost",    "miss",   "notwin",
                                    "not win", "not won", "no win", "orderfinishnotwin"};
   static const QStringList hit = {"hit", "win", "won", "orderfinishwin"};
-  if (miss.contains(words) || miss.contains(text)) return QStringLiteral("miss");
-  if (hit.contains(words)) return QStringLiteral("hit");
+  if (miss.contains(words) || miss.contains(text)) return PlatformOutcome::Miss;
+  if (hit.contains(words)) return PlatformOutcome::Hit;
   // Every negation before the words it holds: "不中奖" is no win.
   if (osp::contains_any(text, {"未中奖", "未中", "未命中", "未获奖", "不中", "没中", "不命中",
                                "没命中", "没有中奖", "没有命中", "没有获奖"}))
-    return QStringLiteral("miss");
-  if (osp::contains_any(text, {"已中奖", "中奖", "命中", "获奖"})) return QStringLiteral("hit");
-  return QString();
-}
-
-bool is_open_order_status(const QString& status) {
-  return status == QLatin1String("unknown") || status == QLatin1String("confirmed") ||
-         status == QLatin1String("submitted");
-}
-
-bool is_terminal_order_status(const QString& status) {
-  return status == QLatin1String("failed") || status == QLatin1String("settled") ||
-         status == QLatin1String("cancelled");
+    return PlatformOutcome::Miss;
+  if (osp::contains_any(text, {"已中奖", "中奖", "命中", "获奖"})) return PlatformOutcome::Hit;
+  return PlatformOutcome::None;
 }
 
 namespace order_status_parsing {
 
-QString status_message(const QString& status) {
-  if (status == QLatin1String("submitted"))
-    return QStringLiteral("订单已提交，等待平台进一步确认。");
-  if (status == QLatin1String("confirmed"))
-    return QStringLiteral("订单已被平台受理，等待开奖或结算。");
-  if (status == QLatin1String("cancelled")) return QStringLiteral("订单已撤销。");
-  if (status == QLatin1String("settled")) return QStringLiteral("订单已开奖或结算。");
-  if (status == QLatin1String("failed")) return QStringLiteral("订单失败或被平台拒绝。");
+QString status_message(PlatformOrderStatus status) {
+  switch (status) {
+    case PlatformOrderStatus::Submitted:
+      return QStringLiteral("订单已提交，等待平台进一步确认。");
+    case PlatformOrderStatus::Confirmed:
+      return QStringLiteral("订单已被平台受理，等待开奖或结算。");
+    case PlatformOrderStatus::Cancelled:
+      return QStringLiteral("订单已撤销。");
+    case PlatformOrderStatus::Settled:
+      return QStringLiteral("订单已开奖或结算。");
+    case PlatformOrderStatus::Failed:
+      return QStringLiteral("订单失败或被平台拒绝。");
+    case PlatformOrderStatus::Unknown:
+      break;
+  }
   return QStringLiteral("平台订单状态未识别，需要继续查询或人工复核。");
 }
 

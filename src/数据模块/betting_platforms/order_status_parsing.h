@@ -11,12 +11,11 @@
 // and an order query snapshot that keeps summaries and the answer's shape
 // only. Order ids stay in memory; files and screens get a digest or a hint.
 
-// "submitted", "confirmed", "settled", "cancelled", "failed" or "unknown".
-QString normalize_platform_order_status(const PlatformJson& value);
-// "hit", "miss" or "", from explicit words only.
-QString normalize_platform_settlement_outcome(const PlatformJson& value);
-bool is_open_order_status(const QString& status);
-bool is_terminal_order_status(const QString& status);
+// The platform's status text, any dialect; Unknown for a blank or a word
+// none of the rules knows.
+PlatformOrderStatus normalize_platform_order_status(const PlatformJson& value);
+// A hit or a miss from explicit words only, else None.
+PlatformOutcome normalize_platform_settlement_outcome(const PlatformJson& value);
 
 PlatformOrderQuerySnapshot parse_order_query_snapshot(
     const PlatformJson& payload, const QString& platform_id,

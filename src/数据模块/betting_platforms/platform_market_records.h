@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "数据模块/betting_platform_outcome.h"
+#include "数据模块/betting_platforms/execution_facts.h"
 #include "数据模块/betting_platforms/platform_records.h"
 
 #include <QString>
@@ -150,9 +152,9 @@ struct PlatformOrderRecordSnapshot {
   QString game_id;
   QString rule_id;
   QString issue_no;
-  QString status = QStringLiteral("unknown");
+  PlatformOrderStatus status = PlatformOrderStatus::Unknown;  // to_dict gives its word
   QString raw_status_text;
-  QString settlement_outcome;
+  PlatformOutcome settlement_outcome = PlatformOutcome::None;
   QString amount_text;
   QString payout_text;
   QString profit_text;

@@ -82,11 +82,7 @@ betting_real_settlement::SettlementReport settlement_report_of(
   report.profit = betting_real_settlement::settlement_decimal(answer.profit.toStdString());
   report.platform_id = answer.platform_id;
   report.payout_validation_mode = answer.payout_validation_mode;
-  const QString outcome = answer.outcome.trimmed().toLower();
-  report.outcome = outcome == QLatin1String("hit") ? betting_real_settlement::PlatformOutcome::Hit
-                   : outcome == QLatin1String("miss")
-                       ? betting_real_settlement::PlatformOutcome::Miss
-                       : betting_real_settlement::PlatformOutcome::None;
+  report.outcome = answer.outcome;
   return report;
 }
 
@@ -377,7 +373,7 @@ SmartBettingSettlementAnswer SmartBettingRealSettlement::结算答复(
   answer.platform_id = record->platform_id;
   answer.payout_validation_mode = QStringLiteral("platform_actual");
   answer.bet_amount = settlement_bet_amount_text(*record);
-  answer.outcome = record->settlement_outcome.trimmed().toLower();
+  answer.outcome = record->settlement_outcome;
   answer.payout = record->settlement_payout_text;
   answer.profit = record->settlement_profit_text;
   return answer;

@@ -56,7 +56,7 @@ struct SmartBettingSettlementAnswer {
   QString platform_id;
   QString payout_validation_mode;
   QString bet_amount;
-  QString outcome;
+  PlatformOutcome outcome = PlatformOutcome::None;  // as the ledger read it
   QString payout;
   QString profit;
 };

@@ -179,7 +179,7 @@ bool record_payout_observation(const BettingExecutionLedgerRecord& record,
     return false;
   }
   if (!record.is_real() || record.latest_status() != LedgerStatus::Settled ||
-      lower(record.settlement_outcome) != QLatin1String("hit") || record.zhushu != 1) {
+      record.settlement_outcome != PlatformOutcome::Hit || record.zhushu != 1) {
     return false;
   }
   if (!in_current_session) return false;

@@ -62,7 +62,7 @@ TEST_F(LedgerTest, AChangeMadeAgainWritesNothing) {
   PlatformOrderRecordSnapshot order;
   order.platform_order_id = "880001";
   order.issue_no = "20260101001";
-  order.status = "confirmed";
+  order.status = PlatformOrderStatus::Confirmed;
   order.raw_status_text = "0";
   query.records = {order};
   query.total = 1;

@@ -123,6 +123,42 @@ TEST_F(LedgerTest, AReloadReadsEverySnapshotAsThePlainParse) {
   }
 }
 
+// The outcome is read once into its enum, whatever the stored word's case or
+// blanks; written back, the file gets the very word it held.
+TEST_F(LedgerTest, AStoredOutcomeWordReadsTypedAndWritesBackAsStored) {
+  using O = PlatformOutcome;
+  const struct {
+    const char* stored;
+    PlatformOutcome outcome;
+  } cases[] = {
+      {"hit", O::Hit},       {"miss", O::Miss}, {"", O::None},     {"hit ", O::Hit},
+      {" HIT", O::Hit},      {"Miss", O::Miss}, {"draw", O::None}, {" ", O::None},
+      {"hit miss", O::None}, {"中奖", O::None},
+  };
+  BettingExecutionLedgerOptions options = ledger_fixture::journal_options(folder);
+  options.archive_terminal_records = false;
+  for (const auto& c : cases) {
+    BettingExecutionLedgerRecord settled =
+        ledger_fixture::record("s1", "real", LedgerStatus::Settled);
+    settled.query_status = "settled";
+    settled.settlement_payout_text = "0";
+    PlatformJson stored = settled.to_dict();
+    stored["settlement_outcome"] = c.stored;
+    BettingExecutionLedger files(options);
+    ledger_fixture::write_bytes(files.snapshot_path(),
+                                QByteArray::fromStdString(snapshot_of(stored.dump())));
+    const auto loaded = files.load_records();
+    ASSERT_EQ(loaded.size(), 1u) << c.stored;
+    EXPECT_EQ(loaded[0].settlement_outcome, c.outcome) << c.stored;
+    files.save_records(loaded);
+    const std::string bytes = ledger_fixture::file_bytes(files.snapshot_path()).toStdString();
+    const auto written = json_file::parse(std::string_view(bytes));
+    ASSERT_TRUE(written && written->contains("records")) << c.stored;
+    EXPECT_EQ((*written)["records"][0].dump(), stored.dump()) << c.stored;
+    EXPECT_EQ(reopen()->load_records().front().to_dict()["settlement_outcome"], c.stored);
+  }
+}
+
 // Journal lines are read the same way: an event that only the plain parse
 // reads (a negative zero, a number past 64 bits) still replays.
 TEST_F(LedgerTest, JournalEventsReadAsThePlainParse) {

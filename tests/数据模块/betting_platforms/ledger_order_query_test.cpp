@@ -20,7 +20,7 @@ PlatformOrderRecordSnapshot order(const QString& id, const QString& status,
   o.game_id = "g1";
   o.rule_id = "r1";
   o.issue_no = issue;
-  o.status = status;
+  o.status = normalize_platform_order_status(status.toStdString());
   o.payout_text = payout;
   o.profit_text = profit;
   return o;
@@ -62,23 +62,29 @@ TEST_F(LedgerTest, ChildOrdersAreCombined) {
       "a", query({order("O-3", "settled", "0", "-2"), order("O-1", "settled", "0", "-2"),
                   order("O-2", "settled", "3.9", "1.9")}));
   EXPECT_EQ(whole.record->status, LedgerStatus::Settled);
-  EXPECT_EQ(whole.record->settlement_outcome, "hit");
+  EXPECT_EQ(whole.record->settlement_outcome, PlatformOutcome::Hit);
   EXPECT_EQ(whole.record->settlement_payout_text, "3.9");
   EXPECT_EQ(whole.record->platform_order_hint, platform_order_id_hint("O-1"));
   EXPECT_EQ(stored("a").status, LedgerStatus::Settled);
 }
 
 TEST(LedgerOrderQuery, CombiningRules) {
-  EXPECT_EQ(aggregate_query_orders({order("1", "settled", "0"), order("2", "settled")})->status,
-            "confirmed");
+  EXPECT_EQ(
+      platform_order_status_word(
+          aggregate_query_orders({order("1", "settled", "0"), order("2", "settled")})->status),
+      "confirmed");
   const auto single = aggregate_query_orders({order("1", "settled")});
-  EXPECT_EQ(single->status, "confirmed");
-  EXPECT_EQ(aggregate_query_orders({order("1", "cancelled"), order("2", "cancelled")})->status,
+  EXPECT_EQ(single->status, PlatformOrderStatus::Confirmed);
+  EXPECT_EQ(platform_order_status_word(
+                aggregate_query_orders({order("1", "cancelled"), order("2", "cancelled")})->status),
             "cancelled");
-  EXPECT_EQ(aggregate_query_orders({order("1", "failed"), order("2", "settled", "1")})->status,
+  EXPECT_EQ(platform_order_status_word(
+                aggregate_query_orders({order("1", "failed"), order("2", "settled", "1")})->status),
             "unknown");
-  EXPECT_EQ(aggregate_query_orders({order("1", "submitted"), order("2", "settled", "1")})->status,
-            "confirmed");
+  EXPECT_EQ(
+      platform_order_status_word(
+          aggregate_query_orders({order("1", "submitted"), order("2", "settled", "1")})->status),
+      "confirmed");
   EXPECT_FALSE(aggregate_query_orders({}).has_value());
 }
 
@@ -108,7 +114,7 @@ TEST_F(LedgerTest, WalletAmountsComeBackInThePricingUnit) {
                                                    {"currency_label", "USDT"}};
   ASSERT_TRUE(ledger->append_record(r).success);
   auto won = order("O-1", "settled", "140.4", "68.4");
-  won.settlement_outcome = "hit";
+  won.settlement_outcome = PlatformOutcome::Hit;
   ASSERT_TRUE(ledger->update_order_query("a", query({won})).success);
   const auto s = stored("a");
   EXPECT_EQ(s.settlement_payout_text, "19.5");
@@ -117,6 +123,25 @@ TEST_F(LedgerTest, WalletAmountsComeBackInThePricingUnit) {
   EXPECT_EQ(s.redacted_platform_summary["wallet_settlement"]["payout"], "140.4");
   EXPECT_EQ(s.redacted_platform_summary["wallet_settlement"]["profit"], "68.4");
   EXPECT_EQ(s.redacted_platform_summary["settlement"]["bet_amount"], "10");
+}
+
+// A stored word the platform confirms stays as stored; a new outcome gets its own word.
+TEST_F(LedgerTest, ANewOutcomeReplacesTheStoredWord) {
+  const struct {
+    const char* stored;
+    const char* payout;
+    const char* written;
+  } cases[] = {{"Hit ", "3.9", "Hit "}, {"Hit ", "0", "miss"}, {"draw", "0", "miss"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString id = QStringLiteral("w%1").arg(n++);
+    PlatformJson kept = sent(id, {id + "-order"}).to_dict();
+    kept["issue_no"] = id.toStdString();
+    kept["settlement_outcome"] = c.stored;
+    ASSERT_TRUE(ledger->append_record(BettingExecutionLedgerRecord::from_dict(kept)).success);
+    ledger->update_order_query(id, query({order(id + "-order", "settled", c.payout, "", id)}));
+    EXPECT_EQ(stored(id).to_dict()["settlement_outcome"], c.written) << c.stored;
+  }
 }
 
 TEST_F(LedgerTest, OutcomesReviewsAndPendingReconciliation) {
@@ -142,7 +167,7 @@ TEST_F(LedgerTest, OutcomesReviewsAndPendingReconciliation) {
     const auto result =
         ledger->update_order_query(id, query({order(id + "-order", c.status, c.payout, "", id)}));
     EXPECT_EQ(result.record->status, c.ledger_status) << c.status;
-    EXPECT_EQ(result.record->settlement_outcome, c.outcome) << c.status;
+    EXPECT_EQ(result.record->settlement_outcome_word(), c.outcome) << c.status;
     EXPECT_EQ(result.record->manual_review_required(), c.review) << c.status;
   }
   auto pending = sent("p", {"P-1"});

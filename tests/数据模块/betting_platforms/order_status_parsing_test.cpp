@@ -44,12 +44,14 @@ TEST(OrderStatusParsingTest, StatusWordsAndOutcomes) {
       {"OrderWaitApproval", "confirmed", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(normalize_platform_order_status(c.raw), c.status) << c.raw.dump();
-    EXPECT_EQ(normalize_platform_settlement_outcome(c.raw), c.outcome) << c.raw.dump();
+    EXPECT_EQ(platform_order_status_word(normalize_platform_order_status(c.raw)), c.status)
+        << c.raw.dump();
+    EXPECT_EQ(platform_outcome_word(normalize_platform_settlement_outcome(c.raw)), c.outcome)
+        << c.raw.dump();
   }
-  EXPECT_TRUE(is_open_order_status("unknown"));
-  EXPECT_TRUE(is_terminal_order_status("cancelled"));
-  EXPECT_FALSE(is_terminal_order_status("confirmed"));
+  EXPECT_TRUE(is_open_order_status(PlatformOrderStatus::Unknown));
+  EXPECT_TRUE(is_terminal_order_status(PlatformOrderStatus::Cancelled));
+  EXPECT_FALSE(is_terminal_order_status(PlatformOrderStatus::Confirmed));
 }
 
 // A negated or pending form holds the very word that would close the order
@@ -77,8 +79,8 @@ TEST(OrderStatusParsingTest, NegatedAndPendingFormsComeBeforeThePositiveWords) {
       {"REJECTED", "failed"},           {"zzz_state", "unknown"},
   };
   for (const auto& c : cases) {
-    const QString status = normalize_platform_order_status(c.raw);
-    EXPECT_EQ(status, c.status) << c.raw;
+    const PlatformOrderStatus status = normalize_platform_order_status(c.raw);
+    EXPECT_EQ(platform_order_status_word(status), c.status) << c.raw;
     const bool closing = QString(c.status) == "settled" || QString(c.status) == "cancelled" ||
                          QString(c.status) == "failed";
     EXPECT_EQ(is_open_order_status(status), !closing) << c.raw;
@@ -96,7 +98,8 @@ TEST(OrderStatusParsingTest, ANegatedWinIsAMiss) {
       {"命中", "hit"},     {"待开奖", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(normalize_platform_settlement_outcome(c.raw), c.outcome) << c.raw;
+    EXPECT_EQ(platform_outcome_word(normalize_platform_settlement_outcome(c.raw)), c.outcome)
+        << c.raw;
   }
 }
 
@@ -119,8 +122,8 @@ TEST(OrderStatusParsingTest, AQueryAnswerBecomesSummariesAndAShape) {
   EXPECT_EQ(won.platform_order_hint, "BP***23");
   EXPECT_EQ(won.issue_no, "20260301-0452");
   EXPECT_EQ(won.game_id, "7");
-  EXPECT_EQ(won.status, "settled");
-  EXPECT_EQ(won.settlement_outcome, "hit");
+  EXPECT_EQ(platform_order_status_word(won.status), "settled");
+  EXPECT_EQ(platform_outcome_word(won.settlement_outcome), "hit");
   EXPECT_EQ(won.amount_text, "1234.500");
   EXPECT_EQ(won.payout_text, "19.500");
   EXPECT_EQ(won.profit_text, "-1215.000");
@@ -173,7 +176,7 @@ TEST(OrderStatusParsingTest, APresentNullIsNoAnswer) {
   const PlatformOrderRecordSnapshot& order = snapshot.records[0];
   EXPECT_EQ(order.platform_order_id, "B7");
   EXPECT_EQ(order.raw_status_text, "已撤单");
-  EXPECT_EQ(order.status, "cancelled");
+  EXPECT_EQ(platform_order_status_word(order.status), "cancelled");
   EXPECT_EQ(order.amount_text, "2.000");
   EXPECT_FALSE(order.can_cancel);
   EXPECT_FALSE(snapshot.records[1].can_cancel);  // nothing says it may be cancelled

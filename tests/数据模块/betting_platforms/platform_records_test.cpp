@@ -60,6 +60,32 @@ TEST(PlatformRecordsTest, DictionariesKeepTheFieldsInOrder) {
   }
 }
 
+// An order of a query answer gives its state and outcome the words the
+// ledger files and the scripts read.
+TEST(PlatformRecordsTest, AnOrderGivesTheWordsOfItsStateAndOutcome) {
+  using S = PlatformOrderStatus;
+  using O = PlatformOutcome;
+  const struct {
+    PlatformOrderStatus status;
+    PlatformOutcome outcome;
+    const char* status_word;
+    const char* outcome_word;
+  } cases[] = {
+      {S::Unknown, O::None, "unknown", ""},     {S::Submitted, O::None, "submitted", ""},
+      {S::Confirmed, O::None, "confirmed", ""}, {S::Settled, O::Hit, "settled", "hit"},
+      {S::Cancelled, O::None, "cancelled", ""}, {S::Failed, O::Miss, "failed", "miss"},
+  };
+  for (const auto& c : cases) {
+    PlatformOrderRecordSnapshot order;
+    order.status = c.status;
+    order.settlement_outcome = c.outcome;
+    const PlatformJson dict = to_dict(order);
+    EXPECT_EQ(dict["status"], c.status_word);
+    EXPECT_EQ(dict["settlement_outcome"], c.outcome_word) << c.status_word;
+    EXPECT_EQ(parse_platform_outcome(QString::fromLatin1(c.outcome_word)), c.outcome);
+  }
+}
+
 TEST(PlatformRecordsTest, DefaultsAndDecimalsAsTheirText) {
   PlatformOrderItemDraft item;
   item.unit_stake = Decimal::parse("0.200");

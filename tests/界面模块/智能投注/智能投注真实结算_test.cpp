@@ -127,7 +127,7 @@ TEST_F(RealSettlement, 每种结算状态如实告诉引擎) {
     return [payout, profit](BettingExecutionLedgerRecord& r) {
       r.status = LedgerStatus::Settled;
       r.query_status = QStringLiteral("settled");
-      r.settlement_outcome = QStringLiteral("miss");
+      r.settlement_outcome = PlatformOutcome::Miss;
       r.settlement_payout_text = payout;
       r.settlement_profit_text = profit;
       r.redacted_platform_summary.erase("manual_review");
@@ -185,6 +185,28 @@ TEST_F(RealSettlement, 每种结算状态如实告诉引擎) {
   concern->订单复核().打开结算窗口(bet->issue_number);
   EXPECT_TRUE(bridge.结算答复(&engine, *bet)
                   .message.startsWith(QStringLiteral("平台正在出账，Velqua已等待 ")));
+  // The outcome the file holds reaches the engine as read once, whatever its
+  // case or blanks; a word nobody knows says nothing; the file keeps its word.
+  using O = PlatformOutcome;
+  const struct {
+    const char* stored;
+    PlatformOutcome outcome;
+  } outcomes[] = {{"miss", O::Miss}, {"hit ", O::Hit},  {" HIT", O::Hit},
+                  {"Miss", O::Miss}, {"draw", O::None}, {"", O::None}};
+  for (const auto& c : outcomes) {
+    const SmartBettingSettlementAnswer answer = with([&](BettingExecutionLedgerRecord& r) {
+      PlatformJson kept = r.to_dict();
+      kept["status"] = "settled";
+      kept["query_status"] = "settled";
+      kept["settlement_payout_text"] = "0";
+      kept["settlement_profit_text"] = "-2";
+      kept["settlement_outcome"] = c.stored;
+      r = BettingExecutionLedgerRecord::from_dict(kept);
+    });
+    ASSERT_EQ(answer.kind, SettlementAnswerKind::Settled) << c.stored;
+    EXPECT_EQ(settlement_report_of(answer).outcome, c.outcome) << c.stored;
+    EXPECT_EQ(stored(id).to_dict()["settlement_outcome"], c.stored);
+  }
 }
 
 TEST_F(RealSettlement, 别的账号的记录不交给引擎) {
@@ -227,7 +249,7 @@ TEST_F(RealSettlement, 清空统计后只计之后的记录) {
   auto settle_record = [](BettingExecutionLedgerRecord record, const QString& profit) {
     record.status = LedgerStatus::Settled;
     record.query_status = QStringLiteral("settled");
-    record.settlement_outcome = QStringLiteral("miss");
+    record.settlement_outcome = PlatformOutcome::Miss;
     record.settlement_payout_text = QStringLiteral("0");
     record.settlement_profit_text = profit;
     return record;

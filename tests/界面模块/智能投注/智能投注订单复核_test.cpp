@@ -102,7 +102,7 @@ TEST_F(OrderRefresh, 结算结果写回账本且脱敏金额继续复查) {
   settle();
   const auto won = stored(hit.execution_id);
   EXPECT_EQ(won.status, LedgerStatus::Settled);
-  EXPECT_EQ(won.settlement_outcome, QStringLiteral("hit"));
+  EXPECT_EQ(won.settlement_outcome, PlatformOutcome::Hit);
   EXPECT_EQ(Decimal::parse(won.settlement_profit_text), Decimal(85));
   const auto lost = stored(miss.execution_id);
   EXPECT_EQ(lost.status, LedgerStatus::Settled);

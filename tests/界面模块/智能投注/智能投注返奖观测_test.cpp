@@ -110,13 +110,14 @@ TEST_F(PayoutCorrection, 结算后的实际返奖校准编辑器和真实计价�
   // shown beside the uncorrected prize.
   std::optional<double> prize_when_shown;
   page.records.on_written = [&](const BettingExecutionLedgerRecord& record) {
-    if (record.execution_id == order.execution_id && record.settlement_outcome == "hit")
+    if (record.execution_id == order.execution_id &&
+        record.settlement_outcome == PlatformOutcome::Hit)
       prize_when_shown = prize->value();
   };
   ASSERT_TRUE(concern->订单复核().刷新未结订单());
   settle();
   page.records.on_written = {};
-  ASSERT_EQ(stored(order.execution_id).settlement_outcome, QStringLiteral("hit"));
+  ASSERT_EQ(stored(order.execution_id).settlement_outcome, PlatformOutcome::Hit);
   EXPECT_EQ(prize_when_shown, 1940.0);
 
   // Observed: 1940 a win for a 2-yuan stake, once; the editor follows unasked.
