@@ -5,6 +5,7 @@
 #include "common/decimal_native.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace regular_betting {
 
@@ -143,6 +144,122 @@ bool native_profit_row(const Decimal& prior_value, std::optional<decimal_native:
   return true;
 }
 
+// The rows after a native one on 64-bit integers: the stakes at multiple 1
+// and the unit profit in thousandths.
+struct NarrowTable {
+  std::uint64_t base = 0;
+  std::uint64_t bonus = 0;
+  std::uint64_t unit = 0;
+  std::int64_t milli = 0;
+  std::int64_t micro = 0;
+};
+
+// `value` (not below 0) as a 64-bit count of `10^exponent` units, when that
+// is exact; nothing for a long coefficient or more decimals.
+std::optional<std::uint64_t> narrow_units(const Decimal::Native& value, std::int64_t exponent) {
+  const std::int64_t up = value.exponent - exponent;
+  if (up < 0 || up > 19 || (value.coefficient >> 64) != 0) return std::nullopt;
+  std::uint64_t scaled = 0;
+  if (__builtin_mul_overflow(static_cast<std::uint64_t>(value.coefficient),
+                             static_cast<std::uint64_t>(decimal_native::pow10(up)), &scaled)) {
+    return std::nullopt;
+  }
+  return scaled;
+}
+
+// The table's 64-bit inputs, when the unit profit (above 0) has at most
+// three decimals and all three fit.
+std::optional<NarrowTable> narrow_table(decimal_native::u128 base, decimal_native::u128 bonus,
+                                        const Decimal::Native& unit) {
+  const std::int64_t milli = betting_core::MILLI().exponent();
+  const auto unit_milli = narrow_units(unit, milli);
+  if ((base >> 64) != 0 || (bonus >> 64) != 0 || !unit_milli || *unit_milli == 0) {
+    return std::nullopt;
+  }
+  return NarrowTable{static_cast<std::uint64_t>(base), static_cast<std::uint64_t>(bonus),
+                     *unit_milli, milli, betting_core::MICRO().exponent()};
+}
+
+// The figures of a 64-bit row: the multiple, the stakes and the payout in
+// thousandths, the profit's magnitude in thousandths and the rate's in
+// micro-units of a percent, and their sign.
+struct NarrowRow {
+  std::uint64_t multiple;
+  std::uint64_t stake;
+  std::uint64_t cumulative;
+  std::uint64_t payout;
+  std::uint64_t hit;
+  std::uint64_t rate;
+  bool negative;
+};
+
+// max(0, target) in thousandths, as the sums of the 64-bit rows take it.
+std::optional<std::uint64_t> narrow_reach(const Decimal& target) {
+  const auto wanted = target.native();
+  if (!wanted) return std::nullopt;
+  if (wanted->coefficient == 0 || wanted->negative) return 0;
+  return narrow_units(*wanted, betting_core::MILLI().exponent());
+}
+
+// native_profit_row for a prior stake in thousandths (each row after a
+// native one) and max(0, target) in thousandths `reach`, on 64-bit integers:
+// the sum and the unit profit meet in thousandths, so the quotient is one
+// division of the two. A quotient below 2^64 over a unit profit of 10^up
+// thousandths or more has at most 20 - up whole digits, within the 28 its
+// road takes, and its fraction, at least one unit profit in 2^64, never
+// rounds away in 28 digits: the multiple is the quotient rounded up. The rate's 28-digit
+// rounding lands on half a micro-unit only where its remainder is exactly
+// one half, which leaves this road with every overflow.
+bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach, const NarrowTable& table,
+                       NarrowRow& row) {
+  constexpr std::uint64_t kRateScale = 100'000'000;  // times 100, in micro-units
+  std::uint64_t sum = 0;
+  if (__builtin_add_overflow(prior, reach, &sum) || sum == 0) return false;
+  const std::uint64_t quotient = sum / table.unit;
+  const std::uint64_t multiple = quotient + (sum - quotient * table.unit != 0 ? 1 : 0);
+  std::uint64_t stake = 0;
+  std::uint64_t payout = 0;
+  std::uint64_t cumulative = 0;
+  if (__builtin_mul_overflow(table.base, multiple, &stake) ||
+      __builtin_mul_overflow(table.bonus, multiple, &payout) ||
+      __builtin_add_overflow(prior, stake, &cumulative)) {
+    return false;
+  }
+  const bool negative = payout < cumulative;
+  const std::uint64_t hit = negative ? cumulative - payout : payout - cumulative;
+  std::uint64_t scaled = 0;
+  if (__builtin_mul_overflow(hit, kRateScale, &scaled)) return false;
+  std::uint64_t rate = scaled / cumulative;
+  const std::uint64_t rest = scaled - rate * cumulative;
+  const std::uint64_t other = cumulative - rest;
+  if (rest == other) return false;
+  if (rest > other) ++rate;
+  row = {multiple, stake, cumulative, payout, hit, rate, negative};
+  return true;
+}
+
+// A 64-bit row made where the table keeps it: the row as a value of the
+// conversion, whose result is built in the table's storage.
+struct NarrowRowInPlace {
+  int period;
+  const NarrowRow& figures;
+  const Decimal& target;
+  const NarrowTable& table;
+  operator RegularBettingRow() const {  // NOLINT: converted by emplace_back
+    const std::int64_t milli = table.milli;
+    const std::int64_t micro = table.micro;
+    return {.period = period,
+            .multiplier = Decimal::from_native({figures.multiple, 0, false}),
+            .current_stake = Decimal::from_native({figures.stake, milli, false}),
+            .cumulative_stake = Decimal::from_native({figures.cumulative, milli, false}),
+            .payout = Decimal::from_native({figures.payout, milli, false}),
+            .hit_profit = Decimal::from_native({figures.hit, milli, figures.negative}),
+            .profit_rate = Decimal::from_native({figures.rate, micro, figures.negative}),
+            .target_profit = target,
+            .target_rate = std::nullopt};
+  }
+};
+
 RegularBettingPlan invalid_plan(const QString& message) {
   RegularBettingPlan plan;
   plan.stop_code = RegularStop::invalid;
@@ -156,6 +273,17 @@ RegularBettingPlan unreachable(RegularBettingPlan plan, const Decimal& prior, in
   plan.stop_code = RegularStop::invalid;
   plan.stop_period = period;
   plan.error_message = TARGET_UNREACHABLE_MESSAGE;
+  return plan;
+}
+
+// The plan so far, stopped at period `period` whose cumulative stake
+// passes the cap.
+RegularBettingPlan capital_stop(RegularBettingPlan plan, const Decimal& prior, int period,
+                                Decimal cumulative) {
+  plan.peak_capital = prior;
+  plan.stop_code = RegularStop::max_capital;
+  plan.stop_period = period;
+  plan.stop_capital = std::move(cumulative);
   return plan;
 }
 
@@ -241,32 +369,125 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   bool unit_checked = false;
   // `prior` in thousandths while the rows are made natively
   std::optional<decimal_native::u128> prior_milli;
+  // the same on 64 bits, for the rows after a native one
+  std::optional<NarrowTable> narrow;
   const auto profit_row = [&](const Decimal& target, NativeRow& row) {
     if (!base_milli || !bonus_milli) return false;
     if (!unit_checked) {
       unit_checked = true;
       if (!unit_profit) unit_profit = bonus - base;
       if (*unit_profit > Decimal(0)) unit_native = unit_profit->native();
+      if (unit_native) narrow = narrow_table(*base_milli, *bonus_milli, *unit_native);
     }
     if (!unit_native) return false;
     return native_profit_row(prior, prior_milli, target, *unit_native, *base_milli, *bonus_milli,
                              row);
   };
-  bool any_row = false;
   const int periods = std::max(1, request.periods);
   plan.rows.reserve(static_cast<std::size_t>(std::min(periods, 1000)));
   const std::int64_t milli_exponent = milli.exponent();
+  const bool ladder = request.target_mode == RegularTargetMode::ladder_profit;
+  const bool profit_mode = ladder || request.target_mode == RegularTargetMode::fixed_profit;
+  // the fixed target and the cap in thousandths, where the 64-bit rows can
+  // take them so
+  const auto fixed_reach = ladder ? std::nullopt : narrow_reach(request.fixed_profit);
+  std::optional<std::uint64_t> cap_milli;
+  if (request.max_capital) {
+    if (const auto cap = request.max_capital->native(); cap && !cap->negative) {
+      cap_milli = narrow_units(*cap, milli_exponent);
+    }
+  }
+  // The rows of the lowest rate and the highest multiple, copied into the
+  // plan when it ends, with those figures as integers while a 64-bit row
+  // holds them.
+  std::size_t lowest = 0;
+  std::size_t highest = 0;
+  std::optional<__int128> lowest_narrow;
+  std::optional<std::uint64_t> highest_narrow;
+  const auto ranked = [&](const RegularBettingRow& row) {
+    const std::size_t index = plan.rows.size() - 1;
+    if (index == 0 || row.profit_rate < plan.rows[lowest].profit_rate) {
+      lowest = index;
+      lowest_narrow.reset();
+    }
+    if (index == 0 || row.multiplier > plan.rows[highest].multiplier) {
+      highest = index;
+      highest_narrow.reset();
+    }
+  };
+  const auto ranked_narrow = [&](const NarrowRow& figures) {
+    const std::size_t index = plan.rows.size() - 1;
+    const __int128 rate = figures.negative ? -static_cast<__int128>(figures.rate)
+                                           : static_cast<__int128>(figures.rate);
+    if (index == 0 ||
+        (lowest_narrow ? rate < *lowest_narrow
+                       : plan.rows[index].profit_rate < plan.rows[lowest].profit_rate)) {
+      lowest = index;
+      lowest_narrow = rate;
+    }
+    if (index == 0 ||
+        (highest_narrow ? figures.multiple > *highest_narrow
+                        : plan.rows[index].multiplier > plan.rows[highest].multiplier)) {
+      highest = index;
+      highest_narrow = figures.multiple;
+    }
+  };
+  // `prior` is the last row's cumulative stake, copied from a 64-bit row
+  // only when something reads it
+  bool prior_behind = false;
+  const auto current_prior = [&]() -> const Decimal& {
+    if (prior_behind) {
+      prior = plan.rows.back().cumulative_stake;
+      prior_behind = false;
+    }
+    return prior;
+  };
+  const auto ended = [&]() -> RegularBettingPlan&& {
+    current_prior();
+    if (!plan.rows.empty()) {
+      plan.lowest_profit_rate = plan.rows[lowest].profit_rate;
+      plan.highest_multiplier = plan.rows[highest].multiplier;
+    }
+    return std::move(plan);
+  };
   for (int k = 1; k <= periods; ++k) {
-    Decimal target(0);
-    std::optional<Decimal> rate;
-    std::optional<Decimal> multiple;
-    // Default-initialised, and added to the table once its period stands: a
-    // row made in the table's own storage would be cleared byte by byte
-    // before its fields are set.
-    RegularBettingRow row;
-    NativeRow figures;
-    bool native = false;
     try {
+      if (narrow && profit_mode && prior_milli && (*prior_milli >> 64) == 0) {
+        Decimal ladder_target;
+        std::optional<std::uint64_t> reach = fixed_reach;
+        if (ladder) {
+          ladder_target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
+          reach = narrow_reach(ladder_target);
+        }
+        NarrowRow figures;
+        if (reach &&
+            narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), *reach, *narrow, figures)) {
+          if (request.max_capital &&
+              (cap_milli ? figures.cumulative > *cap_milli
+                         : Decimal::from_native({figures.cumulative, milli_exponent, false}) >
+                               *request.max_capital)) {
+            const Decimal& before = current_prior();
+            return capital_stop(ended(), before, k,
+                                Decimal::from_native({figures.cumulative, milli_exponent, false}));
+          }
+          plan.rows.emplace_back(
+              NarrowRowInPlace{k, figures, ladder ? ladder_target : request.fixed_profit, *narrow});
+          ranked_narrow(figures);
+          prior_behind = true;
+          prior_milli = figures.cumulative;
+          continue;
+        }
+      }
+      current_prior();
+      Decimal target(0);
+      std::optional<Decimal> rate;
+      std::optional<Decimal> multiple;
+      // Default-initialised, and added to the table once its period stands: a
+      // row made in the table's own storage would be cleared byte by byte
+      // before its fields are set.
+      RegularBettingRow row;
+      NativeRow figures;
+      bool native = false;
       switch (request.target_mode) {
         case RegularTargetMode::fixed_profit:
           target = request.fixed_profit;
@@ -298,16 +519,12 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
         row.hit_profit = Decimal::from_native(figures.hit);
         row.profit_rate = Decimal::from_native(figures.rate);
       } else {
-        if (!multiple || *multiple <= Decimal(0)) return unreachable(std::move(plan), prior, k);
+        if (!multiple || *multiple <= Decimal(0)) return unreachable(ended(), prior, k);
         row.current_stake = (base * *multiple).quantize(milli);
         row.cumulative_stake = (prior + row.current_stake).quantize(milli);
       }
       if (request.max_capital && row.cumulative_stake > *request.max_capital) {
-        plan.peak_capital = prior;
-        plan.stop_code = RegularStop::max_capital;
-        plan.stop_period = k;
-        plan.stop_capital = std::move(row.cumulative_stake);
-        return plan;
+        return capital_stop(ended(), prior, k, std::move(row.cumulative_stake));
       }
       if (!native) {
         row.multiplier = std::move(*multiple);
@@ -318,23 +535,17 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       row.period = k;
       row.target_profit = std::move(target);
       row.target_rate = std::move(rate);
-      if (!any_row || row.profit_rate < plan.lowest_profit_rate) {
-        plan.lowest_profit_rate = row.profit_rate;
-      }
-      if (!any_row || row.multiplier > plan.highest_multiplier) {
-        plan.highest_multiplier = row.multiplier;
-      }
-      any_row = true;
       prior = row.cumulative_stake;
       prior_milli = native ? std::optional(figures.cumulative) : std::nullopt;
-      plan.rows.push_back(std::move(row));
+      ranked(plan.rows.emplace_back(std::move(row)));
     } catch (const DecimalError&) {
       // a stake that no longer fits the 28-digit context is out of reach too
-      return unreachable(std::move(plan), prior, k);
+      const Decimal& before = current_prior();
+      return unreachable(ended(), before, k);
     }
   }
-  plan.peak_capital = prior;
-  return plan;
+  plan.peak_capital = current_prior();
+  return ended();
 }
 
 std::vector<std::int64_t> parse_multiplier_sequence(const QString& text) {
