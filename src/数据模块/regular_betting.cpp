@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace regular_betting {
 
@@ -239,24 +240,24 @@ bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach, const NarrowTab
 }
 
 // A 64-bit row made where the table keeps it: the row as a value of the
-// conversion, whose result is built in the table's storage.
+// conversion, whose result is built in the table's storage. Field by field:
+// a row initialised as a whole is cleared in one sweep first.
 struct NarrowRowInPlace {
   int period;
   const NarrowRow& figures;
   const Decimal& target;
   const NarrowTable& table;
   operator RegularBettingRow() const {  // NOLINT: converted by emplace_back
-    const std::int64_t milli = table.milli;
-    const std::int64_t micro = table.micro;
-    return {.period = period,
-            .multiplier = Decimal::from_native({figures.multiple, 0, false}),
-            .current_stake = Decimal::from_native({figures.stake, milli, false}),
-            .cumulative_stake = Decimal::from_native({figures.cumulative, milli, false}),
-            .payout = Decimal::from_native({figures.payout, milli, false}),
-            .hit_profit = Decimal::from_native({figures.hit, milli, figures.negative}),
-            .profit_rate = Decimal::from_native({figures.rate, micro, figures.negative}),
-            .target_profit = target,
-            .target_rate = std::nullopt};
+    RegularBettingRow row;
+    row.period = period;
+    row.multiplier = Decimal::from_native({figures.multiple, 0, false});
+    row.current_stake = Decimal::from_native({figures.stake, table.milli, false});
+    row.cumulative_stake = Decimal::from_native({figures.cumulative, table.milli, false});
+    row.payout = Decimal::from_native({figures.payout, table.milli, false});
+    row.hit_profit = Decimal::from_native({figures.hit, table.milli, figures.negative});
+    row.profit_rate = Decimal::from_native({figures.rate, table.micro, figures.negative});
+    row.target_profit = target;
+    return row;
   }
 };
 
@@ -388,9 +389,17 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   const std::int64_t milli_exponent = milli.exponent();
   const bool ladder = request.target_mode == RegularTargetMode::ladder_profit;
   const bool profit_mode = ladder || request.target_mode == RegularTargetMode::fixed_profit;
-  // the fixed target and the cap in thousandths, where the 64-bit rows can
-  // take them so
-  const auto fixed_reach = ladder ? std::nullopt : narrow_reach(request.fixed_profit);
+  // The fixed target and the cap in thousandths, where the 64-bit rows can
+  // take them so. Plain fields, here and below, rather than optionals: an
+  // optional written field by field and copied whole waits on its stores.
+  std::uint64_t fixed_reach = 0;
+  bool fixed_reach_known = false;
+  if (!ladder) {
+    if (const auto reach = narrow_reach(request.fixed_profit)) {
+      fixed_reach = *reach;
+      fixed_reach_known = true;
+    }
+  }
   std::optional<std::uint64_t> cap_milli;
   if (request.max_capital) {
     if (const auto cap = request.max_capital->native(); cap && !cap->negative) {
@@ -398,38 +407,52 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     }
   }
   // The rows of the lowest rate and the highest multiple, copied into the
-  // plan when it ends, with those figures as integers while a 64-bit row
-  // holds them.
+  // plan when it ends, with those figures as integers (micro-units and a
+  // whole multiple) where they are such.
   std::size_t lowest = 0;
   std::size_t highest = 0;
-  std::optional<__int128> lowest_narrow;
-  std::optional<std::uint64_t> highest_narrow;
+  std::int64_t lowest_rate = 0;
+  bool lowest_known = false;
+  std::uint64_t highest_multiple = 0;
+  bool highest_known = false;
+  const std::int64_t micro_exponent = betting_core::MICRO().exponent();
+  constexpr auto kRateBound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   const auto ranked = [&](const RegularBettingRow& row) {
     const std::size_t index = plan.rows.size() - 1;
     if (index == 0 || row.profit_rate < plan.rows[lowest].profit_rate) {
       lowest = index;
-      lowest_narrow.reset();
+      const auto rate = row.profit_rate.native();
+      lowest_known = rate && rate->exponent == micro_exponent && rate->coefficient <= kRateBound;
+      if (lowest_known) {
+        const auto magnitude = static_cast<std::int64_t>(rate->coefficient);
+        lowest_rate = rate->negative ? -magnitude : magnitude;
+      }
     }
     if (index == 0 || row.multiplier > plan.rows[highest].multiplier) {
       highest = index;
-      highest_narrow.reset();
+      const auto multiple = row.multiplier.native();
+      highest_known = multiple && multiple->exponent == 0 && (multiple->coefficient >> 64) == 0;
+      if (highest_known) highest_multiple = static_cast<std::uint64_t>(multiple->coefficient);
     }
   };
   const auto ranked_narrow = [&](const NarrowRow& figures) {
     const std::size_t index = plan.rows.size() - 1;
-    const __int128 rate = figures.negative ? -static_cast<__int128>(figures.rate)
-                                           : static_cast<__int128>(figures.rate);
-    if (index == 0 ||
-        (lowest_narrow ? rate < *lowest_narrow
-                       : plan.rows[index].profit_rate < plan.rows[lowest].profit_rate)) {
+    const bool rate_known = figures.rate <= kRateBound;
+    const auto magnitude = static_cast<std::int64_t>(figures.rate);
+    const std::int64_t rate = figures.negative ? -magnitude : magnitude;
+    if (index == 0 || (lowest_known && rate_known
+                           ? rate < lowest_rate
+                           : plan.rows[index].profit_rate < plan.rows[lowest].profit_rate)) {
       lowest = index;
-      lowest_narrow = rate;
+      lowest_rate = rate;
+      lowest_known = rate_known;
     }
     if (index == 0 ||
-        (highest_narrow ? figures.multiple > *highest_narrow
-                        : plan.rows[index].multiplier > plan.rows[highest].multiplier)) {
+        (highest_known ? figures.multiple > highest_multiple
+                       : plan.rows[index].multiplier > plan.rows[highest].multiplier)) {
       highest = index;
-      highest_narrow = figures.multiple;
+      highest_multiple = figures.multiple;
+      highest_known = true;
     }
   };
   // `prior` is the last row's cumulative stake, copied from a 64-bit row
@@ -454,14 +477,17 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     try {
       if (narrow && profit_mode && prior_milli && (*prior_milli >> 64) == 0) {
         Decimal ladder_target;
-        std::optional<std::uint64_t> reach = fixed_reach;
+        std::uint64_t reach = fixed_reach;
+        bool reach_known = fixed_reach_known;
         if (ladder) {
           ladder_target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
-          reach = narrow_reach(ladder_target);
+          const auto ladder_reach = narrow_reach(ladder_target);
+          reach_known = ladder_reach.has_value();
+          reach = ladder_reach.value_or(0);
         }
         NarrowRow figures;
-        if (reach &&
-            narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), *reach, *narrow, figures)) {
+        if (reach_known &&
+            narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), reach, *narrow, figures)) {
           if (request.max_capital &&
               (cap_milli ? figures.cumulative > *cap_milli
                          : Decimal::from_native({figures.cumulative, milli_exponent, false}) >
