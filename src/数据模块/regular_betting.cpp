@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace regular_betting {
 
@@ -183,7 +184,9 @@ std::optional<NarrowTable> narrow_table(decimal_native::u128 base, decimal_nativ
 
 // The figures of a 64-bit row: the multiple, the stakes and the payout in
 // thousandths, the profit's magnitude in thousandths and the rate's in
-// micro-units of a percent, and their sign.
+// micro-units of a percent, and their sign. Kept apart from NativeRow: its
+// halves written one by one and read as 128-bit values would wait on the
+// stores.
 struct NarrowRow {
   std::uint64_t multiple;
   std::uint64_t stake;
@@ -239,23 +242,31 @@ bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach, const NarrowTab
   return true;
 }
 
-// A 64-bit row made where the table keeps it: the row as a value of the
-// conversion, whose result is built in the table's storage. Field by field:
-// a row initialised as a whole is cleared in one sweep first.
-struct NarrowRowInPlace {
+// A native row (NativeRow or NarrowRow figures) made where the table keeps
+// it: the row as a value of the conversion, whose result is built in the
+// table's storage. Field by field: a row initialised as a whole is cleared
+// in one sweep first.
+template <typename Figures>
+struct NativeRowInPlace {
   int period;
-  const NarrowRow& figures;
+  const Figures& figures;
   const Decimal& target;
-  const NarrowTable& table;
+  std::int64_t milli;
+  std::int64_t micro;
   operator RegularBettingRow() const {  // NOLINT: converted by emplace_back
     RegularBettingRow row;
     row.period = period;
     row.multiplier = Decimal::from_native({figures.multiple, 0, false});
-    row.current_stake = Decimal::from_native({figures.stake, table.milli, false});
-    row.cumulative_stake = Decimal::from_native({figures.cumulative, table.milli, false});
-    row.payout = Decimal::from_native({figures.payout, table.milli, false});
-    row.hit_profit = Decimal::from_native({figures.hit, table.milli, figures.negative});
-    row.profit_rate = Decimal::from_native({figures.rate, table.micro, figures.negative});
+    row.current_stake = Decimal::from_native({figures.stake, milli, false});
+    row.cumulative_stake = Decimal::from_native({figures.cumulative, milli, false});
+    row.payout = Decimal::from_native({figures.payout, milli, false});
+    if constexpr (std::is_same_v<Figures, NarrowRow>) {
+      row.hit_profit = Decimal::from_native({figures.hit, milli, figures.negative});
+      row.profit_rate = Decimal::from_native({figures.rate, micro, figures.negative});
+    } else {
+      row.hit_profit = Decimal::from_native(figures.hit);
+      row.profit_rate = Decimal::from_native(figures.rate);
+    }
     row.target_profit = target;
     return row;
   }
@@ -435,11 +446,13 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       if (highest_known) highest_multiple = static_cast<std::uint64_t>(multiple->coefficient);
     }
   };
-  const auto ranked_narrow = [&](const NarrowRow& figures) {
+  // a native row's rate (magnitude and sign, in micro-units) and multiple
+  const auto ranked_native = [&](decimal_native::u128 rate_magnitude, bool rate_negative,
+                                 decimal_native::u128 multiple) {
     const std::size_t index = plan.rows.size() - 1;
-    const bool rate_known = figures.rate <= kRateBound;
-    const auto magnitude = static_cast<std::int64_t>(figures.rate);
-    const std::int64_t rate = figures.negative ? -magnitude : magnitude;
+    const bool rate_known = rate_magnitude <= kRateBound;
+    const auto magnitude = static_cast<std::int64_t>(rate_magnitude);
+    const std::int64_t rate = rate_negative ? -magnitude : magnitude;
     if (index == 0 || (lowest_known && rate_known
                            ? rate < lowest_rate
                            : plan.rows[index].profit_rate < plan.rows[lowest].profit_rate)) {
@@ -447,13 +460,23 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       lowest_rate = rate;
       lowest_known = rate_known;
     }
-    if (index == 0 ||
-        (highest_known ? figures.multiple > highest_multiple
-                       : plan.rows[index].multiplier > plan.rows[highest].multiplier)) {
+    const bool multiple_known = (multiple >> 64) == 0;
+    const auto whole = static_cast<std::uint64_t>(multiple);
+    if (index == 0 || (highest_known && multiple_known
+                           ? whole > highest_multiple
+                           : plan.rows[index].multiplier > plan.rows[highest].multiplier)) {
       highest = index;
-      highest_multiple = figures.multiple;
-      highest_known = true;
+      highest_multiple = whole;
+      highest_known = multiple_known;
     }
+  };
+  // whether a native row's cumulative stake passes the cap
+  const auto over_cap = [&](decimal_native::u128 cumulative) {
+    if (!request.max_capital) return false;
+    if (cap_milli && (cumulative >> 64) == 0) {
+      return static_cast<std::uint64_t>(cumulative) > *cap_milli;
+    }
+    return Decimal::from_native({cumulative, milli_exponent, false}) > *request.max_capital;
   };
   // `prior` is the last row's cumulative stake, copied from a 64-bit row
   // only when something reads it
@@ -475,12 +498,17 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   };
   for (int k = 1; k <= periods; ++k) {
     try {
+      // a profit target's row natively, on 64 bits after a native row where
+      // the figures fit, else on 128
+      Decimal ladder_target;
+      if (ladder) {
+        ladder_target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
+      }
+      const Decimal& profit_target = ladder ? ladder_target : request.fixed_profit;
       if (narrow && profit_mode && prior_milli && (*prior_milli >> 64) == 0) {
-        Decimal ladder_target;
         std::uint64_t reach = fixed_reach;
         bool reach_known = fixed_reach_known;
         if (ladder) {
-          ladder_target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
           const auto ladder_reach = narrow_reach(ladder_target);
           reach_known = ladder_reach.has_value();
           reach = ladder_reach.value_or(0);
@@ -488,17 +516,30 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
         NarrowRow figures;
         if (reach_known &&
             narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), reach, *narrow, figures)) {
-          if (request.max_capital &&
-              (cap_milli ? figures.cumulative > *cap_milli
-                         : Decimal::from_native({figures.cumulative, milli_exponent, false}) >
-                               *request.max_capital)) {
+          if (over_cap(figures.cumulative)) {
             const Decimal& before = current_prior();
             return capital_stop(ended(), before, k,
                                 Decimal::from_native({figures.cumulative, milli_exponent, false}));
           }
-          plan.rows.emplace_back(
-              NarrowRowInPlace{k, figures, ladder ? ladder_target : request.fixed_profit, *narrow});
-          ranked_narrow(figures);
+          plan.rows.emplace_back(NativeRowInPlace<NarrowRow>{k, figures, profit_target,
+                                                             milli_exponent, micro_exponent});
+          ranked_native(figures.rate, figures.negative, figures.multiple);
+          prior_behind = true;
+          prior_milli = figures.cumulative;
+          continue;
+        }
+      }
+      if (profit_mode) {
+        current_prior();
+        NativeRow figures;
+        if (profit_row(profit_target, figures)) {
+          if (over_cap(figures.cumulative)) {
+            return capital_stop(ended(), prior, k,
+                                Decimal::from_native({figures.cumulative, milli_exponent, false}));
+          }
+          plan.rows.emplace_back(NativeRowInPlace<NativeRow>{k, figures, profit_target,
+                                                             milli_exponent, micro_exponent});
+          ranked_native(figures.rate.coefficient, figures.rate.negative, figures.multiple);
           prior_behind = true;
           prior_milli = figures.cumulative;
           continue;
@@ -512,22 +553,15 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       // row made in the table's own storage would be cleared byte by byte
       // before its fields are set.
       RegularBettingRow row;
-      NativeRow figures;
-      bool native = false;
       switch (request.target_mode) {
         case RegularTargetMode::fixed_profit:
-          target = request.fixed_profit;
-          native = profit_row(target, figures);
-          if (!native) multiple = profit_multiple(target);
+        case RegularTargetMode::ladder_profit:
+          target = profit_target;
+          multiple = profit_multiple(target);
           break;
         case RegularTargetMode::profit_rate:
           rate = request.profit_rate;
           multiple = multiplier_for_rate(prior, base, bonus, request.profit_rate);
-          break;
-        case RegularTargetMode::ladder_profit:
-          target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
-          native = profit_row(target, figures);
-          if (!native) multiple = profit_multiple(target);
           break;
         case RegularTargetMode::custom: {
           const auto& given = request.custom_multipliers;
@@ -537,32 +571,21 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
           break;
         }
       }
-      if (native) {
-        row.multiplier = Decimal::from_native({figures.multiple, 0, false});
-        row.current_stake = Decimal::from_native({figures.stake, milli_exponent, false});
-        row.cumulative_stake = Decimal::from_native({figures.cumulative, milli_exponent, false});
-        row.payout = Decimal::from_native({figures.payout, milli_exponent, false});
-        row.hit_profit = Decimal::from_native(figures.hit);
-        row.profit_rate = Decimal::from_native(figures.rate);
-      } else {
-        if (!multiple || *multiple <= Decimal(0)) return unreachable(ended(), prior, k);
-        row.current_stake = (base * *multiple).quantize(milli);
-        row.cumulative_stake = (prior + row.current_stake).quantize(milli);
-      }
+      if (!multiple || *multiple <= Decimal(0)) return unreachable(ended(), prior, k);
+      row.current_stake = (base * *multiple).quantize(milli);
+      row.cumulative_stake = (prior + row.current_stake).quantize(milli);
       if (request.max_capital && row.cumulative_stake > *request.max_capital) {
         return capital_stop(ended(), prior, k, std::move(row.cumulative_stake));
       }
-      if (!native) {
-        row.multiplier = std::move(*multiple);
-        row.payout = (bonus * row.multiplier).quantize(milli);
-        row.hit_profit = (row.payout - row.cumulative_stake).quantize(milli);
-        row.profit_rate = safe_rate(row.hit_profit, row.cumulative_stake);
-      }
+      row.multiplier = std::move(*multiple);
+      row.payout = (bonus * row.multiplier).quantize(milli);
+      row.hit_profit = (row.payout - row.cumulative_stake).quantize(milli);
+      row.profit_rate = safe_rate(row.hit_profit, row.cumulative_stake);
       row.period = k;
       row.target_profit = std::move(target);
       row.target_rate = std::move(rate);
       prior = row.cumulative_stake;
-      prior_milli = native ? std::optional(figures.cumulative) : std::nullopt;
+      prior_milli.reset();
       ranked(plan.rows.emplace_back(std::move(row)));
     } catch (const DecimalError&) {
       // a stake that no longer fits the 28-digit context is out of reach too
