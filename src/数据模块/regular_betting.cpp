@@ -103,16 +103,16 @@ struct NativeRow {
 // within 28 digits, so the figures are the decimal operations' ones.
 // Nothing as soon as one step would leave that road (long coefficients, a
 // zero quotient, an error), and the row is then made with the decimal
-// operations. `prior_milli` is `prior_value` in thousandths when the last
-// row was made here (none otherwise); `base` and `bonus` are in thousandths
-// and above 0. Fills `row` (no optional: one around a row is cleared
-// before every use).
-bool native_profit_row(const Decimal& prior_value, std::optional<decimal_native::u128> prior_milli,
-                       const Decimal& target, const Decimal::Native& unit,
-                       decimal_native::u128 base, decimal_native::u128 bonus, NativeRow& row) {
+// operations. `prior` is the prior stake (none for a long one) and
+// `prior_milli` it in thousandths when the last row was made here (none
+// otherwise); `base` and `bonus` are in thousandths and above 0. Fills
+// `row` (no optional: one around a row is cleared before every use).
+bool native_profit_row(const std::optional<Decimal::Native>& prior,
+                       std::optional<decimal_native::u128> prior_milli, const Decimal& target,
+                       const Decimal::Native& unit, decimal_native::u128 base,
+                       decimal_native::u128 bonus, NativeRow& row) {
   using namespace decimal_native;
   const std::int64_t milli = betting_core::MILLI().exponent();
-  const auto prior = prior_value.native();
   const auto wanted = target.native();
   if (!prior || !wanted) return false;
   if (!prior_milli) prior_milli = in_milli(*prior);
@@ -383,18 +383,6 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   std::optional<decimal_native::u128> prior_milli;
   // the same on 64 bits, for the rows after a native one
   std::optional<NarrowTable> narrow;
-  const auto profit_row = [&](const Decimal& target, NativeRow& row) {
-    if (!base_milli || !bonus_milli) return false;
-    if (!unit_checked) {
-      unit_checked = true;
-      if (!unit_profit) unit_profit = bonus - base;
-      if (*unit_profit > Decimal(0)) unit_native = unit_profit->native();
-      if (unit_native) narrow = narrow_table(*base_milli, *bonus_milli, *unit_native);
-    }
-    if (!unit_native) return false;
-    return native_profit_row(prior, prior_milli, target, *unit_native, *base_milli, *bonus_milli,
-                             row);
-  };
   const int periods = std::max(1, request.periods);
   plan.rows.reserve(static_cast<std::size_t>(std::min(periods, 1000)));
   const std::int64_t milli_exponent = milli.exponent();
@@ -488,6 +476,22 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     }
     return prior;
   };
+  const auto profit_row = [&](const Decimal& target, NativeRow& row) {
+    if (!base_milli || !bonus_milli) return false;
+    if (!unit_checked) {
+      unit_checked = true;
+      if (!unit_profit) unit_profit = bonus - base;
+      if (*unit_profit > Decimal(0)) unit_native = unit_profit->native();
+      if (unit_native) narrow = narrow_table(*base_milli, *bonus_milli, *unit_native);
+    }
+    if (!unit_native) return false;
+    // the prior stake as it stands after a native row, without copying it
+    const auto prior_native =
+        prior_milli ? std::optional<Decimal::Native>({*prior_milli, milli_exponent, false})
+                    : current_prior().native();
+    return native_profit_row(prior_native, prior_milli, target, *unit_native, *base_milli,
+                             *bonus_milli, row);
+  };
   const auto ended = [&]() -> RegularBettingPlan&& {
     current_prior();
     if (!plan.rows.empty()) {
@@ -530,11 +534,11 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
         }
       }
       if (profit_mode) {
-        current_prior();
         NativeRow figures;
         if (profit_row(profit_target, figures)) {
           if (over_cap(figures.cumulative)) {
-            return capital_stop(ended(), prior, k,
+            const Decimal& before = current_prior();
+            return capital_stop(ended(), before, k,
                                 Decimal::from_native({figures.cumulative, milli_exponent, false}));
           }
           plan.rows.emplace_back(NativeRowInPlace<NativeRow>{k, figures, profit_target,
