@@ -5,6 +5,9 @@
 #include "common/decimal_native.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace regular_betting {
 
@@ -100,16 +103,16 @@ struct NativeRow {
 // within 28 digits, so the figures are the decimal operations' ones.
 // Nothing as soon as one step would leave that road (long coefficients, a
 // zero quotient, an error), and the row is then made with the decimal
-// operations. `prior_milli` is `prior_value` in thousandths when the last
-// row was made here (none otherwise); `base` and `bonus` are in thousandths
-// and above 0. Fills `row` (no optional: one around a row is cleared
-// before every use).
-bool native_profit_row(const Decimal& prior_value, std::optional<decimal_native::u128> prior_milli,
-                       const Decimal& target, const Decimal::Native& unit,
-                       decimal_native::u128 base, decimal_native::u128 bonus, NativeRow& row) {
+// operations. `prior` is the prior stake (none for a long one) and
+// `prior_milli` it in thousandths when the last row was made here (none
+// otherwise); `base` and `bonus` are in thousandths and above 0. Fills
+// `row` (no optional: one around a row is cleared before every use).
+bool native_profit_row(const std::optional<Decimal::Native>& prior,
+                       std::optional<decimal_native::u128> prior_milli, const Decimal& target,
+                       const Decimal::Native& unit, decimal_native::u128 base,
+                       decimal_native::u128 bonus, NativeRow& row) {
   using namespace decimal_native;
   const std::int64_t milli = betting_core::MILLI().exponent();
-  const auto prior = prior_value.native();
   const auto wanted = target.native();
   if (!prior || !wanted) return false;
   if (!prior_milli) prior_milli = in_milli(*prior);
@@ -143,6 +146,132 @@ bool native_profit_row(const Decimal& prior_value, std::optional<decimal_native:
   return true;
 }
 
+// The rows after a native one on 64-bit integers: the stakes at multiple 1
+// and the unit profit in thousandths.
+struct NarrowTable {
+  std::uint64_t base = 0;
+  std::uint64_t bonus = 0;
+  std::uint64_t unit = 0;
+  std::int64_t milli = 0;
+  std::int64_t micro = 0;
+};
+
+// `value` (not below 0) as a 64-bit count of `10^exponent` units, when that
+// is exact; nothing for a long coefficient or more decimals.
+std::optional<std::uint64_t> narrow_units(const Decimal::Native& value, std::int64_t exponent) {
+  const std::int64_t up = value.exponent - exponent;
+  if (up < 0 || up > 19 || (value.coefficient >> 64) != 0) return std::nullopt;
+  std::uint64_t scaled = 0;
+  if (__builtin_mul_overflow(static_cast<std::uint64_t>(value.coefficient),
+                             static_cast<std::uint64_t>(decimal_native::pow10(up)), &scaled)) {
+    return std::nullopt;
+  }
+  return scaled;
+}
+
+// The table's 64-bit inputs, when the unit profit (above 0) has at most
+// three decimals and all three fit.
+std::optional<NarrowTable> narrow_table(decimal_native::u128 base, decimal_native::u128 bonus,
+                                        const Decimal::Native& unit) {
+  const std::int64_t milli = betting_core::MILLI().exponent();
+  const auto unit_milli = narrow_units(unit, milli);
+  if ((base >> 64) != 0 || (bonus >> 64) != 0 || !unit_milli || *unit_milli == 0) {
+    return std::nullopt;
+  }
+  return NarrowTable{static_cast<std::uint64_t>(base), static_cast<std::uint64_t>(bonus),
+                     *unit_milli, milli, betting_core::MICRO().exponent()};
+}
+
+// The figures of a 64-bit row: the multiple, the stakes and the payout in
+// thousandths, the profit's magnitude in thousandths and the rate's in
+// micro-units of a percent, and their sign. Kept apart from NativeRow: its
+// halves written one by one and read as 128-bit values would wait on the
+// stores.
+struct NarrowRow {
+  std::uint64_t multiple;
+  std::uint64_t stake;
+  std::uint64_t cumulative;
+  std::uint64_t payout;
+  std::uint64_t hit;
+  std::uint64_t rate;
+  bool negative;
+};
+
+// max(0, target) in thousandths, as the sums of the 64-bit rows take it.
+std::optional<std::uint64_t> narrow_reach(const Decimal& target) {
+  const auto wanted = target.native();
+  if (!wanted) return std::nullopt;
+  if (wanted->coefficient == 0 || wanted->negative) return 0;
+  return narrow_units(*wanted, betting_core::MILLI().exponent());
+}
+
+// native_profit_row for a prior stake in thousandths (each row after a
+// native one) and max(0, target) in thousandths `reach`, on 64-bit integers:
+// the sum and the unit profit meet in thousandths, so the quotient is one
+// division of the two. A quotient below 2^64 over a unit profit of 10^up
+// thousandths or more has at most 20 - up whole digits, within the 28 its
+// road takes, and its fraction, at least one unit profit in 2^64, never
+// rounds away in 28 digits: the multiple is the quotient rounded up. The rate's 28-digit
+// rounding lands on half a micro-unit only where its remainder is exactly
+// one half, which leaves this road with every overflow.
+bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach, const NarrowTable& table,
+                       NarrowRow& row) {
+  constexpr std::uint64_t kRateScale = 100'000'000;  // times 100, in micro-units
+  std::uint64_t sum = 0;
+  if (__builtin_add_overflow(prior, reach, &sum) || sum == 0) return false;
+  const std::uint64_t quotient = sum / table.unit;
+  const std::uint64_t multiple = quotient + (sum - quotient * table.unit != 0 ? 1 : 0);
+  std::uint64_t stake = 0;
+  std::uint64_t payout = 0;
+  std::uint64_t cumulative = 0;
+  if (__builtin_mul_overflow(table.base, multiple, &stake) ||
+      __builtin_mul_overflow(table.bonus, multiple, &payout) ||
+      __builtin_add_overflow(prior, stake, &cumulative)) {
+    return false;
+  }
+  const bool negative = payout < cumulative;
+  const std::uint64_t hit = negative ? cumulative - payout : payout - cumulative;
+  std::uint64_t scaled = 0;
+  if (__builtin_mul_overflow(hit, kRateScale, &scaled)) return false;
+  std::uint64_t rate = scaled / cumulative;
+  const std::uint64_t rest = scaled - rate * cumulative;
+  const std::uint64_t other = cumulative - rest;
+  if (rest == other) return false;
+  if (rest > other) ++rate;
+  row = {multiple, stake, cumulative, payout, hit, rate, negative};
+  return true;
+}
+
+// A native row (NativeRow or NarrowRow figures) made where the table keeps
+// it: the row as a value of the conversion, whose result is built in the
+// table's storage. Field by field: a row initialised as a whole is cleared
+// in one sweep first.
+template <typename Figures>
+struct NativeRowInPlace {
+  int period;
+  const Figures& figures;
+  const Decimal& target;
+  std::int64_t milli;
+  std::int64_t micro;
+  operator RegularBettingRow() const {  // NOLINT: converted by emplace_back
+    RegularBettingRow row;
+    row.period = period;
+    row.multiplier = Decimal::from_native({figures.multiple, 0, false});
+    row.current_stake = Decimal::from_native({figures.stake, milli, false});
+    row.cumulative_stake = Decimal::from_native({figures.cumulative, milli, false});
+    row.payout = Decimal::from_native({figures.payout, milli, false});
+    if constexpr (std::is_same_v<Figures, NarrowRow>) {
+      row.hit_profit = Decimal::from_native({figures.hit, milli, figures.negative});
+      row.profit_rate = Decimal::from_native({figures.rate, micro, figures.negative});
+    } else {
+      row.hit_profit = Decimal::from_native(figures.hit);
+      row.profit_rate = Decimal::from_native(figures.rate);
+    }
+    row.target_profit = target;
+    return row;
+  }
+};
+
 RegularBettingPlan invalid_plan(const QString& message) {
   RegularBettingPlan plan;
   plan.stop_code = RegularStop::invalid;
@@ -156,6 +285,17 @@ RegularBettingPlan unreachable(RegularBettingPlan plan, const Decimal& prior, in
   plan.stop_code = RegularStop::invalid;
   plan.stop_period = period;
   plan.error_message = TARGET_UNREACHABLE_MESSAGE;
+  return plan;
+}
+
+// The plan so far, stopped at period `period` whose cumulative stake
+// passes the cap.
+RegularBettingPlan capital_stop(RegularBettingPlan plan, const Decimal& prior, int period,
+                                Decimal cumulative) {
+  plan.peak_capital = prior;
+  plan.stop_code = RegularStop::max_capital;
+  plan.stop_period = period;
+  plan.stop_capital = std::move(cumulative);
   return plan;
 }
 
@@ -241,46 +381,191 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   bool unit_checked = false;
   // `prior` in thousandths while the rows are made natively
   std::optional<decimal_native::u128> prior_milli;
+  // the same on 64 bits, for the rows after a native one
+  std::optional<NarrowTable> narrow;
+  const int periods = std::max(1, request.periods);
+  plan.rows.reserve(static_cast<std::size_t>(std::min(periods, 1000)));
+  const std::int64_t milli_exponent = milli.exponent();
+  const bool ladder = request.target_mode == RegularTargetMode::ladder_profit;
+  const bool profit_mode = ladder || request.target_mode == RegularTargetMode::fixed_profit;
+  // The fixed target and the cap in thousandths, where the 64-bit rows can
+  // take them so. Plain fields, here and below, rather than optionals: an
+  // optional written field by field and copied whole waits on its stores.
+  std::uint64_t fixed_reach = 0;
+  bool fixed_reach_known = false;
+  if (!ladder) {
+    if (const auto reach = narrow_reach(request.fixed_profit)) {
+      fixed_reach = *reach;
+      fixed_reach_known = true;
+    }
+  }
+  std::optional<std::uint64_t> cap_milli;
+  if (request.max_capital) {
+    if (const auto cap = request.max_capital->native(); cap && !cap->negative) {
+      cap_milli = narrow_units(*cap, milli_exponent);
+    }
+  }
+  // The rows of the lowest rate and the highest multiple, copied into the
+  // plan when it ends, with those figures as integers (micro-units and a
+  // whole multiple) where they are such.
+  std::size_t lowest = 0;
+  std::size_t highest = 0;
+  std::int64_t lowest_rate = 0;
+  bool lowest_known = false;
+  std::uint64_t highest_multiple = 0;
+  bool highest_known = false;
+  const std::int64_t micro_exponent = betting_core::MICRO().exponent();
+  constexpr auto kRateBound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  const auto ranked = [&](const RegularBettingRow& row) {
+    const std::size_t index = plan.rows.size() - 1;
+    if (index == 0 || row.profit_rate < plan.rows[lowest].profit_rate) {
+      lowest = index;
+      const auto rate = row.profit_rate.native();
+      lowest_known = rate && rate->exponent == micro_exponent && rate->coefficient <= kRateBound;
+      if (lowest_known) {
+        const auto magnitude = static_cast<std::int64_t>(rate->coefficient);
+        lowest_rate = rate->negative ? -magnitude : magnitude;
+      }
+    }
+    if (index == 0 || row.multiplier > plan.rows[highest].multiplier) {
+      highest = index;
+      const auto multiple = row.multiplier.native();
+      highest_known = multiple && multiple->exponent == 0 && (multiple->coefficient >> 64) == 0;
+      if (highest_known) highest_multiple = static_cast<std::uint64_t>(multiple->coefficient);
+    }
+  };
+  // a native row's rate (magnitude and sign, in micro-units) and multiple
+  const auto ranked_native = [&](decimal_native::u128 rate_magnitude, bool rate_negative,
+                                 decimal_native::u128 multiple) {
+    const std::size_t index = plan.rows.size() - 1;
+    const bool rate_known = rate_magnitude <= kRateBound;
+    const auto magnitude = static_cast<std::int64_t>(rate_magnitude);
+    const std::int64_t rate = rate_negative ? -magnitude : magnitude;
+    if (index == 0 || (lowest_known && rate_known
+                           ? rate < lowest_rate
+                           : plan.rows[index].profit_rate < plan.rows[lowest].profit_rate)) {
+      lowest = index;
+      lowest_rate = rate;
+      lowest_known = rate_known;
+    }
+    const bool multiple_known = (multiple >> 64) == 0;
+    const auto whole = static_cast<std::uint64_t>(multiple);
+    if (index == 0 || (highest_known && multiple_known
+                           ? whole > highest_multiple
+                           : plan.rows[index].multiplier > plan.rows[highest].multiplier)) {
+      highest = index;
+      highest_multiple = whole;
+      highest_known = multiple_known;
+    }
+  };
+  // whether a native row's cumulative stake passes the cap
+  const auto over_cap = [&](decimal_native::u128 cumulative) {
+    if (!request.max_capital) return false;
+    if (cap_milli && (cumulative >> 64) == 0) {
+      return static_cast<std::uint64_t>(cumulative) > *cap_milli;
+    }
+    return Decimal::from_native({cumulative, milli_exponent, false}) > *request.max_capital;
+  };
+  // `prior` is the last row's cumulative stake, copied from a 64-bit row
+  // only when something reads it
+  bool prior_behind = false;
+  const auto current_prior = [&]() -> const Decimal& {
+    if (prior_behind) {
+      prior = plan.rows.back().cumulative_stake;
+      prior_behind = false;
+    }
+    return prior;
+  };
   const auto profit_row = [&](const Decimal& target, NativeRow& row) {
     if (!base_milli || !bonus_milli) return false;
     if (!unit_checked) {
       unit_checked = true;
       if (!unit_profit) unit_profit = bonus - base;
       if (*unit_profit > Decimal(0)) unit_native = unit_profit->native();
+      if (unit_native) narrow = narrow_table(*base_milli, *bonus_milli, *unit_native);
     }
     if (!unit_native) return false;
-    return native_profit_row(prior, prior_milli, target, *unit_native, *base_milli, *bonus_milli,
-                             row);
+    // the prior stake as it stands after a native row, without copying it
+    const auto prior_native =
+        prior_milli ? std::optional<Decimal::Native>({*prior_milli, milli_exponent, false})
+                    : current_prior().native();
+    return native_profit_row(prior_native, prior_milli, target, *unit_native, *base_milli,
+                             *bonus_milli, row);
   };
-  bool any_row = false;
-  const int periods = std::max(1, request.periods);
-  plan.rows.reserve(static_cast<std::size_t>(std::min(periods, 1000)));
-  const std::int64_t milli_exponent = milli.exponent();
+  const auto ended = [&]() -> RegularBettingPlan&& {
+    current_prior();
+    if (!plan.rows.empty()) {
+      plan.lowest_profit_rate = plan.rows[lowest].profit_rate;
+      plan.highest_multiplier = plan.rows[highest].multiplier;
+    }
+    return std::move(plan);
+  };
   for (int k = 1; k <= periods; ++k) {
-    Decimal target(0);
-    std::optional<Decimal> rate;
-    std::optional<Decimal> multiple;
-    // Default-initialised, and added to the table once its period stands: a
-    // row made in the table's own storage would be cleared byte by byte
-    // before its fields are set.
-    RegularBettingRow row;
-    NativeRow figures;
-    bool native = false;
     try {
+      // a profit target's row natively, on 64 bits after a native row where
+      // the figures fit, else on 128
+      Decimal ladder_target;
+      if (ladder) {
+        ladder_target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
+      }
+      const Decimal& profit_target = ladder ? ladder_target : request.fixed_profit;
+      if (narrow && profit_mode && prior_milli && (*prior_milli >> 64) == 0) {
+        std::uint64_t reach = fixed_reach;
+        bool reach_known = fixed_reach_known;
+        if (ladder) {
+          const auto ladder_reach = narrow_reach(ladder_target);
+          reach_known = ladder_reach.has_value();
+          reach = ladder_reach.value_or(0);
+        }
+        NarrowRow figures;
+        if (reach_known &&
+            narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), reach, *narrow, figures)) {
+          if (over_cap(figures.cumulative)) {
+            const Decimal& before = current_prior();
+            return capital_stop(ended(), before, k,
+                                Decimal::from_native({figures.cumulative, milli_exponent, false}));
+          }
+          plan.rows.emplace_back(NativeRowInPlace<NarrowRow>{k, figures, profit_target,
+                                                             milli_exponent, micro_exponent});
+          ranked_native(figures.rate, figures.negative, figures.multiple);
+          prior_behind = true;
+          prior_milli = figures.cumulative;
+          continue;
+        }
+      }
+      if (profit_mode) {
+        NativeRow figures;
+        if (profit_row(profit_target, figures)) {
+          if (over_cap(figures.cumulative)) {
+            const Decimal& before = current_prior();
+            return capital_stop(ended(), before, k,
+                                Decimal::from_native({figures.cumulative, milli_exponent, false}));
+          }
+          plan.rows.emplace_back(NativeRowInPlace<NativeRow>{k, figures, profit_target,
+                                                             milli_exponent, micro_exponent});
+          ranked_native(figures.rate.coefficient, figures.rate.negative, figures.multiple);
+          prior_behind = true;
+          prior_milli = figures.cumulative;
+          continue;
+        }
+      }
+      current_prior();
+      Decimal target(0);
+      std::optional<Decimal> rate;
+      std::optional<Decimal> multiple;
+      // Default-initialised, and added to the table once its period stands: a
+      // row made in the table's own storage would be cleared byte by byte
+      // before its fields are set.
+      RegularBettingRow row;
       switch (request.target_mode) {
         case RegularTargetMode::fixed_profit:
-          target = request.fixed_profit;
-          native = profit_row(target, figures);
-          if (!native) multiple = profit_multiple(target);
+        case RegularTargetMode::ladder_profit:
+          target = profit_target;
+          multiple = profit_multiple(target);
           break;
         case RegularTargetMode::profit_rate:
           rate = request.profit_rate;
           multiple = multiplier_for_rate(prior, base, bonus, request.profit_rate);
-          break;
-        case RegularTargetMode::ladder_profit:
-          target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
-          native = profit_row(target, figures);
-          if (!native) multiple = profit_multiple(target);
           break;
         case RegularTargetMode::custom: {
           const auto& given = request.custom_multipliers;
@@ -290,51 +575,30 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
           break;
         }
       }
-      if (native) {
-        row.multiplier = Decimal::from_native({figures.multiple, 0, false});
-        row.current_stake = Decimal::from_native({figures.stake, milli_exponent, false});
-        row.cumulative_stake = Decimal::from_native({figures.cumulative, milli_exponent, false});
-        row.payout = Decimal::from_native({figures.payout, milli_exponent, false});
-        row.hit_profit = Decimal::from_native(figures.hit);
-        row.profit_rate = Decimal::from_native(figures.rate);
-      } else {
-        if (!multiple || *multiple <= Decimal(0)) return unreachable(std::move(plan), prior, k);
-        row.current_stake = (base * *multiple).quantize(milli);
-        row.cumulative_stake = (prior + row.current_stake).quantize(milli);
-      }
+      if (!multiple || *multiple <= Decimal(0)) return unreachable(ended(), prior, k);
+      row.current_stake = (base * *multiple).quantize(milli);
+      row.cumulative_stake = (prior + row.current_stake).quantize(milli);
       if (request.max_capital && row.cumulative_stake > *request.max_capital) {
-        plan.peak_capital = prior;
-        plan.stop_code = RegularStop::max_capital;
-        plan.stop_period = k;
-        plan.stop_capital = std::move(row.cumulative_stake);
-        return plan;
+        return capital_stop(ended(), prior, k, std::move(row.cumulative_stake));
       }
-      if (!native) {
-        row.multiplier = std::move(*multiple);
-        row.payout = (bonus * row.multiplier).quantize(milli);
-        row.hit_profit = (row.payout - row.cumulative_stake).quantize(milli);
-        row.profit_rate = safe_rate(row.hit_profit, row.cumulative_stake);
-      }
+      row.multiplier = std::move(*multiple);
+      row.payout = (bonus * row.multiplier).quantize(milli);
+      row.hit_profit = (row.payout - row.cumulative_stake).quantize(milli);
+      row.profit_rate = safe_rate(row.hit_profit, row.cumulative_stake);
       row.period = k;
       row.target_profit = std::move(target);
       row.target_rate = std::move(rate);
-      if (!any_row || row.profit_rate < plan.lowest_profit_rate) {
-        plan.lowest_profit_rate = row.profit_rate;
-      }
-      if (!any_row || row.multiplier > plan.highest_multiplier) {
-        plan.highest_multiplier = row.multiplier;
-      }
-      any_row = true;
       prior = row.cumulative_stake;
-      prior_milli = native ? std::optional(figures.cumulative) : std::nullopt;
-      plan.rows.push_back(std::move(row));
+      prior_milli.reset();
+      ranked(plan.rows.emplace_back(std::move(row)));
     } catch (const DecimalError&) {
       // a stake that no longer fits the 28-digit context is out of reach too
-      return unreachable(std::move(plan), prior, k);
+      const Decimal& before = current_prior();
+      return unreachable(ended(), before, k);
     }
   }
-  plan.peak_capital = prior;
-  return plan;
+  plan.peak_capital = current_prior();
+  return ended();
 }
 
 std::vector<std::int64_t> parse_multiplier_sequence(const QString& text) {

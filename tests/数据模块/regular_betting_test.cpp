@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -255,11 +256,16 @@ TEST(regular_betting, 收益率一次除法与十进制运算一致) {
 
 // The table of a profit target step by step with the decimal operators, as
 // written out in the method's formulas: each figure's value and its
-// exponent, and where the table stops.
+// exponent, and where and how the table stops.
 struct ReferenceTable {
-  std::vector<std::array<std::string, 6>> rows;  // multiple, stake, cumulative, payout, hit, rate
+  // period, multiple, stake, cumulative, payout, hit, rate, target
+  std::vector<std::array<std::string, 8>> rows;
   std::string peak;
+  std::string highest = "0";
+  std::string lowest = "0";
+  RegularStop stop = RegularStop::none;
   int stop_period = 0;
+  std::string stop_capital = "0";
 };
 
 ReferenceTable reference_table(const RegularPlanRequest& r) {
@@ -267,6 +273,8 @@ ReferenceTable reference_table(const RegularPlanRequest& r) {
   const Decimal micro = d("0.000001");
   ReferenceTable table;
   Decimal prior(0);
+  std::optional<Decimal> highest;
+  std::optional<Decimal> lowest;
   const Decimal unit = r.single_bonus - r.base_cost;
   for (int k = 1; k <= r.periods; ++k) {
     try {
@@ -279,23 +287,56 @@ ReferenceTable reference_table(const RegularPlanRequest& r) {
       const Decimal stake = (r.base_cost * multiple).quantize(milli);
       const Decimal cumulative = (prior + stake).quantize(milli);
       if (r.max_capital && cumulative > *r.max_capital) {
+        table.stop = RegularStop::max_capital;
         table.stop_period = k;
+        table.stop_capital = cumulative.to_string();
         break;
       }
       const Decimal payout = (r.single_bonus * multiple).quantize(milli);
       const Decimal hit = (payout - cumulative).quantize(milli);
       const Decimal rate =
           cumulative <= Decimal(0) ? Decimal(0) : (hit / cumulative * Decimal(100)).quantize(micro);
-      table.rows.push_back({multiple.to_string(), stake.to_string(), cumulative.to_string(),
-                            payout.to_string(), hit.to_string(), rate.to_string()});
+      table.rows.push_back({std::to_string(k), multiple.to_string(), stake.to_string(),
+                            cumulative.to_string(), payout.to_string(), hit.to_string(),
+                            rate.to_string(), target.to_string()});
+      if (!highest || multiple > *highest) highest = multiple;
+      if (!lowest || rate < *lowest) lowest = rate;
       prior = cumulative;
     } catch (const DecimalError&) {
+      table.stop = RegularStop::invalid;
       table.stop_period = k;
       break;
     }
   }
   table.peak = prior.to_string();
+  if (highest) table.highest = highest->to_string();
+  if (lowest) table.lowest = lowest->to_string();
   return table;
+}
+
+// The plan against the reference, figure for figure as text.
+void expect_reference(const RegularPlanRequest& r) {
+  const auto plan = build_regular_betting_plan(r);
+  const auto expected = reference_table(r);
+  ASSERT_EQ(plan.rows.size(), expected.rows.size());
+  for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+    const auto& row = plan.rows[i];
+    const std::array<std::string, 8> got = {
+        std::to_string(row.period),    row.multiplier.to_string(),
+        row.current_stake.to_string(), row.cumulative_stake.to_string(),
+        row.payout.to_string(),        row.hit_profit.to_string(),
+        row.profit_rate.to_string(),   row.target_profit.to_string()};
+    ASSERT_EQ(got, expected.rows[i]) << "period " << i + 1;
+    ASSERT_FALSE(row.target_rate.has_value());
+  }
+  EXPECT_EQ(plan.peak_capital.to_string(), expected.peak);
+  EXPECT_EQ(plan.highest_multiplier.to_string(), expected.highest);
+  EXPECT_EQ(plan.lowest_profit_rate.to_string(), expected.lowest);
+  EXPECT_EQ(plan.stop_code, expected.stop);
+  EXPECT_EQ(plan.stop_period, expected.stop_period);
+  EXPECT_EQ(plan.stop_capital.to_string(), expected.stop_capital);
+  EXPECT_EQ(plan.error_message,
+            expected.stop == RegularStop::invalid ? TARGET_UNREACHABLE_MESSAGE : QString());
 }
 
 // The rows of a profit target are made on fixed-width integers wherever the
@@ -333,6 +374,18 @@ TEST(regular_betting, 定额收益表与十进制逐步计算一致) {
       // stakes in thousandths pass 28 digits on the way
       {"2000", "19800", "10", 500},
       {"0.002", "0.0198", "0.01", 500},
+      // a rate exactly half a micro-unit past its last one: in the second
+      // period and in the third
+      {"0.256", "1.025", "0", 5},
+      {"0.512", "3.537", "0", 5},
+      // a payout, a profit times 10^8 past 64 bits while the stakes fit
+      {"0.001", "10000000000000000", "15000000000000000", 5},
+      {"2", "19.8", "1000000000", 20},
+      // caps the thousandths cannot hold, below zero, and met exactly
+      {"2", "19.8", "10", 60, RegularTargetMode::fixed_profit, "0", "5000.0005"},
+      {"2", "19.8", "10", 60, RegularTargetMode::fixed_profit, "0", "1E+30"},
+      {"2", "19.8", "10", 5, RegularTargetMode::fixed_profit, "0", "-1"},
+      {"2", "19.8", "10", 10, RegularTargetMode::fixed_profit, "0", "20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.base) + " " + c.bonus + " " + c.target);
@@ -345,19 +398,69 @@ TEST(regular_betting, 定额收益表与十进制逐步计算一致) {
     r.ladder_start_profit = d(c.target);
     r.ladder_step_profit = d(c.step);
     if (c.cap != nullptr) r.max_capital = d(c.cap);
-    const auto plan = build_regular_betting_plan(r);
-    const auto expected = reference_table(r);
-    ASSERT_EQ(plan.rows.size(), expected.rows.size());
-    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
-      const auto& row = plan.rows[i];
-      const std::array<std::string, 6> got = {
-          row.multiplier.to_string(),       row.current_stake.to_string(),
-          row.cumulative_stake.to_string(), row.payout.to_string(),
-          row.hit_profit.to_string(),       row.profit_rate.to_string()};
-      ASSERT_EQ(got, expected.rows[i]) << "period " << i + 1;
+    expect_reference(r);
+  }
+}
+
+// The same over drawn settings: costs and bonuses of one to eighteen digits
+// with up to four decimals or a positive exponent, targets from below zero
+// to past 2^64 thousandths, ladders that fall and rise, caps anywhere, so
+// that tables cross 64 bits, 128 bits and 28 digits on the way.
+TEST(regular_betting, 定额收益表随机设置与十进制逐步计算一致) {
+  std::uint64_t seed = 0x2545F4914F6CDD1DULL;
+  const auto next = [&seed](std::uint64_t below) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (seed >> 11) % below;
+  };
+  // digits digits (first not zero) at an exponent from `low` to `high`
+  const auto drawn = [&](std::uint64_t longest, int low, int high) {
+    std::string text = std::to_string(next(9) + 1);
+    const auto length = next(longest);
+    while (text.size() < length) text += std::to_string(next(10));
+    const int exponent = low + static_cast<int>(next(static_cast<std::uint64_t>(high - low + 1)));
+    return d((text + "E" + std::to_string(exponent)).c_str());
+  };
+  // mostly whole thousandths, now and then more decimals or a positive exponent
+  const auto exponent_range = [&](int& low, int& high) {
+    const auto kind = next(10);
+    low = kind == 0 ? -6 : -3;
+    high = kind == 1 ? 2 : 0;
+  };
+  for (int i = 0; i < 400; ++i) {
+    RegularPlanRequest r;
+    int low = 0;
+    int high = 0;
+    exponent_range(low, high);
+    r.base_cost = drawn(next(4) == 0 ? 18 : 6, low, high);
+    exponent_range(low, high);
+    r.single_bonus = r.base_cost + drawn(next(4) == 0 ? 18 : 5, low, high);
+    r.periods = static_cast<int>(next(300)) + 1;
+    r.target_mode =
+        next(3) == 0 ? RegularTargetMode::ladder_profit : RegularTargetMode::fixed_profit;
+    exponent_range(low, high);
+    switch (next(6)) {
+      case 0:
+        r.fixed_profit = Decimal(0);
+        break;
+      case 1:
+        r.fixed_profit = -drawn(6, low, high);
+        break;
+      case 2:
+        // about 2^64 thousandths
+        r.fixed_profit = d("18446744073709551.615") + drawn(4, -3, 0) - drawn(4, -3, 0);
+        break;
+      default:
+        r.fixed_profit = drawn(next(3) == 0 ? 20 : 6, low, high);
     }
-    EXPECT_EQ(plan.peak_capital.to_string(), expected.peak);
-    EXPECT_EQ(plan.stop_period, expected.stop_period);
+    r.ladder_start_profit = r.fixed_profit;
+    r.ladder_step_profit = next(2) == 0 ? drawn(5, low, high) : -drawn(5, low, high);
+    if (next(3) == 0) r.max_capital = drawn(24, -4, 0);
+    SCOPED_TRACE("base " + r.base_cost.to_string() + " bonus " + r.single_bonus.to_string() +
+                 " target " + r.fixed_profit.to_string() + " step " +
+                 r.ladder_step_profit.to_string() + " periods " + std::to_string(r.periods) +
+                 " cap " + (r.max_capital ? r.max_capital->to_string() : std::string("none")));
+    expect_reference(r);
+    if (HasFatalFailure()) return;
   }
 }
 
