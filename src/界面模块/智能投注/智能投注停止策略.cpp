@@ -5,6 +5,7 @@
 #include "数据模块/betting_platforms/platform_request_scheduler.h"
 #include "数据模块/betting_platforms/submit_failure_advice.h"
 #include "日志模块/日志工具.h"
+#include "界面模块/智能投注/智能投注平台任务.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注页面上下文.h"
 
@@ -507,8 +508,8 @@ void SmartBettingStopPolicy::请求换线(const QString& execution_id, const QSt
   if (!session.开始故障换线测速()) m_failover_queued = true;
 }
 
-void SmartBettingStopPolicy::换线测速结束(const QString& reason, bool switched) {
-  if (reason.trimmed() != QLatin1String("failover")) {
+void SmartBettingStopPolicy::换线测速结束(SmartBettingLineReason reason, bool switched) {
+  if (reason != SmartBettingLineReason::故障切换) {
     if (m_failover_queued && m_failover_pending && real_run()) {
       m_failover_queued = !m_page.平台会话().开始故障换线测速();
     }

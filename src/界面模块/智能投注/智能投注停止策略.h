@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+enum class SmartBettingLineReason;
+
 class SmartBettingPageContext;
 
 // What a refused preparation, a failed or unclear submit or a troubled
@@ -85,7 +87,7 @@ class SmartBettingStopPolicy {
   bool 隔离订单(const QString& reason);
   void 请求换线(const QString& execution_id, const QString& source);
   // The end of every line measurement.
-  void 换线测速结束(const QString& reason, bool switched);
+  void 换线测速结束(SmartBettingLineReason reason, bool switched);
   // A new platform runtime generation: the failover state starts afresh.
   void 运行代次推进();
 

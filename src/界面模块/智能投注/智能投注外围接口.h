@@ -25,6 +25,7 @@ struct BettingExecutionSubmitResult;
 struct PlatformAccountSummary;
 struct PlatformIssueSnapshot;
 class SmartBettingPayoutObservations;
+enum class SmartBettingLineReason;
 
 // The page's concerns that other work builds on: the platform session, the
 // run's start and stop, the bet record table and the metric labels. The page
@@ -108,7 +109,7 @@ class SmartBettingPlatformSession {
     if (done) done(false);
   }
   // A line measurement that may move a real run to a better line (reason
-  // "failover"); false when none could start. Its end is reported to
+  // 故障切换); false when none could start. Its end is reported to
   // SmartBettingOrderSettlement::线路测速结束.
   virtual bool 开始故障换线测速() { return false; }
   virtual bool 线路测速进行中() const { return false; }
@@ -225,7 +226,7 @@ class SmartBettingOrderSettlement {
   // The last submit job was cleaned up: queued order queries may go.
   virtual void 提交任务已结束() {}
   // A line measurement ended (its reason, whether the page now stands on a checked line).
-  virtual void 线路测速结束(const QString& reason, bool switched) {
+  virtual void 线路测速结束(SmartBettingLineReason reason, bool switched) {
     (void)reason;
     (void)switched;
   }

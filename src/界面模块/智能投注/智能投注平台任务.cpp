@@ -167,22 +167,6 @@ SmartBettingReadonlyResult run_platform_readonly_refresh(const SmartBettingReado
   return result;
 }
 
-QString smart_betting_line_reason_word(SmartBettingLineReason reason) {
-  switch (reason) {
-    case SmartBettingLineReason::选择平台:
-      return QStringLiteral("platform_selected");
-    case SmartBettingLineReason::刷新:
-      return QStringLiteral("refresh");
-    case SmartBettingLineReason::手动:
-      return QStringLiteral("manual");
-    case SmartBettingLineReason::周期:
-      return QStringLiteral("periodic");
-    case SmartBettingLineReason::故障切换:
-      return QStringLiteral("failover");
-  }
-  return QStringLiteral("refresh");
-}
-
 int SmartBettingLineResult::unreachable_count() const {
   return int(std::count_if(
       measurements.begin(), measurements.end(),

@@ -93,8 +93,6 @@ SmartBettingReadonlyResult run_platform_readonly_refresh(const SmartBettingReado
                                                          const SmartBettingTaskEnvironment& env);
 
 enum class SmartBettingLineReason { 选择平台, 刷新, 手动, 周期, 故障切换 };
-// "platform_selected", "refresh", "manual", "periodic", "failover".
-QString smart_betting_line_reason_word(SmartBettingLineReason reason);
 
 struct SmartBettingLineInput {
   SmartBettingTaskStamp stamp;  // line_id: the logged-in line, or empty

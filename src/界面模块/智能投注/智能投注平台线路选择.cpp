@@ -336,7 +336,7 @@ void SmartBettingPlatformLineChoice::记录自动切换样本(const SmartBetting
 void SmartBettingPlatformLineChoice::测速完成(SmartBettingLineResult r) {
   using namespace 智能投注平台线路选择_文件;
   const SmartBettingLineInput& in = r.input;
-  m_ended = std::make_pair(smart_betting_line_reason_word(in.reason), false);
+  m_ended = std::make_pair(in.reason, false);
   if (in.stamp.request_id != m_request || in.stamp.generation != m_state.运行代次() ||
       in.stamp.platform_id != m_state.选中平台()) {
     return;

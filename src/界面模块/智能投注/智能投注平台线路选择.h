@@ -88,6 +88,6 @@ class SmartBettingPlatformLineChoice : public QObject, public SmartBettingPlatfo
   std::optional<double> m_last_auto_switch;
   std::vector<std::function<void(bool)>> m_failover_waiters;
   // The measurement that ends: its reason word, whether the login moved.
-  std::optional<std::pair<QString, bool>> m_ended;
+  std::optional<std::pair<SmartBettingLineReason, bool>> m_ended;
   bool m_failover_queued = false;
 };

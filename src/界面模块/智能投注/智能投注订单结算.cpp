@@ -186,7 +186,7 @@ void SmartBettingSettlementConcern::安排订单复核(int delay_ms) { m_refresh
 
 void SmartBettingSettlementConcern::提交任务已结束() { m_refresh->排出待复核(); }
 
-void SmartBettingSettlementConcern::线路测速结束(const QString& reason, bool switched) {
+void SmartBettingSettlementConcern::线路测速结束(SmartBettingLineReason reason, bool switched) {
   m_policy->换线测速结束(reason, switched);
 }
 

@@ -53,7 +53,7 @@ class SmartBettingSettlementConcern final : public SmartBettingOrderSettlement {
   void 订单扫描过期() override;
   void 安排订单复核(int delay_ms) override;
   void 提交任务已结束() override;
-  void 线路测速结束(const QString& reason, bool switched) override;
+  void 线路测速结束(SmartBettingLineReason reason, bool switched) override;
   void 挂接记录菜单(QTableWidget* table, std::function<QString(int row)> full_content) override;
   void 显示投注内容(const QString& content) override;
   void 真实统计已清空() override;

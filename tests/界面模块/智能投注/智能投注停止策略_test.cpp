@@ -1,4 +1,5 @@
 #include "智能投注订单结算夹具.h"
+#include "界面模块/智能投注/智能投注平台任务.h"
 
 namespace 智能投注停止策略_test {
 
@@ -230,11 +231,11 @@ TEST_F(StopPolicy, 同一执行只换线一次且换线请求遇到测速时排�
   run(prepared_for(record), &submit);
   // The running measurement ends: the queued failover starts then, once.
   page.session.measuring = false;
-  concern->线路测速结束(QStringLiteral("timer"), false);
+  concern->线路测速结束(SmartBettingLineReason::周期, false);
   EXPECT_EQ(page.session.failover_starts, 1);
-  concern->线路测速结束(QStringLiteral("timer"), false);
+  concern->线路测速结束(SmartBettingLineReason::周期, false);
   EXPECT_EQ(page.session.failover_starts, 1);
-  concern->线路测速结束(QStringLiteral("failover"), true);
+  concern->线路测速结束(SmartBettingLineReason::故障切换, true);
   EXPECT_FALSE(concern->停止策略().换线进行中());
   EXPECT_TRUE(page.said(QStringLiteral("平台线路异常处理完成（已切换到业务检查通过的新线路）")));
   // The same execution never fails over twice.

@@ -8,6 +8,7 @@
 #include "数据模块/betting_platforms/ledger_record.h"
 #include "数据模块/betting_platforms/platform_records.h"
 #include "界面模块/智能投注/智能投注停止策略.h"
+#include "界面模块/智能投注/智能投注平台任务.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注真实执行.h"
 #include "界面模块/智能投注/智能投注订单复核.h"
@@ -353,7 +354,7 @@ TEST_F(RealPolicyTest, ASecondFailureOfTheSameKindNeverFailsOverTwice) {
   // The measurement ends: the open orders are checked read-only 500 ms later.
   advance(2000);
   const quint64 jobs = concern->订单复核().已完成任务数();
-  concern->线路测速结束(QStringLiteral("failover"), false);
+  concern->线路测速结束(SmartBettingLineReason::故障切换, false);
   EXPECT_FALSE(concern->停止策略().换线进行中());
   EXPECT_TRUE(page.said(QStringLiteral("暂未找到可安全切换的备用线路")));
   advance(600);
