@@ -5,6 +5,7 @@
 #include "数据模块/betting_values.h"
 #include "数据模块/scientific_betting_core.h"
 #include "数据模块/投注号码文本.h"
+#include "数据模块/计划候选类型.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -374,8 +375,7 @@ std::vector<int> normalize_position_index_list(const json& value) {
 int position_fixed_plan_bet_count(const QString& template_id, const QString& play_name,
                                   const QString& recommended_text, const QString& execution_text,
                                   const std::vector<int>& positions) {
-  const QString kind = template_id + QLatin1Char(' ') + play_name;
-  if (kind.contains(QStringLiteral("不定位胆")) || !kind.contains(QStringLiteral("定位胆")))
+  if (玩法名称的胆码种类(template_id + QLatin1Char(' ') + play_name) != 计划候选类型::定位胆)
     return 0;
   // Counted as the order will carry it: the execution text, else the
   // recommendation, on the scheme's positions.

@@ -2,6 +2,7 @@
 
 #include "common/utf8.h"
 #include "数据模块/plan_issue_display.h"
+#include "数据模块/计划候选类型.h"
 #include "数据模块/计划玩法模板.h"
 
 #include <QRegularExpression>
@@ -127,20 +128,13 @@ std::optional<计划候选类型> template_dan_kind(const QString& template_id) 
   return std::nullopt;
 }
 
-// A play type names a dan play inside a longer word ("万位定位胆", "三星不定位胆").
-std::optional<计划候选类型> play_type_dan_kind(const QString& play_type) {
-  if (play_type.contains(QStringLiteral("不定位胆"))) return 计划候选类型::不定位胆;
-  if (play_type.contains(QStringLiteral("定位胆"))) return 计划候选类型::定位胆;
-  return std::nullopt;
-}
-
 bool is_dan_plan(const QString& template_id, const QString& play_type) {
-  return template_dan_kind(template_id) || play_type_dan_kind(play_type);
+  return template_dan_kind(template_id) || 玩法名称的胆码种类(play_type);
 }
 
 bool is_position_fixed(const QString& template_id, const QString& play_type) {
   return template_dan_kind(template_id) == 计划候选类型::定位胆 ||
-         play_type_dan_kind(play_type) == 计划候选类型::定位胆;
+         玩法名称的胆码种类(play_type) == 计划候选类型::定位胆;
 }
 
 // "胆码1胆码3胆码7": each distinct dan digit with its own prefix, ascending.

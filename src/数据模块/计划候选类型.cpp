@@ -38,6 +38,12 @@ QString 计划候选类型文本(计划候选类型 type) {
   return {};
 }
 
+std::optional<计划候选类型> 玩法名称的胆码种类(const QString& play_name) {
+  if (play_name.contains(QStringLiteral("不定位胆"))) return 计划候选类型::不定位胆;
+  if (play_name.contains(QStringLiteral("定位胆"))) return 计划候选类型::定位胆;
+  return std::nullopt;
+}
+
 std::optional<计划候选类型> 解析计划候选类型(const QString& text) {
   for (const auto& [value, word] : 计划候选类型_文件::词表) {
     // compared as a view: no string is made for each word

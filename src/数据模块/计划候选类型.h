@@ -31,5 +31,8 @@ enum class 计划候选类型 {
 QString 计划候选类型文本(计划候选类型 type);
 // The value of a word above (exact); nothing for any other text.
 std::optional<计划候选类型> 解析计划候选类型(const QString& text);
+// The dan play a play's name holds inside a longer word ("万位定位胆",
+// "三星不定位胆"): 定位胆, 不定位胆 or nothing.
+std::optional<计划候选类型> 玩法名称的胆码种类(const QString& play_name);
 // 大小, 奇偶, 质合, 阴阳 and 曲直: one two-valued form per position.
 bool 是逐位形态(计划候选类型 type);

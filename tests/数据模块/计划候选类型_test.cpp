@@ -27,3 +27,16 @@ TEST(计划状态类别, 词与解析) {
   EXPECT_EQ(标准计划单{}.计划状态, QStringLiteral("候选"));
   EXPECT_FALSE(解析计划状态(QStringLiteral("已添加至智能投注")).has_value());
 }
+
+// A dan play named inside a longer word: "不定位胆" is never read as 定位胆.
+TEST(计划候选类型, 玩法名称里的胆码种类) {
+  const std::vector<std::pair<QString, std::optional<计划候选类型>>> cases = {
+      {QStringLiteral("万位定位胆"), 计划候选类型::定位胆},
+      {QStringLiteral("三星不定位胆"), 计划候选类型::不定位胆},
+      {QStringLiteral("定位胆码 五星"), 计划候选类型::定位胆},
+      {QStringLiteral("五星直选单式"), std::nullopt},
+      {QString(), std::nullopt},
+  };
+  for (const auto& [name, kind] : cases)
+    EXPECT_EQ(玩法名称的胆码种类(name), kind) << name.toStdString();
+}

@@ -2,6 +2,7 @@
 
 #include "数据模块/号码位置.h"
 #include "数据模块/投注号码文本.h"
+#include "数据模块/计划候选类型.h"
 
 #include <QRegularExpression>
 
@@ -167,9 +168,8 @@ qint64 calculate_not_position_fixed_bet_count(const QString& value, BetFormat fo
 }
 
 BetFormat detect_bet_format(const QString& play_text, const QString& numbers, int star_level) {
-  const QString text = play_text;
-  const bool fixed_name =
-      text.contains(QStringLiteral("定位胆")) && !text.contains(QStringLiteral("不定位胆"));
+  const QString& text = play_text;
+  const bool fixed_name = 玩法名称的胆码种类(text) == 计划候选类型::定位胆;
   const bool fixed_numbers =
       (numbers.contains(QLatin1Char('|')) || numbers.contains(QLatin1Char('-'))) &&
       calculate_position_fixed_bet_count(numbers) > 0;
