@@ -22,11 +22,8 @@ class SmartBettingPlatformPanel;
 // is a new generation: the login's results started before it are void.
 class SmartBettingPlatformLineChoice : public QObject, public SmartBettingPlatformLineFace {
  public:
-  static constexpr int 自动切换所需样本 = 2;
   static constexpr qint64 自动切换最小提升毫秒 = 80;
   static constexpr double 自动切换最小提升比例 = 0.25;
-  static constexpr double 自动切换冷却秒 = 180.0;
-  static constexpr int 自动切换安全剩余秒 = 12;
 
   SmartBettingPlatformLineChoice(SmartBettingPageContext& page, SmartBettingPlatformPanel& panel,
                                  const SmartBettingPlatformSources& sources,
