@@ -183,14 +183,13 @@ TEST(维护页写锁, 打开页面不等待写锁且放开后显示数据) {
   std::unique_ptr<LotteryDownloadModule> page(BaseModule::create<LotteryDownloadModule>());
   page->show();
   QApplication::processEvents();
-  // The other side holds on for many seconds; a wait would show as such,
-  // while a loaded CI machine may still be slow to paint.
-  EXPECT_LT(timer.elapsed(), 2000);
+  // A read that waited for the lock would hold the GUI thread for the whole
+  // 30 s lock wait; half of it still tells the two apart on a loaded machine.
+  EXPECT_LT(timer.elapsed(), 15000);
+  EXPECT_EQ(page->同步状态表()->rowCount(), 0);
   holder->exec("ROLLBACK");
   holder.reset();
-  ASSERT_TRUE(wait_until(
-      [&] { return page->status_label()->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
-  EXPECT_EQ(page->同步状态表()->rowCount(), 1);
+  ASSERT_TRUE(wait_until([&] { return page->同步状态表()->rowCount() == 1; }, 20000));
   page->cleanup();
 }
 
