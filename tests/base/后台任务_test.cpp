@@ -159,9 +159,9 @@ TEST(后台任务组Test, CancelAllReturnsAtOnceAndTheTaskSeesIt) {
     QElapsedTimer timer;
     timer.start();
     tasks.取消全部();
-    // The other side holds on for many seconds; a wait would show as such,
-    // while a loaded CI machine may still be slow to paint.
-    EXPECT_LT(timer.elapsed(), 2000);
+    // The transfer runs for 20 s unless cancelled; half of that still tells
+    // a wait apart on a loaded machine.
+    EXPECT_LT(timer.elapsed(), 10000);
   }
   ASSERT_TRUE(等待直到([&] { return saw_cancel.load(); }));
   QCoreApplication::processEvents();

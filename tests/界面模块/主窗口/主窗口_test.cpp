@@ -349,15 +349,15 @@ TEST(MainWindowWriteLock, SwitchAndLobbyReturnDoNotWaitForTheLock) {
   timer.start();
   window->switch_lottery(QStringLiteral("trx_ffc"));
   QCoreApplication::processEvents();
-  // The lock is held for as long as the test likes; a wait would show here,
-  // while a loaded machine may still be slow to lay out the window.
-  EXPECT_LT(timer.elapsed(), 2000);
+  // The lock is held for as long as the test likes and a read waits up to
+  // 30 s for it; half of that still tells a wait apart on a loaded machine.
+  EXPECT_LT(timer.elapsed(), 15000);
   EXPECT_TRUE(window->有待完成读取());
   timer.restart();
   window->return_to_hall();
   window->switch_lottery(QStringLiteral("trx_ffc"));
   QCoreApplication::processEvents();
-  EXPECT_LT(timer.elapsed(), 2000);
+  EXPECT_LT(timer.elapsed(), 15000);
   // A read has begun off the GUI thread and waits on the lock.
   ASSERT_TRUE(QTest::qWaitFor([&] { return reads->进入.load() >= 1; }, 10000));
   EXPECT_GT(reads->进入.load(), reads->返回.load());

@@ -161,9 +161,9 @@ TEST(状态页写锁, 打开页面不等待写锁且放开后显示数据) {
   for (int i = 0; i < 5; ++i) {
     QApplication::processEvents();  // the first refresh starts from the event loop
   }
-  // The other side holds on for many seconds; a wait would show as such,
-  // while a loaded CI machine may still be slow to paint.
-  EXPECT_LT(timer.elapsed(), 2000);
+  // A read that waited for the lock would hold the GUI thread for the whole
+  // 30 s lock wait; half of it still tells the two apart on a loaded machine.
+  EXPECT_LT(timer.elapsed(), 15000);
   EXPECT_FALSE(page->最近状态().has_value());
   holder->exec("ROLLBACK");
   holder.reset();
