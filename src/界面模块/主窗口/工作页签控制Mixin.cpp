@@ -201,8 +201,9 @@ void 工作页签控制Mixin::转发页面状态(BaseModule* 页面) {
   QPointer<BaseModule> held(页面);
   QObject::connect(页面, &BaseModule::status_changed, m_parts.窗口控件(),
                    [this, held](const QString& text) {
-                     // Only the page on screen speaks in the status area.
-                     if (held != nullptr && held == m_tabs.当前页面控件()) {
+                     // Only the page on screen, or the one about to be, speaks in
+                     // the status area.
+                     if (held != nullptr && (held == m_tabs.当前页面控件() || held == m_交接页面)) {
                        m_window.显示状态消息(text, 页面状态显示毫秒);
                      }
                    });
@@ -210,16 +211,28 @@ void 工作页签控制Mixin::转发页面状态(BaseModule* 页面) {
 
 void 工作页签控制Mixin::_打开功能工作页签(int 页面索引, 打开回调 打开后) {
   _当前彩种历史数据允许打开功能(页面索引,
-                                [this, 页面索引, 打开后 = std::move(打开后)](bool allowed) {
-                                  const bool opened = allowed && _立即打开功能工作页签(页面索引);
-                                  if (打开后) {
-                                    打开后(opened);
+                                [this, 页面索引, 打开后 = std::move(打开后)](bool allowed) mutable {
+                                  if (allowed) {
+                                    _立即打开功能工作页签(页面索引, std::move(打开后));
+                                  } else if (打开后) {
+                                    打开后(false);
                                   }
                                 });
 }
 
-bool 工作页签控制Mixin::_立即打开功能工作页签(int 页面索引) {
+void 工作页签控制Mixin::_立即打开功能工作页签(int 页面索引, 打开回调 打开后) {
   using namespace 工作页签控制Mixin_文件;
+  const auto told = [&打开后](bool opened) {
+    if (打开后) {
+      打开后(opened);
+    }
+  };
+  if (m_交接中) {
+    // Decided once the page on its way has its tab: a second click on the
+    // betting entry then finds that tab.
+    m_待打开.append({页面索引, std::move(打开后)});
+    return;
+  }
   // The betting page holds a login, a real run and the one ledger: a second
   // one would bet beside the first. Its entry brings the open one forward.
   if (功能页面种类从名称(_获取功能页面名称(页面索引)) == 功能页面种类::智能投注) {
@@ -228,7 +241,8 @@ bool 工作页签控制Mixin::_立即打开功能工作页签(int 页面索引) 
       m_tabs.设置当前位置(i);
       _刷新工作页签栏();
       _显示工作页签(i);
-      return true;
+      told(true);
+      return;
     }
   }
   BaseModule* page = nullptr;
@@ -238,15 +252,47 @@ bool 工作页签控制Mixin::_立即打开功能工作页签(int 页面索引) 
     页签日志()->error("创建{}页面失败：{}", _获取功能页面名称(页面索引), error.what());
   }
   if (page == nullptr) {
-    m_window.显示状态消息(_获取功能页签显示名称(页面索引) + QStringLiteral("页面暂时无法打开"),
-                          3000);
-    return false;
+    _报告无法打开(页面索引);
+    told(false);
+    return;
   }
-  m_tabs.追加(页面索引, page);
-  m_tabs.设置当前位置(m_tabs.数量() - 1);
-  _刷新工作页签栏();
-  _显示工作页签(m_tabs.当前位置());
-  return true;
+  // Making a page and showing it (layout, show events) are each a long turn:
+  // the hand-off waits for the next one, the page on screen stays up meanwhile.
+  m_交接中 = true;
+  m_交接页面 = page;
+  const quint64 generation = m_generation;
+  QTimer::singleShot(0, m_parts.窗口控件(),
+                     [this, generation, 页面索引, 打开后 = std::move(打开后)] {
+                       if (generation != m_generation) {
+                         return;  // the tabs were reset, and the page went with them
+                       }
+                       _交接工作页签页面(页面索引, m_交接页面.data(), 打开后);
+                     });
+}
+
+void 工作页签控制Mixin::_报告无法打开(int 页面索引) {
+  m_window.显示状态消息(_获取功能页签显示名称(页面索引) + QStringLiteral("页面暂时无法打开"), 3000);
+}
+
+void 工作页签控制Mixin::_交接工作页签页面(int 页面索引, BaseModule* 页面, const 打开回调& 打开后) {
+  m_交接中 = false;
+  m_交接页面 = nullptr;
+  const bool opened = 页面 != nullptr;
+  if (opened) {
+    m_tabs.追加(页面索引, 页面);
+    m_tabs.设置当前位置(m_tabs.数量() - 1);
+    _刷新工作页签栏();
+    _显示工作页签(m_tabs.当前位置());
+  } else {
+    _报告无法打开(页面索引);
+  }
+  if (打开后) {
+    打开后(opened);
+  }
+  while (!m_交接中 && !m_待打开.isEmpty()) {
+    auto [index, then] = m_待打开.takeFirst();
+    _立即打开功能工作页签(index, std::move(then));
+  }
 }
 
 void 工作页签控制Mixin::_显示工作页签(int 位置) {
@@ -444,6 +490,11 @@ void 工作页签控制Mixin::_清空工作页签状态() {
   ++m_generation;
   m_计划页签打开中 = false;
   m_待交付计划结果.clear();
+  m_待打开.clear();
+  if (m_交接中) {
+    m_交接中 = false;
+    _释放工作页签页面(std::exchange(m_交接页面, nullptr).data());
+  }
   for (const QPointer<BaseModule>& page : m_tabs.页面列表()) {
     _释放工作页签页面(page.data());
   }

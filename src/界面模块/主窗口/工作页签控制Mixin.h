@@ -7,9 +7,11 @@
 #include "界面模块/基础架构/页面交接数据.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class 功能页面加载Mixin;
@@ -23,6 +25,10 @@ class 页面容器Mixin;
 // The history gate reads the lottery's local draw count off the GUI thread,
 // so opening a gated page completes when that count arrives; an answer for a
 // lottery that is no longer current (or after the tabs were reset) is dropped.
+//
+// A new tab's page is made in one turn and handed to its tab and shown in the
+// next, so no single turn of the GUI thread holds both; meanwhile the page on
+// screen stays, and opens asked for wait behind the one on its way.
 //
 // Position indices in navigation payloads (位置索引列表) count 0 = 万 ...
 // 4 = 个 whatever the lottery's digit count; senders convert their service
@@ -64,14 +70,18 @@ class 工作页签控制Mixin {
   工作页签状态& 状态() { return m_tabs; }
   const 工作页签状态& 状态() const { return m_tabs; }
   工作页签数据同步Mixin& 数据同步() { return m_sync; }
-  // True while a gate read is on its way (tests).
-  bool 有待完成读取() const { return m_reads.有任务(); }
+  // True while a gate read or a page's hand-off to its tab is on its way
+  // (tests).
+  bool 有待完成读取() const { return m_reads.有任务() || m_交接中; }
 
  private:
   BaseModule* _获取工作页签页面控件(int 位置) const;
   bool 历史门槛判定(const QString& 彩种代码, int 目标期数, qint64 本地数量);
-  bool _立即打开功能工作页签(int 页面索引);
+  void _立即打开功能工作页签(int 页面索引, 打开回调 打开后);
   BaseModule* _创建工作页签页面(int 页面索引);
+  // The turn after a page was made: its tab, shown and current.
+  void _交接工作页签页面(int 页面索引, BaseModule* 页面, const 打开回调& 打开后);
+  void _报告无法打开(int 页面索引);
   void _显示工作页签(int 位置);
   void _刷新工作页签栏();
   void _延迟刷新工作页签栏();
@@ -111,6 +121,11 @@ class 工作页签控制Mixin {
   // Plan results that arrived while their trend tab was being opened.
   bool m_计划页签打开中 = false;
   QList<趋势出图数据> m_待交付计划结果;
+  // The page made and not yet handed to its tab, and the opens that passed
+  // their gate meanwhile, in the order asked.
+  bool m_交接中 = false;
+  QPointer<BaseModule> m_交接页面;
+  QList<std::pair<int, 打开回调>> m_待打开;
 };
 
 // Service positions (counted from the left of the drawn digits) as the

@@ -273,4 +273,43 @@ TEST_F(MainWindowTest, TheBettingEntryBringsTheOpenBettingPageForward) {
   EXPECT_EQ(openTabs(), (QList<int>{betting, 0, 0}));
 }
 
+// A page is made in one turn and handed to its tab in the next: two clicks
+// on the betting entry before it arrives give one page, shown and current.
+TEST_F(MainWindowTest, TwoQuickOpensOfTheBettingPageGiveOneShownPage) {
+  chooseReady();
+  window->resize(1000, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const int betting = int(功能页面加载Mixin::功能页面顺序.indexOf(QStringLiteral("智能投注")));
+  const int stacked = window->页面栈()->count();
+  tabs().on_tab_clicked(betting);
+  tabs().on_tab_clicked(betting);
+  waitReads();
+  ASSERT_EQ(openTabs(), QList<int>{betting});
+  EXPECT_EQ(window->页面栈()->count(), stacked + 1);
+  EXPECT_EQ(state().当前位置(), 0);
+  EXPECT_EQ(window->页面栈()->currentWidget(), page(0));
+  EXPECT_EQ(window->开奖同步面().当前工作页签页面(), page(0));
+  EXPECT_TRUE(page(0)->isVisible());
+  EXPECT_EQ(header()->top_tab_bar()->工作页签列表(), QStringList{QStringLiteral("智能投注")});
+  EXPECT_EQ(window->模块管理器()->current_module(), QStringLiteral("智能投注"));
+}
+
+// Tabs reset while a page is on its way to its tab take it with them.
+TEST_F(MainWindowTest, APageOnItsWayGoesWithTheTabs) {
+  chooseReady();
+  const int stacked = window->页面栈()->count();
+  tabs().on_tab_clicked(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->页面栈()->count() > stacked; }, 5000));
+  QPointer<QWidget> made(window->页面栈()->widget(stacked));
+  tabs().return_to_hall();
+  waitReads();
+  settle();
+  EXPECT_TRUE(openTabs().isEmpty());
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(window->页面栈()->count(), stacked);
+  EXPECT_EQ(window->页面栈()->currentIndex(), 0);
+  EXPECT_TRUE(header()->top_tab_bar()->工作页签列表().isEmpty());
+}
+
 }  // namespace 主窗口_test
