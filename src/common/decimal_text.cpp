@@ -53,55 +53,52 @@ inline std::uint64_t load_short(const char* p, std::size_t size) noexcept {
   return word;
 }
 
-// Bit 7 of every byte that is not a digit '0'..'9' (no carry crosses a byte).
-inline std::uint64_t non_digits(std::uint64_t bytes) noexcept {
-  const std::uint64_t x = bytes ^ kZeros;
+// Bit 7 of every byte that is not a digit '0'..'9', from the bytes less the
+// zeros' offset (bytes ^ kZeros); no carry crosses a byte.
+inline std::uint64_t non_digits(std::uint64_t x) noexcept {
   return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
 }
 
-// The number the `count` (1..8) digit characters in the lowest bytes of
-// `digits` write: pairs, then fours, then the eight, each step one multiply
-// for all of them.
-inline std::uint64_t digit_value(std::uint64_t digits, std::size_t count) noexcept {
+// The number the `count` (1..8) digits in the lowest bytes of `values`
+// write, a digit's value a byte: pairs, then fours, then the eight, each
+// step one multiply for all of them.
+inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexcept {
   constexpr std::uint64_t kMask = 0x000000FF000000FFULL;
-  // the values moved to the top, so that the bytes below read as leading
-  // zeros and those from `count` up fall off
-  std::uint64_t v = (digits ^ kZeros) << (8 * (8 - count));
+  // moved to the top, so that the bytes below read as leading zeros and
+  // those from `count` up fall off
+  std::uint64_t v = values << (8 * (8 - count));
   v = v * 10 + (v >> 8);
   v = ((v & kMask) * (100 + (1000000ULL << 32)) + ((v >> 16) & kMask) * (1 + (10000ULL << 32))) >>
       32;
   return static_cast<std::uint32_t>(v);
 }
 
-// The eight digits of v < 10^8 as characters, the first in the lowest byte:
-// halves, quarters and eighths of the number split for all lanes at once.
+// The eight digits of v < 10^8, a digit's value a byte, the first in the
+// lowest: halves, quarters and eighths of the number split for all lanes at
+// once.
 // Each split of a lane x into q = x / d and x - q·d one lane width up is
 // (x << width) - q·(d·2^width - 1): one multiply and one subtraction, as no
 // lane's value goes below zero or past its width.
-inline std::uint64_t eight_digit_text(std::uint64_t v) noexcept {
+inline std::uint64_t eight_digit_values(std::uint64_t v) noexcept {
   const std::uint64_t q = (v * 109951163) >> 40;  // ÷ 10^4 below 10^8
   std::uint64_t y = (v << 32) - q * ((10000ULL << 32) - 1);
   std::uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007FULL;  // ÷ 100 below 10^4
   y = (y << 16) - z * ((100ULL << 16) - 1);
   z = ((y * 103) >> 10) & 0x000F000F000F000FULL;  // ÷ 10 below 100
-  y = (y << 8) - z * ((10ULL << 8) - 1);
-  return y + kZeros;
+  return (y << 8) - z * ((10ULL << 8) - 1);
 }
 
-// The number of digits of v < 10^8, 1 for zero: from its bit length, so
-// that it is known beside the digits' making rather than after it.
-inline std::int64_t short_digit_count(std::uint64_t v) noexcept {
-  static constexpr std::uint32_t kPowers[] = {1,      10,      100,      1000,     10000,
-                                              100000, 1000000, 10000000, 100000000};
-  const std::uint64_t w = v | 1;  // as many digits, and a bit length for zero
-  const int guess = ((64 - __builtin_clzll(w)) * 1233) >> 12;  // ⌊bits · log10(2)⌋
-  return guess + (w < kPowers[guess] ? 0 : 1);
+// The number of digits `values` (eight_digit_values') writes without its
+// leading zeros, 1 for zero (the last digit always counts).
+inline std::int64_t digit_count(std::uint64_t values) noexcept {
+  return 8 - static_cast<std::int64_t>(
+                 static_cast<unsigned>(__builtin_ctzll(values | std::uint64_t{1} << 56)) / 8);
 }
 
-// The plain form of the number `digits` writes (eight_digit_text's) with
-// `places` decimals and `whole` digits before the point (at least 1), when
-// those and the point take at most 8 characters: built in one word and
-// written into the string's own short buffer.
+// The plain form of the number `digits` writes (eight_digit_values' as
+// characters) with `places` decimals and `whole` digits before the point (at
+// least 1), when those and the point take at most 8 characters: built in one
+// word and written into the string's own short buffer.
 [[gnu::always_inline]] inline std::string short_plain_text(std::uint64_t digits,
                                                            std::int64_t places, std::int64_t whole,
                                                            bool negative) {
@@ -153,18 +150,19 @@ Decimal Decimal::parse(std::string_view text) {
       --size;
     }
     if (size - 1 < 8) {
-      const std::uint64_t bytes = decimal_text::load_short(p, size);
+      // a digit's value a byte
+      const std::uint64_t values = decimal_text::load_short(p, size) ^ decimal_text::kZeros;
       // the characters that are not digits, the zeros after the text left out
       const std::uint64_t others =
-          decimal_text::non_digits(bytes) & (~std::uint64_t{0} >> (64 - 8 * size));
-      if (others == 0) return Decimal(decimal_text::digit_value(bytes, size), 0, negative);
+          decimal_text::non_digits(values) & (~std::uint64_t{0} >> (64 - 8 * size));
+      if (others == 0) return Decimal(decimal_text::digit_value(values, size), 0, negative);
       // one point among digits: taken out, the digits after it close up
-      const int at = __builtin_ctzll(others) - 7;  // the point's first bit
-      const std::uint64_t before = (std::uint64_t{1} << at) - 1;
-      if ((others & (others - 1)) == 0 && static_cast<char>(bytes >> at) == '.' && size > 1) {
-        const std::uint64_t digits = (bytes & before) | ((bytes >> 8) & ~before);
+      const auto at = static_cast<unsigned>(__builtin_ctzll(others)) - 7;  // the point's first bit
+      if ((others & (others - 1)) == 0 && ((values >> at) & 0xFF) == ('.' ^ '0') && size > 1) {
+        const std::uint64_t before = (others >> 7) - 1;
+        const std::uint64_t digits = (values & before) | ((values >> 8) & ~before);
         return Decimal(decimal_text::digit_value(digits, size - 1),
-                       static_cast<std::int64_t>(at / 8) + 1 - static_cast<std::int64_t>(size),
+                       static_cast<std::int64_t>(at / 8 + 1) - static_cast<std::int64_t>(size),
                        negative);
       }
     }
@@ -416,12 +414,13 @@ std::string format(const Decimal& value, const std::string& digits, bool enginee
     // an amount of eight characters or fewer without its sign: all its
     // digits at once
     if (!m_big && m_small < 100'000'000 && m_exponent <= 0 && m_exponent >= -7) {
-      const auto v = static_cast<std::uint64_t>(m_small);
-      const std::int64_t count = decimal_text::short_digit_count(v);
+      const std::uint64_t values =
+          decimal_text::eight_digit_values(static_cast<std::uint64_t>(m_small));
+      const std::int64_t count = decimal_text::digit_count(values);
       const std::int64_t places = -m_exponent;
       const std::int64_t whole = std::max<std::int64_t>(count - places, 1);
       if (count - places > -6 && (places == 0 || whole + places <= 7)) {
-        return decimal_text::short_plain_text(decimal_text::eight_digit_text(v), places, whole,
+        return decimal_text::short_plain_text(values + decimal_text::kZeros, places, whole,
                                               m_negative);
       }
     }
