@@ -334,9 +334,14 @@ class Decimal {
     std::uint64_t head = 0;
     bool negative = false;
   };
+  // parse of what the word road leaves: a text of other lengths or
+  // characters, out of line so that the word road keeps few registers.
+  static Decimal parse_long(std::string_view text);
   // The rest of parse, out of line so that an amount's road stays short:
   // the exponent, a long mantissa, the errors.
   static Decimal parse_rest(std::string_view text, const ParsedMantissa& mantissa);
+  // to_string of what its short road leaves, out of line for the same reason.
+  std::string long_text() const;
   void make_big();
   void settle() noexcept;
   void set_coefficient(unsigned __int128 value);

@@ -53,54 +53,55 @@ inline std::uint64_t load_short(const char* p, std::size_t size) noexcept {
   return word;
 }
 
-// Bit 7 of every byte that is not a digit '0'..'9' (no carry crosses a byte).
-inline std::uint64_t non_digits(std::uint64_t bytes) noexcept {
-  const std::uint64_t x = bytes ^ kZeros;
+// Bit 7 of every byte that is not a digit '0'..'9', from the bytes less the
+// zeros' offset (bytes ^ kZeros); no carry crosses a byte.
+inline std::uint64_t non_digits(std::uint64_t x) noexcept {
   return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
 }
 
-// The index of the lowest byte whose bit 7 is set, 8 when none is.
-inline std::size_t first_byte(std::uint64_t marks) noexcept {
-  return marks == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
-}
-
-// The number the `count` (1..8) digit characters in the lowest bytes of
-// `digits` write: pairs, then fours, then the eight, each step one multiply
-// for all of them.
-inline std::uint64_t digit_value(std::uint64_t digits, std::size_t count) noexcept {
+// The number the `count` (1..8) digits in the lowest bytes of `values`
+// write, a digit's value a byte: pairs, then fours, then the eight, each
+// step one multiply for all of them.
+inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexcept {
   constexpr std::uint64_t kMask = 0x000000FF000000FFULL;
-  // the values moved to the top, so that the bytes below read as leading zeros
-  std::uint64_t v = ((digits ^ kZeros) & low_bytes(count)) << (8 * (8 - count));
+  // moved to the top, so that the bytes below read as leading zeros and
+  // those from `count` up fall off
+  std::uint64_t v = values << (8 * (8 - count));
   v = v * 10 + (v >> 8);
   v = ((v & kMask) * (100 + (1000000ULL << 32)) + ((v >> 16) & kMask) * (1 + (10000ULL << 32))) >>
       32;
   return static_cast<std::uint32_t>(v);
 }
 
-// The eight digits of v < 10^8 as characters, the first in the lowest byte:
-// halves, quarters and eighths of the number split for all lanes at once.
-inline std::uint64_t eight_digit_text(std::uint64_t v) noexcept {
-  std::uint64_t y = v / 10000 | (v % 10000) << 32;
+// The eight digits of v < 10^8, a digit's value a byte, the first in the
+// lowest: halves, quarters and eighths of the number split for all lanes at
+// once.
+// Each split of a lane x into q = x / d and x - q·d one lane width up is
+// (x << width) - q·(d·2^width - 1): one multiply and one subtraction, as no
+// lane's value goes below zero or past its width.
+inline std::uint64_t eight_digit_values(std::uint64_t v) noexcept {
+  const std::uint64_t q = (v * 109951163) >> 40;  // ÷ 10^4 below 10^8
+  std::uint64_t y = (v << 32) - q * ((10000ULL << 32) - 1);
   std::uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007FULL;  // ÷ 100 below 10^4
-  y = ((y - z * 100) << 16) | z;
+  y = (y << 16) - z * ((100ULL << 16) - 1);
   z = ((y * 103) >> 10) & 0x000F000F000F000FULL;  // ÷ 10 below 100
-  y = ((y - z * 10) << 8) | z;
-  return y + kZeros;
+  return (y << 8) - z * ((10ULL << 8) - 1);
 }
 
-// The number of digits `text` (eight_digit_text's) writes without its
-// leading zeros, 1 for zero.
-inline std::int64_t digit_count(std::uint64_t text) noexcept {
-  const std::uint64_t values = text ^ kZeros;
-  return values == 0 ? 1 : 8 - __builtin_ctzll(values) / 8;
+// The number of digits `values` (eight_digit_values') writes without its
+// leading zeros, 1 for zero (the last digit always counts).
+inline std::int64_t digit_count(std::uint64_t values) noexcept {
+  return 8 - static_cast<std::int64_t>(
+                 static_cast<unsigned>(__builtin_ctzll(values | std::uint64_t{1} << 56)) / 8);
 }
 
-// The plain form of the number `digits` writes (eight_digit_text's) with
-// `places` decimals and `whole` digits before the point (at least 1), when
-// those and the point take at most 8 characters: built in one word and
-// written into the string's own short buffer.
-std::string short_plain_text(std::uint64_t digits, std::int64_t places, std::int64_t whole,
-                             bool negative) {
+// The plain form of the number `digits` writes (eight_digit_values' as
+// characters) with `places` decimals and `whole` digits before the point (at
+// least 1), when those and the point take at most 8 characters: built in one
+// word and written into the string's own short buffer.
+[[gnu::always_inline]] inline std::string short_plain_text(std::uint64_t digits,
+                                                           std::int64_t places, std::int64_t whole,
+                                                           bool negative) {
   std::uint64_t out = 0;
   std::int64_t length = whole;
   if (places == 0) {
@@ -115,11 +116,16 @@ std::string short_plain_text(std::uint64_t digits, std::int64_t places, std::int
     out = spread >> (8 * (point - whole));
     length += 1 + places;
   }
-  // filled with the sign, so that a negative number's is in place
+  // The sign goes into the word and the ninth character a byte of its own,
+  // both at fixed places: a store at a varying place might reach the
+  // string's length as far as the compiler knows, which it then reads back.
   const std::size_t sign = negative ? 1 : 0;
+  const std::uint64_t first = negative ? out << 8 | '-' : out;
   std::string text(15, '-');
-  std::memcpy(text.data() + sign, &out, 8);
-  text.resize(sign + static_cast<std::size_t>(length));
+  std::memcpy(text.data(), &first, 8);
+  text.data()[8] = static_cast<char>(out >> 56);
+  // never above 9; bounded so that the compiler sees the string only shortened
+  text.resize(std::min<std::size_t>(sign + static_cast<std::size_t>(length), 15));
   return text;
 }
 
@@ -144,27 +150,27 @@ Decimal Decimal::parse(std::string_view text) {
       --size;
     }
     if (size - 1 < 8) {
-      const std::uint64_t bytes = decimal_text::load_short(p, size);
-      const std::uint64_t others = decimal_text::non_digits(bytes);
-      const std::size_t first = decimal_text::first_byte(others);
-      std::uint64_t digits = bytes;
-      std::size_t count = size;
-      std::size_t places = 0;
-      bool plain = first == size;
-      if (first < size && static_cast<char>(bytes >> (8 * first)) == '.') {
-        // the point is taken out and the digits after it close up
-        plain = decimal_text::first_byte(others & ~decimal_text::low_bytes(first + 1)) == size;
-        count = size - 1;
-        places = size - first - 1;
-        digits =
-            (bytes & decimal_text::low_bytes(first)) | (bytes >> (8 * first) >> 8 << (8 * first));
-      }
-      if (plain && count != 0) {
-        return Decimal(decimal_text::digit_value(digits, count), -static_cast<std::int64_t>(places),
+      // a digit's value a byte
+      const std::uint64_t values = decimal_text::load_short(p, size) ^ decimal_text::kZeros;
+      // the characters that are not digits, the zeros after the text left out
+      const std::uint64_t others =
+          decimal_text::non_digits(values) & (~std::uint64_t{0} >> (64 - 8 * size));
+      if (others == 0) return Decimal(decimal_text::digit_value(values, size), 0, negative);
+      // one point among digits: taken out, the digits after it close up
+      const auto at = static_cast<unsigned>(__builtin_ctzll(others)) - 7;  // the point's first bit
+      if ((others & (others - 1)) == 0 && ((values >> at) & 0xFF) == ('.' ^ '0') && size > 1) {
+        const std::uint64_t before = (others >> 7) - 1;
+        const std::uint64_t digits = (values & before) | ((values >> 8) & ~before);
+        return Decimal(decimal_text::digit_value(digits, size - 1),
+                       static_cast<std::int64_t>(at / 8 + 1) - static_cast<std::int64_t>(size),
                        negative);
       }
     }
   }
+  return parse_long(text);
+}
+
+[[gnu::noinline]] Decimal Decimal::parse_long(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   ParsedMantissa m;
@@ -401,24 +407,32 @@ std::string format(const Decimal& value, const std::string& digits, bool enginee
 
 }  // namespace decimal_text
 
-std::string Decimal::to_string() const {
+// Flattened: the short road makes its string without a call, and so keeps
+// its values in registers that need no saving.
+[[gnu::flatten]] std::string Decimal::to_string() const {
+  if constexpr (std::endian::native == std::endian::little) {
+    // an amount of eight characters or fewer without its sign: all its
+    // digits at once
+    if (!m_big && m_small < 100'000'000 && m_exponent <= 0 && m_exponent >= -7) {
+      const std::uint64_t values =
+          decimal_text::eight_digit_values(static_cast<std::uint64_t>(m_small));
+      const std::int64_t count = decimal_text::digit_count(values);
+      const std::int64_t places = -m_exponent;
+      const std::int64_t whole = std::max<std::int64_t>(count - places, 1);
+      if (count - places > -6 && (places == 0 || whole + places <= 7)) {
+        return decimal_text::short_plain_text(values + decimal_text::kZeros, places, whole,
+                                              m_negative);
+      }
+    }
+  }
+  return long_text();
+}
+
+[[gnu::noinline]] std::string Decimal::long_text() const {
   // The plain form of a coefficient below 2^64 (every amount) is written
   // straight into its text; the rest goes the general way.
   if (!m_big && (m_small >> 64) == 0 && m_exponent <= 0) {
     const auto v = static_cast<std::uint64_t>(m_small);
-    if constexpr (std::endian::native == std::endian::little) {
-      // an amount of eight characters or fewer without its sign: all its
-      // digits at once, and their count from them
-      if (v < 100'000'000 && m_exponent >= -7) {
-        const std::uint64_t digits = decimal_text::eight_digit_text(v);
-        const std::int64_t count = decimal_text::digit_count(digits);
-        const std::int64_t places = -m_exponent;
-        const std::int64_t whole = std::max<std::int64_t>(count - places, 1);
-        if (count - places > -6 && (places == 0 || whole + places <= 7)) {
-          return decimal_text::short_plain_text(digits, places, whole, m_negative);
-        }
-      }
-    }
     const std::int64_t count = decimal_native::native_digits(v);
     if (m_exponent + count > -6) return decimal_text::plain_text(v, count, m_exponent, m_negative);
   }

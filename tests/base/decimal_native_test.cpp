@@ -477,6 +477,13 @@ TEST(Decimal, 文本与整除的快速路径与一般路径一致) {
                                     static_cast<u128>(kMax) + 1,
                                     decimal_native::pow10(28) - 1,
                                     decimal_native::pow10(38) - 1};
+  // every digit count's bounds, where a count of digits may slip
+  for (int k = 1; k <= 19; ++k) {
+    for (const u128 near : {decimal_native::pow10(k) - 1, decimal_native::pow10(k),
+                            decimal_native::pow10(k) + 1, decimal_native::pow10(k) * 2}) {
+      coefficients.push_back(near);
+    }
+  }
   for (int i = 0; i < 300; ++i) coefficients.push_back(next() >> (next() % 64));
   const auto same = [](const Decimal& a, const Decimal& b) {
     return a.native() && b.native() && a.native()->coefficient == b.native()->coefficient &&
