@@ -1,7 +1,7 @@
 """Python baseline of REST订单预览_bench.cpp: a 10,000-number five-star
 direct single order previewed for Huizhong (numbers formatted, the custom
 amount split at mode 1980, units cut to 6 and amounts to 4 decimals, the
-request body written and gzipped)."""
+request body written and gzipped at zlib's fastest level, as the C++ does)."""
 
 import gzip
 import json
@@ -37,7 +37,7 @@ def main():
         ("preview", lambda: preview(text)),
         ("preview+encode+gzip",
          lambda: gzip.compress(json.dumps(preview(text), ensure_ascii=False).encode("utf-8"),
-                               mtime=0)),
+                               compresslevel=1, mtime=0)),
     ):
         runs = 50
         started = time.perf_counter()
