@@ -102,12 +102,17 @@ BetFormat parse_bet_format(const QString& word) {
 }
 
 QString normalize_bet_number_text(const QString& value) {
-  QString joined;
-  joined.reserve(value.size());
-  mapping::for_each_token(value, mapping::Separators::Numbers, [&joined](QStringView part) {
-    if (!joined.isEmpty()) joined.append(QLatin1Char(' '));
-    joined.append(part);
+  // Never longer than the text: written in place of a buffer of its size, as
+  // an order's 100,000 numbers would pay an append each.
+  QString joined(value.size(), Qt::Uninitialized);
+  QChar* out = joined.data();
+  qsizetype size = 0;
+  mapping::for_each_token(value, mapping::Separators::Numbers, [&](QStringView part) {
+    if (size > 0) out[size++] = QLatin1Char(' ');
+    std::copy(part.begin(), part.end(), out + size);
+    size += part.size();
   });
+  joined.truncate(size);
   return joined;
 }
 
