@@ -1,7 +1,8 @@
 """Python baseline of REST订单预览_bench.cpp: a 10,000-number five-star
 direct single order previewed for Huizhong (numbers formatted, the custom
 amount split at mode 1980, units cut to 6 and amounts to 4 decimals, the
-request body written and gzipped at zlib's fastest level, as the C++ does)."""
+request body written and gzipped at the fastest level, as the C++ does; it uses
+libdeflate, zlib here)."""
 
 import gzip
 import json
