@@ -324,102 +324,45 @@ class 载荷脱敏器 {
     if (value.is_object()) {
       std::size_t position = 0;
       for (auto& [key, field] : value.get_ref<json::object_t&>()) {
-        写入(字段处置(key, position++, field), field);
+        if (敏感键(key, position++)) {
+          遮盖(field);
+        } else if (field.is_string()) {
+          if (std::string_view(key) == "raw_text") {
+            std::string& text = field.get_ref<std::string&>();
+            text = 脱敏文本(QString::fromStdString(text), secrets_).toStdString();
+          } else {
+            遮活秘密(field);
+          }
+        } else if (field.is_structured()) {
+          脱敏(field);
+        }
       }
     } else if (value.is_array()) {
-      for (json& item : value.get_ref<json::array_t&>()) 写入(元素处置(item), item);
-    } else {
-      写入(元素处置(value), value);
-    }
-  }
-
-  // The redacted copy of a payload the caller keeps, built in one walk: each
-  // value is copied as it comes out of the rule, never copied and then
-  // overwritten. The memo's views point into the source, which stays.
-  nlohmann::ordered_json 副本(const nlohmann::ordered_json& value) {
-    using json = nlohmann::ordered_json;
-    if (value.is_object()) {
-      const json::object_t& fields = value.get_ref<const json::object_t&>();
-      json out(json::value_t::object);
-      // The keys are unique already: appended, not looked up.
-      auto& to = static_cast<json::object_t::Container&>(out.get_ref<json::object_t&>());
-      to.reserve(fields.size());
-      std::size_t position = 0;
-      for (const auto& [key, field] : fields) {
-        to.emplace_back(key, 复制(字段处置(key, position++, field), field));
+      for (json& item : value.get_ref<json::array_t&>()) {
+        if (item.is_structured()) {
+          脱敏(item);
+        } else {
+          遮活秘密(item);
+        }
       }
-      return out;
+    } else {
+      遮活秘密(value);
     }
-    if (value.is_array()) {
-      const json::array_t& items = value.get_ref<const json::array_t&>();
-      json out(json::value_t::array);
-      json::array_t& to = out.get_ref<json::array_t&>();
-      to.reserve(items.size());
-      for (const json& item : items) to.push_back(复制(元素处置(item), item));
-      return out;
-    }
-    return 复制(元素处置(value), value);
   }
 
  private:
-  // What the one rule makes of a value; both walks apply it.
-  enum class 处置 { 保留, 遮盖, 遮文本, 遮活秘密, 深入 };
-
-  处置 字段处置(const std::string& key, std::size_t position, const nlohmann::ordered_json& field) {
-    if (敏感键(key, position)) return 处置::遮盖;
-    if (field.is_string() && std::string_view(key) == "raw_text") return 处置::遮文本;
-    return 元素处置(field);
-  }
-
-  处置 元素处置(const nlohmann::ordered_json& value) const {
-    if (value.is_structured()) return 处置::深入;
-    if (value.is_string() && 是活秘密(value.get_ref<const std::string&>())) return 处置::遮活秘密;
-    return 处置::保留;
-  }
-
-  std::string 遮文本(const std::string& text) const {
-    return 脱敏文本(QString::fromStdString(text), secrets_).toStdString();
-  }
-
-  void 写入(处置 how, nlohmann::ordered_json& value) {
-    switch (how) {
-      case 处置::保留:
-        return;
-      case 处置::遮盖:
-        return 遮盖(value);
-      case 处置::遮文本:
-        value.get_ref<std::string&>() = 遮文本(value.get_ref<const std::string&>());
-        return;
-      case 处置::遮活秘密:
-        value.get_ref<std::string&>() = 载荷脱敏占位;
-        return;
-      case 处置::深入:
-        return 脱敏(value);
-    }
-  }
-
-  nlohmann::ordered_json 复制(处置 how, const nlohmann::ordered_json& value) {
-    switch (how) {
-      case 处置::保留:
-        break;
-      case 处置::遮盖:
-        return 遮盖值(value);
-      case 处置::遮文本:
-        return 遮文本(value.get_ref<const std::string&>());
-      case 处置::遮活秘密:
-        return 载荷脱敏占位;
-      case 处置::深入:
-        return 副本(value);
-    }
-    return value;
-  }
-
   // 遮盖值 written over the value; a text is overwritten where it lies.
   static void 遮盖(nlohmann::ordered_json& value) {
     if (value.is_string()) {
       if (std::string& text = value.get_ref<std::string&>(); !text.empty()) text = 载荷脱敏占位;
     } else {
       value = 遮盖值(value);
+    }
+  }
+
+  void 遮活秘密(nlohmann::ordered_json& value) const {
+    if (value.is_string() && 是活秘密(value.get_ref<const std::string&>())) {
+      value.get_ref<std::string&>() = 载荷脱敏占位;
     }
   }
 
@@ -468,17 +411,6 @@ class 载荷脱敏器 {
   std::array<键决定, 16> by_position_{};
 };
 
-// The live secrets worth masking: trimmed, the short ones left out.
-QStringList 活秘密(const QStringList& live_secrets) {
-  QStringList secrets;
-  for (const QString& secret : live_secrets) {
-    if (const QString trimmed = secret.trimmed(); trimmed.size() >= 3) {
-      secrets << trimmed;
-    }
-  }
-  return secrets;
-}
-
 }  // namespace 敏感信息脱敏
 
 bool is_sensitive_key(const QString& key) {
@@ -500,11 +432,17 @@ QString redact_value(const nlohmann::ordered_json& value) {
 
 nlohmann::ordered_json redact_payload(const nlohmann::ordered_json& value,
                                       const QStringList& live_secrets) {
-  return 敏感信息脱敏::载荷脱敏器(敏感信息脱敏::活秘密(live_secrets)).副本(value);
+  return redact_payload(nlohmann::ordered_json(value), live_secrets);
 }
 
 nlohmann::ordered_json redact_payload(nlohmann::ordered_json&& value,
                                       const QStringList& live_secrets) {
-  敏感信息脱敏::载荷脱敏器(敏感信息脱敏::活秘密(live_secrets)).脱敏(value);
+  QStringList secrets;
+  for (const QString& secret : live_secrets) {
+    if (const QString trimmed = secret.trimmed(); trimmed.size() >= 3) {
+      secrets << trimmed;
+    }
+  }
+  敏感信息脱敏::载荷脱敏器(secrets).脱敏(value);
   return std::move(value);
 }
