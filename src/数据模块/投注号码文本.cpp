@@ -13,11 +13,6 @@ QStringList tokens(const QString& value, Separators separators) {
   return parts;
 }
 
-bool all_digits(QStringView text) {
-  return !text.isEmpty() &&
-         std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 QString digit_group(const QString& part) {
   QString out;
   for (QChar c : part) {

@@ -62,7 +62,14 @@ void for_each_token(const QString& value, Separators separators, Visit visit) {
 }
 
 QStringList tokens(const QString& value, Separators separators);
-bool all_digits(QStringView text);
+// Inline: an order's format is decided by asking it of every number.
+inline bool all_digits(QStringView text) {
+  if (text.isEmpty()) return false;
+  for (QChar c : text) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
+}
 // The digit characters of a part, each once, in first-seen order.
 QString digit_group(const QString& part);
 

@@ -253,6 +253,41 @@ TEST(PayloadRedactionTest, ALiveSecretIsMaskedBehindAnyBlanksAndAtAnyDepth) {
   }
 }
 
+TEST(PayloadRedactionTest, EveryShapeComesOutAlikeKeptAndGivenUp) {
+  // The kept copy is built value by value; each shape it builds must match
+  // the walk in place and leave its source as it was.
+  const QStringList secrets = {"live-session-value"};
+  const struct {
+    const char* value;  // JSON
+    const char* expected;
+  } cases[] = {
+      {R"([])", R"([])"},
+      {R"({})", R"({})"},
+      {R"(null)", R"(null)"},
+      {R"(7)", R"(7)"},
+      {R"([1, "live-session-value", null, true, [[]], {}])", R"([1,"<已脱敏>",null,true,[[]],{}])"},
+      {R"({"token": null, "pwd": "", "sid": 0, "auth": false, "key": [1], "uid": {"a": 1}})",
+       R"({"token":"","pwd":"","sid":"<已脱敏>","auth":"<已脱敏>","key":"<已脱敏>","uid":"<已脱敏>"})"},
+      {R"({"a": {"b": [{"c": [{"money": 1, "d": "live-session-value"}]}]}})",
+       R"({"a":{"b":[{"c":[{"money":"<已脱敏>","d":"<已脱敏>"}]}]}})"},
+      {R"({"raw_text": "sid=abc123 live-session-value", "token": "t"})",
+       R"({"raw_text":"sid=*** ***","token":"<已脱敏>"})"},
+      // past the sixteen keys whose order is remembered
+      {R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,)"
+       R"("k10":10,"k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"n16":16,"token17":17})",
+       R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,)"
+       R"("k10":10,"k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"n16":16,"token17":"<已脱敏>"})"},
+      {R"([{"n": 1, "x": "y"}, {"x": "y", "n": 1}, {"money": 2}])",
+       R"([{"n":1,"x":"y"},{"x":"y","n":1},{"money":"<已脱敏>"}])"},
+  };
+  for (const auto& c : cases) {
+    const ordered_json input = ordered_json::parse(c.value);
+    const ordered_json copy = input;
+    EXPECT_EQ(redacted(input, secrets).dump(), c.expected) << c.value;
+    EXPECT_EQ(input, copy) << c.value;
+  }
+}
+
 TEST(PayloadRedactionTest, EveryRowOfALongAnswerIsDecidedByItsOwnKeys) {
   // Hundreds of distinct keys, and pairs alike in length, start and end:
   // a key is never taken for another one.

@@ -52,14 +52,17 @@ BENCHMARK(BM_Preview10000Numbers)->Unit(benchmark::kMillisecond);
 void BM_Preview10000NumbersEncodedAndGzipped(benchmark::State& state) {
   const betting_scheme::BettingScheme scheme = ten_thousand_numbers();
   qint64 bytes = 0;
+  qint64 gzip_bytes = 0;
   for (auto _ : state) {
     const PlatformOrderDraft draft = adapter().build_order_preview(scheme, request());
     const QByteArray body = encode_platform_json(draft.platform_payload);
     const QByteArray gzipped = gzip_request_body(body);
     bytes = body.size();
+    gzip_bytes = gzipped.size();
     benchmark::DoNotOptimize(gzipped);
   }
   state.counters["body_bytes"] = double(bytes);
+  state.counters["gzip_bytes"] = double(gzip_bytes);
 }
 BENCHMARK(BM_Preview10000NumbersEncodedAndGzipped)->Unit(benchmark::kMillisecond);
 

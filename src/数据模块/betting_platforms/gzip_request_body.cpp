@@ -1,28 +1,31 @@
 #include "数据模块/betting_platforms/gzip_request_body.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
+#include <memory>
 #include <stdexcept>
 
 QByteArray gzip_request_body(const QByteArray& body) {
-  z_stream stream{};
-  // 15 + 16: a gzip wrapper; zlib writes modification time 0 without a header of ours.
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
-      Z_OK) {
-    throw std::runtime_error("gzip: deflateInit2 failed");
+  // libdeflate at its fastest level: a large order's numbers come out about
+  // as small as zlib's default makes them, in a fraction of its time, and
+  // the order is waiting. Its gzip header holds modification time 0.
+  struct Free {
+    void operator()(libdeflate_compressor* compressor) const {
+      libdeflate_free_compressor(compressor);
+    }
+  };
+  const std::unique_ptr<libdeflate_compressor, Free> compressor(libdeflate_alloc_compressor(1));
+  if (!compressor) {
+    throw std::runtime_error("gzip: no compressor");
   }
-  QByteArray out;
-  out.resize(qsizetype(deflateBound(&stream, uLong(body.size()))));
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
-  stream.avail_in = uInt(body.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = uInt(out.size());
-  const int status = deflate(&stream, Z_FINISH);
-  const auto written = qsizetype(stream.total_out);
-  deflateEnd(&stream);
-  if (status != Z_STREAM_END) {
-    throw std::runtime_error("gzip: deflate did not finish");
+  const auto size = static_cast<std::size_t>(body.size());
+  QByteArray out(qsizetype(libdeflate_gzip_compress_bound(compressor.get(), size)),
+                 Qt::Uninitialized);
+  const std::size_t written = libdeflate_gzip_compress(compressor.get(), body.constData(), size,
+                                                       out.data(), std::size_t(out.size()));
+  if (written == 0) {
+    throw std::runtime_error("gzip: compression did not finish");
   }
-  out.resize(written);
+  out.resize(qsizetype(written));
   return out;
 }

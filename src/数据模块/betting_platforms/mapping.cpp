@@ -102,12 +102,23 @@ BetFormat parse_bet_format(const QString& word) {
 }
 
 QString normalize_bet_number_text(const QString& value) {
-  QString joined;
-  joined.reserve(value.size());
-  mapping::for_each_token(value, mapping::Separators::Numbers, [&joined](QStringView part) {
-    if (!joined.isEmpty()) joined.append(QLatin1Char(' '));
-    joined.append(part);
-  });
+  // The tokens one blank apart, character by character into a buffer of the
+  // text's size (never longer): an order's 100,000 numbers would pay an
+  // append, or a copy call, each.
+  QString joined(value.size(), Qt::Uninitialized);
+  QChar* out = joined.data();
+  qsizetype size = 0;
+  bool apart = false;  // a separator since the last character kept
+  for (const QChar c : value) {
+    if (bet_number_text::is_separator(c.unicode(), mapping::Separators::Numbers)) {
+      apart = size > 0;
+      continue;
+    }
+    if (apart) out[size++] = QLatin1Char(' ');
+    apart = false;
+    out[size++] = c;
+  }
+  joined.truncate(size);
   return joined;
 }
 

@@ -290,8 +290,9 @@ PlatformOperationResult PlatformAdapter::attach_line_metadata(PlatformOperationR
                                                               const PlatformLine& line,
                                                               const QStringList& attempted_lines,
                                                               bool auto_line) const {
+  // Taken from the result, not copied: it can be a large answer.
   PlatformJson data =
-      result.redacted_data.is_object() ? result.redacted_data : PlatformJson::object();
+      result.redacted_data.is_object() ? std::move(result.redacted_data) : PlatformJson::object();
   data["line_id"] = line.line_id.toStdString();
   data["line_name"] = line.display_name.toStdString();
   data["auto_line"] = auto_line;

@@ -4,6 +4,8 @@
 #include "数据模块/betting_platforms/order_status_parsing.h"
 #include "数据模块/betting_platforms/platform_transport.h"
 
+#include <algorithm>
+
 namespace rest_order_payloads {
 
 const QString& custom_mode() {
@@ -66,12 +68,10 @@ PlatformJson numeric_payload_value(const PlatformJson& value) {
 }
 
 QString format_bet_number_for_payload(const QString& bet_number) {
-  QString out = bet_number;
-  for (QChar& c : out) {
-    if (c.isSpace()) {
-      c = QLatin1Char(',');
-    }
-  }
+  // One pass into a new buffer, not a copy that is then rewritten.
+  QString out(bet_number.size(), Qt::Uninitialized);
+  std::transform(bet_number.begin(), bet_number.end(), out.data(),
+                 [](QChar c) { return c.isSpace() ? QChar(u',') : c; });
   return out;
 }
 

@@ -4,11 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 TEST(BetNumberFormatsTest, PlainAndPositionSingle) {
   EXPECT_EQ(normalize_bet_number_text("1，2；3|4"), "1 2 3 4");
   EXPECT_EQ(normalize_bet_number_text("  "), "");
+  // written into a buffer of the text's size: every length it can come out at
+  for (const auto& [text, expected] :
+       std::initializer_list<std::pair<QString, QString>>{{"", ""},
+                                                          {"7", "7"},
+                                                          {"12 34", "12 34"},
+                                                          {",,12,,34,,", "12 34"},
+                                                          {"\t12\r\n", "12"},
+                                                          {"12；", "12"},
+                                                          {"  万12 |  ", "万12"}}) {
+    EXPECT_EQ(normalize_bet_number_text(text), expected) << text.toStdString();
+  }
   EXPECT_EQ(normalize_position_single_bet_number_text("12,34", {4, 1, 1, 9}), "千个|12 34");
   EXPECT_EQ(normalize_position_single_bet_number_text("12", {7}), "");
   EXPECT_EQ(normalize_position_single_bet_number_text(" ", {0}), "");
