@@ -7,12 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace ledger_files {
-
-std::string native_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-}  // namespace ledger_files
-
 LedgerBusyError::LedgerBusyError()
     : 系统错误(QStringLiteral("真实投注执行账本正在被另一个软件进程使用，请稍后重试。")) {}
 
@@ -71,12 +65,7 @@ void append_journal_lines(const QString& journal_path, const QByteArray& lines) 
   }
   file.seek(file.size());
   if (file.write(lines) != lines.size() || !file.flush()) fail(file.errorString());
-  // Synced through the descriptor the lines went through, before it closes;
-  // by path where the file has none.
-  const int descriptor = file.handle();
-  const bool synced = descriptor >= 0
-                          ? platform::flush_descriptor_to_disk(descriptor)
-                          : platform::flush_file_to_disk(ledger_files::native_path(journal_path));
+  const bool synced = json_file::sync_written_file(file, journal_path);
   file.close();
   if (!synced) fail(QStringLiteral("无法写入磁盘"));
 }
