@@ -40,7 +40,6 @@ inline sqlite3* 打开(const QString& path) {
                   nullptr);
   sqlite3_busy_timeout(db, 30000);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "PRAGMA busy_timeout=30000", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   return db;
 }
@@ -111,8 +110,8 @@ inline void 批量新增(const QString& path, const std::vector<文本行>& rows
 // The product's full-window replacement: the count, the window's newest
 // issue ranked by SQLite, the delete of the older draws and of their
 // bookkeeping, then an insert and a change-log row per draw.
-inline void 全量替换(const QString& path, const std::vector<文本行>& rows, const std::string& now) {
-  sqlite3* db = 打开(path);
+// On the caller's open connection, in a BEGIN IMMEDIATE transaction of its own.
+inline void 全量替换(sqlite3* db, const std::vector<文本行>& rows, const std::string& now) {
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   const std::string& code = rows.front()[0];
   const auto run = [&](const std::string& sql) {
@@ -155,6 +154,11 @@ inline void 全量替换(const QString& path, const std::vector<文本行>& rows
     for (const auto& row : rows) write.写入(row, now, replaced);
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+inline void 全量替换(const QString& path, const std::vector<文本行>& rows, const std::string& now) {
+  sqlite3* db = 打开(path);
+  全量替换(db, rows, now);
   sqlite3_close_v2(db);
 }
 

@@ -1,6 +1,7 @@
 // The history preparation after a lottery switch: a dry run of saving the
 // newest 10000 draws, then the full-window replacement of the local draws.
 #include "原生写入.h"
+#include "网络数据平台/sync_audit_store.h"
 #include "网络数据平台/开奖数据下载服务.h"
 #include "网络数据平台/数据库管理器.h"
 
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -182,11 +184,83 @@ void BM_一万期完整窗口替换(benchmark::State& state) {
 }
 BENCHMARK(BM_一万期完整窗口替换)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The floor of the run above where SQLite is the limit: the dry run's reads
-// and the replacement's statements in plain sqlite3 calls, each on a
-// connection of its own with the manager's pragmas, as the manager opens one
-// per operation. The dry run compares the first variant every time: the same
-// reads and look-ups.
+// The floor of the run above where SQLite is the limit, the same work in
+// plain sqlite3 calls on the connections the one operation must open: the
+// lottery's configuration read before the fetch (a network call lies
+// between), the dry run's read transaction and the replacement's write
+// transaction on one connection, then after the source's last answers the
+// bookkeeping transaction (the audit row, the sync state before, the newest
+// issue and count, the sync state written). The dry run compares the first
+// variant every time: the same reads and look-ups.
+// Texts bound one after another from parameter `first` on.
+void 文本(sqlite3_stmt* statement, int first, std::initializer_list<const std::string*> texts) {
+  for (const std::string* text : texts) 原生写入::文本(statement, first++, *text);
+}
+
+void 原生记账(const QString& path, const std::string& code, const std::string& now) {
+  sqlite3* db = 原生写入::打开(path);
+  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  const auto step = [](sqlite3_stmt* s) {
+    while (sqlite3_step(s) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+  };
+  sqlite3_stmt* audit = 原生写入::语句(
+      db,
+      "INSERT INTO 开奖数据下载记录 (彩种代码, 下载模式, 起始期号, 结束期号, 请求条数, 新增条数, "
+      "相同条数, 冲突条数, 无效条数, 运行状态, 错误信息, 开始时间, 结束时间) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+  const std::string mode = "最近期数";
+  const std::string none;
+  const std::string state = "成功";
+  文本(audit, 1, {&code, &mode, &none, &none});
+  for (int i = 5; i <= 9; ++i) sqlite3_bind_int64(audit, i, i == 5 ? 10000 : 0);
+  文本(audit, 10, {&state, &none, &now, &now});
+  step(audit);
+  // A read of the lottery's rows (at most one where limited), every row stepped through.
+  const auto read = [&](const char* sql, bool limited) {
+    sqlite3_stmt* select = 原生写入::语句(db, sql);
+    原生写入::文本(select, 1, code);
+    if (limited) sqlite3_bind_int64(select, 2, 1);
+    step(select);
+  };
+  read(
+      "SELECT 彩种代码, 最新本地期号, 最新服务器期号, 最新游标, 本地记录数, 最近同步状态, "
+      "最近同步说明, 最近同步时间, 更新时间 FROM 本地同步状态 WHERE 彩种代码 = ?1",
+      false);
+  read(
+      "SELECT 期号 FROM 标准开奖记录 WHERE 彩种代码 = ?1 AND 开奖时间 > '' ORDER BY 开奖时间 "
+      "DESC, CAST(REPLACE(期号, '-', '') AS INTEGER) DESC, 期号 DESC, id DESC LIMIT ?2",
+      true);
+  read("SELECT COUNT(*) FROM 标准开奖记录 WHERE 彩种代码 = ?1", false);
+  sqlite3_stmt* save = 原生写入::语句(db, sync_audit_store::SYNC_STATE_UPSERT_SQL);
+  const std::string issue = "20260000000";
+  const std::string message = "已用服务器完整历史窗口替换本地数据：写入10000期，清理旧记录10000期";
+  文本(save, 1, {&code, &issue, &issue});
+  sqlite3_bind_int64(save, 4, 0);
+  sqlite3_bind_int64(save, 5, 10000);
+  文本(save, 6, {&state, &message, &now, &now});
+  sqlite3_bind_int(save, 10, 1);
+  step(save);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+}
+
+void 原生读取彩种配置(const QString& path, const std::string& code) {
+  sqlite3* db = 原生写入::打开(path);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* select = 原生写入::语句(
+      db,
+      "SELECT 彩种代码, 彩种名称, 彩种类型, 号码位数, 开奖频率秒, 是否启用, 来源备注 FROM 彩种配置 "
+      "WHERE 彩种代码 = ?1");
+  原生写入::文本(select, 1, code);
+  while (sqlite3_step(select) == SQLITE_ROW) {
+    benchmark::DoNotOptimize(sqlite3_column_text(select, 1));
+  }
+  sqlite3_finalize(select);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+}
+
 void BM_一万期完整窗口替换_原生C(benchmark::State& state) {
   const 原生试存 fixture;
   std::vector<std::vector<std::array<std::string, 11>>> variants;
@@ -194,10 +268,18 @@ void BM_一万期完整窗口替换_原生C(benchmark::State& state) {
     variants.push_back(原生写入::原生文本行(window(10000, v)));
   }
   const std::string now = "2026-01-01 10:00:00";
+  const std::string code = "hash_ffc";
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(fixture.run_on_own_connection());
-    原生写入::全量替换(fixture.path, variants[next++ % variants.size()], now);
+    原生读取彩种配置(fixture.path, code);
+    sqlite3* db = 原生写入::打开(fixture.path);
+    {
+      const 原生试存::Statements statements(db);
+      benchmark::DoNotOptimize(fixture.run(db, statements));
+    }
+    原生写入::全量替换(db, variants[next++ % variants.size()], now);
+    sqlite3_close_v2(db);
+    原生记账(fixture.path, code, now);
   }
   state.SetItemsProcessed(state.iterations() * 10000);
 }

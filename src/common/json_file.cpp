@@ -177,9 +177,10 @@ bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* e
   file.setPermissions(info.exists() ? QFile::permissions(path)
                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  const bool synced = sync_written_file(file, temporary);
   // Closed before the move: Windows refuses to rename an open file.
   file.close();
-  if (!platform::flush_file_to_disk(QFile::encodeName(temporary).toStdString())) {
+  if (!synced) {
     return fail(QStringLiteral("无法写入磁盘：%1").arg(temporary));
   }
   std::string reason;
@@ -189,6 +190,12 @@ bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* e
   }
   file.setAutoRemove(false);
   return true;
+}
+
+bool sync_written_file(QFileDevice& file, const QString& path) {
+  const int descriptor = file.handle();
+  return descriptor >= 0 ? platform::flush_descriptor_to_disk(descriptor)
+                         : platform::flush_file_to_disk(QFile::encodeName(path).toStdString());
 }
 
 int remove_stale_temporaries(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -51,6 +52,10 @@ std::string dump(const ordered_json& value);
 // in which case the previous file is left untouched.
 bool write_atomic(const QString& path, const ordered_json& value, QString* error = nullptr);
 bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// What was written to `file` (flushed, still open) through to the disk: by
+// its descriptor, or by `path` where it has none. False when the system refuses.
+bool sync_written_file(QFileDevice& file, const QString& path);
 
 // A writer killed mid-write leaves its temporary ("<name>.XXXXXX") beside the
 // target, which stays whole. Deletes those last changed more than a minute

@@ -6,9 +6,14 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
+
+#include <chrono>
+#include <filesystem>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,6 +48,34 @@ bool flush_file_to_disk(const std::string& path) {
   const bool flushed = ::fsync(fd) == 0;
   ::close(fd);
   return flushed;
+#endif
+}
+
+bool flush_descriptor_to_disk(int descriptor) {
+#ifdef _WIN32
+  return _commit(descriptor) == 0;
+#else
+  return ::fsync(descriptor) == 0;
+#endif
+}
+
+std::optional<文件戳> file_stamp(const std::string& path) {
+#ifdef _WIN32
+  std::error_code error;
+  const std::filesystem::path file(wide_of(path));
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) return std::nullopt;
+  const auto time = std::filesystem::last_write_time(file, error);
+  const std::int64_t nanoseconds =
+      error ? 0
+            : std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+  return 文件戳{nanoseconds, static_cast<std::int64_t>(size)};
+#else
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return 文件戳{
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+      static_cast<std::int64_t>(status.st_size)};
 #endif
 }
 

@@ -72,6 +72,7 @@ bool replace_with(const QString& target, const QByteArray& bytes, QString* error
     QFile::remove(temporary);
     return false;
   }
+  if (sync_data) json_file::sync_written_file(file, temporary);
   file.close();
   if (!sync_data) {
     // Replaced in one step all the same, without syncing data or folder.
@@ -82,7 +83,6 @@ bool replace_with(const QString& target, const QByteArray& bytes, QString* error
     QFile::remove(temporary);
     return false;
   }
-  platform::flush_file_to_disk(path_bytes(temporary));
   std::string reason;
   if (!platform::replace_file(path_bytes(temporary), path_bytes(target), &reason)) {
     if (error != nullptr) *error = QString::fromStdString(reason);
@@ -247,8 +247,8 @@ void MassSendStore::write_document(json document, const Previous& previous) cons
         file.write(bytes.data(), size) != size || !file.flush()) {
       throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + file.errorString());
     }
+    json_file::sync_written_file(file, temporary);
   }
-  platform::flush_file_to_disk(path_bytes(temporary));
   // The backup is the document file as it was read under this same lock.
   if (previous.read) {
     if (previous.held_token) {

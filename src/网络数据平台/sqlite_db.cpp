@@ -185,10 +185,10 @@ Connection::Connection(const QString& path, const 打开选项& options) : m_pat
     throw 存储错误(QStringLiteral("无法打开数据库 %1：%2").arg(path, detail), rc);
   }
   sqlite3_extended_result_codes(m_db, 1);
+  // The lock wait is the busy handler PRAGMA busy_timeout would set.
   sqlite3_busy_timeout(m_db, options.锁等待毫秒);
   try {
     exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA busy_timeout=" + std::to_string(options.锁等待毫秒));
     exec("PRAGMA foreign_keys=ON");
   } catch (...) {
     sqlite3_close_v2(m_db);

@@ -100,19 +100,21 @@ nlohmann::ordered_json 转字典(const 统计概览结果& overview) {
 
 namespace sync_audit_store {
 
+const std::string SYNC_STATE_UPSERT_SQL =
+    "INSERT INTO 本地同步状态 (彩种代码, 最新本地期号, 最新服务器期号, 最新游标, 本地记录数, "
+    "最近同步状态, "
+    "最近同步说明, 最近同步时间, 更新时间) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+    "ON CONFLICT(彩种代码) DO UPDATE SET 最新本地期号 = excluded.最新本地期号, "
+    "最新服务器期号 = CASE WHEN excluded.最新服务器期号 = '' THEN 本地同步状态.最新服务器期号 "
+    "ELSE excluded.最新服务器期号 END, "
+    "最新游标 = CASE WHEN ?10 THEN excluded.最新游标 ELSE 本地同步状态.最新游标 END, "
+    "本地记录数 = excluded.本地记录数, "
+    "最近同步状态 = excluded.最近同步状态, 最近同步说明 = excluded.最近同步说明, "
+    "最近同步时间 = excluded.最近同步时间, 更新时间 = excluded.更新时间";
+
 void save_sync_state(Connection& connection, const 本地同步状态记录& state, const QString& now_text,
                      bool advance_cursor) {
-  Statement& upsert = connection.prepare(
-      "INSERT INTO 本地同步状态 (彩种代码, 最新本地期号, 最新服务器期号, 最新游标, 本地记录数, "
-      "最近同步状态, "
-      "最近同步说明, 最近同步时间, 更新时间) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
-      "ON CONFLICT(彩种代码) DO UPDATE SET 最新本地期号 = excluded.最新本地期号, "
-      "最新服务器期号 = CASE WHEN excluded.最新服务器期号 = '' THEN 本地同步状态.最新服务器期号 "
-      "ELSE excluded.最新服务器期号 END, "
-      "最新游标 = CASE WHEN ?10 THEN excluded.最新游标 ELSE 本地同步状态.最新游标 END, "
-      "本地记录数 = excluded.本地记录数, "
-      "最近同步状态 = excluded.最近同步状态, 最近同步说明 = excluded.最近同步说明, "
-      "最近同步时间 = excluded.最近同步时间, 更新时间 = excluded.更新时间");
+  Statement& upsert = connection.prepare(SYNC_STATE_UPSERT_SQL);
   upsert.bind(1, state.彩种代码).bind(2, state.最新本地期号).bind(3, state.最新服务器期号);
   upsert.bind(4, state.最新游标).bind(5, state.本地记录数);
   upsert.bind(6, state.最近同步状态)

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
 #include <vector>
 
 // The client's bookkeeping tables: per-lottery sync state, download audits,
@@ -94,6 +95,9 @@ namespace sync_audit_store {
 
 // Upsert; 更新时间 = now_text. On an existing row an empty server issue keeps
 // the stored one and the stored cursor stays unless advance_cursor.
+// The sync state's upsert: ?10 says whether the cursor moves; an empty
+// server issue keeps the stored one.
+extern const std::string SYNC_STATE_UPSERT_SQL;
 void save_sync_state(sqlite::Connection& connection, const 本地同步状态记录& state,
                      const QString& now_text, bool advance_cursor);
 // One lottery's row, or (empty code) every row by 更新时间 descending, then code.

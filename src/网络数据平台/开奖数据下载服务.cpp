@@ -546,14 +546,20 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   if (c.选项.完整窗口替换 && !taken_over) {
     verify_window(fetched, *c.选项.完整窗口替换);
     const int window = static_cast<int>(fetched.有效记录.size());
-    counts = count_results(db.预览批量保存开奖记录(fetched.有效记录), true);
-    if (counts.跳过 != window && counts.相同 != window) {
-      const 替换结果 replaced = db.替换彩种开奖记录(lottery, fetched.有效记录, *c.cancel);
-      if (replaced.已跳过()) {
+    // A window the store holds already, or one a takeover skips whole, is not replaced.
+    const auto saved = db.试存后替换彩种开奖记录(
+        lottery, fetched.有效记录,
+        [&](const std::vector<开奖保存结果>& outcomes) {
+          counts = count_results(outcomes, true);
+          return counts.跳过 != window && counts.相同 != window;
+        },
+        *c.cancel);
+    if (const auto& replaced = saved.替换) {
+      if (replaced->已跳过()) {
         counts = 下载保存计数{.跳过 = window};
       } else {
-        result.替换写入条数 = static_cast<int>(replaced.写入数量);
-        result.替换删除条数 = static_cast<int>(replaced.删除数量);
+        result.替换写入条数 = static_cast<int>(replaced->写入数量);
+        result.替换删除条数 = static_cast<int>(replaced->删除数量);
       }
     }
     result.是否完整窗口替换 = true;

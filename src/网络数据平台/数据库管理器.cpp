@@ -193,6 +193,169 @@ void 绑定新增记录(Statement& insert, const 标准开奖记录& r, const QS
   return 开奖保存结果::冲突;
 }
 
+// What a batch save under "record" would give, read on the caller's connection.
+std::vector<开奖保存结果> 试存到连接(Connection& connection,
+                                     const std::vector<标准开奖记录>& 记录列表) {
+  QHash<QPair<QString, QString>, QString>
+      simulated;  // (code, issue) -> number of a simulated insert
+  // A lottery whose stored draws are not many more than the batch's
+  // is read once; otherwise each draw is looked up by its index.
+  QHash<QString, qsizetype> batch_sizes;
+  for (std::size_t i = 0; i < 记录列表.size();) {
+    std::size_t end = i + 1;
+    while (end < 记录列表.size() && 记录列表[end].彩种代码 == 记录列表[i].彩种代码) ++end;
+    batch_sizes[记录列表[i].彩种代码] += static_cast<qsizetype>(end - i);
+    i = end;
+  }
+  QHash<QString, std::shared_ptr<已存号码表>> stored_by_code;
+  // The lottery of the record before, and its table (null: by index).
+  QString last_code;
+  已存号码表* last_table = nullptr;
+  Statement& find = connection.prepare(k查找已存号码SQL);
+  const auto compare = [&](const 标准开奖记录& record) -> 已存号码表::比较 {
+    if (last_code.isNull() || last_code != record.彩种代码) {
+      auto loaded = stored_by_code.find(record.彩种代码);
+      if (loaded == stored_by_code.end()) {
+        std::shared_ptr<已存号码表> table;
+        const qint64 stored = lottery_record_queries::count_records(connection, record.彩种代码);
+        if (stored <= 4 * batch_sizes.value(record.彩种代码)) {
+          table = std::make_shared<已存号码表>(connection, record.彩种代码, stored);
+        }
+        loaded = stored_by_code.insert(record.彩种代码, std::move(table));
+      }
+      last_code = loaded.key();
+      last_table = loaded.value().get();
+    }
+    if (last_table != nullptr) {
+      return last_table->对比(record);
+    }
+    if (const auto row = 查找已存号码(find, record)) {
+      return row->开奖号码 == record.开奖号码 ? 已存号码表::比较::相同 : 已存号码表::比较::不同;
+    }
+    return 已存号码表::比较::无记录;
+  };
+  // Lotteries found without a takeover; one under a takeover is asked for every record.
+  QString 未接管彩种;
+  std::vector<开奖保存结果> outcomes;
+  outcomes.reserve(记录列表.size());
+  for (const auto& record : 记录列表) {
+    if (未接管彩种.isEmpty() || record.彩种代码 != 未接管彩种) {
+      if (!should_accept_lottery_record_write(record).first) {
+        outcomes.push_back(开奖保存结果::平台源跳过);
+        continue;
+      }
+      if (!get_draw_source_override(record.彩种代码)) {
+        未接管彩种 = record.彩种代码;
+      }
+    }
+    确认有效(record);
+    const auto key = [&] { return QPair<QString, QString>{record.彩种代码, record.期号}; };
+    if (!simulated.isEmpty()) {
+      if (const auto found = simulated.constFind(key()); found != simulated.cend()) {
+        outcomes.push_back(*found == record.开奖号码 ? 开奖保存结果::相同 : 开奖保存结果::冲突);
+        continue;
+      }
+    }
+    switch (compare(record)) {
+      case 已存号码表::比较::无记录:
+        simulated.insert(key(), record.开奖号码);
+        outcomes.push_back(开奖保存结果::新增);
+        break;
+      case 已存号码表::比较::相同:
+        outcomes.push_back(开奖保存结果::相同);
+        break;
+      case 已存号码表::比较::不同:
+        outcomes.push_back(开奖保存结果::冲突);
+        break;
+    }
+  }
+  return outcomes;
+}
+
+// The replacement's checks before any connection: the lottery named, none
+// other in the window and every record valid. No value: the lottery is
+// under a takeover, and the window is skipped whole.
+std::optional<替换结果> 替换前检查(const QString& code, const std::vector<标准开奖记录>& 记录列表) {
+  if (get_draw_source_override(code)) {
+    替换结果 skipped;
+    skipped.跳过数量 = static_cast<qint64>(记录列表.size());
+    return skipped;
+  }
+  for (const auto& record : 记录列表) {
+    if (record.彩种代码 != code) {
+      throw 开奖数据库错误(QStringLiteral("替换记录中包含其它彩种，不能混合替换"));
+    }
+    确认有效(record);
+  }
+  return std::nullopt;
+}
+
+// The replacement inside the caller's write transaction.
+替换结果 替换到连接(Connection& connection, const QString& code,
+                    const std::vector<标准开奖记录>& 记录列表, const QString& now,
+                    const 取消令牌& cancel) {
+  替换结果 result;
+  result.原有数量 = lottery_record_queries::count_records(connection, code);
+
+  // The window's newest issue, ranked as the newest-first reads rank issues.
+  // Draws stored after the snapshot that the window was cut from rank
+  // above it and stay; an empty window replaces everything.
+  std::optional<std::pair<qint64, QString>> newest;
+  {
+    Statement& rank = connection.prepare("SELECT CAST(REPLACE(?1, '-', '') AS INTEGER)");
+    for (const auto& record : 记录列表) {
+      rank.bind(1, record.期号);
+      rank.step();
+      const std::pair<qint64, QString> key{rank.int64(0), record.期号};
+      rank.reset();
+      if (!newest || key > *newest) {
+        newest = key;
+      }
+    }
+  }
+  Statement& remove = connection.prepare(
+      "DELETE FROM 标准开奖记录 WHERE 彩种代码 = ?1 AND NOT (?2 AND ("
+      "CAST(REPLACE(期号, '-', '') AS INTEGER) > ?3 OR "
+      "(CAST(REPLACE(期号, '-', '') AS INTEGER) = ?3 AND 期号 > ?4)))");
+  remove.bind(1, code)
+      .bind(2, newest ? 1 : 0)
+      .bind(3, newest ? newest->first : 0)
+      .bind(4, newest ? newest->second : QString());
+  remove.run();
+  result.删除数量 = connection.changes();
+  result.保留较新数量 = result.原有数量 - result.删除数量;
+
+  // Bookkeeping of the removed issues goes with them; the kept draws keep theirs.
+  result.清理冲突数量 = delete_orphan_rows(connection, "数据冲突记录", code);
+  delete_orphan_rows(connection, "数据修正记录", code);
+  delete_orphan_rows(connection, "数据变更日志", code);
+  for (const char* table : {"缺期检测记录", "补数任务", "数据质量快照"}) {
+    Statement& clear =
+        connection.prepare(std::string("DELETE FROM ") + table + " WHERE 彩种代码 = ?1");
+    clear.bind(1, code);
+    clear.run();
+  }
+
+  // Both statements held and bound field by field: a window of ten
+  // thousand draws builds no list and looks up no statement per draw.
+  Statement& insert = connection.prepare(LOTTERY_RECORD_INSERT_SQL);
+  Statement& change = connection.prepare(k记录数据变更SQL);
+  const QString replaced = QStringLiteral("替换");
+  for (const auto& record : 记录列表) {
+    if (cancel.已取消()) {
+      throw 任务已取消();
+    }
+    insert.reset();
+    绑定新增记录(insert, record, now);
+    insert.run();
+    change.reset();
+    change.bind(1, code).bind(2, record.期号).bind(3, replaced).bind(4, now);
+    change.run();
+    ++result.写入数量;
+  }
+  return result;
+}
+
 彩种配置记录 读取配置行(const Statement& s) {
   彩种配置记录 row;
   row.彩种代码 = s.text(0);
@@ -373,87 +536,8 @@ std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记�
   if (记录列表.empty()) {
     return {};
   }
-  return 会话(
-      [&](Connection& connection) {
-        QHash<QPair<QString, QString>, QString>
-            simulated;  // (code, issue) -> number of a simulated insert
-        // A lottery whose stored draws are not many more than the batch's
-        // is read once; otherwise each draw is looked up by its index.
-        QHash<QString, qsizetype> batch_sizes;
-        for (std::size_t i = 0; i < 记录列表.size();) {
-          std::size_t end = i + 1;
-          while (end < 记录列表.size() && 记录列表[end].彩种代码 == 记录列表[i].彩种代码) ++end;
-          batch_sizes[记录列表[i].彩种代码] += static_cast<qsizetype>(end - i);
-          i = end;
-        }
-        QHash<QString, std::shared_ptr<已存号码表>> stored_by_code;
-        // The lottery of the record before, and its table (null: by index).
-        QString last_code;
-        已存号码表* last_table = nullptr;
-        Statement& find = connection.prepare(k查找已存号码SQL);
-        const auto compare = [&](const 标准开奖记录& record) -> 已存号码表::比较 {
-          if (last_code.isNull() || last_code != record.彩种代码) {
-            auto loaded = stored_by_code.find(record.彩种代码);
-            if (loaded == stored_by_code.end()) {
-              std::shared_ptr<已存号码表> table;
-              const qint64 stored =
-                  lottery_record_queries::count_records(connection, record.彩种代码);
-              if (stored <= 4 * batch_sizes.value(record.彩种代码)) {
-                table = std::make_shared<已存号码表>(connection, record.彩种代码, stored);
-              }
-              loaded = stored_by_code.insert(record.彩种代码, std::move(table));
-            }
-            last_code = loaded.key();
-            last_table = loaded.value().get();
-          }
-          if (last_table != nullptr) {
-            return last_table->对比(record);
-          }
-          if (const auto row = 查找已存号码(find, record)) {
-            return row->开奖号码 == record.开奖号码 ? 已存号码表::比较::相同
-                                                    : 已存号码表::比较::不同;
-          }
-          return 已存号码表::比较::无记录;
-        };
-        // Lotteries found without a takeover; one under a takeover is asked for every record.
-        QString 未接管彩种;
-        std::vector<开奖保存结果> outcomes;
-        outcomes.reserve(记录列表.size());
-        for (const auto& record : 记录列表) {
-          if (未接管彩种.isEmpty() || record.彩种代码 != 未接管彩种) {
-            if (!should_accept_lottery_record_write(record).first) {
-              outcomes.push_back(开奖保存结果::平台源跳过);
-              continue;
-            }
-            if (!get_draw_source_override(record.彩种代码)) {
-              未接管彩种 = record.彩种代码;
-            }
-          }
-          确认有效(record);
-          const auto key = [&] { return QPair<QString, QString>{record.彩种代码, record.期号}; };
-          if (!simulated.isEmpty()) {
-            if (const auto found = simulated.constFind(key()); found != simulated.cend()) {
-              outcomes.push_back(*found == record.开奖号码 ? 开奖保存结果::相同
-                                                           : 开奖保存结果::冲突);
-              continue;
-            }
-          }
-          switch (compare(record)) {
-            case 已存号码表::比较::无记录:
-              simulated.insert(key(), record.开奖号码);
-              outcomes.push_back(开奖保存结果::新增);
-              break;
-            case 已存号码表::比较::相同:
-              outcomes.push_back(开奖保存结果::相同);
-              break;
-            case 已存号码表::比较::不同:
-              outcomes.push_back(开奖保存结果::冲突);
-              break;
-          }
-        }
-        return outcomes;
-      },
-      事务方式::读取);
+  return 会话([&](Connection& connection) { return 试存到连接(connection, 记录列表); },
+              事务方式::读取);
 }
 
 // ---- Replacement and trimming ----
@@ -462,81 +546,52 @@ std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记�
                                         const std::vector<标准开奖记录>& 记录列表,
                                         const 取消令牌& cancel) const {
   const QString code = 必填彩种代码(彩种代码);
-  替换结果 result;
-  if (get_draw_source_override(code)) {
-    result.跳过数量 = static_cast<qint64>(记录列表.size());
-    return result;
-  }
-  for (const auto& record : 记录列表) {
-    if (record.彩种代码 != code) {
-      throw 开奖数据库错误(QStringLiteral("替换记录中包含其它彩种，不能混合替换"));
-    }
-    确认有效(record);
+  if (auto skipped = 替换前检查(code, 记录列表)) {
+    return *skipped;
   }
   const QString now = _当前时间文本();
   return 会话(
-      [&](Connection& connection) {
-        result.原有数量 = lottery_record_queries::count_records(connection, code);
-
-        // The window's newest issue, ranked as the newest-first reads rank issues.
-        // Draws stored after the snapshot that the window was cut from rank
-        // above it and stay; an empty window replaces everything.
-        std::optional<std::pair<qint64, QString>> newest;
-        {
-          Statement& rank = connection.prepare("SELECT CAST(REPLACE(?1, '-', '') AS INTEGER)");
-          for (const auto& record : 记录列表) {
-            rank.bind(1, record.期号);
-            rank.step();
-            const std::pair<qint64, QString> key{rank.int64(0), record.期号};
-            rank.reset();
-            if (!newest || key > *newest) {
-              newest = key;
-            }
-          }
-        }
-        Statement& remove = connection.prepare(
-            "DELETE FROM 标准开奖记录 WHERE 彩种代码 = ?1 AND NOT (?2 AND ("
-            "CAST(REPLACE(期号, '-', '') AS INTEGER) > ?3 OR "
-            "(CAST(REPLACE(期号, '-', '') AS INTEGER) = ?3 AND 期号 > ?4)))");
-        remove.bind(1, code)
-            .bind(2, newest ? 1 : 0)
-            .bind(3, newest ? newest->first : 0)
-            .bind(4, newest ? newest->second : QString());
-        remove.run();
-        result.删除数量 = connection.changes();
-        result.保留较新数量 = result.原有数量 - result.删除数量;
-
-        // Bookkeeping of the removed issues goes with them; the kept draws keep theirs.
-        result.清理冲突数量 = delete_orphan_rows(connection, "数据冲突记录", code);
-        delete_orphan_rows(connection, "数据修正记录", code);
-        delete_orphan_rows(connection, "数据变更日志", code);
-        for (const char* table : {"缺期检测记录", "补数任务", "数据质量快照"}) {
-          Statement& clear =
-              connection.prepare(std::string("DELETE FROM ") + table + " WHERE 彩种代码 = ?1");
-          clear.bind(1, code);
-          clear.run();
-        }
-
-        // Both statements held and bound field by field: a window of ten
-        // thousand draws builds no list and looks up no statement per draw.
-        Statement& insert = connection.prepare(LOTTERY_RECORD_INSERT_SQL);
-        Statement& change = connection.prepare(k记录数据变更SQL);
-        const QString replaced = QStringLiteral("替换");
-        for (const auto& record : 记录列表) {
-          if (cancel.已取消()) {
-            throw 任务已取消();
-          }
-          insert.reset();
-          绑定新增记录(insert, record, now);
-          insert.run();
-          change.reset();
-          change.bind(1, code).bind(2, record.期号).bind(3, replaced).bind(4, now);
-          change.run();
-          ++result.写入数量;
-        }
-        return result;
-      },
+      [&](Connection& connection) { return 替换到连接(connection, code, 记录列表, now, cancel); },
       事务方式::写入, cancel);
+}
+
+数据库管理器::窗口试存替换结果 数据库管理器::试存后替换彩种开奖记录(
+    const QString& 彩种代码, const std::vector<标准开奖记录>& 记录列表,
+    const std::function<bool(const std::vector<开奖保存结果>&)>& 是否替换,
+    const 取消令牌& cancel) const {
+  const QString code = 必填彩种代码(彩种代码);
+  if (cancel.已取消()) {
+    throw 任务已取消();
+  }
+  窗口试存替换结果 result;
+  if (记录列表.empty()) {
+    if (是否替换(result.试存结果)) {
+      result.替换 = 替换彩种开奖记录(code, 记录列表, cancel);
+    }
+    return result;
+  }
+  // One connection, the two transactions of the two calls: its cache holds
+  // the pages the dry run read when the replacement deletes them.
+  Connection connection = 连接();
+  const auto interrupt =
+      &cancel == &取消令牌::永不取消() ? nullptr : connection.在取消时中断(cancel);
+  result.试存结果 = sqlite::in_transaction(connection, 事务方式::读取,
+                                           [&](Connection& c) { return 试存到连接(c, 记录列表); });
+  if (!是否替换(result.试存结果)) {
+    return result;
+  }
+  if (auto skipped = 替换前检查(code, 记录列表)) {
+    result.替换 = *skipped;
+    return result;
+  }
+  if (cancel.已取消()) {
+    throw 任务已取消();
+  }
+  const QString now = _当前时间文本();
+  result.替换 = sqlite::in_transaction(connection, 事务方式::写入, [&](Connection& c) {
+    return 替换到连接(c, code, 记录列表, now, cancel);
+  });
+  return result;
 }
 
 qint64 数据库管理器::裁剪彩种开奖记录(const QString& 彩种代码, qint64 保留期数) const {

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -140,6 +141,17 @@ class 数据库管理器 {
   // newer than the window's newest issue (stored after the snapshot) stay.
   替换结果 替换彩种开奖记录(const QString& 彩种代码, const std::vector<标准开奖记录>& 记录列表,
                             const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  // The window's dry run, then its replacement where 是否替换 takes the dry
+  // run's outcomes: the same two transactions as the two calls above, on one
+  // connection. No replacement: 是否替换 declined.
+  struct 窗口试存替换结果 {
+    std::vector<开奖保存结果> 试存结果;
+    std::optional<替换结果> 替换;
+  };
+  窗口试存替换结果 试存后替换彩种开奖记录(
+      const QString& 彩种代码, const std::vector<标准开奖记录>& 记录列表,
+      const std::function<bool(const std::vector<开奖保存结果>&)>& 是否替换,
+      const 取消令牌& cancel = 取消令牌::永不取消()) const;
 
   // Keeps the newest max(1, 保留期数) issues (SQLite's text-to-integer order,
   // then issue text); returns how many draws were deleted.

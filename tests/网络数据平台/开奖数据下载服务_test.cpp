@@ -390,6 +390,53 @@ TEST_F(下载服务, 完整窗口替换写入与核对) {
   EXPECT_EQ(sync_state("pl3")->最新游标, 777);
 }
 
+// The window's dry run and replacement share one connection; what they
+// store and count is what the two separate calls store and count.
+TEST_F(下载服务, 完整窗口替换与分开试存替换结果相同) {
+  const auto stored_rows = [](const 数据库管理器& manager) {
+    QStringList rows;
+    for (const auto& row : manager.读取历史窗口开奖记录("pl3", 100)) {
+      rows << row.期号 + "|" + row.开奖号码 + "|" + row.来源名称 + "|" + row.开奖时间;
+    }
+    return rows;
+  };
+  const auto fresh = [](const char* name) {
+    auto manager =
+        std::make_shared<数据库管理器>(std::nullopt, test_runtime::fresh_dir(name) + "/d.sqlite3");
+    manager->初始化数据库();
+    manager->批量保存开奖记录(window_of(1, 5));
+    return manager;
+  };
+  auto changed = window_of(3, 6);
+  changed[1].开奖号码 = QStringLiteral("9,9,9");
+  changed[4].来源名称 = QStringLiteral("另一来源");
+  const std::vector<std::vector<标准开奖记录>> windows = {changed, window_of(1, 5),
+                                                          window_of(7, 2)};
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    const std::vector<标准开奖记录>& window = windows[i];
+    const auto together = fresh("download-together");
+    const auto apart = fresh("download-apart");
+    source->条目 = items_of(window);
+    const auto result =
+        开奖数据下载服务(together, source)
+            .下载开奖记录({.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = 100},
+                          {.冲突策略 = 冲突处理策略::采用新数据,
+                           .完整窗口替换 = 完整窗口替换要求{.最少条数 = 1}});
+    const 保存结果计数 counts = 统计保存结果(apart->预览批量保存开奖记录(window));
+    EXPECT_EQ(result.新增条数, counts.新增) << i;
+    EXPECT_EQ(result.相同条数, counts.相同) << i;
+    EXPECT_EQ(result.修正条数, counts.冲突) << i;
+    if (counts.相同 == static_cast<int>(window.size())) {
+      EXPECT_EQ(result.替换写入条数, 0) << i;
+    } else {
+      const 替换结果 replaced = apart->替换彩种开奖记录("pl3", window);
+      EXPECT_EQ(result.替换写入条数, replaced.写入数量) << i;
+      EXPECT_EQ(result.替换删除条数, replaced.删除数量) << i;
+    }
+    EXPECT_EQ(stored_rows(*together), stored_rows(*apart)) << i;
+  }
+}
+
 TEST_F(下载服务, 成功运行保存所带游标而失败保留旧值) {
   source->条目 = {draw("pl3", "2026001", "1,2,3")};
   source->下载游标 = 40;

@@ -7,38 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <chrono>
-#include <filesystem>
-
-namespace ledger_files {
-
-std::string native_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-std::filesystem::path fs_path(const QString& path) {
-  return std::filesystem::path(path.toStdU16String());
-}
-
-}  // namespace ledger_files
-
 LedgerBusyError::LedgerBusyError()
     : 系统错误(QStringLiteral("真实投注执行账本正在被另一个软件进程使用，请稍后重试。")) {}
 
 LedgerFileSignature ledger_file_signature(const std::vector<QString>& paths) {
   LedgerFileSignature out;
+  out.reserve(paths.size());
   for (const QString& path : paths) {
-    std::error_code error;
-    const auto fs = ledger_files::fs_path(path);
-    const auto size = std::filesystem::file_size(fs, error);
-    if (error) {
-      out.emplace_back(0, 0);
-      continue;
-    }
-    const auto time = std::filesystem::last_write_time(fs, error);
-    const std::int64_t nanoseconds =
-        error
-            ? 0
-            : std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-    out.emplace_back(nanoseconds, static_cast<std::int64_t>(size));
+    const auto stamp = platform::file_stamp(path.toStdString());
+    out.emplace_back(stamp ? stamp->修改时间 : 0, stamp ? stamp->大小 : 0);
   }
   return out;
 }
@@ -88,8 +65,7 @@ void append_journal_lines(const QString& journal_path, const QByteArray& lines) 
   }
   file.seek(file.size());
   if (file.write(lines) != lines.size() || !file.flush()) fail(file.errorString());
+  const bool synced = json_file::sync_written_file(file, journal_path);
   file.close();
-  if (!platform::flush_file_to_disk(ledger_files::native_path(journal_path))) {
-    fail(QStringLiteral("无法写入磁盘"));
-  }
+  if (!synced) fail(QStringLiteral("无法写入磁盘"));
 }
