@@ -7,7 +7,6 @@
 #include "界面模块/计划追号/plan_push_auto_queue.h"
 #include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/智能投注刷新接口.h"
-#include "界面模块/计划追号/计划结果显示.h"
 #include "界面模块/计划追号/计划追号留痕存储.h"
 #include "界面模块/通用组件/scheme_name_dialog.h"
 
@@ -124,22 +123,9 @@ void 计划交接控制::写入外接取号缓存(const 标准计划单* sheet) 
   if (sheet != nullptr) {
     display = m_协作.结果().出号展示(*sheet);
   }
-  // Serialising and syncing a large package takes longer than a frame.
-  const bool large = display && display->展示号码列表.size() > 计划结果显示::大号码包提示阈值;
-  if (large || m_cache_writes_pending > 0) {
-    后台写入外接取号缓存(sheet, std::move(display));
-    return;
-  }
-  外接取号内容 content = 无计划外接取号内容();
-  if (sheet != nullptr) {
-    content = 生成外接取号内容(
-        *sheet, display->展示号码列表,
-        计划追号交接::生成当前计划结构数据(sheet, display->展示号码列表, m_数据.当前页签数据()));
-  }
-  QString error;
-  if (m_cache->写入(content, &error) == 计划追号外接取号缓存::写入结果::失败) {
-    m_部件.更新状态(QStringLiteral("外接取号缓存写入失败：") + error);
-  }
+  // Serialising and syncing the files is disk work: never on the GUI thread,
+  // not even the small no-plan pair the page writes when it opens.
+  后台写入外接取号缓存(sheet, std::move(display));
 }
 
 void 计划交接控制::后台写入外接取号缓存(const 标准计划单* sheet,

@@ -41,9 +41,10 @@ class 计划交接控制 : public QObject, public 计划交接操作 {
   void 设置方案命名(方案命名函数 ask) { m_ask_scheme_name = std::move(ask); }
 
   // The outside-tool files in the folder (the runtime cache's by default);
-  // the visible plan is written there at once.
+  // the visible plan is written there next.
   void 设置缓存目录(const QString& folder);
-  // Rewrites the outside-tool files when their content changed; none: no plan.
+  // Rewrites the outside-tool files when their content changed, on the
+  // trace worker (writes land in call order); none: no plan.
   void 写入外接取号缓存(const 标准计划单* sheet) override;
   const 计划追号外接取号缓存& 外接取号缓存() const { return *m_cache; }
   // Cache writes on the trace worker that have not reported back yet.

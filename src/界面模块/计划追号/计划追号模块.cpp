@@ -105,9 +105,11 @@ void PlanTrackingModule::init_ui() {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // The page's style before the view is put in: its controls meet it once,
+  // instead of being styled again by a sheet set afterwards.
+  setStyleSheet(数字分析组件::数字分析控件样式() + build_plan_tracking_stylesheet());
   scroll->setWidget(m_view->build());
   main_layout->addWidget(scroll, 1);
-  setStyleSheet(数字分析组件::数字分析控件样式() + build_plan_tracking_stylesheet());
   m_view->开奖栏().显示彩种(m_lottery_name);
 
   m_trace = std::make_unique<计划追号留痕写入器>();

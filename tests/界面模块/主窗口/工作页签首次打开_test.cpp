@@ -8,6 +8,8 @@
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/智能投注模块.h"
+#include "界面模块/计划追号/计划追号模块.h"
+#include "界面模块/计划追号/计划页签测试操作.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -88,12 +90,13 @@ TEST(工作页签首次打开, DISABLED_智能投注打开与页签首次显示�
 }
 
 // The same for the other pages a user opens by their entry: the first open
-// through the window.
+// through the window; on the plan page also its first two plan tabs opened
+// from the template library and the switch back to the first.
 TEST(工作页签首次打开, DISABLED_功能页首次打开的界面线程耗时) {
   测试开奖库 store(QStringLiteral("work_page_first_open"));
   store.写入(k彩种, 生成开奖号码(10000, 5));
-  for (const 功能页面种类 kind :
-       {功能页面种类::实用工具, 功能页面种类::脚本分析, 功能页面种类::指标分析}) {
+  for (const 功能页面种类 kind : {功能页面种类::实用工具, 功能页面种类::脚本分析,
+                                  功能页面种类::指标分析, 功能页面种类::计划追号}) {
     for (int round = 0; round < 轮数(); ++round) {
       std::unique_ptr<MainWindow> window = 打开窗口();
       ASSERT_NE(window, nullptr);
@@ -108,6 +111,16 @@ TEST(工作页签首次打开, DISABLED_功能页首次打开的界面线程耗�
           10000));
       std::cout << "round " << round << ": open " << 功能页面名称文字(kind).toStdString() << " "
                 << open.等待(1500) << "\n";
+      if (auto* plans = dynamic_cast<计划追号模块*>(window->开奖同步面().当前工作页签页面())) {
+        for (const char* 模板 : {"直选大底", "定位胆胆码"}) {
+          界面心跳::记录 opened;
+          计划页签测试操作::新建页签(*plans, QString::fromUtf8(模板), 3);
+          std::cout << "         new plan tab " << 模板 << ": " << opened.等待(1500) << "\n";
+        }
+        界面心跳::记录 back;
+        plans->视图().页签栏().选中页签(1);
+        std::cout << "         back to the first plan tab: " << back.等待(800) << "\n";
+      }
       window->开奖同步面().当前工作页签页面()->cleanup();
       window.reset();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -34,10 +34,12 @@
 #include <time.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace plan_draw_page_test {
 
@@ -149,6 +151,11 @@ class 计划页面开奖 : public ::testing::Test {
   QByteArray 读(const QString& name) const {
     QFile file(QDir(缓存目录()).filePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  // The outside-tool files are written by the trace worker: waits until
+  // every write asked for has reported back.
+  void 等外接取号写完() const {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->交接().外接取号缓存待写入数() == 0; }, 30000));
   }
 
   QTemporaryDir dir;
@@ -300,6 +307,7 @@ TEST_F(计划页面开奖, 三期同时开出首期命中时下一计划从命�
 
 TEST_F(计划页面开奖, 外接取号文件随当前计划变化且只在内容变化时重写) {
   创建();
+  等外接取号写完();
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray());
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.json")), QByteArray(R"({"状态":"无计划"})"));
 
@@ -307,6 +315,7 @@ TEST_F(计划页面开奖, 外接取号文件随当前计划变化且只在内�
   const 标准计划单 plan = 三星计划(k三分, QStringLiteral("202607010100"),
                                    {QStringLiteral("678"), QStringLiteral("345")});
   ASSERT_TRUE(page->应用生成结果(id, {plan}));
+  等外接取号写完();
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray("345 678"));
   const auto structured = json_file::parse(读(QStringLiteral("计划追号_当前推荐号.json")));
   ASSERT_TRUE(structured);
@@ -317,12 +326,36 @@ TEST_F(计划页面开奖, 外接取号文件随当前计划变化且只在内�
   // The same plan again changes nothing, so nothing is written.
   QFile::remove(QDir(缓存目录()).filePath(QStringLiteral("计划追号_当前推荐号.txt")));
   ASSERT_TRUE(page->应用生成结果(id, {plan}));
+  等外接取号写完();
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray("<missing>"));
 
   // Closing the last tab leaves the no-plan state.
   计划页签测试操作::关闭页签(*page, id);
+  等外接取号写完();
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray());
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.json")), QByteArray(R"({"状态":"无计划"})"));
+}
+
+// The page writes the no-plan pair when its folder is set (as when it
+// opens): the write is queued for the trace worker and the files appear
+// while this (GUI) thread runs no event, so no disk work ran on it.
+TEST_F(计划页面开奖, 外接取号文件在后台写入) {
+  创建();
+  等外接取号写完();
+  const QString folder = dir.filePath(QStringLiteral("other"));
+  page->设置运行缓存目录(folder);
+  EXPECT_EQ(page->交接().外接取号缓存待写入数(), 1);
+  const QString json = QDir(folder).filePath(QStringLiteral("计划追号_当前推荐号.json"));
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFile::exists(json) && waited.elapsed() < 30000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(QFile::exists(json));
+  等外接取号写完();
+  QFile file(json);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray(R"({"状态":"无计划"})"));
 }
 
 TEST_F(计划页面开奖, 缓存目录不可写时报告失败并在下次写入时重试) {
@@ -336,6 +369,7 @@ TEST_F(计划页面开奖, 缓存目录不可写时报告失败并在下次写�
   const QString folder = QDir(blocker).filePath(QStringLiteral("cache"));
   statuses.clear();
   page->设置运行缓存目录(folder);
+  等外接取号写完();
   ASSERT_FALSE(statuses.isEmpty());
   EXPECT_TRUE(statuses.last().startsWith(u"外接取号缓存写入失败："))
       << statuses.last().toStdString();
@@ -344,6 +378,7 @@ TEST_F(计划页面开奖, 缓存目录不可写时报告失败并在下次写�
   ASSERT_TRUE(QFile::remove(blocker));
   const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
   计划页签测试操作::关闭页签(*page, id);  // the same no-plan content as the failed write
+  等外接取号写完();
   QFile text(QDir(folder).filePath(QStringLiteral("计划追号_当前推荐号.json")));
   ASSERT_TRUE(text.open(QIODevice::ReadOnly));
   EXPECT_EQ(text.readAll(), QByteArray(R"({"状态":"无计划"})"));

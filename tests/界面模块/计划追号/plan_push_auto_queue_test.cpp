@@ -117,6 +117,26 @@ TEST_F(自动队列, 三种格式按延时和间隔依次发送) {
   EXPECT_EQ(queue().size(), 3u);
 }
 
+// The automatic road paints the card and the K-line of a plan in its
+// preparation task: both PNGs appear while this (GUI) thread runs no event.
+TEST_F(自动队列, 图片素材在后台绘制并保存) {
+  SafeWChannelConfig config = channel.配置(true);
+  config.image_enabled = config.trend_enabled = true;
+  channel.保存(config);
+  闸门趋势计算 gate;
+  start(gate.compute());
+  controller->set_session_confirmed(true);
+  const QString folder = channel.依赖(dialogs).image_folder;
+  QDir(folder).removeRecursively();
+  controller->auto_queue().enqueue(tab);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered->load(); }, 30000));
+  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
+  gate.open->store(true);
+  EXPECT_EQ(界面线程不动时出现的图片(folder, 2).size(), 2);
+  settle();
+  EXPECT_EQ(queue(QueueStatus::Pending).size(), 3u) << "images painted and ready";
+}
+
 TEST_F(自动队列, 过期任务跳过不补发) {
   page.interval = 20;
   channel.保存(channel.配置(true));

@@ -6,14 +6,11 @@
 #include "界面模块/计划追号/plan_push_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -386,13 +383,7 @@ TEST_F(手动发送, 重发图片在后台绘制并保存) {
     std::optional<媒体重发结果> outcome;
     controller->retry_mass_send_media_record(record, record.record_id, 0,
                                              [&](媒体重发结果 r) { outcome = r; });
-    QElapsedTimer waited;
-    waited.start();
-    QStringList pictures;
-    while (pictures.isEmpty() && waited.elapsed() < 30000) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      pictures = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
-    }
+    const QStringList pictures = 界面线程不动时出现的图片(folder, 1);
     ASSERT_EQ(pictures.size(), 1) << format;
     EXPECT_FALSE(outcome.has_value()) << format;
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000)) << format;
@@ -405,6 +396,35 @@ TEST_F(手动发送, 重发图片在后台绘制并保存) {
         << format;
   }
   EXPECT_EQ(channel.发送请求().size(), 2u);
+}
+
+// A manual send paints its card with the saving and its K-line after the
+// confirmation, both in background tasks: each PNG appears while this (GUI)
+// thread runs no event.
+TEST_F(手动发送, 图片计划与趋势K线在后台绘制并保存) {
+  闸门趋势计算 gate;
+  计划群发依赖 deps = channel.依赖(dialogs);
+  deps.trend = gate.compute();
+  controller = std::make_unique<PlanPushController>(page, widgets.faces(), deps);
+  controller->start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->busy(); }, 15000));
+  SafeWChannelConfig config = channel.配置();
+  config.image_enabled = true;
+  config.trend_enabled = true;
+  configure(config);
+  QDir(deps.image_folder).removeRecursively();
+
+  controller->send_current_plan_to_safew();
+  EXPECT_EQ(界面线程不动时出现的图片(deps.image_folder, 1).size(), 1) << "the card";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered->load(); }, 30000));
+  EXPECT_EQ(dialogs->sends.size(), 1u) << "the K-line is drawn after the confirmation";
+  gate.open->store(true);
+  EXPECT_EQ(界面线程不动时出现的图片(deps.image_folder, 2).size(), 2) << "the card and the K-line";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->busy(); }, 30000));
+  const auto requests = channel.发送请求();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(文本字段(requests[1], "caption"), q("VelquaAI 图片计划卡片"));
+  EXPECT_EQ(文本字段(requests[2], "caption"), q("VelquaAI 趋势K线图"));
 }
 
 }  // namespace plan_push_controller_test

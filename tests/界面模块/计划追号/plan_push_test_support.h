@@ -14,8 +14,14 @@
 #include <QTest>
 #include <QWidget>
 
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
+#include <thread>
 
 // A plan page as plan push sees it, its dialogs answered by the test, a
 // store of its own and the loopback SafeW Bot API.
@@ -49,6 +55,39 @@ inline 趋势刷新结果 假趋势计算(const 趋势刷新快照& snapshot) {
   result.开奖数据列表 = rows;
   result.显示指标名称 = snapshot.显示指标名称;
   return result;
+}
+
+// The fake trend computation held until the test lets it go: what the push
+// paints after it cannot be made before the release. `entered` tells that a
+// background task has reached it.
+struct 闸门趋势计算 {
+  std::shared_ptr<std::atomic<bool>> entered = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> open = std::make_shared<std::atomic<bool>>(false);
+  plan_kline_snapshot::趋势计算 compute() const {
+    return [entered = entered, open = open](const 趋势刷新快照& snapshot) {
+      entered->store(true);
+      QElapsedTimer waited;
+      waited.start();
+      while (!open->load() && waited.elapsed() < 30000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      return 假趋势计算(snapshot);
+    };
+  }
+};
+
+// Blocks this (GUI) thread, running no event at all, until `count` PNGs lie
+// in `folder` (30 s at most): a picture that appears meanwhile was painted
+// and saved by a background task, never by a callback on this thread.
+inline QStringList 界面线程不动时出现的图片(const QString& folder, int count) {
+  QElapsedTimer waited;
+  waited.start();
+  QStringList pictures;
+  while (pictures.size() < count && waited.elapsed() < 30000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pictures = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Time);
+  }
+  return pictures;
 }
 
 inline 标准计划单 测试计划(const QString& id = QStringLiteral("JH-TEST-1")) {
