@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <set>
 #include <string>
@@ -45,12 +46,30 @@ std::optional<CodeKey> code_key(QStringView code) {
   if (code.size() > 16) {
     return std::nullopt;
   }
+  // the first character in the lowest byte; four characters a step, each
+  // 16-bit lane between 1 and 0x7F
+  constexpr std::uint64_t kAboveAscii = 0xFF80FF80FF80FF80;
+  constexpr std::uint64_t kToBit7 = 0x007F007F007F007F;
+  constexpr std::uint64_t kBit7 = 0x0080008000800080;
   CodeKey key = 0;
-  for (const QChar c : code) {
-    if (c.unicode() == 0 || c.unicode() > 0x7F) {
+  int shift = 0;
+  const QChar* c = code.data();
+  const QChar* const end = c + code.size();
+  for (; end - c >= 4; c += 4, shift += 32) {
+    std::uint64_t lanes = 0;
+    std::memcpy(&lanes, c, sizeof lanes);
+    if ((lanes & kAboveAscii) != 0 || ((lanes + kToBit7) & kBit7) != kBit7) {
       return std::nullopt;
     }
-    key = (key << 8) | c.unicode();
+    lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFF;
+    lanes = (lanes | (lanes >> 16)) & 0xFFFFFFFF;
+    key |= CodeKey(lanes) << shift;
+  }
+  for (; c != end; ++c, shift += 8) {
+    if (c->unicode() == 0 || c->unicode() > 0x7F) {
+      return std::nullopt;
+    }
+    key |= CodeKey(c->unicode()) << shift;
   }
   return key;
 }
@@ -356,11 +375,28 @@ int compare_digits(QStringView a, QStringView b) {
   if (x.size() != y.size()) {
     return x.size() < y.size() ? -1 : 1;
   }
-  // digits of one length order as their code units
-  const int order =
-      std::u16string_view(x.utf16(), static_cast<std::size_t>(x.size()))
-          .compare(std::u16string_view(y.utf16(), static_cast<std::size_t>(y.size())));
-  return order < 0 ? -1 : (order == 0 ? 0 : 1);
+  // digits of one length order as their code units: the first that differs
+  // decides, found four at a time
+  static_assert(std::endian::native == std::endian::little, "the lowest lane is the first");
+  const QChar* p = x.data();
+  const QChar* r = y.data();
+  const QChar* const end = p + x.size();
+  for (; end - p >= 4; p += 4, r += 4) {
+    std::uint64_t lanes_x = 0;
+    std::uint64_t lanes_y = 0;
+    std::memcpy(&lanes_x, p, sizeof lanes_x);
+    std::memcpy(&lanes_y, r, sizeof lanes_y);
+    if (lanes_x != lanes_y) {
+      const int lane = std::countr_zero(lanes_x ^ lanes_y) / 16;
+      return p[lane] < r[lane] ? -1 : 1;
+    }
+  }
+  for (; p != end; ++p, ++r) {
+    if (*p != *r) {
+      return *p < *r ? -1 : 1;
+    }
+  }
+  return 0;
 }
 
 std::string add_digits(const std::string& a, const std::string& b) {
