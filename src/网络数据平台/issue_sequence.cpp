@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -96,8 +97,13 @@ class CodeTable {
       const QStringView code(listed[i].code.data(), static_cast<qsizetype>(listed[i].code.size()));
       entries_[i] = {*code_key(code), listed[i].value};
     }
-    while (!spread()) {
-      multiplier_ += 2;
+    // two codes no multiplier tells apart would search for ever
+    for (int tries = 0; !spread(); ++tries) {
+      if (tries == kMaxTries) {
+        throw std::logic_error("two listed lottery codes share one hash");
+      }
+      // the next odd multiplier far from this one: a near one hashes alike
+      multiplier_ = (multiplier_ * 6364136223846793005ULL + 1442695040888963407ULL) | 1;
     }
   }
 
@@ -118,6 +124,7 @@ class CodeTable {
  private:
   static constexpr int kSlotBits = 7;
   static constexpr std::uint8_t kEmpty = 0xFF;
+  static constexpr int kMaxTries = 1 << 16;
   static_assert(N < (std::size_t(1) << kSlotBits) / 2);
 
   std::size_t slot(CodeKey key) const {
