@@ -27,8 +27,9 @@ constexpr int kSecondsPerDay = 86400;
 constexpr std::int64_t kMaxDayOffset = 4'000'000;
 
 // Codes and issues seldom carry spaces: ends that are plain ASCII leave the
-// view as it is, without the library's scan for every kind of space.
-QStringView trimmed(QStringView text) {
+// view as it is, without the library's scan for every kind of space. Inline
+// (as the digit check below): a call costs as much as a comparison's work.
+[[gnu::always_inline]] inline QStringView trimmed(QStringView text) {
   const auto plain = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7F; };
   if (text.isEmpty() || (plain(text.front()) && plain(text.back()))) {
     return text;
@@ -195,7 +196,7 @@ const auto& minute_intervals() {
 
 bool is_ascii_digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-bool all_ascii_digits(QStringView text) {
+[[gnu::always_inline]] inline bool all_ascii_digits(QStringView text) {
   // four characters a step: each 16-bit lane must be 0x003k with k <= 9
   constexpr std::uint64_t kHigh = 0xFFF0FFF0FFF0FFF0;
   constexpr std::uint64_t kDigitHigh = 0x0030003000300030;
