@@ -244,8 +244,7 @@ bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach, const NarrowTab
 
 // A native row (NativeRow or NarrowRow figures) made where the table keeps
 // it: the row as a value of the conversion, whose result is built in the
-// table's storage. Field by field: a row initialised as a whole is cleared
-// in one sweep first.
+// table's storage.
 template <typename Figures>
 struct NativeRowInPlace {
   int period;
@@ -254,21 +253,31 @@ struct NativeRowInPlace {
   std::int64_t milli;
   std::int64_t micro;
   operator RegularBettingRow() const {  // NOLINT: converted by emplace_back
-    RegularBettingRow row;
-    row.period = period;
-    row.multiplier = Decimal::from_native({figures.multiple, 0, false});
-    row.current_stake = Decimal::from_native({figures.stake, milli, false});
-    row.cumulative_stake = Decimal::from_native({figures.cumulative, milli, false});
-    row.payout = Decimal::from_native({figures.payout, milli, false});
-    if constexpr (std::is_same_v<Figures, NarrowRow>) {
-      row.hit_profit = Decimal::from_native({figures.hit, milli, figures.negative});
-      row.profit_rate = Decimal::from_native({figures.rate, micro, figures.negative});
-    } else {
-      row.hit_profit = Decimal::from_native(figures.hit);
-      row.profit_rate = Decimal::from_native(figures.rate);
-    }
-    row.target_profit = target;
-    return row;
+    const auto hit = [&] {
+      if constexpr (std::is_same_v<Figures, NarrowRow>) {
+        return Decimal::from_native({figures.hit, milli, figures.negative});
+      } else {
+        return Decimal::from_native(figures.hit);
+      }
+    };
+    const auto rate = [&] {
+      if constexpr (std::is_same_v<Figures, NarrowRow>) {
+        return Decimal::from_native({figures.rate, micro, figures.negative});
+      } else {
+        return Decimal::from_native(figures.rate);
+      }
+    };
+    // every figure made in its place: a default row assigned figure by
+    // figure pays an assignment for each
+    return {period,
+            Decimal::from_native({figures.multiple, 0, false}),
+            Decimal::from_native({figures.stake, milli, false}),
+            Decimal::from_native({figures.cumulative, milli, false}),
+            Decimal::from_native({figures.payout, milli, false}),
+            hit(),
+            rate(),
+            target,
+            std::nullopt};
   }
 };
 

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,8 +26,19 @@ constexpr int kSecondsPerDay = 86400;
 // Dates beyond this many days from an issue's date would not fit "YYYYMMDD" anyway.
 constexpr std::int64_t kMaxDayOffset = 4'000'000;
 
+// Codes and issues seldom carry spaces: ends that are plain ASCII leave the
+// view as it is, without the library's scan for every kind of space. Inline
+// (as the digit check below): a call costs as much as a comparison's work.
+[[gnu::always_inline]] inline QStringView trimmed(QStringView text) {
+  const auto plain = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7F; };
+  if (text.isEmpty() || (plain(text.front()) && plain(text.back()))) {
+    return text;
+  }
+  return text.trimmed();
+}
+
 // Rules are looked up for every issue handled (plans, gap scans, comparisons), so the
-// tables are sorted arrays searched on a trimmed view: no allocation per lookup.
+// tables are looked up on a trimmed view: no allocation per lookup.
 // A code of up to 16 ASCII characters is searched as one number (a byte a
 // character, so that no two codes share one), one comparison a step: no
 // listed code is longer.
@@ -34,12 +48,30 @@ std::optional<CodeKey> code_key(QStringView code) {
   if (code.size() > 16) {
     return std::nullopt;
   }
+  // the first character in the lowest byte; four characters a step, each
+  // 16-bit lane between 1 and 0x7F
+  constexpr std::uint64_t kAboveAscii = 0xFF80FF80FF80FF80;
+  constexpr std::uint64_t kToBit7 = 0x007F007F007F007F;
+  constexpr std::uint64_t kBit7 = 0x0080008000800080;
   CodeKey key = 0;
-  for (const QChar c : code) {
-    if (c.unicode() == 0 || c.unicode() > 0x7F) {
+  int shift = 0;
+  const QChar* c = code.data();
+  const QChar* const end = c + code.size();
+  for (; end - c >= 4; c += 4, shift += 32) {
+    std::uint64_t lanes = 0;
+    std::memcpy(&lanes, c, sizeof lanes);
+    if ((lanes & kAboveAscii) != 0 || ((lanes + kToBit7) & kBit7) != kBit7) {
       return std::nullopt;
     }
-    key = (key << 8) | c.unicode();
+    lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFF;
+    lanes = (lanes | (lanes >> 16)) & 0xFFFFFFFF;
+    key |= CodeKey(lanes) << shift;
+  }
+  for (; c != end; ++c, shift += 8) {
+    if (c->unicode() == 0 || c->unicode() > 0x7F) {
+      return std::nullopt;
+    }
+    key |= CodeKey(c->unicode()) << shift;
   }
   return key;
 }
@@ -56,33 +88,77 @@ struct KeyedEntry {
   Value value;
 };
 
+// The listed codes by a hash no two of them share: a lookup is one hash and
+// one comparison. The multiplier is searched once, when the table is built.
 template <typename Value, std::size_t N>
-std::array<KeyedEntry<Value>, N> sorted_by_code(const CodeEntry<Value> (&listed)[N]) {
-  std::array<KeyedEntry<Value>, N> entries;
-  std::transform(std::begin(listed), std::end(listed), entries.begin(), [](const auto& entry) {
-    const QStringView code(entry.code.data(), static_cast<qsizetype>(entry.code.size()));
-    return KeyedEntry<Value>{*code_key(code), entry.value};
-  });
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.key < b.key; });
-  return entries;
+class CodeTable {
+ public:
+  explicit CodeTable(const CodeEntry<Value> (&listed)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+      const QStringView code(listed[i].code.data(), static_cast<qsizetype>(listed[i].code.size()));
+      entries_[i] = {*code_key(code), listed[i].value};
+    }
+    // two codes no multiplier tells apart would search for ever
+    for (int tries = 0; !spread(); ++tries) {
+      if (tries == kMaxTries) {
+        throw std::logic_error("two listed lottery codes share one hash");
+      }
+      // the next odd multiplier far from this one: a near one hashes alike
+      multiplier_ = (multiplier_ * 6364136223846793005ULL + 1442695040888963407ULL) | 1;
+    }
+  }
+
+  // The entry's value, or null. A pointer: an optional of a small value built
+  // in memory and read back in registers waits for its stores.
+  const Value* find(const QString& lottery_code) const {
+    const auto key = code_key(trimmed(lottery_code));
+    if (!key) {
+      return nullptr;
+    }
+    const std::uint8_t index = slots_[slot(*key)];
+    if (index == kEmpty || entries_[index].key != *key) {
+      return nullptr;
+    }
+    return &entries_[index].value;
+  }
+
+ private:
+  static constexpr int kSlotBits = 7;
+  static constexpr std::uint8_t kEmpty = 0xFF;
+  static constexpr int kMaxTries = 1 << 16;
+  static_assert(N < (std::size_t(1) << kSlotBits) / 2);
+
+  std::size_t slot(CodeKey key) const {
+    const auto folded = static_cast<std::uint64_t>(key) ^ static_cast<std::uint64_t>(key >> 64);
+    return static_cast<std::size_t>((folded * multiplier_) >> (64 - kSlotBits));
+  }
+
+  // Whether the multiplier gives every listed code a slot of its own.
+  bool spread() {
+    slots_.fill(kEmpty);
+    for (std::size_t i = 0; i < N; ++i) {
+      std::uint8_t& taken = slots_[slot(entries_[i].key)];
+      if (taken != kEmpty) {
+        return false;
+      }
+      taken = static_cast<std::uint8_t>(i);
+    }
+    return true;
+  }
+
+  std::array<KeyedEntry<Value>, N> entries_;
+  std::array<std::uint8_t, std::size_t(1) << kSlotBits> slots_;
+  std::uint64_t multiplier_ = 0x9E3779B97F4A7C15;
+};
+
+template <typename Value, std::size_t N>
+CodeTable<Value, N> code_table(const CodeEntry<Value> (&listed)[N]) {
+  return CodeTable<Value, N>(listed);
 }
 
-// The entry's value, or null. A pointer: an optional of a small value built
-// in memory and read back in registers waits for its stores.
 template <typename Value, std::size_t N>
-const Value* find_code(const std::array<KeyedEntry<Value>, N>& table, const QString& lottery_code) {
-  const auto key = code_key(QStringView(lottery_code).trimmed());
-  if (!key) {
-    return nullptr;
-  }
-  const auto found =
-      std::lower_bound(table.begin(), table.end(), *key,
-                       [](const auto& entry, CodeKey wanted) { return entry.key < wanted; });
-  if (found == table.end() || found->key != *key) {
-    return nullptr;
-  }
-  return &found->value;
+const Value* find_code(const CodeTable<Value, N>& table, const QString& lottery_code) {
+  return table.find(lottery_code);
 }
 
 constexpr DailyPeriodRule k30s{2880, 4};
@@ -91,7 +167,7 @@ constexpr DailyPeriodRule k3min{480, 3};
 constexpr DailyPeriodRule k5min{288, 3};
 
 const auto& daily_rules() {
-  static const auto rules = sorted_by_code<DailyPeriodRule>({
+  static const auto rules = code_table<DailyPeriodRule>({
       {u"trx_30s", k30s},      {u"qiqu_tx_ffc", k1min}, {u"qiqu_qq_ffc", k1min},
       {u"eth_ffc", k1min},     {u"trx_ffc", k1min},     {u"bnb_ffc", k1min},
       {u"new_eth_ffc", k1min}, {u"hash_ffc", k1min},    {u"bnb_btc_ffc", k1min},
@@ -107,7 +183,7 @@ const auto& daily_rules() {
 }
 
 const auto& minute_intervals() {
-  static const auto intervals = sorted_by_code<int>({
+  static const auto intervals = code_table<int>({
       {u"qiqu_tx_ffc", 1},
       {u"qiqu_qq_ffc", 1},
       {u"qiqu_tx_3fc", 3},
@@ -120,11 +196,26 @@ const auto& minute_intervals() {
 
 bool is_ascii_digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-bool all_ascii_digits(QStringView text) {
+[[gnu::always_inline]] inline bool all_ascii_digits(QStringView text) {
+  // four characters a step: each 16-bit lane must be 0x003k with k <= 9
+  constexpr std::uint64_t kHigh = 0xFFF0FFF0FFF0FFF0;
+  constexpr std::uint64_t kDigitHigh = 0x0030003000300030;
+  constexpr std::uint64_t kLow = 0x000F000F000F000F;
+  constexpr std::uint64_t kPastNine = 0x0006000600060006;
+  constexpr std::uint64_t kCarry = 0x0010001000100010;
+  const QChar* c = text.data();
+  const QChar* const end = c + text.size();
+  for (; end - c >= 4; c += 4) {
+    std::uint64_t lanes = 0;
+    std::memcpy(&lanes, c, sizeof lanes);
+    if ((lanes & kHigh) != kDigitHigh || (((lanes & kLow) + kPastNine) & kCarry) != 0) {
+      return false;
+    }
+  }
   // a loop of its own: the predicate's address handed to an algorithm is
   // called for every character
-  for (const QChar c : text) {
-    if (c.unicode() < u'0' || c.unicode() > u'9') {
+  for (; c != end; ++c) {
+    if (c->unicode() < u'0' || c->unicode() > u'9') {
       return false;
     }
   }
@@ -141,8 +232,8 @@ int digits_value(QStringView text) {
 }
 
 std::optional<QDate> parse_yyyymmdd(QStringView digits) {
-  const QDate date(digits_value(digits.first(4)), digits_value(digits.mid(4, 2)),
-                   digits_value(digits.mid(6, 2)));
+  const QDate date(digits_value(digits.first(4)), digits_value(digits.sliced(4, 2)),
+                   digits_value(digits.sliced(6, 2)));
   if (!date.isValid()) {
     return std::nullopt;
   }
@@ -157,59 +248,64 @@ bool fits_issue_date(const QDate& date) {
 
 // Issues are formatted on hot paths (plans, gap scans); plain digit writing avoids
 // the locale machinery of QDate::toString and QString::arg.
-// The text is made in a buffer and appended at once: one character at a
-// time, the string grows (and may move) for every digit.
-void append_padded(QString& out, std::int64_t value, int width) {
-  constexpr int kCapacity = 64;
-  char16_t text[kCapacity];
-  char16_t* const end = text + kCapacity;
-  char16_t* first = end;
-  std::uint64_t magnitude =
-      value < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(value) : std::uint64_t(value);
-  do {
-    *--first = static_cast<char16_t>(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  const int digits = static_cast<int>(end - first);
-  const int pad = std::max(0, width - digits);
-  if (pad + digits + 1 <= kCapacity) {
-    for (int i = 0; i < pad; ++i) *--first = u'0';
-    if (value < 0) *--first = u'-';
-    out.append(QStringView(first, end));
-    return;
+// A number as an issue writes it: a '-' when negative, zeros up to `width`
+// digits, the digits.
+class PaddedNumber {
+ public:
+  PaddedNumber(std::int64_t value, int width) : negative_(value < 0) {
+    std::uint64_t magnitude =
+        negative_ ? std::uint64_t(0) - static_cast<std::uint64_t>(value) : std::uint64_t(value);
+    char16_t* first = std::end(digits_);
+    do {
+      *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    first_ = static_cast<int>(first - digits_);
+    pad_ = std::max(0, width - (kDigits - first_));
   }
-  // A width no issue has: the zeros one by one.
-  if (value < 0) out.append(QLatin1Char('-'));
-  for (int i = 0; i < pad; ++i) out.append(QLatin1Char('0'));
-  out.append(QStringView(first, end));
+
+  qsizetype size() const { return qsizetype(negative_) + pad_ + (kDigits - first_); }
+
+  // Writes the number at `out`; the position after it.
+  QChar* write(QChar* out) const {
+    if (negative_) *out++ = u'-';
+    out = std::fill_n(out, pad_, QChar(u'0'));
+    return std::copy(digits_ + first_, std::end(digits_), out);
+  }
+
+ private:
+  static constexpr int kDigits = 20;  // the digits of 2^64
+  char16_t digits_[kDigits];
+  int first_ = kDigits;
+  int pad_ = 0;
+  bool negative_;
+};
+
+// `head` followed by the numbers, made at its final size at once: appended
+// piece by piece, the string grows (and may move) on the way.
+template <typename... Numbers>
+QString issue_text(QStringView head, const Numbers&... numbers) {
+  QString out(head.size() + (numbers.size() + ...), Qt::Uninitialized);
+  QChar* end = std::copy(head.begin(), head.end(), out.data());
+  ((end = numbers.write(end)), ...);
+  return out;
 }
 
 QString zero_padded(std::int64_t value, int width) {
-  QString out;
-  append_padded(out, value, width);
-  return out;
+  return issue_text({}, PaddedNumber(value, width));
 }
 
 QString format_date_period(const QDate& date, std::int64_t period, int width) {
-  QString out;
-  out.reserve(8 + width);
   int year = 0, month = 0, day = 0;
   date.getDate(&year, &month, &day);  // one calendar conversion instead of three
-  append_padded(out, year, 4);
-  append_padded(out, month, 2);
-  append_padded(out, day, 2);
-  append_padded(out, period, width);
-  return out;
+  return issue_text({}, PaddedNumber(year, 4), PaddedNumber(month, 2), PaddedNumber(day, 2),
+                    PaddedNumber(period, width));
 }
 
 // The same for a date whose "YYYYMMDD" is at hand, as an issue of that day
 // writes it: no calendar conversion.
 QString format_date_period(QStringView date_digits, std::int64_t period, int width) {
-  QString out;
-  out.reserve(8 + width);
-  out.append(date_digits);
-  append_padded(out, period, width);
-  return out;
+  return issue_text(date_digits, PaddedNumber(period, width));
 }
 
 // The issue at zero-based `position` counted from period 1 of `date`; empty text when
@@ -251,7 +347,7 @@ std::optional<DailyShape> daily_shape(QStringView trimmed, const DailyPeriodRule
   if (!date) {
     return std::nullopt;
   }
-  return DailyShape{*date, digits_value(trimmed.mid(8))};
+  return DailyShape{*date, digits_value(trimmed.sliced(8))};
 }
 
 // The daily issue of a trimmed text under its lottery's rule.
@@ -275,21 +371,40 @@ QStringView without_leading_zeros(QStringView digits) {
   while (first + 1 < digits.size() && digits[first] == QLatin1Char('0')) {
     ++first;
   }
-  return digits.mid(first);
+  return digits.sliced(first);
 }
 
 // Numeric order of two ASCII digit runs of any length.
 int compare_digits(QStringView a, QStringView b) {
-  const QStringView x = without_leading_zeros(a);
-  const QStringView y = without_leading_zeros(b);
+  // runs of one length order as their code units, leading zeros and all
+  const bool same_length = a.size() == b.size();
+  const QStringView x = same_length ? a : without_leading_zeros(a);
+  const QStringView y = same_length ? b : without_leading_zeros(b);
   if (x.size() != y.size()) {
     return x.size() < y.size() ? -1 : 1;
   }
-  // digits of one length order as their code units
-  const int order =
-      std::u16string_view(x.utf16(), static_cast<std::size_t>(x.size()))
-          .compare(std::u16string_view(y.utf16(), static_cast<std::size_t>(y.size())));
-  return order < 0 ? -1 : (order == 0 ? 0 : 1);
+  // digits of one length order as their code units: the first that differs
+  // decides, found four at a time
+  static_assert(std::endian::native == std::endian::little, "the lowest lane is the first");
+  const QChar* p = x.data();
+  const QChar* r = y.data();
+  const QChar* const end = p + x.size();
+  for (; end - p >= 4; p += 4, r += 4) {
+    std::uint64_t lanes_x = 0;
+    std::uint64_t lanes_y = 0;
+    std::memcpy(&lanes_x, p, sizeof lanes_x);
+    std::memcpy(&lanes_y, r, sizeof lanes_y);
+    if (lanes_x != lanes_y) {
+      const int lane = std::countr_zero(lanes_x ^ lanes_y) / 16;
+      return p[lane] < r[lane] ? -1 : 1;
+    }
+  }
+  for (; p != end; ++p, ++r) {
+    if (*p != *r) {
+      return *p < *r ? -1 : 1;
+    }
+  }
+  return 0;
 }
 
 std::string add_digits(const std::string& a, const std::string& b) {
@@ -331,13 +446,10 @@ QString increment_plain_number(QStringView text, std::int64_t increment) {
     return {};
   }
   const qsizetype prefix_length = first_digit - text.begin();
-  const QStringView number_part = text.mid(prefix_length);
+  const QStringView number_part = text.sliced(prefix_length);
   if (!all_ascii_digits(number_part)) {
     return {};
   }
-  QString result;
-  result.reserve(text.size() + 1);
-  result.append(text.left(prefix_length));
   std::int64_t sum = 0;
   // up to 18 ASCII digits are below 10^18 and read without the locale's
   // number parsing
@@ -350,8 +462,8 @@ QString increment_plain_number(QStringView text, std::int64_t increment) {
     if (sum < 0) {
       return {};
     }
-    append_padded(result, sum, static_cast<int>(number_part.size()));
-    return result;
+    return issue_text(text.first(prefix_length),
+                      PaddedNumber(sum, static_cast<int>(number_part.size())));
   }
   // Longer numbers are counted on exactly as digit strings.
   const std::string number = number_part.toLatin1().toStdString();
@@ -366,6 +478,9 @@ QString increment_plain_number(QStringView text, std::int64_t increment) {
     }
     digits = subtract_digits(value, step);
   }
+  QString result;
+  result.reserve(text.size() + 1);
+  result.append(text.first(prefix_length));
   for (auto pad = static_cast<qsizetype>(digits.size()); pad < number_part.size(); ++pad) {
     result.append(QLatin1Char('0'));
   }
@@ -409,9 +524,10 @@ std::optional<std::int64_t> minute_number(const QString& issue) {
 QString format_minute_number(std::int64_t minutes) {
   const QDate date = QDate::fromJulianDay(minutes / kMinutesPerDay + kJulianDayBeforeYearOne);
   const std::int64_t minute_of_day = minutes % kMinutesPerDay;
-  QString out = format_date_period(date, minute_of_day / 60, 2);
-  append_padded(out, minute_of_day % 60, 2);
-  return out;
+  int year = 0, month = 0, day = 0;
+  date.getDate(&year, &month, &day);
+  return issue_text({}, PaddedNumber(year, 4), PaddedNumber(month, 2), PaddedNumber(day, 2),
+                    PaddedNumber(minute_of_day / 60, 2), PaddedNumber(minute_of_day % 60, 2));
 }
 
 int sample_limit(int max_sample_count) { return std::max(0, max_sample_count); }
@@ -451,7 +567,7 @@ std::optional<DailyPeriodIssue> parse_daily_period_issue(const QString& lottery_
   if (!rule) {
     return std::nullopt;
   }
-  return parse_daily(QStringView(issue).trimmed(), *rule);
+  return parse_daily(trimmed(issue), *rule);
 }
 
 std::optional<YearlyPeriodIssue> parse_yearly_period_issue(const QString& lottery_code,
@@ -557,18 +673,18 @@ QString increment_issue_number(const QString& lottery_code, const QString& curre
                                std::int64_t increment) {
   // views and one rule lookup: issues are advanced by the thousand in plans
   // and gap scans
-  const QStringView trimmed = QStringView(current_issue).trimmed();
-  if (trimmed.isEmpty()) {
+  const QStringView issue = trimmed(current_issue);
+  if (issue.isEmpty()) {
     return {};
   }
   if (const DailyPeriodRule* rule = find_code(daily_rules(), lottery_code)) {
-    if (const auto parsed = parse_daily(trimmed, *rule)) {
+    if (const auto parsed = parse_daily(issue, *rule)) {
       // within the same day (all but the last period of each) the date stays
       // as written, without a calendar conversion
       std::int64_t position = 0;
       if (!__builtin_add_overflow(std::int64_t(parsed->period - 1), increment, &position) &&
           position >= 0 && position < rule->periods_per_day) {
-        return format_date_period(trimmed.first(8), position + 1, rule->period_width);
+        return format_date_period(issue.first(8), position + 1, rule->period_width);
       }
       QString daily = advance_daily(*parsed, increment);
       if (!daily.isEmpty()) {
@@ -578,7 +694,7 @@ QString increment_issue_number(const QString& lottery_code, const QString& curre
   }
   // Yearly issues take this path too and do not restart at a new year; every caller
   // advances within one plan or one draw, never across a year's end.
-  return increment_plain_number(trimmed, increment);
+  return increment_plain_number(issue, increment);
 }
 
 QString normalize_overflow_daily_period_issue(const QString& lottery_code,
@@ -611,8 +727,8 @@ bool daily_period_issue_has_invalid_boundary(const QString& lottery_code,
 
 bool is_issue_at_or_after(const QString& lottery_code, const QString& actual_issue,
                           const QString& expected_issue) {
-  const QStringView actual = QStringView(actual_issue).trimmed();
-  const QStringView expected = QStringView(expected_issue).trimmed();
+  const QStringView actual = trimmed(actual_issue);
+  const QStringView expected = trimmed(expected_issue);
   if (actual.isEmpty() || expected.isEmpty()) {
     return false;
   }

@@ -3,6 +3,8 @@
 #include "common/错误类型.h"
 #include "support/test_literals.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace issue_sequence;
@@ -24,6 +26,107 @@ TEST(IssueRules, RuleLookupsTrimCodesAndCoverEveryFamily) {
   EXPECT_FALSE(get_minute_issue_interval(q("trx_ffc")));
   EXPECT_TRUE(is_qiqu_lottery_code(q("qiqu_tx_ffc")));
   EXPECT_FALSE(is_qiqu_lottery_code(q("hash_ffc")));
+}
+
+// Every listed code finds its own rule, and no code one character away from
+// a listed one finds any: the lookup compares the whole code, not a hash of it.
+TEST(IssueRules, RuleLookupsFindExactlyTheListedCodes) {
+  const std::vector<std::pair<const char*, DailyPeriodRule>> daily = {
+      {"trx_30s", {2880, 4}},     {"qiqu_tx_ffc", {1440, 4}}, {"qiqu_qq_ffc", {1440, 4}},
+      {"eth_ffc", {1440, 4}},     {"trx_ffc", {1440, 4}},     {"bnb_ffc", {1440, 4}},
+      {"new_eth_ffc", {1440, 4}}, {"hash_ffc", {1440, 4}},    {"bnb_btc_ffc", {1440, 4}},
+      {"bnb_eth_ffc", {1440, 4}}, {"hanoi_ffc", {1440, 4}},   {"qiqu_tx_3fc", {480, 3}},
+      {"qiqu_qq_3fc", {480, 3}},  {"eth_3fc", {480, 3}},      {"trx_3fc", {480, 3}},
+      {"bnb_3fc", {480, 3}},      {"hash_3fc", {480, 3}},     {"bnb_btc_3fc", {480, 3}},
+      {"bnb_eth_3fc", {480, 3}},  {"qiqu_tx_5fc", {288, 3}},  {"qiqu_qq_5fc", {288, 3}},
+      {"eth_5fc", {288, 3}},      {"trx_5fc", {288, 3}},      {"bnb_5fc", {288, 3}},
+      {"hash_5fc", {288, 3}},     {"bnb_btc_5fc", {288, 3}},  {"bnb_eth_5fc", {288, 3}},
+      {"hanoi_5fc", {288, 3}}};
+  const std::vector<std::pair<const char*, int>> minute = {{"qiqu_tx_ffc", 1}, {"qiqu_qq_ffc", 1},
+                                                           {"qiqu_tx_3fc", 3}, {"qiqu_qq_3fc", 3},
+                                                           {"qiqu_tx_5fc", 5}, {"qiqu_qq_5fc", 5}};
+  QSet<QString> listed;
+  for (const auto& [code, rule] : daily) {
+    EXPECT_EQ(get_daily_period_issue_rule(q(code)), rule) << code;
+    listed << q(code);
+  }
+  for (const auto& [code, interval] : minute) {
+    EXPECT_EQ(get_minute_issue_interval(q(code)), interval) << code;
+  }
+  for (const auto& [code, rule] : daily) {
+    const QString name = q(code);
+    QStringList near = {name.chopped(1), name + u'x',       name.toUpper(),
+                        name.mid(1),     QString(17, u'a'), name + QChar(0x00E9)};
+    for (qsizetype i = 0; i < name.size(); ++i) {
+      QString changed = name;
+      changed[i] = QChar(changed[i].unicode() + 1);
+      near << changed;
+    }
+    for (const QString& other : near) {
+      if (listed.contains(other)) continue;
+      EXPECT_FALSE(get_daily_period_issue_rule(other)) << other.toStdString();
+      EXPECT_FALSE(get_minute_issue_interval(other)) << other.toStdString();
+    }
+  }
+}
+
+// Spaces around a code or an issue change nothing: every kind the text may
+// carry, against the same text without them.
+TEST(IssueRules, SpacesAroundCodesAndIssuesChangeNothing) {
+  const char* const codes[] = {"trx_ffc", "trx_3fc", "tw_5fc", "pl3"};
+  const char* const issues[] = {"202606181440", "20260618480", "0099", "A009",
+                                "12",           "x",           "B1",   "123456789012345678901",
+                                "2026001",      "20260618１",  "0012"};
+  const QString spaces[] = {q(" "),
+                            q("\t"),
+                            q("\n"),
+                            QString(QChar(0x00A0)),
+                            QString(QChar(0x3000)),
+                            QString(QChar(0x2003))};
+  for (const char* code : codes) {
+    for (const char* text : issues) {
+      const QString issue = q(text);
+      for (const QString& space : spaces) {
+        SCOPED_TRACE(std::string(code) + " [" + text + "] " + std::to_string(space[0].unicode()));
+        const QString code_spaced = space + q(code) + space;
+        for (const QString& spaced : {space + issue, issue + space, space + issue + space}) {
+          EXPECT_EQ(increment_issue_number(q(code), spaced),
+                    increment_issue_number(q(code), issue));
+          EXPECT_EQ(increment_issue_number(code_spaced, issue),
+                    increment_issue_number(q(code), issue));
+          EXPECT_EQ(parse_daily_period_issue(q(code), spaced),
+                    parse_daily_period_issue(q(code), issue));
+          for (const char* other : issues) {
+            EXPECT_EQ(is_issue_at_or_after(q(code), spaced, q(other)),
+                      is_issue_at_or_after(q(code), issue, q(other)));
+            EXPECT_EQ(is_issue_at_or_after(q(code), q(other), spaced),
+                      is_issue_at_or_after(q(code), q(other), issue));
+          }
+        }
+      }
+    }
+  }
+}
+
+// One character that is no ASCII digit, anywhere after the first, makes a
+// run of digits text: it is compared by code point ("1…" before "9") and no
+// number is counted on from it.
+TEST(IssueRules, OneNonDigitAnywhereMakesAnIssueText) {
+  const char16_t others[] = {u'/',   u':',   u'a',   0x0130,       0x0660,
+                             0x1030, 0x3039, 0xFF10, 0x0039 + 0x10};
+  for (qsizetype length = 2; length <= 13; ++length) {
+    const QString digits = QString(u'1') + QString(length - 1, u'5');
+    EXPECT_TRUE(is_issue_at_or_after(q("tw_5fc"), digits, q("9")));
+    for (qsizetype at = 1; at < length; ++at) {
+      for (const char16_t other : others) {
+        QString issue = digits;
+        issue[at] = QChar(other);
+        SCOPED_TRACE(issue.toStdString());
+        EXPECT_FALSE(is_issue_at_or_after(q("tw_5fc"), issue, q("9")));
+        EXPECT_EQ(increment_issue_number(q("tw_5fc"), issue), QString());
+      }
+    }
+  }
 }
 
 struct DailyParseCase {
@@ -275,6 +378,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"trx_30s", "202606182880", "202606190001", false},
         CompareCase{"tw_5fc", "0012", "12", true}, CompareCase{"tw_5fc", "11", "0012", false},
         CompareCase{"tw_5fc", "100", "99", true}, CompareCase{"pl3", "2027001", "2026999", true},
+        // runs of one length, leading zeros and all
+        CompareCase{"tw_5fc", "0012", "0011", true}, CompareCase{"tw_5fc", "0099", "0100", false},
+        CompareCase{"tw_5fc", "0100", "0099", true}, CompareCase{"tw_5fc", "0000", "0000", true},
         CompareCase{"unknown", "123456789012345678901", "99999999999999999999", true},
         CompareCase{"tw_5fc", "A10", "A9", false}, CompareCase{"tw_5fc", "B1", "A9", true},
         CompareCase{"tw_5fc", "", "1", false}, CompareCase{"tw_5fc", "1", "  ", false},
