@@ -1,8 +1,11 @@
 // The replay tab's run of 5 hand-made schemes over 3000 and over 9820
 // periods (the most the tab takes, after 180 rows of warm-up), started by its
-// button and waited for on the GUI thread: the wall time of the run and the
+// button and waited for on the GUI thread: the wall time of the run, the
 // longest the GUI thread's event loop went without a turn meanwhile (a 5 ms
-// timer's largest gap), the finish included.
+// timer's largest gap) with the GUI thread's CPU within it, and the same from
+// the finish on (the result shown, laid out and painted). Each iteration
+// after the first replaces a shown result. On a loaded machine most of a
+// long gap is waiting for a core: the CPU is the GUI thread's own work.
 #include "界面模块/智能投注/智能投注复盘输入.h"
 #include "界面模块/智能投注/智能投注复盘页.h"
 
@@ -13,6 +16,8 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -81,6 +86,16 @@ class 基准输入 final : public SmartBettingReplayInputs {
   std::vector<betting_scheme::BettingScheme> m_schemes;
 };
 
+// The calling thread's CPU time so far.
+double 线程毫秒() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // The tab shown at 1280×800 as in the window, so that the finish lays out
 // and paints what it fills.
 void 复盘一轮(benchmark::State& state, int periods) {
@@ -92,23 +107,50 @@ void 复盘一轮(benchmark::State& state, int periods) {
   widget->show();
   tab.period_spin()->setValue(periods);
   qint64 longest_gap = 0;
+  double longest_gap_cpu = 0;
+  qint64 finish_gap = 0;
+  double finish_cpu = 0;
   for (auto _ : state) {
-    QElapsedTimer since_tick;
-    since_tick.start();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    double last_cpu = 线程毫秒();
     QTimer ticker;
     ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longest_gap = std::max(longest_gap, since_tick.restart()); });
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      const double cpu = 线程毫秒();
+      if (now - last > longest_gap) {
+        longest_gap = now - last;
+        longest_gap_cpu = cpu - last_cpu;
+      }
+      // From the turn the result came in on.
+      if (!tab.running()) {
+        finish_gap = std::max(finish_gap, now - last);
+        finish_cpu = std::max(finish_cpu, cpu - last_cpu);
+      }
+      last = now;
+      last_cpu = cpu;
+    });
     ticker.start();
     tab.start_button()->click();
-    since_tick.restart();
-    while (tab.running()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    last = clock.elapsed();
+    last_cpu = 线程毫秒();
+    // Waits for events (the ticker's among them) without spinning: a spinning
+    // GUI thread would take a core from the replay.
+    while (tab.running()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // The finish's layout and paint come in the turns after it.
-    for (int turn = 0; turn < 20; ++turn) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 ended = clock.elapsed();
+    while (clock.elapsed() - ended < 300) {
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     ticker.stop();
     if (!tab.last_result() || !tab.last_result()->ok()) state.SkipWithError("replay refused");
   }
   state.counters["最长界面停顿_ms"] = static_cast<double>(longest_gap);
+  state.counters["其中界面CPU_ms"] = longest_gap_cpu;
+  state.counters["完成后最长停顿_ms"] = static_cast<double>(finish_gap);
+  state.counters["完成后一次最多CPU_ms"] = finish_cpu;
 }
 
 void BM_复盘页五方案三千期(benchmark::State& state) { 复盘一轮(state, 3000); }

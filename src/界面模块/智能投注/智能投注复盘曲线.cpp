@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace 智能投注复盘曲线_文件 {
 
@@ -47,10 +48,16 @@ ReplayProfitCurveWidget::ReplayProfitCurveWidget(QWidget* parent) : QWidget(pare
 
 void ReplayProfitCurveWidget::set_result(
     const betting_replay_validation::ReplayValidationResult* result) {
+  set_result(result, result != nullptr ? 智能投注复盘曲线_文件::文本::盈亏曲线点(result->records)
+                                       : std::vector<std::pair<QString, Decimal>>{});
+}
+
+void ReplayProfitCurveWidget::set_result(
+    const betting_replay_validation::ReplayValidationResult* result,
+    std::vector<std::pair<QString, Decimal>> points) {
   m_summary.reset();
   if (result != nullptr && result->issues.isEmpty()) m_summary = result->summary;
-  m_points = result != nullptr ? 智能投注复盘曲线_文件::文本::盈亏曲线点(result->records)
-                               : std::vector<std::pair<QString, Decimal>>{};
+  m_points = std::move(points);
   // Pixels only: the amounts stay decimals everywhere else.
   m_values.clear();
   for (const auto& point : m_points) m_values.push_back(point.second.to_double());

@@ -30,6 +30,10 @@ class ReplayProfitCurveWidget : public QWidget {
 
   // Nothing clears the curve; the metrics line needs a result without issues.
   void set_result(const betting_replay_validation::ReplayValidationResult* result);
+  // As above with the result's points already made (on the pool: a long
+  // replay's records are too many to add up on the GUI thread).
+  void set_result(const betting_replay_validation::ReplayValidationResult* result,
+                  std::vector<std::pair<QString, Decimal>> points);
 
   // What is drawn, for the tab and tests.
   const std::vector<std::pair<QString, Decimal>>& points() const { return m_points; }

@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注复盘页.h"
 
 #include "common/后台任务.h"
+#include "common/后台释放.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/智能投注/智能投注复盘文本.h"
 #include "界面模块/智能投注/智能投注复盘曲线.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -42,6 +44,23 @@ rv::json 回头配置(const betting_return_rules::RuleConfigs& configs) {
                                {"count", config.count}};
   }
   return out;
+}
+
+// The row whose text in `column` is widest by its characters (a CJK one
+// counting two); -1 with no rows.
+int 最长行(const std::vector<QStringList>& rows, int column) {
+  int best = -1;
+  qsizetype widest = -1;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const QString text = rows[row].value(column);
+    qsizetype width = 0;
+    for (const QChar ch : text) width += ch.unicode() >= 0x2E80 ? 2 : 1;
+    if (width > widest) {
+      widest = width;
+      best = static_cast<int>(row);
+    }
+  }
+  return best;
 }
 
 }  // namespace 智能投注复盘页_文件
@@ -93,22 +112,27 @@ class SmartBettingReplayTab::DetailModel final : public QAbstractTableModel {
 };
 
 // Sizing columns to their contents measures every row; these widths come
-// from the header, the first rows and each column's longest text, as the
-// view itself measures a cell.
+// from the header, the first rows and each column's widest text (found
+// where the rows are made), as the view itself measures a cell. A text is
+// measured once: the cells of a column differ only in their text.
 class SmartBettingReplayTab::DetailView final : public QTableView {
  public:
   using QTableView::QTableView;
 
   static constexpr int 取样行数 = 40;
 
-  void fit_columns(const std::vector<QStringList>& rows, int stretched) {
+  void fit_columns(const std::vector<QStringList>& rows, const std::vector<int>& widest,
+                   int stretched) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     for (int column = 0; column < model()->columnCount(); ++column) {
       if (column == stretched) continue;
-      const int longest = 最长行(rows, column);
+      const int longest = column < static_cast<int>(widest.size()) ? widest[column] : -1;
       int hint = 0;
+      QSet<QString> measured;
       const auto measure = [&](int row) {
+        if (measured.contains(rows[static_cast<std::size_t>(row)].value(column))) return;
+        measured.insert(rows[static_cast<std::size_t>(row)].value(column));
         hint = std::max(hint, itemDelegateForIndex(model()->index(row, column))
                                   ->sizeHint(option, model()->index(row, column))
                                   .width());
@@ -120,24 +144,6 @@ class SmartBettingReplayTab::DetailView final : public QTableView {
       horizontalHeader()->resizeSection(
           column, std::max(hint, horizontalHeader()->sectionSizeHint(column)));
     }
-  }
-
- private:
-  // The row whose text in `column` is widest by its characters (a CJK one
-  // counting two); -1 with no rows.
-  static int 最长行(const std::vector<QStringList>& rows, int column) {
-    int best = -1;
-    qsizetype widest = -1;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      const QString text = rows[row].value(column);
-      qsizetype width = 0;
-      for (const QChar ch : text) width += ch.unicode() >= 0x2E80 ? 2 : 1;
-      if (width > widest) {
-        widest = width;
-        best = static_cast<int>(row);
-      }
-    }
-    return best;
   }
 };
 
@@ -293,8 +299,8 @@ void SmartBettingReplayTab::start_or_cancel() {
         复盘日志()->error("智能投注复盘验证读取方案失败：{}",
                           后台任务::失败文本(error, QStringLiteral("未知错误")));
         apply_result(
-            empty_result(periods,
-                         QStringLiteral("复盘验证准备失败：请检查当前彩种、方案和开奖记录。")),
+            finish(empty_result(
+                periods, QStringLiteral("复盘验证准备失败：请检查当前彩种、方案和开奖记录。"))),
             id);
       });
   m_inputs.write_status(QStringLiteral("复盘验证已在后台开始。"));
@@ -310,7 +316,8 @@ void SmartBettingReplayTab::schemes_read(quint64 id, int periods,
   } catch (const std::exception& error) {
     复盘日志()->error("智能投注复盘验证准备失败：{}", error.what());
     apply_result(
-        empty_result(periods, QStringLiteral("复盘验证准备失败：请检查当前彩种、方案和开奖记录。")),
+        finish(empty_result(periods,
+                            QStringLiteral("复盘验证准备失败：请检查当前彩种、方案和开奖记录。"))),
         id);
     return;
   }
@@ -340,7 +347,7 @@ void SmartBettingReplayTab::start_worker(quint64 id, Prepared prepared) {
               }
             }
           }
-          return rv::run_betting_replay_validation(request);
+          return finish(rv::run_betting_replay_validation(request));
         } catch (const std::exception& error) {
           复盘日志()->error("智能投注复盘验证后台任务失败：{}", error.what());
         } catch (...) {
@@ -351,9 +358,9 @@ void SmartBettingReplayTab::start_worker(quint64 id, Prepared prepared) {
         failed.summary.requested_periods = request.periods.value_or(1);
         failed.summary.scheme_count = static_cast<int>(request.schemes.size());
         failed.issues = QStringList{失败文字};
-        return failed;
+        return finish(std::move(failed));
       },
-      [this, id](rv::ReplayValidationResult result) { apply_result(std::move(result), id); });
+      [this, id](Finished finished) { apply_result(std::move(finished), id); });
 }
 
 void SmartBettingReplayTab::request_cancel() {
@@ -375,12 +382,26 @@ void SmartBettingReplayTab::on_progress(quint64 id, int processed, int total) {
       QStringLiteral("正在按历史开奖逐期复盘验证：已完成 %1/%2 期。").arg(processed).arg(total));
 }
 
-void SmartBettingReplayTab::apply_result(
-    betting_replay_validation::ReplayValidationResult delivered, std::optional<quint64> id) {
+SmartBettingReplayTab::Finished SmartBettingReplayTab::finish(
+    betting_replay_validation::ReplayValidationResult result) {
+  using namespace 智能投注复盘页_文件;
+  Finished finished;
+  finished.rows = 文本::明细行(result);
+  for (int column = 0; column < 明细表列数; ++column) {
+    finished.widest.push_back(最长行(finished.rows, column));
+  }
+  finished.points = 文本::盈亏曲线点(result.records);
+  finished.result = std::move(result);
+  return finished;
+}
+
+void SmartBettingReplayTab::apply_result(Finished finished, std::optional<quint64> id) {
   using namespace 智能投注复盘页_文件;
   if (id && *id != m_active) return;
   m_active = 0;
-  m_last = std::move(delivered);
+  // The result replaced is as large as the new one: it is let go of on the pool.
+  if (m_last) 后台释放(std::move(*m_last));
+  m_last = std::move(finished.result);
   const rv::ReplayValidationResult& result = *m_last;
   if (m_periods != nullptr) m_periods->setEnabled(true);
   if (m_start != nullptr) {
@@ -392,8 +413,8 @@ void SmartBettingReplayTab::apply_result(
         result, 文本::彩种显示名称(result.summary.lottery_code, m_inputs.lottery_code(),
                                    m_inputs.lottery_name())));
   }
-  if (m_curve != nullptr) m_curve->set_result(&result);
-  fill_table(result);
+  if (m_curve != nullptr) m_curve->set_result(&result, std::move(finished.points));
+  fill_table(finished);
   const bool cancelled =
       std::any_of(result.issues.begin(), result.issues.end(),
                   [](const QString& issue) { return issue.contains(QStringLiteral("已取消")); });
@@ -407,9 +428,8 @@ void SmartBettingReplayTab::apply_result(
 
 QTableView* SmartBettingReplayTab::table() const { return m_table; }
 
-void SmartBettingReplayTab::fill_table(
-    const betting_replay_validation::ReplayValidationResult& result) {
+void SmartBettingReplayTab::fill_table(Finished& finished) {
   if (m_table == nullptr) return;
-  m_model->set_rows(智能投注复盘页_文件::文本::明细行(result));
-  m_table->fit_columns(m_model->rows(), 明细表列数 - 1);
+  m_model->set_rows(std::move(finished.rows));
+  m_table->fit_columns(m_model->rows(), finished.widest, 明细表列数 - 1);
 }

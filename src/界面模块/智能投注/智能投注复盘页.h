@@ -8,8 +8,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -64,11 +67,19 @@ class SmartBettingReplayTab : public QObject {
   void schemes_read(quint64 id, int periods, std::vector<betting_scheme::BettingScheme> schemes);
   betting_replay_validation::ReplayValidationResult empty_result(int periods,
                                                                  const QString& issue) const;
+  // A result with what the tab shows of it, made where the result is (the
+  // pool for a run): the table's rows, each column's widest row, the curve.
+  struct Finished {
+    betting_replay_validation::ReplayValidationResult result;
+    std::vector<QStringList> rows;
+    std::vector<int> widest;
+    std::vector<std::pair<QString, Decimal>> points;
+  };
+  static Finished finish(betting_replay_validation::ReplayValidationResult result);
   void start_worker(quint64 id, Prepared prepared);
   void on_progress(quint64 id, int processed, int total);
-  void apply_result(betting_replay_validation::ReplayValidationResult result,
-                    std::optional<quint64> id);
-  void fill_table(const betting_replay_validation::ReplayValidationResult& result);
+  void apply_result(Finished finished, std::optional<quint64> id);
+  void fill_table(Finished& finished);
   class DetailModel;
   class DetailView;
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -166,6 +167,59 @@ TEST_F(复盘页, 完成后显示摘要曲线和明细) {
   EXPECT_TRUE(tab->profit_curve()->has_summary());
   EXPECT_EQ(tab->start_button()->text(), "开始验证");
   EXPECT_TRUE(tab->period_spin()->isEnabled());
+}
+
+// What the tab shows of a finished replay, cell by cell, stays as it was:
+// the summary, every row in its order with its tooltip, and the curve's
+// points, for a short replay and for one past the row cap and the curve's
+// thinning (the texts' digests as the tab first showed them).
+TEST_F(复盘页, 完成后显示的摘要明细和曲线与原先一致) {
+  struct 用例 {
+    int periods;
+    int rows;
+    std::size_t points;
+    const char* digest;
+  };
+  const 用例 cases[] = {
+      {20, 40, 21, "2037a72bd0dfb862ff29c7d692e06177acc30f7c"},
+      {2000, 500, 0, "b374ecf7cfe52b9a664fd25b60adadf68ed5f57b"},
+  };
+  for (const 用例& c : cases) {
+    SCOPED_TRACE(c.periods);
+    inputs.stored = c.periods;
+    inputs.draws = c.periods + 200;
+    建();
+    tab->start_button()->click();
+    等完();
+    ASSERT_TRUE(tab->last_result().has_value() && tab->last_result()->ok());
+    QStringList shown{tab->summary_label()->text(), tab->status_label()->text()};
+    const QAbstractItemModel* model = tab->table()->model();
+    for (int c2 = 0; c2 < model->columnCount(); ++c2) {
+      shown << model->headerData(c2, Qt::Horizontal).toString();
+    }
+    for (int r = 0; r < model->rowCount(); ++r) {
+      QStringList cells;
+      for (int c2 = 0; c2 < model->columnCount(); ++c2) {
+        const QModelIndex cell = model->index(r, c2);
+        cells << cell.data().toString() << cell.data(Qt::ToolTipRole).toString()
+              << QString::number(cell.data(Qt::TextAlignmentRole).toInt());
+      }
+      shown << cells.join(u'|');
+    }
+    for (const auto& [issue, amount] : tab->profit_curve()->points()) {
+      shown << issue + u'=' + amount.to_qstring();
+    }
+    const QString text = shown.join(u'\n');
+    EXPECT_EQ(model->rowCount(), c.rows);
+    if (c.points > 0) {
+      EXPECT_EQ(tab->profit_curve()->points().size(), c.points);
+    }
+    EXPECT_LE(tab->profit_curve()->points().size(), 1800u);
+    EXPECT_EQ(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().toStdString(),
+        c.digest)
+        << text.left(1500).toStdString();
+  }
 }
 
 TEST_F(复盘页, 运行中再点是取消并给出部分结果) {
