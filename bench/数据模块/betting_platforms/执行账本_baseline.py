@@ -2,9 +2,11 @@
 
 One append checks the duplicate key over the hot records (one pass) and its
 id in the index, and appends the new record as a journal line forced to the
-disk; a batch of 20 order-sync updates finds each record through the index
-and writes only the 20 changed ones, in ledger order, as one such append; a
-reload parses snapshot and journal.
+disk; a batch of 20 order-sync updates finds each record through the index,
+sets its status, notes, review and last-query entries as the ledger does
+(the ledger's redaction of the three texts is not modelled) and writes only
+the 20 changed ones, in ledger order, as one such append; a reload parses
+snapshot and journal.
 """
 
 import json
@@ -114,9 +116,29 @@ class Ledger:
             if at is None:
                 continue
             r = self.records[at]
+            now = time.strftime("%Y-%m-%dT%H:%M:%S")
             r["status"] = r["query_status"] = "settlement_pending"
-            r["precheck_messages"].append(reason)
-            r["updated_at"] = time.strftime("%Y-%m-%dT%H:%M:%S")
+            r["can_cancel"] = False
+            # The note is kept collapsed and every note is collapsed again with
+            # repeats dropped, as the ledger keeps its notes.
+            text = " ".join(reason.split())
+            kept = []
+            for note in r["precheck_messages"] + [text[:180]]:
+                note = " ".join(note.split())
+                if note not in kept:
+                    kept.append(note)
+            r["precheck_messages"] = kept
+            summary = r["redacted_platform_summary"]
+            previous = summary.get("manual_review", {}).get("reason", "")
+            summary["manual_review"] = {
+                "required": False, "reason": "", "source": "order_sync_pending",
+                "action_hint": "平台已受理订单，系统将持续只读核对结算；普通同步延迟不会停止自动投注。",
+                "resolved_at": now, "last_reason": (previous or text)[:160]}
+            summary["last_order_query"] = {
+                "matched": False, "status": "settlement_pending", "can_cancel": False,
+                "message": text[:160], "platform_order_hint": r["platform_order_hint"],
+                "updated_at": now}
+            r["updated_at"] = now
             self.dirty.add(execution_id)
         self.save()
 
