@@ -58,10 +58,10 @@ using namespace plan_tracking_view;
 using namespace plan_tracking_layouts;
 
 PlanTrackingView::PlanTrackingView(QWidget* page, QString close_icon)
-    : QObject(page), m_page(page), m_tab_strip(new PlanTabStrip(std::move(close_icon), this)) {}
+    : QObject(page), m_tab_strip(new PlanTabStrip(std::move(close_icon), this)) {}
 
-QWidget* PlanTrackingView::build() {
-  auto* workspace = new QWidget(m_page);
+QWidget* PlanTrackingView::build(QWidget* parent) {
+  auto* workspace = new QWidget(parent);
   m_workspace = workspace;
   workspace->installEventFilter(this);
   workspace->setObjectName(QStringLiteral("planTrackingWorkspace"));

@@ -45,8 +45,10 @@ class PlanTrackingView : public QObject {
   explicit PlanTrackingView(QWidget* page,
                             QString close_icon = QStringLiteral(":/icons/ui_close.svg"));
 
-  // The workspace (draw strip, three columns, information bar).
-  QWidget* build();
+  // The workspace (draw strip, three columns, information bar), made in
+  // `parent`, its final place (the scroll area's viewport): reparented
+  // afterwards, its widgets would be styled a second time.
+  QWidget* build(QWidget* parent);
 
   // The first column 54 (at most the width), the rest shared by the ratios,
   // except that the text columns between are never narrower than their
@@ -112,7 +114,6 @@ class PlanTrackingView : public QObject {
   void schedule_fold_fit();
   void fit_table_to_fold();
 
-  QWidget* m_page;
   QWidget* m_workspace = nullptr;
   bool m_fold_fit_queued = false;
   bool m_table_follows_end = true;

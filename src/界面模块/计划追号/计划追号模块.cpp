@@ -108,7 +108,7 @@ void PlanTrackingModule::init_ui() {
   // The page's style before the view is put in: its controls meet it once,
   // instead of being styled again by a sheet set afterwards.
   setStyleSheet(数字分析组件::数字分析控件样式() + build_plan_tracking_stylesheet());
-  scroll->setWidget(m_view->build());
+  scroll->setWidget(m_view->build(scroll->viewport()));
   main_layout->addWidget(scroll, 1);
   m_view->开奖栏().显示彩种(m_lottery_name);
 
