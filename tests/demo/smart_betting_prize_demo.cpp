@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
   window.move(window_area.topLeft());
   window.show();
   page->tabs()->setCurrentIndex(1);
+  // The editor is made a turn after the tab's first show.
+  while (page->strategy_tab().editor() == nullptr) QApplication::processEvents();
   page->strategy_tab().list()->select_scheme_by_id(id);
   page->strategy_tab().on_edit_requested(id);
   QTimer::singleShot(600, page, [page] {

@@ -62,11 +62,8 @@ QWidget* SmartBettingStrategyTab::build(QWidget* parent) {
   m_splitter->setObjectName(QStringLiteral("schemeStrategySplitter"));
   m_splitter->setChildrenCollapsible(false);
   m_list = new SchemeListPanel(m_splitter);
-  m_editor = new SchemeEditor(m_splitter, m_strategy_root);
   m_splitter->addWidget(m_list);
-  m_splitter->addWidget(m_editor);
   m_splitter->setStretchFactor(0, 3);
-  m_splitter->setStretchFactor(1, 2);
   // Sized by fit_splitter once shown: sizing it now would measure both
   // parts a turn before anyone sees them.
   layout->addWidget(m_splitter);
@@ -83,6 +80,16 @@ QWidget* SmartBettingStrategyTab::build(QWidget* parent) {
   QObject::connect(m_list, &SchemeListPanel::scheme_delete_requested, tab,
                    [this](const QString& id) { on_delete(id); });
   QObject::connect(m_list, &SchemeListPanel::schemes_clear_requested, tab, [this] { on_clear(); });
+  m_list->set_configuration_locked(m_locked);
+  return tab;
+}
+
+SchemeEditor* SmartBettingStrategyTab::build_editor() {
+  if (m_editor != nullptr || m_splitter == nullptr) return m_editor;
+  QWidget* tab = m_splitter->parentWidget();
+  m_editor = new SchemeEditor(m_splitter, m_strategy_root);
+  m_splitter->addWidget(m_editor);
+  m_splitter->setStretchFactor(1, 2);
   QObject::connect(m_editor, &SchemeEditor::save_requested, tab,
                    [this](const betting_scheme::BettingScheme& scheme) { on_save(scheme); });
   QObject::connect(m_editor, &SchemeEditor::cancel_requested, tab, [this] { on_cancel(); });
@@ -92,7 +99,10 @@ QWidget* SmartBettingStrategyTab::build(QWidget* parent) {
   m_editor->set_platform_id(m_page.平台会话().选中平台());
   // Locked from the first show on, not only once the rows are read.
   set_locked(m_locked);
-  return tab;
+  // The rows may be back already: they skipped the editor.
+  refresh_saved_strategies(false);
+  if (const QString id = m_list->get_selected_scheme_id(); !id.isEmpty()) on_selected(id);
+  return m_editor;
 }
 
 void SmartBettingStrategyTab::fit_splitter() {
@@ -213,6 +223,8 @@ void SmartBettingStrategyTab::drop_cached(const QString& scheme_id) {
 }
 
 void SmartBettingStrategyTab::on_selected(const QString& scheme_id) {
+  // Rows back before the editor is made: it loads the selection itself.
+  if (m_editor == nullptr) return;
   std::optional<betting_scheme::BettingScheme> scheme;
   if (!guarded(QStringLiteral("读取方案失败："), [&] { scheme = m_store.get_scheme(scheme_id); }) ||
       !scheme) {

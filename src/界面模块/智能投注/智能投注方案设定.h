@@ -35,10 +35,13 @@ class SmartBettingStrategyTab {
                           std::optional<QString> strategy_root, SchemeListRead read = {});
   ~SmartBettingStrategyTab();
 
-  // Builds the tab once, when the page first shows it; the splitter is the
-  // tab's only child.
+  // Builds the tab once, when the page first shows it, with the list; the
+  // splitter is the tab's only child. The editor beside the list is made by
+  // build_editor, in a turn of its own: the two together held the window up
+  // longer than a click may.
   QWidget* build(QWidget* parent);
-  // Null until then; the refreshes and the lock wait for it.
+  SchemeEditor* build_editor();
+  // Null until then; the refreshes and the lock wait for them.
   SchemeListPanel* list() const { return m_list; }
   SchemeEditor* editor() const { return m_editor; }
   scheme_store::SchemeStore& store() { return m_store; }

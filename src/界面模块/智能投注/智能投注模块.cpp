@@ -431,22 +431,27 @@ void SmartBettingModule::build_platform_live() {
 }
 
 void SmartBettingModule::build_strategy_tab() {
-  if (m_strategy->editor() != nullptr) return;
+  if (m_strategy->list() != nullptr) return;
   QWidget* part = m_strategy->build(m_strategy_place);
   // Hidden on purpose: put in a layout on screen it would be shown in the
   // very next turn by the layout itself.
   part->hide();
   智能投注模块_文件::放入(part);
-  if (m_live) m_live->接上方案编辑器(m_strategy->editor());
   m_strategy->refresh_scheme_list();
-  // Made and filled in this turn, laid out and shown in the next: the two
-  // together held the window up longer than a click may.
+  // The list made in this turn, the editor in the next, the two laid out
+  // and shown in the one after: any two of them together held the window
+  // up longer than a click may.
   QPointer<QWidget> made(part);
   QPointer<SmartBettingModule> self(this);
   时钟::延后执行(this, 0, [self, made] {
     if (self == nullptr || made == nullptr || self->m_disposing) return;
-    made->show();
-    self->m_strategy->fit_splitter();
+    SchemeEditor* editor = self->m_strategy->build_editor();
+    if (self->m_live) self->m_live->接上方案编辑器(editor);
+    时钟::延后执行(self.data(), 0, [self, made] {
+      if (self == nullptr || made == nullptr || self->m_disposing) return;
+      made->show();
+      self->m_strategy->fit_splitter();
+    });
   });
 }
 

@@ -157,9 +157,10 @@ TEST_F(平台实时页面, 方案编辑器显示账号实时奖金并随编辑�
   const QString id = page->strategy_tab().store().create_scheme(scheme);
   page->刷新方案列表();
 
-  // The editor is made on the tab's first show, after the live face: its
-  // loads still ask for the live prize.
+  // The editor is made a turn after the tab's first show, after the live
+  // face: its loads still ask for the live prize.
   page->tabs()->setCurrentIndex(1);
+  time.推进(0);
   SchemeEditor* editor = page->strategy_tab().editor();
   QDoubleSpinBox* prize = 奖金框(editor);
   QComboBox* tier = 档位框(editor);

@@ -5,8 +5,11 @@
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,8 +24,8 @@ using namespace 智能投注页面夹具;
 
 // The 方案设定 tab's list and editor are made when the tab is first shown,
 // and then show what was decided before: the stored schemes, the run lock.
-// They are made and filled in the turn of the click and laid out and shown
-// in the next one.
+// The list is made and filled in the turn of the click, the editor in the
+// next, and the two laid out and shown in the one after.
 TEST_F(SmartBettingPage, 方案设定在首次显示时建成并补上列表和锁定) {
   add_scheme(QStringLiteral("方案1"));
   SmartBettingModule& p = make();
@@ -36,14 +39,17 @@ TEST_F(SmartBettingPage, 方案设定在首次显示时建成并补上列表和�
   p.update_data();
   p.tabs()->setCurrentIndex(1);
   SchemeListPanel* list = p.strategy_tab().list();
-  SchemeEditor* editor = p.strategy_tab().editor();
   ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->configuration_locked());
+  // The editor is made a turn after the list; the two shown in the one after.
+  EXPECT_EQ(p.strategy_tab().editor(), nullptr);
+  EXPECT_FALSE(list->isVisible());
+  time.推进(0);
+  SchemeEditor* editor = p.strategy_tab().editor();
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 2; })) << table()->rowCount();
   EXPECT_TRUE(list->configuration_locked());
   EXPECT_TRUE(editor->auto_betting_locked());
-  EXPECT_FALSE(list->isVisible());
-  time.推进(0);
   EXPECT_TRUE(list->isVisible());
   EXPECT_TRUE(editor->isVisible());
   // Laid out in the room the tab gives them.
@@ -56,6 +62,48 @@ TEST_F(SmartBettingPage, 方案设定在首次显示时建成并补上列表和�
   EXPECT_EQ(p.strategy_tab().editor(), editor);
 }
 
+// The editor made a turn after the list shows the scheme picked in the list
+// and saves what it shows, a method panel made on demand included.
+TEST_F(SmartBettingPage, 后建的编辑器显示并保存所选方案) {
+  BettingScheme stored;
+  stored.scheme_name = QStringLiteral("甲");
+  stored.betting_method = QStringLiteral("斐波那契倍投");
+  stored.betting_params = {{"mode", "fibonacci"}, {"start_index", 3}, {"maximum_index", 12}};
+  stored.max_capital = Decimal(800);
+  stored.max_capital_enabled = true;
+  const QString id = store().create_scheme(stored);
+  SmartBettingModule& p = make();
+  p.resize(1280, 653);
+  p.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+  SmartBettingStrategyTab& tab = strategy();
+  SchemeEditor* editor = tab.editor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 1; })) << table()->rowCount();
+  tab.on_edit_requested(id);
+  ASSERT_TRUE(editor->is_editing());
+  EXPECT_EQ(editor->method_combo()->currentText(), QStringLiteral("斐波那契倍投"));
+  auto* name = editor->findChild<QLineEdit*>();
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), QStringLiteral("甲"));
+  EXPECT_TRUE(name->isVisible());
+  name->setText(QStringLiteral("乙"));
+  QPushButton* save = nullptr;
+  for (auto* button : editor->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("保存")) save = button;
+  }
+  ASSERT_NE(save, nullptr);
+  QTest::mouseClick(save, Qt::LeftButton);
+  const auto saved = store().get_scheme(id);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->scheme_name, QStringLiteral("乙"));
+  EXPECT_EQ(saved->betting_method, QStringLiteral("斐波那契倍投"));
+  EXPECT_EQ(saved->betting_params.value("start_index", 0), 3);
+  EXPECT_EQ(saved->betting_params.value("maximum_index", 0), 12);
+  EXPECT_EQ(saved->max_capital, Decimal(800));
+  EXPECT_TRUE(saved->max_capital_enabled);
+}
+
 // The scheme folder is read off the GUI thread: while the read hangs the
 // page answers events and keeps its rows; the rows come when it ends.
 TEST_F(SmartBettingPage, 方案列表在读取未完成时页面照常响应) {
@@ -64,8 +112,7 @@ TEST_F(SmartBettingPage, 方案列表在读取未完成时页面照常响应) {
   deps.list_schemes = held_read(held);
   add_scheme(QStringLiteral("甲"));
   SmartBettingModule& p = make();
-  p.tabs()->setCurrentIndex(1);
-  ASSERT_NE(p.strategy_tab().list(), nullptr);
+  ASSERT_NE(strategy().list(), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return held->read == 1; }));
   bool handled = false;
   QMetaObject::invokeMethod(

@@ -109,9 +109,11 @@ class SmartBettingPage : public ::testing::Test {
     for (const auto& s : store().list_schemes()) list << s.scheme_name;
     return list;
   }
-  // The 方案设定 tab as the user meets it: shown, so its parts are made.
+  // The 方案设定 tab as the user meets it: shown, so its parts are made
+  // (the editor a turn after the list).
   SmartBettingStrategyTab& strategy() {
     page->tabs()->setCurrentWidget(page->tabs()->widget(1));
+    if (page->strategy_tab().editor() == nullptr) time.推进(0);
     return page->strategy_tab();
   }
   QTableWidget* table() {
