@@ -264,7 +264,10 @@ void PlanPushAutoQueue::enqueue(const QString& 页签编号) {
 }
 
 void PlanPushAutoQueue::process(int max_items) {
-  if (m_busy) return;
+  if (m_busy) {
+    m_wanted_items = std::max(m_wanted_items, max_items);
+    return;
+  }
   m_controller.tasks().启动(
       QStringLiteral("auto-due"),
       [channel = m_controller.channel()](const 取消令牌&) {
@@ -289,7 +292,10 @@ void PlanPushAutoQueue::process(int max_items) {
 }
 
 void PlanPushAutoQueue::start_worker(int max_items) {
-  if (m_busy) return;
+  if (m_busy) {
+    m_wanted_items = std::max(m_wanted_items, max_items);
+    return;
+  }
   m_busy = true;
   const bool confirmed = m_controller.session_confirmed();
   const bool cleanup = m_controller.grant_cleanup();
@@ -319,12 +325,21 @@ void PlanPushAutoQueue::start_worker(int max_items) {
         }
         if (result.config) m_controller.remember(*result.config);
         m_controller.refresh_runtime_hint();
+        run_wanted_pass();
       },
       [this](std::exception_ptr error) {
         m_busy = false;
         m_controller.page().报告(QStringLiteral("SafeW自动队列后台处理失败：") +
                                  aq_error_of(error));
+        run_wanted_pass();
       });
+}
+
+void PlanPushAutoQueue::run_wanted_pass() {
+  if (m_wanted_items == 0) return;
+  const int items = m_wanted_items;
+  m_wanted_items = 0;
+  process(items);
 }
 
 bool PlanPushAutoQueue::start_prepare(const std::vector<MassSendQueueItem>& preparing_in) {

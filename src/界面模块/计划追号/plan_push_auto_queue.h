@@ -44,6 +44,9 @@ class PlanPushAutoQueue : public QObject {
 
  private:
   void start_worker(int max_items);
+  // A pass asked for while one ran: the running one may have looked at the
+  // queue before the ask's items were due or ready, so it runs next.
+  void run_wanted_pass();
   // Whether a preparation runs or was just started (the caller waits).
   bool start_prepare(const std::vector<mass_send_records::MassSendQueueItem>& preparing);
   void prepare_from_store();
@@ -54,6 +57,7 @@ class PlanPushAutoQueue : public QObject {
 
   PlanPushQueueHost& m_controller;
   bool m_busy = false;
+  int m_wanted_items = 0;
   bool m_preparing = false;
   bool m_timer_armed = false;
   quint64 m_timer_generation = 0;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,42 @@ TEST_F(自动队列, 重启后需本次确认才发送) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(文本字段(requests[0], "text"), q("旧计划 -10"));
   EXPECT_EQ(文本字段(requests[1], "text"), q("旧计划 -5"));
+}
+
+// A pass asked for while one is sending is not lost: the running pass may
+// have looked at the queue before the card was ready, so the next one runs
+// as soon as it ends instead of waiting for a timer nobody may arm.
+TEST_F(自动队列, 发送途中要求的处理在其后进行) {
+  SafeWChannelConfig config = channel.配置(true);
+  config.image_enabled = true;
+  channel.保存(config);
+  start();
+  controller->set_session_confirmed(true);
+  controller->auto_queue().enqueue(tab);
+  settle();
+  ASSERT_EQ(queue(QueueStatus::Pending).size(), 2u) << "text and card ready";
+  // SafeW holds the text's answer until the test lets it go.
+  auto arrived = std::make_shared<std::atomic<bool>>(false);
+  std::promise<void> release;
+  SafeW机器人仿真::脚本应答 held;
+  held.正文 = R"({"ok":true,"result":{"message_id":1,"chat":{"id":"-1001","type":"supergroup"},)"
+              R"("date":1767240000}})";
+  held.收到时 = [arrived, go = release.get_future().share()] {
+    arrived->store(true);
+    go.wait();
+  };
+  channel.fake.排队应答(held);
+  offset_ms += 2000;
+  timers.推进(2000);  // the text falls due and the worker takes it
+  ASSERT_TRUE(QTest::qWaitFor([&] { return arrived->load(); }, 30000));
+  // The card falls due while the text is on its way, and a pass is asked for.
+  offset_ms += 800;
+  controller->auto_queue().process(1);
+  release.set_value();
+  settle();
+  const auto requests = channel.发送请求();
+  ASSERT_EQ(requests.size(), 2u) << "the card went without a timer";
+  EXPECT_EQ(requests[1].接口方法, "sendPhoto");
 }
 
 TEST_F(自动队列, 未确认时新计划入队并准备但不发送) {
