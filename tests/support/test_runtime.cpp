@@ -1,9 +1,12 @@
 #include "support/test_runtime.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QUuid>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace test_runtime {
 namespace {
@@ -46,6 +49,16 @@ QString fresh_dir(const QString& name) {
                        QUuid::createUuid().toString(QUuid::WithoutBraces);
   QDir().mkpath(path);
   return path;
+}
+
+bool 不处理事件等到(const std::function<bool()>& done, int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done()) {
+    if (waited.elapsed() >= ms) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 }  // namespace test_runtime

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Every test process gets its own runtime folders through the VELQUA_*
@@ -17,6 +18,11 @@ QString root();
 
 // A fresh folder below the process root, for a test that needs its own.
 QString fresh_dir(const QString& name);
+
+// Whether `done` holds within `ms`, asked while this thread runs no event at
+// all: what becomes true meanwhile was done by another thread. Files have no
+// wake-up to wait on without an event loop, so it looks again every few ms.
+bool 不处理事件等到(const std::function<bool()>& done, int ms = 30000);
 
 }  // namespace test_runtime
 

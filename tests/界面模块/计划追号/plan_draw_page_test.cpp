@@ -39,7 +39,6 @@
 #include <future>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 namespace plan_draw_page_test {
 
@@ -346,12 +345,7 @@ TEST_F(计划页面开奖, 外接取号文件在后台写入) {
   page->设置运行缓存目录(folder);
   EXPECT_EQ(page->交接().外接取号缓存待写入数(), 1);
   const QString json = QDir(folder).filePath(QStringLiteral("计划追号_当前推荐号.json"));
-  QElapsedTimer waited;
-  waited.start();
-  while (!QFile::exists(json) && waited.elapsed() < 30000) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_TRUE(QFile::exists(json));
+  EXPECT_TRUE(test_runtime::不处理事件等到([&] { return QFile::exists(json); }));
   等外接取号写完();
   QFile file(json);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

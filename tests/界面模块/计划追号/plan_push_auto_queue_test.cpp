@@ -132,7 +132,7 @@ TEST_F(自动队列, 图片素材在后台绘制并保存) {
   controller->auto_queue().enqueue(tab);
   ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered->load(); }, 30000));
   EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
-  gate.open->store(true);
+  gate.放行();
   EXPECT_EQ(界面线程不动时出现的图片(folder, 2).size(), 2);
   settle();
   EXPECT_EQ(queue(QueueStatus::Pending).size(), 3u) << "images painted and ready";

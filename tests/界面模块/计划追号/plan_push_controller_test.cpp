@@ -418,7 +418,7 @@ TEST_F(手动发送, 图片计划与趋势K线在后台绘制并保存) {
   EXPECT_EQ(界面线程不动时出现的图片(deps.image_folder, 1).size(), 1) << "the card";
   ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered->load(); }, 30000));
   EXPECT_EQ(dialogs->sends.size(), 1u) << "the K-line is drawn after the confirmation";
-  gate.open->store(true);
+  gate.放行();
   EXPECT_EQ(界面线程不动时出现的图片(deps.image_folder, 2).size(), 2) << "the card and the K-line";
   ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->busy(); }, 30000));
   const auto requests = channel.发送请求();

@@ -14,14 +14,11 @@
 #include <QTest>
 #include <QWidget>
 
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <memory>
-#include <thread>
 
 // A plan page as plan push sees it, its dialogs answered by the test, a
 // store of its own and the loopback SafeW Bot API.
@@ -61,18 +58,23 @@ inline 趋势刷新结果 假趋势计算(const 趋势刷新快照& snapshot) {
 // paints after it cannot be made before the release. `entered` tells that a
 // background task has reached it.
 struct 闸门趋势计算 {
+  闸门趋势计算() = default;
+  闸门趋势计算(const 闸门趋势计算&) = delete;
+  闸门趋势计算& operator=(const 闸门趋势计算&) = delete;
+  // A test that ends early still lets the held task finish.
+  ~闸门趋势计算() { 放行(); }
   std::shared_ptr<std::atomic<bool>> entered = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> open = std::make_shared<std::atomic<bool>>(false);
   plan_kline_snapshot::趋势计算 compute() const {
     return [entered = entered, open = open](const 趋势刷新快照& snapshot) {
       entered->store(true);
-      QElapsedTimer waited;
-      waited.start();
-      while (!open->load() && waited.elapsed() < 30000) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
+      open->wait(false);  // until 放行()
       return 假趋势计算(snapshot);
     };
+  }
+  void 放行() const {
+    open->store(true);
+    open->notify_all();
   }
 };
 
@@ -80,13 +82,11 @@ struct 闸门趋势计算 {
 // in `folder` (30 s at most): a picture that appears meanwhile was painted
 // and saved by a background task, never by a callback on this thread.
 inline QStringList 界面线程不动时出现的图片(const QString& folder, int count) {
-  QElapsedTimer waited;
-  waited.start();
   QStringList pictures;
-  while (pictures.size() < count && waited.elapsed() < 30000) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  test_runtime::不处理事件等到([&] {
     pictures = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Time);
-  }
+    return pictures.size() >= count;
+  });
   return pictures;
 }
 
