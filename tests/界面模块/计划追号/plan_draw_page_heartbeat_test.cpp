@@ -1,7 +1,7 @@
 // A measurement of the plan page, run by hand: its GUI thread while new
 // draws reach tabs whose plans are large packages.
-#include "界面模块/计划追号/计划页面开奖计划.h"
 #include "界面模块/计划追号/计划追号模块.h"
+#include "界面模块/计划追号/计划页面开奖计划.h"
 
 #include "support/test_runtime.h"
 #include "界面模块/计划追号/计划后台生成流程.h"

@@ -21,7 +21,7 @@ inline QString 名称(const QString& code) {
 // Three-star straight plan on the last three positions: a draw hits when
 // its last three digits are one of the labels.
 inline 标准计划单 三星计划(const QString& code, const QString& latest,
-                    const QStringList& labels = {QStringLiteral("345")}) {
+                           const QStringList& labels = {QStringLiteral("345")}) {
   标准计划单 plan;
   plan.计划编号 = 生成计划编号();
   plan.彩种代码 = code;
