@@ -240,7 +240,7 @@ void SmartBettingStopPolicy::stop_run(const QString& engine_reason) {
   if (m_page.引擎().运行中()) m_page.引擎().停止(engine_reason);
   m_page.回到模拟模式();
   m_page.真实执行().运行已停止(engine_reason);
-  m_page.平台会话().重置真实投注确认();
+  m_page.真实执行().重置真实投注确认();
   m_page.显示自动投注已关闭();
 }
 

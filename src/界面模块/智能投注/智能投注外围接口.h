@@ -88,8 +88,6 @@ class SmartBettingPlatformSession {
   virtual bool 已登录() const { return false; }
   // The platform chosen in the platform combo (empty: none).
   virtual QString 选中平台() const { return {}; }
-  // The real run's confirmed context no longer holds.
-  virtual void 重置真实投注确认() {}
   virtual void 清空执行快照缓存() {}
   // A background read-only refresh; the account summary only when asked.
   virtual void 安排只读刷新(bool 含账户摘要) { (void)含账户摘要; }
@@ -167,6 +165,11 @@ class SmartBettingRealExecution {
   virtual void 真实投注已下单(const betting_engine_records::BetRecord& record) { (void)record; }
   // The run ended: pending merges are dropped, nothing more is sent.
   virtual void 运行已停止(const QString& reason) { (void)reason; }
+  // The confirmed context (platform, lottery, line, wallet, pricing) no
+  // longer holds. Outside a run the real run ends here; during one the next
+  // real preparation is refused and the stop policies end it. True when a
+  // standing confirmation was voided.
+  virtual bool 重置真实投注确认() { return false; }
   // The run going now is a real one.
   virtual bool 真实运行中() const { return false; }
   // A submit task is registered, or merged bets wait to be sent: the login

@@ -28,14 +28,26 @@ SmartBettingPlatformRefresh::SmartBettingPlatformRefresh(SmartBettingPageContext
   m_panel.show_account_page(false);
 }
 
+void SmartBettingPlatformRefresh::确认随选择失效(const QString& status) {
+  SmartBettingRealExecution& real = m_page.真实执行();
+  if (real.真实运行中() && real.重置真实投注确认()) m_page.写状态(status);
+}
+
 void SmartBettingPlatformRefresh::连接控件() {
   connect(m_panel.hide_account_button(), &QPushButton::clicked, this, [this] { 切换账户可见(); });
   connect(m_panel.account_balance_refresh_button(), &QPushButton::clicked, this,
           [this] { 刷新余额(true); });
-  connect(m_panel.currency_combo(), &QComboBox::currentIndexChanged, this,
-          [this](int) { m_account.记住所选钱包(); });
-  connect(m_panel.pricing_currency_combo(), &QComboBox::currentIndexChanged, this,
-          [this](int) { m_account.记住所选计价(); });
+  // The user's choice: a confirmed real run was confirmed with the old one.
+  connect(m_panel.currency_combo(), &QComboBox::currentIndexChanged, this, [this](int) {
+    m_account.记住所选钱包();
+    确认随选择失效(QStringLiteral(
+        "检测到扣款钱包变化，本轮真实投注确认已失效；继续前请重新点击开启自动投注确认。"));
+  });
+  connect(m_panel.pricing_currency_combo(), &QComboBox::currentIndexChanged, this, [this](int) {
+    m_account.记住所选计价();
+    确认随选择失效(QStringLiteral(
+        "检测到计价方式变化，本轮真实投注确认已失效；继续前请重新点击开启自动投注确认。"));
+  });
   if (m_balance_timer != nullptr) {
     connect(m_balance_timer, &QTimer::timeout, this, [this] { 刷新余额(false); });
   }

@@ -57,6 +57,8 @@ class SmartBettingPlatformRefresh : public QObject, public SmartBettingPlatformR
   int 只读刷新数() const { return int(m_tasks.size()); }
 
  private:
+  // A wallet or pricing picked during a confirmed real run voids the confirmation.
+  void 确认随选择失效(const QString& status);
   using ReadonlyKey = std::tuple<quint64, QString, QString, QString, bool, bool, bool, bool, bool>;
 
   void 只读刷新完成(SmartBettingReadonlyResult result);

@@ -96,7 +96,7 @@ SmartBettingPlatformLive::SmartBettingPlatformLive(SmartBettingPageContext& page
   readiness_hooks.警告 = [&page](const QString& title, const QString& text) {
     page.对话框().警告(page.页面(), title, text);
   };
-  readiness_hooks.重置真实投注确认 = [&page] { page.平台会话().重置真实投注确认(); };
+  readiness_hooks.重置真实投注确认 = [&page] { page.真实执行().重置真实投注确认(); };
   m_readiness =
       std::make_unique<SmartBettingRealReadiness>(access, *m_issue, *m_pricing, readiness_hooks);
 

@@ -117,6 +117,7 @@ void SmartBettingPlatformLineChoice::打开线路配置文件夹() {
 }
 
 void SmartBettingPlatformLineChoice::平台已变化() {
+  m_page.真实执行().重置真实投注确认();
   m_fixed_by_user = false;
   m_panel.login_button()->setEnabled(true);
   m_state.推进运行代次();
@@ -419,7 +420,7 @@ void SmartBettingPlatformLineChoice::测速完成(SmartBettingLineResult r) {
 void SmartBettingPlatformLineChoice::应用已切换线路(const SmartBettingLineResult& r,
                                                     bool keep_confirmation) {
   using namespace 智能投注平台线路选择_文件;
-  if (!keep_confirmation) m_page.平台会话().重置真实投注确认();
+  if (!keep_confirmation) m_page.真实执行().重置真实投注确认();
   m_state.推进运行代次();
   // The login moves with the line, and is remembered on it.
   m_state.迁移登录线路(r.best_line_id);

@@ -108,7 +108,7 @@ void SmartBettingEngineEvents::守护执行(const QString& action, const std::fu
     step("停机清理", [&] { m_page.引擎().停止(action + QStringLiteral("异常，系统已安全停止")); });
   }
   step("模拟模式切换", [&] { m_page.回到模拟模式(); });
-  step("真实确认重置", [&] { m_page.平台会话().重置真实投注确认(); });
+  step("真实确认重置", [&] { m_page.真实执行().重置真实投注确认(); });
   step("开关复位", [&] { m_page.显示自动投注已关闭(); });
   m_page.写状态(status);
 }
@@ -252,7 +252,7 @@ void SmartBettingEngineEvents::引擎停止(const QString& reason) {
   m_page.设置方案配置锁定(false);
   m_page.记录视图().同步清空按钮();
   m_page.回到模拟模式();
-  m_page.平台会话().重置真实投注确认();
+  m_page.真实执行().重置真实投注确认();
   m_page.显示自动投注已关闭();
   const QString message = QStringLiteral("自动投注已停止：") + reason;
   if (defer()) {

@@ -512,7 +512,7 @@ void SmartBettingModule::显示自动投注已关闭() {
 bool SmartBettingModule::take_lottery_code(const QString& code) {
   const bool changed = code != m_lottery_code;
   if (changed) {
-    m_platform->重置真实投注确认();
+    if (m_real) m_real->重置真实投注确认();
     m_platform->清空执行快照缓存();
     if (m_live) m_live->脉冲().清空执行快照缓存();
   }

@@ -298,6 +298,7 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
   confirmed.ceiling = std::max(*ceiling, kRealStartMinimumCeiling);
   confirmed.scheme_ids = ids;
   m_confirmed = confirmed;
+  m_real_run = true;
   m_run_live->store(false);
   m_run_live = std::make_shared<std::atomic<bool>>(true);
   m_run_execution_ids.clear();
@@ -326,8 +327,22 @@ void SmartBettingRealExecutor::运行已停止(const QString& reason) {
   m_merge.清空();
   m_deferred.clear();
   m_deferred_after.clear();
-  if (m_confirmed && m_dependencies.run_marker) m_dependencies.run_marker(false);
+  if (m_real_run && m_dependencies.run_marker) m_dependencies.run_marker(false);
+  m_real_run = false;
   m_confirmed.reset();
+}
+
+bool SmartBettingRealExecutor::重置真实投注确认() {
+  if (!m_confirmed) return false;
+  获取日志器(sexec::kLogger)
+      ->info("智能投注真实投注确认已失效：platform={} lottery={}",
+             m_confirmed->snapshot.platform_id, m_confirmed->lottery_code);
+  m_confirmed.reset();
+  m_latest.clear();
+  // No engine runs this confirmation (a start refused after it passed): the
+  // real run ends with it, so nothing later mistakes a simulation for it.
+  if (!m_engine->运行中()) 运行已停止(QStringLiteral("真实投注确认已失效"));
+  return true;
 }
 
 SmartBettingRealMergeQueue::Key SmartBettingRealExecutor::merge_key(const BetRecord& record) const {
@@ -372,7 +387,9 @@ void SmartBettingRealExecutor::prepare(std::vector<BetRecord> records) {
                     is_outside_platform(group.platform_id);
   group.account_fingerprint = now.account_fingerprint;
   if (!m_confirmed) {
-    group.run_block_reason = QStringLiteral("真实投注尚未经过用户确认，本单不会提交到真实平台。");
+    group.run_block_reason =
+        m_real_run ? QStringLiteral("真实投注确认已失效，请重新点击开启自动投注并确认风险上限。")
+                   : QStringLiteral("真实投注尚未经过用户确认，本单不会提交到真实平台。");
     group.line_id = now.line_id;
   } else {
     // The confirmed line and wallet: a change since is refused by the gates.
@@ -439,7 +456,7 @@ void SmartBettingRealExecutor::apply_prepared(const std::vector<BetRecord>& reco
                                               const SmartBettingPrepareGroup& group,
                                               SmartBettingPrepared prepared, quint64 generation) {
   // The run stopped meanwhile: nothing of it leaves; its records stay unsent.
-  const bool current = generation == m_run_generation && m_confirmed.has_value();
+  const bool current = generation == m_run_generation && m_real_run;
   QStringList ids;
   QStringList schemes;
   for (const BetRecord& record : records) {
@@ -714,9 +731,7 @@ void SmartBettingRealExecutor::确认线路已迁移() {
   m_confirmed->snapshot = now;
 }
 
-bool SmartBettingRealExecutor::真实运行中() const {
-  return m_confirmed.has_value() && m_engine->运行中();
-}
+bool SmartBettingRealExecutor::真实运行中() const { return m_real_run && m_engine->运行中(); }
 
 bool SmartBettingRealExecutor::有在途提交() const { return !m_merge.空() || 提交任务进行中(); }
 

@@ -74,6 +74,7 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   std::optional<Decimal> 确认的实时奖金(const QString& scheme_id) const override;
   void 真实投注已下单(const BetRecord& record) override;
   void 运行已停止(const QString& reason) override;
+  bool 重置真实投注确认() override;
   void 平台期号已更新(const PlatformIssueSnapshot& snapshot) override;
   bool 真实运行中() const override;
   bool 有在途提交() const override;
@@ -146,6 +147,9 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   串行后台队列 m_queue;
   SmartBettingRealMergeQueue m_merge;
   std::optional<Confirmed> m_confirmed;
+  // From a passed start to the run's stop: a run whose confirmation was
+  // voided meanwhile is still a real one, and its next bet is refused.
+  bool m_real_run = false;
   std::map<QString, betting_scheme::BettingScheme> m_schemes;
 
   quint64 m_run_generation = 0;

@@ -73,7 +73,7 @@ void SmartBettingRunControl::guarded(const std::function<void()>& step) {
     m_phase = Phase::空闲;
     ++m_generation;
     m_page.回到模拟模式();
-    m_page.平台会话().重置真实投注确认();
+    m_page.真实执行().重置真实投注确认();
     m_page.显示自动投注已关闭();
     if (real) {
       m_page.写状态(
@@ -88,7 +88,7 @@ void SmartBettingRunControl::guarded(const std::function<void()>& step) {
 }
 
 void SmartBettingRunControl::on_mode_clicked(bool checked) {
-  m_page.平台会话().重置真实投注确认();
+  m_page.真实执行().重置真实投注确认();
   m_page.写状态(checked ? QStringLiteral("已选择模拟投注。") : QStringLiteral("已选择真实投注。"));
 }
 
@@ -125,7 +125,7 @@ void SmartBettingRunControl::refuse(const QString& status) {
   m_phase = Phase::空闲;
   m_simulate_run = true;
   m_page.回到模拟模式();
-  m_page.平台会话().重置真实投注确认();
+  m_page.真实执行().重置真实投注确认();
   show_running(false);
   if (!status.isEmpty()) m_page.写状态(status);
 }
@@ -313,7 +313,7 @@ void SmartBettingRunControl::continue_start(
   m_page.写状态(QStringLiteral("启动预审通过：") + preview);
   if (simulate) {
     // 10. No real confirmation survives into a simulation.
-    m_page.平台会话().重置真实投注确认();
+    m_page.真实执行().重置真实投注确认();
     launch(true, copies, target, preview);
     return;
   }
@@ -413,7 +413,7 @@ void SmartBettingRunControl::stop(const QString& reason, bool user) {
   m_phase = Phase::空闲;
   m_simulate_run = true;
   m_page.回到模拟模式();
-  m_page.平台会话().重置真实投注确认();
+  m_page.真实执行().重置真实投注确认();
   m_page.设置方案配置锁定(false);
   m_records.同步清空按钮();
   show_running(false);

@@ -79,7 +79,7 @@ TEST_F(StopPolicy, 已发出并明确失败的余额不足撤回记录并停机)
   EXPECT_TRUE(stopped());
   EXPECT_EQ(page.real.dropped, QStringList{"rec-1"}) << "withdrawn: no order exists";
   EXPECT_TRUE(page.said(QStringLiteral("实际扣款钱包余额不足，自动投注已停止")));
-  EXPECT_TRUE(page.session.calls.contains(QStringLiteral("reset")));
+  EXPECT_GT(page.real.resets, 0);
   advance(0);
   ASSERT_EQ(page.dialogs.warnings.size(), 1);
   EXPECT_TRUE(page.dialogs.warnings.front().startsWith(QStringLiteral("真实投注未启动|")));

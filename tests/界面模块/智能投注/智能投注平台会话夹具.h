@@ -43,6 +43,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 // The smart betting page on the loopback platform fake with three lines,
 // the test's own session table, scheduler and task pool, and a login that
@@ -66,6 +67,12 @@ struct RealExecution : SmartBettingRealExecution {
   bool real_run = false;
   bool 有在途提交() const override { return submitting; }
   bool 真实运行中() const override { return real_run; }
+  bool confirmed = false;
+  int resets = 0;
+  bool 重置真实投注确认() override {
+    ++resets;
+    return std::exchange(confirmed, false);
+  }
 };
 
 // A login answer the fake holds until the test lets it go.

@@ -39,6 +39,34 @@ TEST_F(PlatformSessionPage, 账户页显示订单实际扣款钱包的余额) {
   }
 }
 
+// A wallet or pricing the user picks during a confirmed real run voids the
+// confirmation and says so once; outside a real run a pick voids nothing.
+TEST_F(PlatformSessionPage, 真实运行中改选钱包使确认失效) {
+  make();
+  choose_platform(QStringLiteral("blueprint"));
+  type_login();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logged_in_page(); }, 20000));
+  wait_idle();
+  ASSERT_EQ(panel().currency_combo()->count(), 2);
+  const QString said = QStringLiteral(
+      "检测到扣款钱包变化，本轮真实投注确认已失效；继续前请重新点击开启自动投注确认。");
+  const auto times_said = [&] { return statuses().count(said); };
+
+  real->confirmed = true;
+  panel().currency_combo()->setCurrentIndex(1 - panel().currency_combo()->currentIndex());
+  EXPECT_EQ(real->resets, 0) << "no real run: nothing to void";
+  EXPECT_TRUE(real->confirmed);
+  EXPECT_EQ(times_said(), 0);
+
+  real->real_run = true;
+  panel().currency_combo()->setCurrentIndex(1 - panel().currency_combo()->currentIndex());
+  EXPECT_FALSE(real->confirmed);
+  EXPECT_EQ(times_said(), 1);
+  // Voided already: a second pick says nothing more.
+  panel().currency_combo()->setCurrentIndex(1 - panel().currency_combo()->currentIndex());
+  EXPECT_EQ(times_said(), 1);
+}
+
 // A balance answer that does not read (an HTML page, a JSON text that is no
 // object) shows "读取失败", never a logged-in word in its place.
 TEST_F(PlatformSessionPage, 读不出的余额应答显示读取失败) {

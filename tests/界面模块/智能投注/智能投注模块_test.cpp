@@ -128,6 +128,7 @@ TEST_F(SmartBettingPage, 整轮停投值读取钳制并即时保存) {
 }
 
 TEST_F(SmartBettingPage, 主机钩子按表处理彩种与刷新) {
+  deps.real_execution = real;
   SmartBettingModule& p = make();
   strategy();
   p.set_lottery_code(QStringLiteral("cqssc"));
@@ -270,6 +271,7 @@ TEST_F(SmartBettingPage, 前台事件直接写入) {
 }
 
 TEST_F(SmartBettingPage, 处理异常安全停机) {
+  deps.real_execution = real;
   SmartBettingModule& p = make();
   QSignalSpy status(&p, &BaseModule::status_changed);
   records->throw_on_add = true;

@@ -71,7 +71,8 @@ class FakeRecords : public SmartBettingRecordView {
 
 class FakeEngine : public SmartBettingRealEngine {
  public:
-  bool 运行中() const override { return true; }
+  bool 运行中() const override { return running; }
+  bool running = true;
   void 绑定执行(const QString& record_id, const QString& execution_id, const QString&,
                 const QString&) override {
     bound[record_id] = execution_id;
@@ -102,6 +103,19 @@ class FakeEngine : public SmartBettingRealEngine {
   std::vector<std::pair<QStringList, QString>> regenerated;
 };
 
+// What the stop policies were handed: the kind of each refusal.
+class RecordingSettlement : public SmartBettingOrderSettlement {
+ public:
+  bool 执行失败策略(const BetRecord&, const BettingExecutionPrepareResult* prepared,
+                    const BettingExecutionSubmitResult* submitted) override {
+    kinds.push_back(submitted != nullptr ? submitted->reason_kind
+                                         : (prepared != nullptr ? prepared->reason_kind
+                                                                : RealSubmitReasonKind::None));
+    return false;
+  }
+  std::vector<RealSubmitReasonKind> kinds;
+};
+
 class FakePage : public SmartBettingPageContext {
  public:
   explicit FakePage(std::shared_ptr<FakeSession> session) : m_session(std::move(session)) {}
@@ -119,7 +133,7 @@ class FakePage : public SmartBettingPageContext {
   SmartBettingRecordView& 记录视图() override { return records; }
   SmartBettingRuntimeView& 运行视图() override { return m_runtime; }
   SmartBettingRealExecution& 真实执行() override { return m_real; }
-  SmartBettingOrderSettlement& 订单结算() override { return m_settlement; }
+  SmartBettingOrderSettlement& 订单结算() override { return settlement; }
 
   bool said(const QString& text) const {
     return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
@@ -128,6 +142,7 @@ class FakePage : public SmartBettingPageContext {
   RecordingDialogs dialogs;
   FakeRecords records;
   std::vector<QString> statuses;
+  RecordingSettlement settlement;
 
  private:
   std::shared_ptr<FakeSession> m_session;
@@ -135,7 +150,6 @@ class FakePage : public SmartBettingPageContext {
   SmartBettingEngineHost m_host{betting_engine_persistence::PersistenceOptions{}};
   SmartBettingRuntimeView m_runtime;
   SmartBettingRealExecution m_real;
-  SmartBettingOrderSettlement m_settlement;
 };
 
 class RealExecutorTest : public 真实投注平台夹具 {
@@ -186,6 +200,7 @@ class RealExecutorTest : public 真实投注平台夹具 {
     dependencies.lottery_code = [] { return QStringLiteral("trx_ffc"); };
     dependencies.engine = engine;
     dependencies.sleep = [](double) {};
+    dependencies.run_marker = [this](bool running) { markers.push_back(running); };
     return std::make_unique<SmartBettingRealExecutor>(*page, dependencies);
   }
 
@@ -227,6 +242,7 @@ class RealExecutorTest : public 真实投注平台夹具 {
   std::shared_ptr<FakeEngine> engine;
   std::map<QString, betting_scheme::BettingScheme> schemes;
   std::unique_ptr<SmartBettingRealExecutor> executor;
+  std::vector<bool> markers;
 };
 
 TEST_F(RealExecutorTest, TheConfirmationNamesTheRunAndBindsTheCeilingTheUserConfirmed) {
@@ -255,6 +271,50 @@ TEST_F(RealExecutorTest, TheConfirmationNamesTheRunAndBindsTheCeilingTheUserConf
   page->dialogs.answer.reset();
   EXPECT_FALSE(confirm({"s1"}));
   EXPECT_FALSE(executor->已确认());
+}
+
+// A lottery, platform, wallet or pricing change during a run voids the
+// confirmation: the run is still a real one, and its next bet is refused
+// unsent, as a changed context the stop policies end the run on.
+TEST_F(RealExecutorTest, AVoidedConfirmationRefusesTheNextBetUnsentAndTheRunStopsOnIt) {
+  ASSERT_TRUE(confirm({"s1"}));
+  EXPECT_TRUE(executor->重置真实投注确认());
+  EXPECT_FALSE(executor->重置真实投注确认()) << "nothing left to void";
+  EXPECT_FALSE(executor->已确认());
+  EXPECT_FALSE(executor->亏损上限());
+  EXPECT_TRUE(executor->真实运行中());
+  EXPECT_EQ(markers, std::vector<bool>{true}) << "the run has not ended yet";
+
+  executor->真实投注已下单(bet("s1"));
+  settle();
+  EXPECT_EQ(writes(), 0u);
+  const auto records = ledger_records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, LedgerStatus::Blocked);
+  EXPECT_TRUE(records[0].precheck_messages.join("").contains("真实投注确认已失效"))
+      << records[0].precheck_messages.join("|").toStdString();
+  EXPECT_TRUE(record_blocked_before_any_attempt(records[0]));
+  EXPECT_EQ(page->settlement.kinds,
+            std::vector<RealSubmitReasonKind>{RealSubmitReasonKind::ContextChanged});
+
+  executor->运行已停止("stopped by the policies");
+  EXPECT_EQ(markers, (std::vector<bool>{true, false}));
+}
+
+// A start the user confirmed whose engine never ran (refused after the
+// dialog): voiding the confirmation ends the real run, so a simulation
+// started next is not taken for it.
+TEST_F(RealExecutorTest, AConfirmationVoidedWithNoEngineRunningEndsTheRealRun) {
+  engine->running = false;
+  ASSERT_TRUE(confirm({"s1"}));
+  EXPECT_TRUE(executor->重置真实投注确认());
+  EXPECT_EQ(markers, (std::vector<bool>{true, false}));
+  engine->running = true;  // the simulation the user starts next
+  EXPECT_FALSE(executor->真实运行中());
+  executor->真实投注已下单(bet("s1"));
+  settle();
+  EXPECT_EQ(writes(), 0u);
+  EXPECT_TRUE(page->settlement.kinds.empty()) << "no real run to stop";
 }
 
 // Two wallets: the picked one holds 80, the other 1000. The wallet is picked

@@ -71,7 +71,6 @@ struct Session : SmartBettingPlatformSession {
   int failover_starts = 0;
   SmartBettingPlatformAccess* 平台访问() override { return access; }
   bool 已登录() const override { return access != nullptr && access->当前快照().logged_in; }
-  void 重置真实投注确认() override { calls << QStringLiteral("reset"); }
   void 安排只读刷新(bool summary) override {
     calls << (summary ? QStringLiteral("balance") : QStringLiteral("refresh"));
   }
@@ -106,6 +105,11 @@ struct Real : SmartBettingRealExecution {
   bool busy = false;
   QStringList stopped, dropped, deferred;
   void 运行已停止(const QString& reason) override { stopped << reason; }
+  int resets = 0;
+  bool 重置真实投注确认() override {
+    ++resets;
+    return false;
+  }
   bool 提交任务进行中() const override { return busy; }
   void 丢弃提交结果(const QString& id) override { dropped << id; }
   void 延后方案(const QString& scheme, const QString& after) override {

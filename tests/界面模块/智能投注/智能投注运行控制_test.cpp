@@ -33,6 +33,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace 智能投注运行控制_test {
 
@@ -60,10 +61,14 @@ struct RealSide : SmartBettingRealExecution {
   QStringList asked;
   std::vector<BetRecord> placed;
   QStringList stops;
+  bool approve = false;
+  bool confirmed = false;
   void 请求真实启动(const QStringList& ids, std::function<void(bool)> done) override {
     asked = ids;
-    done(false);
+    confirmed = approve;
+    done(approve);
   }
+  bool 重置真实投注确认() override { return std::exchange(confirmed, false); }
   void 真实投注已下单(const BetRecord& record) override { placed.push_back(record); }
   void 运行已停止(const QString& reason) override { stops << reason; }
 };
@@ -303,6 +308,22 @@ TEST_F(SmartBettingRunPage, 真实启动由真实侧确认被拒则不启动) {
   EXPECT_FALSE(button()->isChecked());
   EXPECT_FALSE(page->自动投注运行中());
   EXPECT_TRUE(real->placed.empty());
+}
+
+// A real start the user confirmed that cannot go on (no draws to read) ends
+// with no confirmation left standing for a later run to inherit.
+TEST_F(SmartBettingRunPage, 确认后未能启动的真实运行不留确认) {
+  add_scheme(QStringLiteral("甲"));
+  real->approve = true;
+  make(false);
+  page->auto_betting_panel()->simulate_box()->click();
+  click_start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes->titles.isEmpty(); }, 20000));
+  EXPECT_EQ(boxes->titles, QStringList{QStringLiteral("开奖数据不可用")});
+  EXPECT_EQ(real->asked.size(), 1);
+  EXPECT_FALSE(real->confirmed);
+  EXPECT_FALSE(button()->isChecked());
+  EXPECT_FALSE(page->自动投注运行中());
 }
 
 // A simulated run: bets become rows of 17 columns, the next draw judges

@@ -46,12 +46,21 @@ struct PlatformRecorder : SmartBettingPlatformSession {
   bool logged_in = false;
   QStringList calls;
   bool 已登录() const override { return logged_in; }
-  void 重置真实投注确认() override { calls << QStringLiteral("reset"); }
   void 安排只读刷新(bool summary) override {
     calls << (summary ? QStringLiteral("refresh+summary") : QStringLiteral("refresh"));
   }
   void 同步开奖脉冲(bool now, const QString& why) override {
     calls << QStringLiteral("pulse:%1:%2").arg(now).arg(why);
+  }
+};
+
+// Writes its resets into the platform's list, so that one list shows the order.
+struct RealRecorder : SmartBettingRealExecution {
+  explicit RealRecorder(QStringList& log) : calls(log) {}
+  QStringList& calls;
+  bool 重置真实投注确认() override {
+    calls << QStringLiteral("reset");
+    return false;
   }
 };
 
@@ -130,6 +139,8 @@ class SmartBettingPage : public ::testing::Test {
   SmartBettingPageDependencies deps;
   std::shared_ptr<DialogRecorder> dialogs = std::make_shared<DialogRecorder>();
   std::shared_ptr<PlatformRecorder> platform = std::make_shared<PlatformRecorder>();
+  // Not given to the page unless a test does: the page makes its own executor.
+  std::shared_ptr<RealRecorder> real = std::make_shared<RealRecorder>(platform->calls);
   std::shared_ptr<RecordRecorder> records = std::make_shared<RecordRecorder>();
   std::shared_ptr<RuntimeRecorder> runtime = std::make_shared<RuntimeRecorder>();
   SmartBettingModule* page = nullptr;
