@@ -218,7 +218,10 @@ bool has_backslash(std::string_view text) {
   }
   if (at == text.size()) return false;
   if (text.size() >= 8) return word_has(text.data() + text.size() - 8);
-  return text.substr(at).find('\\') != std::string_view::npos;
+  for (const char c : text) {
+    if (c == '\\') return true;
+  }
+  return false;
 }
 
 // A string value: its bytes in the body where it holds no escape (the
