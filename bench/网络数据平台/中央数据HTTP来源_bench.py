@@ -28,8 +28,16 @@ def text(value):
 
 def convert(body, lottery):
     envelope = json.loads(gzip.decompress(body).decode("utf-8"))
+    # The envelope checks the C++ reader makes: a success, a data object, a record list of objects.
+    if not isinstance(envelope, dict) or envelope.get("success") is not True:
+        raise ValueError("refused")
+    data = envelope.get("data")
+    if not isinstance(data, dict) or not isinstance(data.get("records", []), list):
+        raise ValueError("no data")
     out = []
-    for item in envelope["data"]["records"]:
+    for item in data.get("records", []):
+        if not isinstance(item, dict):
+            raise ValueError("not a record")
         if "lottery_code" in item and text(item["lottery_code"]) != lottery:
             raise ValueError("other lottery")
         issue = text(item.get("issue"))

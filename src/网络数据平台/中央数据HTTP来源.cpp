@@ -413,17 +413,10 @@ std::vector<标准开奖记录> 中央数据HTTP来源::转换记录(const json&
     if (!item.is_object()) {
       answer_fault(QStringLiteral("中央数据服务返回了格式不正确的开奖记录"));
     }
-    if (auto code = item.find("lottery_code"); code != item.end()) {
-      if (text_of(*code) != lottery) {
-        answer_fault(QStringLiteral("中央数据服务返回了其他彩种的开奖记录"));
-      }
+    if (!中央记录应答::属于彩种(item, lottery)) {
+      answer_fault(QStringLiteral("中央数据服务返回了其他彩种的开奖记录"));
     }
-    out.push_back(中央记录应答::生成记录(
-        [&](const char* key) -> std::optional<QString> {
-          auto it = item.find(key);
-          return it == item.end() ? std::nullopt : std::optional<QString>(text_of(*it));
-        },
-        lottery));
+    out.push_back(中央记录应答::从对象生成记录(item, lottery));
   }
   return out;
 }

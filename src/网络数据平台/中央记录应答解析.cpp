@@ -31,6 +31,20 @@ QString 值文本(const json& value) {
   return QString::fromStdString(value.dump()).trimmed();
 }
 
+bool 属于彩种(const json& item, const QString& lottery) {
+  const auto code = item.find("lottery_code");
+  return code == item.end() || 值文本(*code) == lottery;
+}
+
+标准开奖记录 从对象生成记录(const json& item, const QString& lottery) {
+  return 生成记录(
+      [&](const char* key) -> std::optional<QString> {
+        const auto it = item.find(key);
+        return it == item.end() ? std::nullopt : std::optional<QString>(值文本(*it));
+      },
+      lottery);
+}
+
 namespace {
 
 // Raised inside the reader for anything it does not take on.
@@ -114,25 +128,56 @@ void 拒绝负零(std::string_view text) {
   }
 }
 
-// The field text of a value, the same as 值文本 of its full parse.
-[[gnu::noinline]] QString text_of(dom::element value) {
-  switch (value.type()) {
-    case dom::element_type::STRING: {
-      const std::string_view text = take(value.get_string());
-      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+namespace od = simdjson::ondemand;
+
+// A member value as the full parse holds it, read whole so that nothing in it
+// goes unchecked (on demand checks only what it reads); `depth` containers
+// hold it, and the full parse's nesting limit holds here too. Integers keep
+// the kind their text gives them: "-0" is the signed zero.
+[[gnu::noinline]] json to_json(od::value value, int depth) {
+  switch (take(value.type())) {
+    case od::json_type::object: {
+      if (depth >= json_file::最大嵌套深度) throw 放弃{};
+      json out = json::object();
+      for (auto result : take(value.get_object())) {
+        od::field member = take(std::move(result));
+        std::string key(take(member.unescaped_key()));
+        out[std::move(key)] = to_json(member.value(), depth + 1);
+      }
+      return out;
     }
-    case dom::element_type::NULL_VALUE:
-      return {};
-    case dom::element_type::BOOL:
-      return take(value.get_bool()) ? QStringLiteral("True") : QStringLiteral("False");
-    case dom::element_type::INT64:
-      return QString::number(take(value.get_int64()));
-    case dom::element_type::UINT64:
-      return QString::number(take(value.get_uint64()));
-    default:
-      return 值文本(to_json(value));
+    case od::json_type::array: {
+      if (depth >= json_file::最大嵌套深度) throw 放弃{};
+      json out = json::array();
+      for (auto result : take(value.get_array())) {
+        out.push_back(to_json(take(std::move(result)), depth + 1));
+      }
+      return out;
+    }
+    case od::json_type::string:
+      return std::string(take(value.get_string()));
+    case od::json_type::number: {
+      const std::string_view token = value.raw_json_token();
+      if (token.find_first_of(".eE") != std::string_view::npos) return take(value.get_double());
+      if (token.starts_with('-')) return take(value.get_int64());
+      return take(value.get_uint64());
+    }
+    case od::json_type::boolean:
+      return take(value.get_bool());
+    case od::json_type::null:
+      if (!take(value.is_null())) throw 放弃{};
+      return nullptr;
   }
+  throw 放弃{};
 }
+
+// The field text of a value other than a string, the same as 值文本 of its full parse.
+[[gnu::noinline]] QString text_of(od::value value, int depth) {
+  return 值文本(to_json(value, depth));
+}
+
+// Containers around a record's member values: the envelope, data, records, the record.
+constexpr int kMemberDepth = 4;
 
 constexpr std::array<std::string_view, 10> kFields = {
     "lottery_code", "issue",           "numbers",      "open_time", "source_name",
@@ -153,7 +198,48 @@ std::optional<std::string> plain_utf8(const QString& lottery) {
   return utf8;
 }
 
-[[gnu::flatten]] void read_record(dom::object item, const QString& lottery,
+// A key written as it reads (no escape) is the name when their bytes match up
+// to the key's closing quote.
+bool plain_key(od::raw_json_string key, std::string_view name) {
+  const char* const raw = key.raw();
+  return raw[name.size()] == '"' && same_text(std::string_view(raw, name.size()), name);
+}
+
+bool has_backslash(std::string_view text) {
+  const auto word_has = [](const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    word ^= 0x5C5C5C5C5C5C5C5CULL;
+    return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    if (word_has(text.data() + at)) return true;
+  }
+  if (at == text.size()) return false;
+  if (text.size() >= 8) return word_has(text.data() + text.size() - 8);
+  for (const char c : text) {
+    if (c == '\\') return true;
+  }
+  return false;
+}
+
+// A string value: its bytes in the body where it holds no escape (the
+// parser checked them already: UTF-8, no control character), else unescaped.
+std::string_view string_of(od::value& value) {
+  std::string_view token = value.raw_json_token();  // the string and the blanks after it
+  while (token.size() > 1 && token.back() != '"') token.remove_suffix(1);
+  if (token.size() >= 2 && token.front() == '"') {
+    const std::string_view text = token.substr(1, token.size() - 2);
+    if (!has_backslash(text)) {
+      (void)take(value.get_raw_json_string());
+      return text;
+    }
+  }
+  return take(value.get_string());
+}
+
+[[gnu::flatten]] void read_record(od::object item, const QString& lottery,
                                   const std::optional<std::string>& lottery_utf8,
                                   字段位置& expected, 记录文本块& block, qsizetype records_to_come,
                                   标准开奖记录& record) {
@@ -171,28 +257,34 @@ std::optional<std::string> plain_utf8(const QString& lottery) {
   std::vector<std::pair<std::size_t, QString>> other_texts;
   std::size_t position = 0;
   qsizetype room = 0;
-  for (dom::key_value_pair member : item) {
+  for (auto result : item) {
+    od::field member = take(std::move(result));
     std::size_t index = position < expected.size() ? expected[position] : kFields.size();
-    if (index >= kFields.size() || !same_text(member.key, kFields[index])) {
+    if (index >= kFields.size() || !plain_key(member.key(), kFields[index])) {
+      const std::string_view key = take(member.unescaped_key());
       index = 0;
-      while (index < kFields.size() && kFields[index] != member.key) {
+      while (index < kFields.size() && kFields[index] != key) {
         ++index;
       }
       if (position < expected.size()) expected[position] = index;
     }
     ++position;
-    if (index >= kFields.size()) continue;
+    od::value value = member.value();
+    if (index >= kFields.size()) {
+      (void)to_json(value, kMemberDepth);  // unread members must still be valid JSON
+      continue;
+    }
     const unsigned bit = 1U << index;
-    if (member.value.type() == dom::element_type::STRING) {
+    if (take(value.type()) == od::json_type::string) {
       strings |= bit;
       others &= ~bit;
-      const std::string_view text = take(member.value.get_string());
+      const std::string_view text = string_of(value);
       pieces[index] = {text.data(), text.size()};
       room += static_cast<qsizetype>(text.size()) + 1;  // a later duplicate over-counts
     } else {
       strings &= ~bit;
       others |= bit;
-      other_texts.emplace_back(index, text_of(member.value));
+      other_texts.emplace_back(index, text_of(value, kMemberDepth));
     }
   }
   const auto present = [&](std::size_t index) { return ((strings | others) >> index) & 1U; };
@@ -241,23 +333,39 @@ std::optional<std::string> plain_utf8(const QString& lottery) {
   record.来源载荷 = 载荷说明文本();
 }
 
-void read_records(dom::array records, const QString& lottery, 快速结果& out) {
+void read_records(od::array records, std::string_view body, const QString& lottery, 快速结果& out) {
   字段位置 expected;
   expected.fill(kFields.size());
   const std::optional<std::string> lottery_utf8 = plain_utf8(lottery);
   记录文本块 block;
-  const auto count = static_cast<qsizetype>(records.size());
-  out.记录.reserve(static_cast<std::size_t>(count));
   out.数据["records"] = json::array();
-  for (dom::element item : records) {
-    if (item.type() != dom::element_type::OBJECT) {
+  // The records to come as the first record's length tells them, for one
+  // reservation (growing once more if later records are shorter).
+  const char* first = nullptr;
+  qsizetype expected_count = 1;
+  for (auto result : records) {
+    od::value item = take(std::move(result));
+    if (out.记录.empty()) {
+      // The first record also stays as JSON for the latest issue the payload
+      // names, and is read from it as the full parse reads every record.
+      first = item.raw_json_token().data();
+      json record = to_json(item, kMemberDepth - 1);
+      if (!record.is_object() || !属于彩种(record, lottery)) throw 放弃{};
+      out.记录.push_back(从对象生成记录(record, lottery));
+      out.数据["records"].push_back(std::move(record));
+      continue;
+    }
+    if (out.记录.size() == 1) {
+      const auto length = item.raw_json_token().data() - first;
+      expected_count = 1 + static_cast<qsizetype>(body.data() + body.size() - first) /
+                               std::max<qsizetype>(length, 1);
+      out.记录.reserve(static_cast<std::size_t>(expected_count));
+    }
+    if (take(item.type()) != od::json_type::object) {
       throw 放弃{};
     }
-    if (out.记录.empty()) {
-      // The first record also stays as JSON for the latest issue the payload names.
-      out.数据["records"].push_back(to_json(item));
-    }
-    const auto records_to_come = count - static_cast<qsizetype>(out.记录.size()) - 1;
+    const auto records_to_come =
+        std::max<qsizetype>(expected_count - static_cast<qsizetype>(out.记录.size()) - 1, 0);
     read_record(take(item.get_object()), lottery, lottery_utf8, expected, block, records_to_come,
                 out.记录.emplace_back());
   }
@@ -278,59 +386,53 @@ dom::parser& thread_parser() {
   return parser;
 }
 
-// Whether a parsed document holds an integer zero, which is what "-0" parses
-// to: without one the text holds no "-0" number and needs no search. Read off
-// the parser's tape, where every entry names its kind in its top byte and a
-// number's value takes the slot after it: a slot of all zeros can only be a
-// value, of the kind the slot before names.
-bool has_integer_zero(const dom::document& document) {
-  const std::uint64_t* tape = document.tape.get();
-  const std::uint64_t end = tape[0] & ((std::uint64_t{1} << 56) - 1);  // past the closing root
-  for (std::uint64_t at = 1; at < end; ++at) {
-    if (tape[at] == 0) {
-      const auto kind = static_cast<char>(tape[at - 1] >> 56);
-      if (kind == 'l' || kind == 'u') return true;
-    }
-  }
-  return false;
-}
-
 快速结果 read_envelope(const QByteArray& body, const QString& lottery) {
-  // The whole body is validated here (trailing text included), so what the
-  // full parse refuses is refused too. A body with room behind it (as the
-  // inflated ones have) is read in place.
+  // A body with room behind it (as the inflated ones have) is read in place.
   const auto size = static_cast<std::size_t>(body.size());
   std::optional<simdjson::padded_string> padded;
   if (body.capacity() - body.size() < static_cast<qsizetype>(simdjson::SIMDJSON_PADDING)) {
     padded.emplace(body.constData(), size);
   }
-  const dom::element whole =
-      padded ? take(thread_parser().parse(*padded))
-             : take(thread_parser().parse(reinterpret_cast<const std::uint8_t*>(body.constData()),
-                                          size, false));
-  if (has_integer_zero(thread_parser().doc)) 拒绝负零(std::string_view(body.constData(), size));
+  const std::string_view text =
+      padded ? std::string_view(padded->data(), size) : std::string_view(body.constData(), size);
+  thread_local od::parser parser;
+  od::document document =
+      take(parser.iterate(text, padded ? padded->length() + simdjson::SIMDJSON_PADDING
+                                       : static_cast<std::size_t>(body.capacity())));
   快速结果 out;
   bool success = false, has_data = false, has_records = false;
-  for (dom::key_value_pair member : dom::object(take(whole.get_object()))) {
-    if (member.key == "success") {
-      success = take(member.value.get_bool());
-    } else if (member.key == "data") {
+  for (auto result : take(document.get_object())) {
+    od::field member = take(std::move(result));
+    const std::string_view key = take(member.unescaped_key());
+    od::value value = member.value();
+    if (key == "success") {
+      success = take(value.get_bool());
+    } else if (key == "data") {
       if (has_data) {
         throw 放弃{};
       }
       has_data = true;
-      for (dom::key_value_pair data_member : dom::object(take(member.value.get_object()))) {
-        if (data_member.key == "records") {
+      for (auto data_result : take(value.get_object())) {
+        od::field data_member = take(std::move(data_result));
+        std::string data_key(take(data_member.unescaped_key()));
+        od::value data_value = data_member.value();
+        if (data_key == "records") {
           if (has_records) {
             throw 放弃{};
           }
           has_records = true;
-          read_records(take(data_member.value.get_array()), lottery, out);
+          read_records(take(data_value.get_array()), text, lottery, out);
         } else {
-          out.数据[std::string(data_member.key)] = to_json(data_member.value);
+          out.数据[std::move(data_key)] = to_json(data_value, 2);
         }
       }
+    } else {
+      (void)to_json(value, 1);  // the whole body is checked, as the full parse checks it
     }
+  }
+  // Nothing may follow the envelope.
+  if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) {
+    throw 放弃{};
   }
   if (!success || !has_data) {
     throw 放弃{};

@@ -51,6 +51,11 @@ template <typename Get>
                       field("data_status", QStringLiteral("正式")), 载荷说明文本());
 }
 
+// A record object as the full parse reads it: whether it belongs to the
+// lottery (its lottery_code, when it has one, is the lottery's), and the record.
+bool 属于彩种(const nlohmann::ordered_json& item, const QString& lottery);
+标准开奖记录 从对象生成记录(const nlohmann::ordered_json& item, const QString& lottery);
+
 struct 快速结果 {
   // The data object; its "records" list keeps only the first record (for
   // the latest issue a payload names).

@@ -172,9 +172,13 @@ class 记录文本块 {
     if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8(utf8, end)) {
       return decoded_apart(utf8, trim);
     }
+    // A text that begins and ends with a printable ASCII character has nothing to trim.
+    const auto printable = [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; };
     char16_t* first = begin;
-    while (trim && first != end && blank(*first)) ++first;
-    while (trim && end != first && blank(end[-1])) --end;
+    if (trim && !(!utf8.empty() && printable(utf8.front()) && printable(utf8.back()))) {
+      while (first != end && blank(*first)) ++first;
+      while (end != first && blank(end[-1])) --end;
+    }
     if (first == end) return {};
     *end = u'\0';
     m_next = end + 1;

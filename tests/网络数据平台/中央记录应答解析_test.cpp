@@ -47,6 +47,130 @@ struct 结果 {
   return out;
 }
 
+// The data object the fast path keeps against the full parse's: the same
+// members and kinds, its record list cut to the first record.
+void expect_same_data(const QByteArray& body, const QString& lottery, const std::string& label) {
+  const auto fast = 中央记录应答::快速解析(body, lottery);
+  if (!fast) return;
+  const 结果 full = by_full_parse(body, lottery);
+  ASSERT_TRUE(full.error.isEmpty())
+      << label << ": the fast path took a body the full parse refuses";
+  json expected = full.data;
+  if (auto records = expected.find("records"); records != expected.end() && records->size() > 1) {
+    records->erase(records->begin() + 1, records->end());
+  }
+  EXPECT_TRUE(same_kinds(fast->数据, expected))
+      << label << " fast " << fast->数据.dump() << " full " << expected.dump();
+  EXPECT_EQ(fast->记录数, static_cast<qint64>(full.records.size())) << label;
+}
+
+// Each field of a two-record answer missing, of every other kind, duplicated
+// and out of range; every cut of a whole answer; what may follow it; nesting
+// around the full parse's limit; escaped keys and raw control characters. The
+// record reader gives the records, data and failure text of the full parse.
+TEST(中央记录应答, 逐字段变体截断与嵌套都与整树解析相同) {
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      {"lottery_code", R"("pl3")"},     {"issue", R"("2026001")"},
+      {"numbers", R"("1,2,3")"},        {"open_time", R"("2026-01-01 10:00:00")"},
+      {"source_name", R"("中央采集")"}, {"source_issue", R"("2026001a")"},
+      {"greenwich_issue", R"("g1")"},   {"block_number", R"("70000001")"},
+      {"raw_hash", R"("abé")"},         {"data_status", R"("待确认")"},
+  };
+  const char* others[] = {"1",
+                          "-1",
+                          "0",
+                          "-0",
+                          "1.5",
+                          "-0.0",
+                          "1e3",
+                          "true",
+                          "false",
+                          "null",
+                          "[]",
+                          "[1,\"a\"]",
+                          "{}",
+                          "{\"x\":null}",
+                          "\"\"",
+                          "\"  \"",
+                          "18446744073709551615",
+                          "18446744073709551616",
+                          "-9223372036854775809",
+                          "1e400",
+                          "01",
+                          "1.",
+                          "tru",
+                          "\"\\x\""};
+  const auto record = [&](std::size_t changed, const std::string& with, bool twice) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i == changed && with.empty()) continue;
+      if (out.size() > 1) out += ',';
+      out += '"' + fields[i].first + "\":" + (i == changed && !twice ? with : fields[i].second);
+      if (i == changed && twice) out += ",\"" + fields[i].first + "\":" + with;
+    }
+    return out + "}";
+  };
+  const auto answer = [](const std::string& first, const std::string& second) {
+    return R"({"success":true,"data":{"lottery_code":"pl3","records":[)" + first + "," + second +
+           R"(],"server_latest_cursor":9,"has_more":false},"message":"ok"})";
+  };
+  std::vector<std::string> bodies;
+  const std::string plain = record(fields.size(), "", false);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    bodies.push_back(answer(plain, record(i, "", false)));  // missing from the second
+    bodies.push_back(answer(record(i, "", false), plain));  // missing from the first
+    for (const char* other : others) {
+      for (const bool twice : {false, true}) {
+        bodies.push_back(answer(plain, record(i, other, twice)));
+        bodies.push_back(answer(record(i, other, twice), plain));
+      }
+    }
+  }
+  const std::string whole = answer(plain, record(2, R"("4,5,6")", false));
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) bodies.push_back(whole.substr(0, cut));
+  for (const char* after :
+       {" ", "\n\t ", "x", "}", "]", ",", "{}", "[]", "0", "\"\"", "null", " {\"a\":1}", "\x01"}) {
+    bodies.push_back(whole + after);
+  }
+  // Nesting of 255 to 257 containers in all, within a record (four containers
+  // out), within data (two) and beside data (one).
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  for (const int depth : {255, 256, 257}) {
+    bodies.push_back(answer(plain, R"({"issue":"2","x":)" + nested(depth - 4) + "}"));
+    bodies.push_back(R"({"success":true,"data":{"records":[],"x":)" + nested(depth - 2) + "}}");
+    bodies.push_back(R"({"success":true,"x":)" + nested(depth - 1) + R"(,"data":{"records":[]}})");
+  }
+  bodies.push_back(answer(plain, R"({"\u0069ssue":"2","numb\u0065rs":"4","issue\"":"5"})"));
+  bodies.push_back(answer(plain, R"({"issue":"2","raw_hash":"a\u0000b\\\"\/\ud83d\ude00"})"));
+  bodies.push_back(answer(plain, "{\"issue\":\"2\",\"numbers\":\"tab\there\"}"));
+  bodies.push_back(answer(plain, "{\"issue\":\"2\",\"numbers\":\"4\" }"));
+  bodies.push_back(answer(plain, "{\"issue\":\"2\",\"numbers\":\"4\"\"5\"}"));
+  // An escape at every place of texts from one to twenty characters long.
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string text(length, 'a');
+      text.replace(at, 1, "\\n");
+      bodies.push_back(answer(plain, R"({"issue":"2","numbers":")" + text + R"("})"));
+    }
+  }
+  bodies.push_back(answer(plain, R"({"issue":"2"} {"issue":"3"})"));
+  bodies.push_back(answer(plain, R"({"issue":"2",})"));
+  bodies.push_back(answer(plain, R"({"issue" "2"})"));
+  bodies.push_back(R"({"success":true,"success":false,"data":{"records":[]}})");
+  bodies.push_back(R"({"success":false,"success":true,"data":{"records":[]}})");
+  bodies.push_back(R"({"success":true,"data":{"records":[]},"data":{"records":[]}})");
+  bodies.push_back(R"({"success":true,"data":{"records":[],"records":[]}})");
+  bodies.push_back(R"({"success":true,"data":{"records":[]}})");
+  bodies.push_back(R"({ "success" : true , "data" : { "records" : [ ] } } )");
+  for (const std::string& text : bodies) {
+    const QByteArray body = QByteArray::fromStdString(text);
+    EXPECT_EQ(by_record_reader(body, "pl3"), by_full_parse(body, "pl3")) << text;
+    expect_same_data(body, "pl3", text);
+  }
+  // The ordinary answer takes the fast path.
+  EXPECT_TRUE(中央记录应答::快速解析(QByteArray::fromStdString(whole), "pl3"));
+}
+
 TEST(中央记录应答, 与整树解析给出相同记录与失败文本) {
   const char* bodies[] = {
       // well-formed
@@ -178,17 +302,18 @@ TEST(中央记录应答, 快速路径只接下全部属于本彩种的成功应�
       R"({"success":true,"data":{"records":[{"lottery_code":"fc3d","issue":"1"}]}})", "pl3"));
 }
 
-// "-0" is a signed integer to the full parse: an answer holding it as a number
-// anywhere, after numbers whose value slots look like other kinds, is left to
-// the full parse; the same answer with "0" is read fast, and so is a "-0"
-// within a text where no number is zero.
-TEST(中央记录应答, 负零数值不论在哪都交给整树解析) {
+// "-0" is a signed integer to the full parse and "0" an unsigned one: the
+// fast path reads either as a number anywhere, after numbers whose kinds
+// differ, into the full parse's records and data, kinds included; a "-0"
+// within a text is text.
+TEST(中央记录应答, 负零数值不论在哪都与整树解析相同) {
   const char* bodies[] = {
       R"({"success":true,"data":{"records":[{"issue":"1","block_number":%s}]}})",
       R"({"success":true,"data":{"records":[{"issue":"1","x":%s}]}})",
       R"({"success":true,"data":{"records":[{"issue":"1","x":[7782220156096217088,%s]}]}})",
       R"({"success":true,"data":{"records":[{"issue":"1","x":[1e216,%s]}]}})",
       R"({"success":true,"data":{"records":[{"x":[18446744073709551615,"a",1.5,{"y":%s}]}]}})",
+      R"({"success":true,"data":{"records":[{"issue":"1"},{"issue":"2","block_number":%s}]}})",
       R"({"success":true,"data":{"records":[],"server_latest_cursor":%s}})",
       R"({"message":%s,"success":true,"data":{"records":[]}})",
       R"({"success":true,"data":{"records":[{"issue":"1"}]},"z":[true,null,%s]})",
@@ -197,8 +322,10 @@ TEST(中央记录应答, 负零数值不论在哪都交给整树解析) {
     for (const char* zero : {"-0", "0"}) {
       char text[512];
       std::snprintf(text, sizeof text, body, zero);
-      EXPECT_EQ(中央记录应答::快速解析(QByteArray(text), "pl3").has_value(), zero[0] == '0')
+      EXPECT_TRUE(中央记录应答::快速解析(QByteArray(text), "pl3")) << text;
+      EXPECT_EQ(by_record_reader(QByteArray(text), "pl3"), by_full_parse(QByteArray(text), "pl3"))
           << text;
+      expect_same_data(QByteArray(text), "pl3", text);
     }
   }
   EXPECT_TRUE(
