@@ -204,7 +204,30 @@ LedgerMode parse_ledger_mode(const QString& word) {
 }
 
 QString ledger_now_text() {
-  return 时钟::本地时间().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  // Written by hand: every change stamps its record several times, and the
+  // formatter's locale machinery cost more than the rest of a change.
+  const QDateTime now = 时钟::本地时间();
+  const QDate date = now.date();
+  const QTime time = now.time();
+  if (date.year() < 1 || date.year() > 9999) {
+    return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  }
+  QChar text[19];
+  const auto put = [&](int at, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = QChar(u'0' + value % 10);
+  };
+  put(0, date.year(), 4);
+  text[4] = u'-';
+  put(5, date.month(), 2);
+  text[7] = u'-';
+  put(8, date.day(), 2);
+  text[10] = u'T';
+  put(11, time.hour(), 2);
+  text[13] = u':';
+  put(14, time.minute(), 2);
+  text[16] = u':';
+  put(17, time.second(), 2);
+  return QString(text, 19);
 }
 
 QString new_execution_id() {
