@@ -283,7 +283,13 @@ void ExecutionLedgerStore::write_journal_delta() {
   if (!lines.empty()) append_journal_lines(m_journal_path, QByteArray::fromStdString(lines));
   m_dirty.clear();
   m_deleted.clear();
-  m_signature = signature();
+  // Nobody else writes while the lock is held and the snapshot was not
+  // written: only the journal's stamp moved.
+  if (m_signature.size() == 2) {
+    m_signature.back() = ledger_file_signature({m_journal_path}).front();
+  } else {
+    m_signature = signature();
+  }
   compact_if_needed();
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 namespace ledger_record {
@@ -204,9 +205,15 @@ LedgerMode parse_ledger_mode(const QString& word) {
 }
 
 QString ledger_now_text() {
-  // Written by hand: every change stamps its record several times, and the
-  // formatter's locale machinery cost more than the rest of a change.
-  const QDateTime now = 时钟::本地时间();
+  // Every change stamps its record several times within one second: the
+  // local time is worked out once a second (and thread), and written by
+  // hand, not by the formatter's locale machinery.
+  const QDateTime utc = 时钟::现在UTC();
+  const qint64 second = utc.toSecsSinceEpoch();
+  thread_local qint64 cached_second = std::numeric_limits<qint64>::min();
+  thread_local QString cached;
+  if (second == cached_second) return cached;
+  const QDateTime now = utc.toLocalTime();
   const QDate date = now.date();
   const QTime time = now.time();
   if (date.year() < 1 || date.year() > 9999) {
@@ -227,7 +234,9 @@ QString ledger_now_text() {
   put(14, time.minute(), 2);
   text[16] = u':';
   put(17, time.second(), 2);
-  return QString(text, 19);
+  cached = QString(text, 19);
+  cached_second = second;
+  return cached;
 }
 
 QString new_execution_id() {
