@@ -6,7 +6,7 @@ beside it the same ledger work alone, and the in-flight mark alone (its
 fsync is the cost every real order pays before its write). The ledger uses the journal of
 执行账本_baseline.py; each step writes the record with every field and summary entry the C++
 ledger writes at that step, so both force journal lines of the same size to the disk. Prints
-milliseconds per order."""
+wall and CPU milliseconds per order (median of three rounds)."""
 
 import hashlib
 import http.server
@@ -168,12 +168,18 @@ def in_flight_marks(ledgers):
             record = new_record(i)
             ledger.append(record)
             records.append(record)
-        start = time.perf_counter()
+        start, cpu = time.perf_counter(), time.process_time()
         for record in records:
             mark_in_flight(record)
             ledger.changed(record)
-        rounds.append((time.perf_counter() - start) * 1000 / 100)
-    return sorted(rounds)[1]
+        rounds.append(((time.perf_counter() - start) * 1000 / 100,
+                       (time.process_time() - cpu) * 1000 / 100))
+    return medians(rounds)
+
+
+def medians(rounds):
+    """The median wall and the median CPU milliseconds of three rounds."""
+    return sorted(r[0] for r in rounds)[1], sorted(r[1] for r in rounds)[1]
 
 
 def fresh_ledger():
@@ -194,13 +200,14 @@ def main():
         rounds = []
         for _ in range(3):
             ledger = fresh_ledger()
-            start = time.perf_counter()
+            start, cpu = time.perf_counter(), time.process_time()
             for i in range(100):
                 body(ledger, i)
-            rounds.append((time.perf_counter() - start) * 1000 / 100)
-        print("%-36s %8.3f ms per order" % (name, sorted(rounds)[1]))
-    print("%-36s %8.3f ms per order" % ("BM_InFlightMarkFor100Orders",
-                                        in_flight_marks([fresh_ledger() for _ in range(3)])))
+            rounds.append(((time.perf_counter() - start) * 1000 / 100,
+                           (time.process_time() - cpu) * 1000 / 100))
+        print("%-36s %8.3f ms %8.3f ms CPU per order" % ((name,) + medians(rounds)))
+    print("%-36s %8.3f ms %8.3f ms CPU per order" % (
+        ("BM_InFlightMarkFor100Orders",) + in_flight_marks([fresh_ledger() for _ in range(3)])))
     server.shutdown()
 
 

@@ -155,10 +155,12 @@ def fixture():
 
 
 def measure(name, rounds, body):
-    start = time.perf_counter()
+    """Wall and CPU milliseconds per round (the CPU is the work beside the disk's waits)."""
+    start, cpu = time.perf_counter(), time.process_time()
     for n in range(rounds):
         body(n)
-    print("%-22s %8.3f ms" % (name, (time.perf_counter() - start) * 1000 / rounds))
+    print("%-22s %8.3f ms %8.3f ms CPU" % (name, (time.perf_counter() - start) * 1000 / rounds,
+                                          (time.process_time() - cpu) * 1000 / rounds))
 
 
 def main():

@@ -20,6 +20,9 @@ Result failure(const QString& message, std::optional<Record> record = std::nullo
 
 Result done(const QString& message, const Record& record) { return {true, message, record, {}}; }
 
+// Inside change_record: the record is added there.
+Result done(const QString& message) { return {true, message, std::nullopt, {}}; }
+
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 QString lowered(const QString& text) { return text.trimmed().toLower(); }
@@ -38,26 +41,61 @@ void drop_notes(Record& record, const QString& fragment) {
   record.precheck_messages.removeIf([&](const QString& note) { return note.contains(fragment); });
 }
 
-// A persisted form without its time stamps (every "..._at" key, at any depth).
-PlatformJson without_stamps(PlatformJson value) {
-  if (value.is_object()) {
-    for (auto it = value.begin(); it != value.end();) {
-      if (it.key().ends_with("_at")) {
-        it = value.erase(it);
-      } else {
-        *it = without_stamps(std::move(*it));
-        ++it;
-      }
+bool is_stamp(const std::string& key) { return key.ends_with("_at"); }
+
+// Equal but for every "..._at" member, at any depth.
+bool equal_but_stamps(const PlatformJson& a, const PlatformJson& b) {
+  if (a.is_object() && b.is_object()) {
+    const auto& x = a.get_ref<const PlatformJson::object_t&>();
+    const auto& y = b.get_ref<const PlatformJson::object_t&>();
+    auto i = x.begin();
+    auto j = y.begin();
+    for (;;) {
+      while (i != x.end() && is_stamp(i->first)) ++i;
+      while (j != y.end() && is_stamp(j->first)) ++j;
+      if (i == x.end() || j == y.end()) return i == x.end() && j == y.end();
+      if (i->first != j->first || !equal_but_stamps(i->second, j->second)) return false;
+      ++i;
+      ++j;
     }
-  } else if (value.is_array()) {
-    for (PlatformJson& item : value) item = without_stamps(std::move(item));
   }
-  return value;
+  if (a.is_array() && b.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      if (!equal_but_stamps(a[k], b[k])) return false;
+    }
+    return true;
+  }
+  return a == b;
 }
+
+// A record's own stamps and its summary, held apart while the rest is compared.
+class SetAside {
+ public:
+  explicit SetAside(Record& record)
+      : m_record(record),
+        m_created(std::exchange(record.created_at, QString())),
+        m_updated(std::exchange(record.updated_at, QString())),
+        m_summary(std::exchange(record.redacted_platform_summary, PlatformJson())) {}
+  ~SetAside() {
+    m_record.created_at = std::move(m_created);
+    m_record.updated_at = std::move(m_updated);
+    m_record.redacted_platform_summary = std::move(m_summary);
+  }
+  SetAside(const SetAside&) = delete;
+  SetAside& operator=(const SetAside&) = delete;
+
+ private:
+  Record& m_record;
+  QString m_created;
+  QString m_updated;
+  PlatformJson m_summary;
+};
 
 // A change that only moved time stamps changes nothing: the record stays as
 // it was and nothing is written, so a repeated update leaves the files alone.
-bool only_stamps_moved(const Record& before, const Record& after) {
+// Both records are as they came when it returns.
+bool only_stamps_moved(Record& before, Record& after) {
   if (before == after) return true;
   // A field that moved is no stamp: most changes show in these, before any copy.
   if (before.status != after.status || before.query_status != after.query_status ||
@@ -66,16 +104,13 @@ bool only_stamps_moved(const Record& before, const Record& after) {
       before.platform_order_digests != after.platform_order_digests) {
     return false;
   }
-  if (without_stamps(before.redacted_platform_summary) !=
-      without_stamps(after.redacted_platform_summary)) {
+  if (!equal_but_stamps(before.redacted_platform_summary, after.redacted_platform_summary)) {
     return false;
   }
   // The summaries agree but for their stamps: the rest must agree but for the record's own.
-  Record probe = before;
-  probe.created_at = after.created_at;
-  probe.updated_at = after.updated_at;
-  probe.redacted_platform_summary = after.redacted_platform_summary;
-  return probe == after;
+  const SetAside first(before);
+  const SetAside second(after);
+  return before == after;
 }
 
 }  // namespace execution_ledger
@@ -135,18 +170,25 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::change_record(
   return serialized([&]() -> WriteResult {
     Record* found = m_store->find(execution_id);
     if (found == nullptr) return el::failure(QStringLiteral("未找到对应执行账本记录。"));
-    Record changed = *found;
+    // Changed in place; the record as it was is the way back.
+    Record before = *found;
     bool write = true;
-    WriteResult result = change(changed, write);
-    if (!result.success || !write) return result;
-    if (el::only_stamps_moved(*found, changed)) {
-      result.record = *found;
+    WriteResult result;
+    try {
+      result = change(*found, write);
+    } catch (...) {
+      *found = std::move(before);
+      throw;
+    }
+    if (!result.success || !write || el::only_stamps_moved(before, *found)) {
+      *found = std::move(before);
+      if (result.success && !result.record) result.record = *found;
       return result;
     }
-    changed.updated_at = ledger_now_text();
-    *found = changed;
+    found->updated_at = ledger_now_text();
+    // Taken before the write: a compaction it sets off moves the records.
+    result.record = *found;
     commit({execution_id});
-    result.record = std::move(changed);
     return result;
   });
 }
@@ -250,7 +292,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_in_flight(
           QStringLiteral("该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。"), record);
     }
     el::mark_in_flight(record, std::nullopt);
-    return el::done(QStringLiteral("真实提交已先写入防重复账本。"), record);
+    return el::done(QStringLiteral("真实提交已先写入防重复账本。"));
   });
 }
 
@@ -422,7 +464,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
       done = QStringLiteral("真实提交前未执行结果已写入执行账本。");
     }
     ledger_set_manual_review(record, false, message.isEmpty() ? reason : message, source, hint);
-    return el::done(done, record);
+    return el::done(done);
   });
 }
 
@@ -432,7 +474,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_order_sync_pendin
     if (!record.is_real()) return el::failure(QStringLiteral("只有真实投注记录需要平台同步。"));
     if (record_confirmed_terminal_status(record)) {
       write = false;
-      return el::done(QStringLiteral("订单已经确认终态，无需改写为同步等待。"), record);
+      return el::done(QStringLiteral("订单已经确认终态，无需改写为同步等待。"));
     }
     const bool reference = record.has_order_reference();
     ledger_set_status(record,
@@ -449,7 +491,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_order_sync_pendin
                   "平台已受理订单，系统将持续只读核对结算；普通同步延迟不会停止自动投注。")
             : QStringLiteral("同一方案同一期继续保持防重锁，系统只读恢复回执且绝不重复发送。"));
     ledger_set_last_order_query(record, false, record.status, false, text);
-    return el::done(QStringLiteral("平台订单保持自动同步等待。"), record);
+    return el::done(QStringLiteral("平台订单保持自动同步等待。"));
   });
 }
 
@@ -481,8 +523,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_cancel_attempt(
           QStringLiteral("撤单未完成时请刷新订单状态，确认平台是否仍允许撤单。"));
     }
     return el::done(success ? QStringLiteral("撤单结果已写入执行账本。")
-                            : QStringLiteral("撤单尝试结果已写入执行账本。"),
-                    record);
+                            : QStringLiteral("撤单尝试结果已写入执行账本。"));
   });
 }
 
@@ -500,7 +541,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::update_status(const QS
               : message,
           QStringLiteral("status_update"), QStringLiteral("请人工复核平台订单状态后再继续。"));
     }
-    return el::done(QStringLiteral("执行账本状态已更新。"), record);
+    return el::done(QStringLiteral("执行账本状态已更新。"));
   });
 }
 
@@ -513,7 +554,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_manual_review_req
       record.query_status = ledger_status_word(LedgerStatus::Unknown);
     record.can_cancel = false;
     ledger_set_manual_review(record, true, reason, source, action_hint);
-    return el::done(QStringLiteral("执行记录已标记为需要人工复核。"), record);
+    return el::done(QStringLiteral("执行记录已标记为需要人工复核。"));
   });
 }
 
@@ -522,28 +563,19 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_manual_review_res
   return change_record(execution_id, [&](Record& record, bool& write) -> WriteResult {
     if (!record.manual_review_required()) {
       write = false;
-      return el::done(QStringLiteral("执行记录当前不需要人工复核。"), record);
+      return el::done(QStringLiteral("执行记录当前不需要人工复核。"));
     }
     ledger_set_manual_review(record, false, reason,
                              QStringLiteral("settlement_reconciliation_resolved"),
                              QStringLiteral("三方对账已经一致，可按当前结算结果继续。"));
-    return el::done(QStringLiteral("执行记录人工复核已解除。"), record);
+    return el::done(QStringLiteral("执行记录人工复核已解除。"));
   });
 }
 
 BettingExecutionLedgerWriteResult BettingExecutionLedger::update_order_query(
     const QString& execution_id, const PlatformOrderQuerySnapshot& query) {
-  return serialized([&]() -> WriteResult {
-    Record* found = m_store->find(execution_id);
-    if (found == nullptr) return el::failure(QStringLiteral("未找到对应执行账本记录。"));
-    const std::vector<Record>& records = working();
-    Record written = *found;
-    const QString message = apply_order_query_to_record(written, query, records);
-    if (el::only_stamps_moved(*found, written)) return el::done(message, *found);
-    written.updated_at = ledger_now_text();
-    *found = written;
-    commit({execution_id});
-    return el::done(message, written);
+  return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
+    return el::done(apply_order_query_to_record(record, query, working()));
   });
 }
 
@@ -562,7 +594,7 @@ BettingExecutionLedger::restore_settled_status_from_existing_summary(const QStri
         record, false, reason, QStringLiteral("stored_settlement_restore"),
         QStringLiteral("原有结算金额摘要已保留，后续短窗口查不到旧订单时不再降级终态。"));
     ledger_set_last_order_query(record, false, record.status, false, reason);
-    return el::done(QStringLiteral("已恢复账本原有已结算终态。"), record);
+    return el::done(QStringLiteral("已恢复账本原有已结算终态。"));
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/时钟工具.h"
 #include "数据模块/betting_platforms/ledger_file_reading.h"
+#include "数据模块/betting_platforms/ledger_record_writing.h"
 #include "数据模块/project_paths.h"
 #include "日志模块/日志工具.h"
 
@@ -27,6 +28,28 @@ QByteArray compact(const PlatformJson& value) {
 }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
+
+// A file of whole records: {"schema_version":…,"<stamp_key>":…,"records":[…]},
+// written from the records themselves.
+template <typename Records, typename Take>
+QByteArray records_file(const char* schema, const char* stamp_key, const Records& records,
+                        Take&& take) {
+  std::string out = "{\"schema_version\":";
+  ledger_record_writing::append_text(out, std::string_view(schema));
+  out += ",\"";
+  out += stamp_key;
+  out += "\":";
+  ledger_record_writing::append_text(out, ledger_now_text());
+  out += ",\"records\":[";
+  bool first = true;
+  for (const auto& item : records) {
+    if (!first) out += ',';
+    first = false;
+    ledger_record_writing::append_record(out, take(item));
+  }
+  out += "]}";
+  return QByteArray::fromStdString(out);
+}
 
 QString lowered(const QString& text) { return text.trimmed().toLower(); }
 
@@ -238,37 +261,44 @@ void ExecutionLedgerStore::write_journal_delta() {
     if (const auto at = m_index.constFind(id); at != m_index.constEnd()) positions.push_back(*at);
   }
   std::sort(positions.begin(), positions.end());
-  QByteArray lines;
+  std::string lines;
   for (const std::size_t at : positions) {
     const Record& record = m_records[at];
     if (record.execution_id.isEmpty()) continue;
-    lines += els::compact(PlatformJson{{"schema_version", els::kJournalSchema},
-                                       {"operation", "upsert"},
-                                       {"execution_id", els::utf8(record.execution_id)},
-                                       {"record", record.to_dict()}});
-    lines += '\n';
+    lines += "{\"schema_version\":\"";
+    lines += els::kJournalSchema;
+    lines += "\",\"operation\":\"upsert\",\"execution_id\":";
+    ledger_record_writing::append_text(lines, record.execution_id);
+    lines += ",\"record\":";
+    ledger_record_writing::append_record(lines, record);
+    lines += "}\n";
   }
   for (const QString& id : m_deleted) {
     lines += els::compact(PlatformJson{{"schema_version", els::kJournalSchema},
                                        {"operation", "delete"},
-                                       {"execution_id", els::utf8(id)}});
+                                       {"execution_id", els::utf8(id)}})
+                 .toStdString();
     lines += '\n';
   }
-  if (!lines.isEmpty()) append_journal_lines(m_journal_path, lines);
+  if (!lines.empty()) append_journal_lines(m_journal_path, QByteArray::fromStdString(lines));
   m_dirty.clear();
   m_deleted.clear();
-  m_signature = signature();
+  // Nobody else writes while the lock is held and the snapshot was not
+  // written: only the journal's stamp moved.
+  if (m_signature.size() == 2) {
+    m_signature.back() = ledger_file_signature({m_journal_path}).front();
+  } else {
+    m_signature = signature();
+  }
   compact_if_needed();
 }
 
 void ExecutionLedgerStore::write_full_snapshot() {
-  PlatformJson items = PlatformJson::array();
-  for (const Record& record : m_records) items.push_back(record.to_dict());
-  const PlatformJson snapshot{{"schema_version", els::kSnapshotSchema},
-                              {"updated_at", els::utf8(ledger_now_text())},
-                              {"records", std::move(items)}};
   // Forced to the disk before the rename: the journal may be emptied next.
-  write_ledger_file_atomically(m_snapshot_path, els::compact(snapshot));
+  write_ledger_file_atomically(
+      m_snapshot_path,
+      els::records_file(els::kSnapshotSchema, "updated_at", m_records,
+                        [](const Record& record) -> const Record& { return record; }));
   m_dirty.clear();
   m_deleted.clear();
   m_signature = signature();
@@ -304,12 +334,10 @@ void ExecutionLedgerStore::compact_if_needed() {
 
   std::set<QString> taken;
   QStringList ids;
-  PlatformJson archived = PlatformJson::array();
   std::set<LedgerDuplicateKey> keys;
   for (const Record* record : archivable) {
     taken.insert(record->execution_id);
     ids << record->execution_id;
-    archived.push_back(record->to_dict());
     if (record->is_real() && !record_confirms_platform_write_not_sent(*record)) {
       keys.insert(record->duplicate_key());
     }
@@ -331,9 +359,8 @@ void ExecutionLedgerStore::compact_if_needed() {
   }
   write_ledger_file_atomically(
       folder.filePath(stem + QStringLiteral(".records.json")),
-      els::compact(PlatformJson{{"schema_version", els::kArchiveSchema},
-                                {"archived_at", els::utf8(ledger_now_text())},
-                                {"records", std::move(archived)}}));
+      els::records_file(els::kArchiveSchema, "archived_at", archivable,
+                        [](const Record* record) -> const Record& { return *record; }));
   write_ledger_file_atomically(folder.filePath(stem + QStringLiteral(".keys.json")),
                                els::compact(PlatformJson{{"schema_version", els::kArchiveSchema},
                                                          {"duplicate_keys", key_items}}));

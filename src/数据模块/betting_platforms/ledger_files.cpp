@@ -38,32 +38,37 @@ void append_journal_lines(const QString& journal_path, const QByteArray& lines) 
     throw LedgerWriteError(QStringLiteral("执行账本日志写入失败：%1（%2）").arg(journal_path, why));
   };
   QFile file(journal_path);
+  // Unbuffered: the one byte looked at is one read, and the lines one write.
+  const QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
   // The folder is made only when the journal cannot be opened, not asked
   // for on every append.
-  if (!file.open(QIODevice::ReadWrite)) {
+  if (!file.open(mode)) {
     if (!QDir().mkpath(QFileInfo(journal_path).absolutePath()))
       fail(QStringLiteral("无法创建目录"));
-    if (!file.open(QIODevice::ReadWrite)) fail(file.errorString());
+    if (!file.open(mode)) fail(file.errorString());
   }
-  const qint64 size = file.size();
-  if (size > 0) {
-    file.seek(size - 1);
+  qint64 end = file.size();
+  if (end > 0) {
+    file.seek(end - 1);
     if (file.read(1) != "\n") {
       // A crash cut the last write short. Its whole events stay; a torn
       // event would swallow the next one on replay, so it goes.
       file.seek(0);
       const QByteArray content = file.readAll();
-      const qsizetype end = content.lastIndexOf('\n') + 1;
-      const auto tail = json_file::parse(content.mid(end));
+      const qsizetype whole = content.lastIndexOf('\n') + 1;
+      const auto tail = json_file::parse(content.mid(whole));
       if (tail && tail->is_object()) {
-        file.seek(size);
+        file.seek(end);
         if (file.write("\n", 1) != 1) fail(file.errorString());
-      } else if (!file.resize(end)) {
+        ++end;
+      } else if (!file.resize(whole)) {
         fail(file.errorString());
+      } else {
+        end = whole;
       }
     }
   }
-  file.seek(file.size());
+  file.seek(end);
   if (file.write(lines) != lines.size() || !file.flush()) fail(file.errorString());
   const bool synced = json_file::sync_written_file(file, journal_path);
   file.close();

@@ -2,17 +2,53 @@
 
 #include "common/敏感信息脱敏.h"
 
-#include <QRegularExpression>
+#include <cstddef>
 
 namespace ledger_record_changes {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
+// A mapping of the members in their order (each key once), built without
+// the temporary pairs of an initializer list: every change builds these.
+template <std::size_t N, typename... Values>
+PlatformJson mapping(const char* const (&keys)[N], Values&&... values) {
+  static_assert(N == sizeof...(Values), "one value for each key");
+  PlatformJson out = PlatformJson::object();
+  auto& members = out.get_ref<PlatformJson::object_t&>();
+  members.reserve(N);
+  const char* const* key = keys;
+  (members.emplace_back(*key++, PlatformJson(std::forward<Values>(values))), ...);
+  return out;
+}
+
 }  // namespace ledger_record_changes
 
 QString ledger_collapse_whitespace(const QString& text) {
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  return QString(text).replace(blanks, QStringLiteral(" ")).trimmed();
+  // The blanks of "\s" (ASCII space, tab, line breaks, vertical tab, form
+  // feed); the trim at the ends takes every Unicode blank.
+  const auto blank = [](QChar c) {
+    const char16_t unit = c.unicode();
+    return unit == u' ' || (unit >= u'\t' && unit <= u'\r');
+  };
+  const qsizetype size = text.size();
+  qsizetype at = 0;
+  // Most texts have only single spaces: nothing to collapse.
+  while (at < size &&
+         (!blank(text[at]) || (text[at] == u' ' && (at + 1 == size || !blank(text[at + 1]))))) {
+    ++at;
+  }
+  if (at == size) return text.trimmed();
+  QString out = text.left(at);
+  out.reserve(size);
+  while (at < size) {
+    if (!blank(text[at])) {
+      out += text[at++];
+      continue;
+    }
+    out += u' ';
+    while (at < size && blank(text[at])) ++at;
+  }
+  return out.trimmed();
 }
 
 QString ledger_kept_text(const QString& text) { return ledger_collapse_whitespace(脱敏文本(text)); }
@@ -46,6 +82,7 @@ PlatformJson& ledger_summary_entry(BettingExecutionLedgerRecord& record, const c
 void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool required,
                               const QString& reason, const QString& source,
                               const QString& action_hint) {
+  using ledger_record_changes::mapping;
   using ledger_record_changes::utf8;
   const QString clean_reason = ledger_kept_text(reason);
   const QString clean_hint = ledger_collapse_whitespace(action_hint);
@@ -58,45 +95,38 @@ void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool require
     const QString kept =
         (clean_reason.isEmpty() ? QStringLiteral("平台订单状态暂不明确。") : clean_reason)
             .left(160);
-    previous = PlatformJson{
-        {"required", true},
-        {"reason", utf8(kept)},
-        {"source", utf8(clean_source)},
-        {"action_hint",
-         utf8((clean_hint.isEmpty() ? QStringLiteral("请人工复核平台订单状态后再继续。")
-                                    : clean_hint)
-                  .left(180))},
-        {"updated_at", utf8(ledger_now_text())}};
+    previous =
+        mapping({"required", "reason", "source", "action_hint", "updated_at"}, true, utf8(kept),
+                utf8(clean_source),
+                utf8((clean_hint.isEmpty() ? QStringLiteral("请人工复核平台订单状态后再继续。")
+                                           : clean_hint)
+                         .left(180)),
+                utf8(ledger_now_text()));
     ledger_append_note(record, QStringLiteral("需要人工复核：") + kept.left(160));
     return;
   }
-  previous = PlatformJson{
-      {"required", false},
-      {"reason", ""},
-      {"source", utf8(clean_source)},
-      {"action_hint",
-       utf8(
-           (clean_hint.isEmpty() ? QStringLiteral("平台订单状态已明确。") : clean_hint).left(180))},
-      {"resolved_at", utf8(ledger_now_text())},
-      {"last_reason",
-       utf8((previous_reason.isEmpty() ? clean_reason : previous_reason).left(160))}};
+  previous = mapping(
+      {"required", "reason", "source", "action_hint", "resolved_at", "last_reason"}, false, "",
+      utf8(clean_source),
+      utf8((clean_hint.isEmpty() ? QStringLiteral("平台订单状态已明确。") : clean_hint).left(180)),
+      utf8(ledger_now_text()),
+      utf8((previous_reason.isEmpty() ? clean_reason : previous_reason).left(160)));
 }
 
 void ledger_set_last_order_query(BettingExecutionLedgerRecord& record, bool matched,
                                  LedgerStatus status, bool can_cancel, const QString& message) {
+  using ledger_record_changes::mapping;
   using ledger_record_changes::utf8;
-  PlatformJson entry{{"matched", matched},
-                     {"status", utf8(ledger_status_word(status))},
-                     {"can_cancel", can_cancel},
-                     {"message", utf8(ledger_kept_text(message).left(160))},
-                     {"platform_order_hint", utf8(record.platform_order_hint)},
-                     {"updated_at", utf8(ledger_now_text())}};
+  PlatformJson entry = mapping(
+      {"matched", "status", "can_cancel", "message", "platform_order_hint", "updated_at"}, matched,
+      utf8(ledger_status_word(status)), can_cancel, utf8(ledger_kept_text(message).left(160)),
+      utf8(record.platform_order_hint), utf8(ledger_now_text()));
   if (!record.settlement_outcome_word().isEmpty() || !record.settlement_payout_text.isEmpty() ||
       !record.settlement_profit_text.isEmpty()) {
-    entry["settlement"] = PlatformJson{{"outcome", utf8(record.settlement_outcome_word())},
-                                       {"payout", utf8(record.settlement_payout_text)},
-                                       {"profit", utf8(record.settlement_profit_text)},
-                                       {"message", utf8(record.settlement_message)}};
+    entry["settlement"] =
+        mapping({"outcome", "payout", "profit", "message"}, utf8(record.settlement_outcome_word()),
+                utf8(record.settlement_payout_text), utf8(record.settlement_profit_text),
+                utf8(record.settlement_message));
   }
-  ledger_summary_entry(record, "last_order_query") = entry;
+  ledger_summary_entry(record, "last_order_query") = std::move(entry);
 }

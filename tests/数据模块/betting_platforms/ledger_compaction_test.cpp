@@ -121,4 +121,25 @@ TEST_F(LedgerTest, RecordsOfThisRunAndOpenReviewsStayHot) {
   for (const auto& r : archived) EXPECT_NE(r.execution_id, "0") << "a pending review stays hot";
 }
 
+// A change whose write sets off a compaction answers with the record it
+// changed, though the compaction moved the records it kept.
+TEST_F(LedgerTest, AChangeThatCompactsAnswersWithTheChangedRecord) {
+  BettingExecutionLedgerOptions options = ledger_fixture::journal_options(folder);
+  options.hot_record_limit = 10;
+  options.compaction_trigger_limit = 20;
+  auto records = hot_records(25, 24);
+  records.back().status = LedgerStatus::Prechecked;
+  const QString target = records.back().execution_id;
+  BettingExecutionLedger(options).save_records(records);
+  BettingExecutionLedger later(options);
+  later.load_records();
+  const auto marked = later.mark_submit_in_flight(target);
+  ASSERT_TRUE(marked.success);
+  ASSERT_FALSE(later.load_archived_records().empty()) << "the write compacted";
+  ASSERT_TRUE(marked.record.has_value());
+  EXPECT_EQ(marked.record->execution_id, target);
+  EXPECT_EQ(marked.record->status, LedgerStatus::SubmitInFlight);
+  EXPECT_EQ(later.get_record(target)->status, LedgerStatus::SubmitInFlight);
+}
+
 }  // namespace
