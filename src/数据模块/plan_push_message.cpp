@@ -90,6 +90,13 @@ inline QChar* put(QChar* to, QStringView text) {
   return to + size;
 }
 
+// The room cleaned(values).join(separator) is guessed to take, from the
+// first value: numbers of a plan are mostly of one length.
+qsizetype cleaned_room(const QStringList& values, QStringView separator) {
+  if (values.isEmpty()) return 0;
+  return values.size() * (separator.size() + trimmed_view(values.front()).size());
+}
+
 // `prefix` and cleaned(values).join(separator) appended to `out` in one
 // pass, nothing when no value is left: a plan of fifty thousand numbers
 // builds no list and no text of its own. Whether anything was appended.
@@ -97,9 +104,8 @@ bool append_cleaned(QString& out, const QStringList& values, QStringView separat
                     QStringView prefix = {}) {
   if (values.isEmpty()) return false;
   const qsizetype start = out.size();
-  // Room guessed from the first value, grown when the guess falls short.
-  out.resize(start + prefix.size() +
-             values.size() * (separator.size() + trimmed_view(values.front()).size()));
+  // Room as guessed, grown when the guess falls short.
+  out.resize(start + prefix.size() + cleaned_room(values, separator));
   QChar* to = out.data() + start;
   bool first = true;
   for (const QString& value : values) {
@@ -341,17 +347,26 @@ QString build_mass_send_preview(const 标准计划单* plan, const std::vector<�
   if (plan == nullptr) return QStringLiteral("当前暂无计划，请先生成计划。");
   const Template resolved = resolve(settings);
   const QChar bar(u'｜');
-  // The lines written one after another into the one text, each after a line feed but the first.
-  QString out = resolved.header;
+  // The lines written one after another into the one text, each after a line feed but the first,
+  // into room taken once for all the numbers: regrowing a text of megabytes copies it each time.
+  const std::size_t first = history_rows.size() > static_cast<std::size_t>(MASS_SEND_HISTORY_LIMIT)
+                                ? history_rows.size() - MASS_SEND_HISTORY_LIMIT
+                                : 0;
+  qsizetype room = 1024 + resolved.header.size() + resolved.footer.size() +
+                   current_status_text.size() +
+                   cleaned_room(plan->推荐号码列表, resolved.separator);
+  for (std::size_t i = first; i < history_rows.size(); ++i) {
+    room += 256 + cleaned_room(history_rows[i].推荐号码列表, resolved.separator);
+  }
+  QString out;
+  out.reserve(room);
+  out += resolved.header;
   const auto line = [&out](QStringView text = {}) -> QString& {
     out += QLatin1Char('\n');
     out += text;
     return out;
   };
   line();
-  const std::size_t first = history_rows.size() > static_cast<std::size_t>(MASS_SEND_HISTORY_LIMIT)
-                                ? history_rows.size() - MASS_SEND_HISTORY_LIMIT
-                                : 0;
   const std::size_t written = history_rows.size() - first;
   line(written == static_cast<std::size_t>(MASS_SEND_HISTORY_LIMIT)
            ? QStringLiteral("近%1期回看：").arg(MASS_SEND_HISTORY_LIMIT)

@@ -305,4 +305,72 @@ TEST(计划群发文本, 号码逐个去空白后以分隔符连接) {
   }
 }
 
+// A text of many long lists, the one buffer regrown or not, is the same
+// text as the lines written one by one and joined: the lists far longer than
+// a guess from their first number, shorter, or given no separator; more
+// cycles than are shown.
+TEST(计划群发文本, 大计划的文本与逐行拼接一致) {
+  const auto numbers = [](int count, int offset, bool ragged) {
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+      const int value = (i * 7919 + offset) % 100000;
+      out << (ragged ? QString::number(value) + (i % 97 == 0 ? q("\u3000") : QString())
+                     : QStringLiteral("%1").arg(value, 5, 10, QLatin1Char('0')));
+    }
+    if (ragged) out.front() = q("7");
+    return out;
+  };
+  struct Case {
+    int count;
+    bool ragged;
+    std::optional<QString> separator;
+  };
+  const Case cases[] = {{20000, false, std::nullopt},
+                        {20000, true, std::nullopt},
+                        {3000, true, q("，")},
+                        {3000, false, QString()}};
+  for (const Case& c : cases) {
+    标准计划单 plan;
+    plan.彩种名称 = q("腾讯分分彩");
+    plan.玩法名称 = q("五星 直选");
+    plan.起始期号 = QStringLiteral("20260624-0106");
+    plan.截止期号 = QStringLiteral("20260624-0108");
+    plan.推荐号码列表 = numbers(c.count, 0, c.ragged);
+    std::vector<群发历史行> rows;
+    for (int cycle = 0; cycle < 7; ++cycle) {
+      群发历史行 value;
+      value.计划期间 = QStringLiteral("%1 - %2期").arg(100 + cycle * 3).arg(102 + cycle * 3);
+      value.玩法名称 = q("五星直选");
+      value.推荐号码列表 = numbers(c.count + cycle * 1000, cycle + 1, c.ragged);
+      value.是否命中 = cycle % 2 == 0;
+      value.开奖号码 = QStringLiteral("1,2,3,4,%1").arg(cycle);
+      rows.push_back(std::move(value));
+    }
+    群发文本模板 settings;
+    settings.separator = c.separator;
+    const QString separator = c.separator.value_or(q(" "));
+    const auto joined = [&separator](const QStringList& values) {
+      QStringList kept;
+      for (const QString& value : values) {
+        if (!value.trimmed().isEmpty()) kept << value.trimmed();
+      }
+      return kept.join(separator);
+    };
+    QStringList lines = {q("善意提醒：仅做数据观察，理性参考"), QString(), q("近5期回看：")};
+    for (std::size_t i = 2; i < rows.size(); ++i) {
+      lines << QString(rows[i].计划期间).remove(' ').chopped(1) + q("｜五星直选 ") +
+                   joined(rows[i].推荐号码列表) + q("｜开奖号 1 2 3 4 ") + QString::number(i) +
+                   (i % 2 == 0 ? q("｜中") : q("｜挂"));
+    }
+    lines << QString() << q("当前计划状态：") << q("等待开奖") << QString() << q("本期计划：")
+          << q("腾讯分分彩｜") + plan_issue_display::format_plan_issue_range_for_display(
+                                     plan.起始期号, plan.截止期号)
+          << q("五星直选｜") + joined(plan.推荐号码列表) << QString()
+          << q("VelquaAI分析系统，致力于打造专业计划分析工具。");
+    const QString text = build_mass_send_preview(&plan, rows, settings, q("等待开奖"));
+    EXPECT_EQ(text.size(), lines.join('\n').size()) << c.count << c.ragged;
+    EXPECT_TRUE(text == lines.join('\n')) << c.count << c.ragged;
+  }
+}
+
 }  // namespace plan_push_message_test

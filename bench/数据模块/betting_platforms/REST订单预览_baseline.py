@@ -36,13 +36,24 @@ def preview(text, custom=Decimal(150), mode="1980", bet_no="20261217-0001"):
             "source": 1}
 
 
+def encode(payload):
+    return json.dumps(payload, ensure_ascii=False).encode("utf-8")
+
+
+def compress(body):
+    return gzip.compress(body, compresslevel=1, mtime=0)
+
+
 def main():
     text = numbers()
+    payload = preview(text)
+    body = encode(payload)
     for name, work in (
         ("preview", lambda: preview(text)),
-        ("preview+encode+gzip",
-         lambda: gzip.compress(json.dumps(preview(text), ensure_ascii=False).encode("utf-8"),
-                               compresslevel=1, mtime=0)),
+        ("preview+encode+gzip", lambda: compress(encode(preview(text)))),
+        # The two steps after the preview on their own, as the C++ measures them.
+        ("encode", lambda: encode(payload)),
+        ("gzip", lambda: compress(body)),
     ):
         runs = 50
         started = time.perf_counter()

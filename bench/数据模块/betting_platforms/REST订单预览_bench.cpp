@@ -66,4 +66,24 @@ void BM_Preview10000NumbersEncodedAndGzipped(benchmark::State& state) {
 }
 BENCHMARK(BM_Preview10000NumbersEncodedAndGzipped)->Unit(benchmark::kMillisecond);
 
+// The two steps after the preview on their own, to show where that path's
+// time goes: writing the body, and compressing it (the part both sides pay
+// alike, at the fastest level).
+void BM_Encode10000NumberOrder(benchmark::State& state) {
+  const PlatformOrderDraft draft = adapter().build_order_preview(ten_thousand_numbers(), request());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(encode_platform_json(draft.platform_payload));
+  }
+}
+BENCHMARK(BM_Encode10000NumberOrder)->Unit(benchmark::kMillisecond);
+
+void BM_Gzip10000NumberOrderBody(benchmark::State& state) {
+  const QByteArray body = encode_platform_json(
+      adapter().build_order_preview(ten_thousand_numbers(), request()).platform_payload);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(gzip_request_body(body));
+  }
+}
+BENCHMARK(BM_Gzip10000NumberOrderBody)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,7 +1,10 @@
-// redact_payload on a 1 MB order answer (kept, and given up), and ten lines probed at once
-// against the loopback platform fake (one of them slow): the measurement
+// redact_payload on a 1 MB order answer (kept, and given up), the order
+// query that reads such an answer from the loopback platform fake, and ten
+// lines probed at once against the fake (one of them slow): the measurement
 // should take about as long as the slowest line, not the sum.
 // Python baseline: 平台脱敏与测速_baseline.py.
+
+#include "仿真蓝图平台.h"
 
 #include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
@@ -70,6 +73,25 @@ void BM_CopyOrderAnswer1MB(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyOrderAnswer1MB)->Unit(benchmark::kMillisecond);
+
+// The order query of a logged-in account whose platform answers with the
+// 1 MB order list, over loopback: the request, the answer read and parsed,
+// and the orders taken from it. The list is only parsed, so the read keeps
+// no redacted copy of it.
+void BM_QueryOrders1MBAnswer(benchmark::State& state) {
+  仿真蓝图平台 platform;
+  platform.fake.设置应答("/api/log/bets", order_answer());
+  PlatformOrderQuery query;
+  query.line_id = QStringLiteral("l0");
+  qsizetype orders = 0;
+  for (auto _ : state) {
+    const PlatformOrderQuerySnapshot snapshot = platform.adapter->query_orders(query);
+    orders = snapshot.records.size();
+    benchmark::DoNotOptimize(snapshot.records.data());
+  }
+  state.counters["orders"] = double(orders);
+}
+BENCHMARK(BM_QueryOrders1MBAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Ten lines, line 0 answering after 200 ms: wall time ≈ 200 ms, not 10 × it.
 void BM_ProbeTenLinesAtOnce(benchmark::State& state) {

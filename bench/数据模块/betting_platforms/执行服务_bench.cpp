@@ -7,9 +7,8 @@
 // gaps after a submit are most of its wall time), and with those waits
 // skipped, which is the cost of the work itself.
 
-#include "common/json_file.h"
-#include "fakes/投注平台仿真.h"
-#include "数据模块/betting_platforms/blueprint_adapter.h"
+#include "仿真蓝图平台.h"
+
 #include "数据模块/betting_platforms/execution_service.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
 #include "数据模块/betting_platforms/platform_request_scheduler.h"
@@ -38,32 +37,9 @@ betting_scheme::BettingScheme scheme_for(int i) {
   return scheme;
 }
 
-struct Platform {
-  投注平台仿真 fake{1};
-  QTemporaryDir dir;
-  PlatformSessionManager sessions;
-  std::unique_ptr<BlueprintPlatformAdapter> adapter;
-  Platform() {
-    const std::string address = fake.地址(0).toStdString();
-    PlatformJson lines = PlatformJson::array();
-    lines.push_back({{"line_id", "l0"},
-                     {"display_name", "线路0"},
-                     {"web_base_url", address + "/"},
-                     {"api_base_url", address + "/api/"}});
-    const QString config = QDir(dir.path()).filePath("lines.json");
-    json_file::write_atomic(config, {{"blueprint", {{"default_line_id", "l0"}, {"lines", lines}}}});
-    PlatformAdapterDependencies dependencies;
-    dependencies.sessions = &sessions;
-    adapter = std::make_unique<BlueprintPlatformAdapter>(dependencies, config);
-    fake.设置应答("/api/public/login", {{"code", 0}, {"data", {{"token", "tok-0123456789"}}}});
-    fake.设置应答("/api/user/info", {{"code", 0}, {"data", {{"mode", 1980}}}});
-    fake.设置应答("/api/bet/add", {{"code", 0}, {"data", {{"bet_id", "880001"}}}});
-    PlatformLoginRequest login;
-    login.account_name = QStringLiteral("player01");
-    login.password = PlatformSecret(QStringLiteral("pw-Secret-77"));
-    login.line_id = QStringLiteral("l0");
-    adapter->login(std::move(login));
-  }
+// The bench's platform: answers a bet at once.
+struct Platform : 仿真蓝图平台 {
+  Platform() { fake.设置应答("/api/bet/add", {{"code", 0}, {"data", {{"bet_id", "880001"}}}}); }
   void issue(const std::string& number) {
     fake.设置应答(
         "/api/game/open_time",

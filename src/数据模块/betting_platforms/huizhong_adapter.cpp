@@ -162,6 +162,7 @@ PlatformOrderQuerySnapshot HuizhongPlatformAdapter::query_orders(const PlatformO
     request.line_id = query.line_id;
     request.auth_token = query.auth_token;
     request.timeout_seconds = query.timeout_seconds;
+    request.redacted_copy = ReadonlyRedactedCopy::OnFailure;  // the order list is parsed
     const PlatformOperationResult result = readonly_request(request, cancel);
     if (!result.success && page == 1) {
       return failed_order_query(platform_id(), result);

@@ -11,9 +11,7 @@
 
 namespace mapping {
 
-using bet_number_text::all_digits;
 using bet_number_text::digit_group;
-using bet_number_text::for_each_token;
 using bet_number_text::Separators;
 using bet_number_text::tokens;
 
@@ -190,12 +188,26 @@ BetFormat detect_bet_format(const QString& play_text, const QString& numbers, in
   bool any_part = false;
   bool all_single = true;  // every part a number of `star_level` digits
   qint64 digit_total = 0;
-  mapping::for_each_token(numbers, mapping::Separators::Numbers, [&](QStringView part) {
+  // The parts measured in the one pass that finds them: an order's 100,000
+  // numbers are read once, not once to cut and once to test.
+  const char16_t* text_of = reinterpret_cast<const char16_t*>(numbers.constData());
+  const qsizetype size = numbers.size();
+  qsizetype part = 0;
+  bool digits = true;
+  for (qsizetype i = 0; i <= size; ++i) {
+    const char16_t c = i < size ? text_of[i] : u' ';
+    if (!bet_number_text::is_separator(c, mapping::Separators::Numbers)) {
+      ++part;
+      digits = digits && c >= u'0' && c <= u'9';
+      continue;
+    }
+    if (part == 0) continue;
     any_part = true;
-    const bool digits = mapping::all_digits(part);
-    all_single = all_single && digits && part.size() == star_level;
-    if (digits) digit_total += part.size();
-  });
+    all_single = all_single && digits && part == star_level;
+    if (digits) digit_total += part;
+    part = 0;
+    digits = true;
+  }
   if (any_part && all_single) {
     return BetFormat::Single;
   }

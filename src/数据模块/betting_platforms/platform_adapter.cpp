@@ -207,7 +207,7 @@ PlatformJson PlatformAdapter::redact(const PlatformJson& value) const {
 PlatformOperationResult PlatformAdapter::readonly_request_on_line(
     const QString& path, const PlatformJson& payload, const PlatformLine& line,
     const PlatformJson& session_headers, const QString& auth_token, double timeout_seconds,
-    const 取消令牌& cancel) const {
+    const 取消令牌& cancel, ReadonlyRedactedCopy redacted_copy) const {
   PlatformHttpRequest request;
   request.url = without_trailing_slash(line.api_base_url) + path;
   request.method = readonly_method();
@@ -281,7 +281,9 @@ PlatformOperationResult PlatformAdapter::readonly_request_on_line(
                          : (http_ok ? QStringLiteral("只读接口请求完成。")
                                     : QStringLiteral("平台返回 HTTP %1。").arg(answer.status_code));
   }
-  result.redacted_data = redact(answer.body);
+  if (!result.success || redacted_copy == ReadonlyRedactedCopy::Always) {
+    result.redacted_data = redact(answer.body);
+  }
   result.data = std::move(answer.body);
   return result;
 }
@@ -354,7 +356,7 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
     const bool own_line = session.authenticated && line.line_id == session.line_id;
     PlatformOperationResult result = readonly_request_on_line(
         path, payload, line, own_line ? session_headers : PlatformJson::object(),
-        request.auth_token, request.timeout_seconds, cancel);
+        request.auth_token, request.timeout_seconds, cancel, request.redacted_copy);
     result = attach_line_metadata(std::move(result), line, attempted, auto_line);
     const bool line_failure =
         !result.success && (result.status_code == 0 || result.status_code >= 500);

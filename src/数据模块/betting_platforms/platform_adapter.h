@@ -34,12 +34,19 @@ struct LineLatencyRequest {
   std::optional<double> cache_ttl_seconds;  // none: the adapter's 90 s
 };
 
+// Whether a read that succeeds keeps a redacted copy of its answer beside
+// the answer. A caller that reads only the answer once the read succeeded
+// (an order list of megabytes) keeps none: the copy costs more than the
+// parse. A failed read always keeps one.
+enum class ReadonlyRedactedCopy { Always, OnFailure };
+
 struct PlatformReadonlyRequest {
   QString endpoint;
   std::optional<PlatformJson> payload;
   QString line_id;     // empty: the best lines in turn
   QString auth_token;  // sent as Authorization instead of the session headers
   double timeout_seconds = 8.0;
+  ReadonlyRedactedCopy redacted_copy = ReadonlyRedactedCopy::Always;
 };
 
 namespace betting_scheme {
@@ -180,12 +187,11 @@ class PlatformAdapter {
   // Why the automatic choice found no line: the refusal of a line that is
   // not https (the address must change, a retry does not help), else `fallback`.
   QString no_line_reason(const QString& fallback, const 取消令牌& cancel) const;
-  PlatformOperationResult readonly_request_on_line(const QString& path, const PlatformJson& payload,
-                                                   const PlatformLine& line,
-                                                   const PlatformJson& session_headers,
-                                                   const QString& auth_token,
-                                                   double timeout_seconds,
-                                                   const 取消令牌& cancel) const;
+  PlatformOperationResult readonly_request_on_line(
+      const QString& path, const PlatformJson& payload, const PlatformLine& line,
+      const PlatformJson& session_headers, const QString& auth_token, double timeout_seconds,
+      const 取消令牌& cancel,
+      ReadonlyRedactedCopy redacted_copy = ReadonlyRedactedCopy::Always) const;
   // Login, session re-check, submit and cancel. Raises the client's errors.
   // The encoded body is zeroed once the request is done: it may hold a
   // password.

@@ -773,6 +773,7 @@ PlatformOrderQuerySnapshot RestSessionAdapter::query_orders(const PlatformOrderQ
   request.line_id = query.line_id;
   request.auth_token = query.auth_token;
   request.timeout_seconds = query.timeout_seconds;
+  request.redacted_copy = ReadonlyRedactedCopy::OnFailure;  // the order list is parsed
   const PlatformOperationResult result = readonly_request(request, cancel);
   if (!result.success) {
     return failed_order_query(platform_id(), result);

@@ -120,6 +120,17 @@ TEST(BetNumberFormatsTest, FormatDetection) {
       {"直选复式", "12 34", 2, BetFormat::Single},  // numbers that look single win
       {"直选单式", "1", 2, BetFormat::Single},
       {"随便", "1 22", 2, BetFormat::None},
+      // The parts between any separators, each judged on its own digits.
+      {"随便", " ,12；34; 56，\t", 2, BetFormat::Single},
+      {"随便", "12 3a", 2, BetFormat::None},
+      {"随便", "12 345", 2, BetFormat::None},
+      {"随便", "１２ 34", 2, BetFormat::None},
+      {"随便", "12\u300034", 2, BetFormat::None},
+      {"随便", " , ", 2, BetFormat::None},
+      {"随便", "", 2, BetFormat::None},
+      {"五星一码不定位", "1 a 2", 5, BetFormat::NotPositionFixed2},
+      {"五星一码不定位", "a;1;;1;", 5, BetFormat::NotPositionFixed2},
+      {"五星一码不定位", "12a 3", 5, BetFormat::NotPositionFixed1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(detect_bet_format(QString::fromUtf8(c.play), c.numbers, c.stars), c.format)

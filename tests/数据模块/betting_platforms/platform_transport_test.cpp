@@ -12,6 +12,36 @@ TEST(PlatformTransportTest, JsonBodiesKeepNonAsciiAndTheBlanks) {
   EXPECT_EQ(encode_platform_json(PlatformJson::object()), QByteArray("{}"));
 }
 
+// Every text, as a key and as a value, comes out as the JSON library writes
+// it: escapes, control characters, non-ASCII kept, invalid bytes replaced,
+// and long texts with nothing to escape.
+TEST(PlatformTransportTest, TextsAreWrittenAsTheLibraryWritesThem) {
+  std::vector<std::string> texts = {
+      "",     "12345,54321", "名字",     "a\"b",     "a\\b",
+      "\x7f", "😀x",          "\xe5\x90", "\xff\xfe", std::string(20000, '7') + "\n"};
+  // Each byte alone and at every place of a word and of the tail after the words.
+  for (int byte = 0; byte < 256; ++byte) {
+    texts.push_back(std::string(1, static_cast<char>(byte)));
+    for (std::size_t at = 0; at < 21; ++at) {
+      std::string text = "09,87,65,43,21,09,87,65";
+      text.resize(21);
+      text[at] = static_cast<char>(byte);
+      texts.push_back(text);
+    }
+  }
+  const auto library = [](const std::string& text) {
+    return PlatformJson(text).dump(-1, ' ', false, PlatformJson::error_handler_t::replace);
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(encode_platform_json(PlatformJson(text)).toStdString(), library(text));
+    EXPECT_EQ(encode_platform_json(PlatformJson::object({{text, text}})).toStdString(),
+              "{" + library(text) + ": " + library(text) + "}");
+    EXPECT_EQ(encode_platform_json(PlatformJson::array({text, 1})).toStdString(),
+              "[" + library(text) + ", 1]");
+  }
+}
+
 TEST(PlatformTransportTest, BodiesParseTheOneWay) {
   EXPECT_EQ(parse_platform_body("  \n"), PlatformJson::object());
   EXPECT_EQ(parse_platform_body(R"({"code":0})"), (PlatformJson{{"code", 0}}));

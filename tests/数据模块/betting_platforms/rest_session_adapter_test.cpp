@@ -1,5 +1,7 @@
 #include "REST平台夹具.h"
 
+#include "common/敏感信息脱敏.h"
+
 #include "数据模块/betting_platforms/login_challenges.h"
 
 #include <gtest/gtest.h>
@@ -482,6 +484,58 @@ TEST_F(RestQueryTest, HuizhongPagesTheBetListUntilPastTheIssue) {
   EXPECT_EQ(missing.message, "平台全部投注列表中未匹配到指定订单。");
   EXPECT_EQ(requests_at("/api/log/bets").size(),
             std::size_t(HuizhongPlatformAdapter::order_query_page_limit));
+}
+
+// An order query's answer, on both platforms: a refusal is kept only as its
+// redacted copy (its credential fields and the live session token it echoes
+// masked, the rest as the one redaction step leaves it, the line named); a
+// list that answers is parsed from the answer itself, and what the snapshot
+// keeps of it holds no secret either.
+TEST_F(RestQueryTest, AnOrderAnswerIsKeptOnlyRedactedWhetherItFailedOrNot) {
+  platform_accepts_login();
+  ASSERT_TRUE(login(*blueprint).success);
+  ASSERT_TRUE(login(*huizhong).success);
+  const PlatformJson echoed = PlatformJson::parse(R"({"code": 7, "msg": "会话异常",
+      "data": {"token": "t-1", "note": "tok-0123456789", "password": "pw-Secret-77",
+               "raw_text": "sid=abc123", "list": [{"bet_no": "955", "uid": 880001}]}})");
+  const PlatformJson orders = PlatformJson::parse(R"({"code": 0, "data": {"list": [
+      {"id": "70955", "game_id": 203, "bet_no": "955", "status": 1, "uid": 880001,
+       "token": "tok-0123456789"}]}})");
+  struct Case {
+    PlatformJson answer;
+    int status;
+    std::size_t records;
+  };
+  const Case cases[] = {{echoed, 200, 0}, {echoed, 500, 0}, {orders, 200, 1}};
+  for (const RestSessionAdapter* adapter :
+       {static_cast<const RestSessionAdapter*>(blueprint.get()),
+        static_cast<const RestSessionAdapter*>(huizhong.get())}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(adapter->platform_id().toStdString() + " " + std::to_string(c.status) + " " +
+                   c.answer.dump());
+      fake.设置应答("/api/log/bets", c.answer, c.status);
+      PlatformOrderQuery query;
+      query.game_id = "203";
+      query.issue_no = "955";
+      query.line_id = "l0";
+      const PlatformOrderQuerySnapshot snapshot = adapter->query_orders(query);
+      ASSERT_EQ(snapshot.records.size(), c.records);
+      const std::string kept = snapshot.redacted_data.dump();
+      for (const char* secret : {"tok-0123456789", "pw-Secret-77", "abc123", "880001", "t-1"}) {
+        EXPECT_EQ(kept.find(secret), std::string::npos) << secret << " in " << kept;
+      }
+      if (c.records == 0) {
+        PlatformJson expected = redact_payload(c.answer, {"tok-0123456789"});
+        for (const auto& [key, value] : snapshot.redacted_data.items()) {
+          if (!c.answer.contains(key)) expected[key] = value;  // the line it was read on
+        }
+        EXPECT_EQ(snapshot.redacted_data, expected);
+        EXPECT_EQ(snapshot.redacted_data["line_id"], "l0");
+      } else {
+        EXPECT_EQ(snapshot.records[0].platform_order_id, "70955");
+      }
+    }
+  }
 }
 
 }  // namespace
