@@ -39,8 +39,8 @@ constexpr std::int64_t kMaxDayOffset = 4'000'000;
 
 // Lookups on a trimmed view: no allocation per lookup.
 template <typename Value, std::size_t N>
-const Value* find_code(const lottery_code_table::CodeTable<Value, N>& table,
-                       const QString& lottery_code) {
+[[gnu::always_inline]] inline const Value* find_code(
+    const lottery_code_table::CodeTable<Value, N>& table, const QString& lottery_code) {
   return table.find(trimmed(lottery_code));
 }
 
@@ -51,7 +51,7 @@ constexpr DailyPeriodRule k1min{1440, 4};
 constexpr DailyPeriodRule k3min{480, 3};
 constexpr DailyPeriodRule k5min{288, 3};
 
-const auto& daily_rules() {
+[[gnu::always_inline]] inline const auto& daily_rules() {
   static const auto rules = code_table<DailyPeriodRule>({
       {u"trx_30s", k30s},      {u"qiqu_tx_ffc", k1min}, {u"qiqu_qq_ffc", k1min},
       {u"eth_ffc", k1min},     {u"trx_ffc", k1min},     {u"bnb_ffc", k1min},
@@ -67,7 +67,7 @@ const auto& daily_rules() {
   return rules;
 }
 
-const auto& minute_intervals() {
+[[gnu::always_inline]] inline const auto& minute_intervals() {
   static const auto intervals = code_table<int>({
       {u"qiqu_tx_ffc", 1},
       {u"qiqu_qq_ffc", 1},

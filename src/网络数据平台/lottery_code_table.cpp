@@ -1,40 +1,8 @@
 #include "网络数据平台/lottery_code_table.h"
 
-#include <cstring>
 #include <stdexcept>
 
 namespace lottery_code_table {
-
-CodeKey code_key(QStringView code) {
-  if (code.size() > 16) {
-    return 0;
-  }
-  // four characters a step, each 16-bit lane between 1 and 0x7F
-  constexpr std::uint64_t kAboveAscii = 0xFF80FF80FF80FF80;
-  constexpr std::uint64_t kToBit7 = 0x007F007F007F007F;
-  constexpr std::uint64_t kBit7 = 0x0080008000800080;
-  CodeKey key = 0;
-  int shift = 0;
-  const QChar* c = code.data();
-  const QChar* const end = c + code.size();
-  for (; end - c >= 4; c += 4, shift += 32) {
-    std::uint64_t lanes = 0;
-    std::memcpy(&lanes, c, sizeof lanes);
-    if ((lanes & kAboveAscii) != 0 || ((lanes + kToBit7) & kBit7) != kBit7) {
-      return 0;
-    }
-    lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFF;
-    lanes = (lanes | (lanes >> 16)) & 0xFFFFFFFF;
-    key |= CodeKey(lanes) << shift;
-  }
-  for (; c != end; ++c, shift += 8) {
-    if (c->unicode() == 0 || c->unicode() > 0x7F) {
-      return 0;
-    }
-    key |= CodeKey(c->unicode()) << shift;
-  }
-  return key;
-}
 
 CodeKey listed_key(std::u16string_view code) {
   const CodeKey key = code_key(QStringView(code.data(), static_cast<qsizetype>(code.size())));

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -18,7 +19,74 @@ namespace lottery_code_table {
 // code (longer, beyond ASCII or with a NUL) and for the empty one, which no
 // table lists. No listed code is longer.
 using CodeKey = unsigned __int128;
-CodeKey code_key(QStringView code);
+
+namespace detail {
+
+// Four characters in 16-bit lanes as four bytes, the first the lowest.
+[[gnu::always_inline]] inline std::uint64_t packed_lanes(std::uint64_t lanes) noexcept {
+  lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFF;
+  return (lanes | (lanes >> 16)) & 0xFFFFFFFF;
+}
+
+// The lanes of `lanes` that are not between 1 and 0x7F; `unused` holds a 1
+// in each lane the code does not fill (left zero), which so passes.
+[[gnu::always_inline]] inline std::uint64_t bad_lanes(std::uint64_t lanes,
+                                                      std::uint64_t unused) noexcept {
+  constexpr std::uint64_t kAboveAscii = 0xFF80FF80FF80FF80;
+  constexpr std::uint64_t kToBit7 = 0x007F007F007F007F;
+  constexpr std::uint64_t kBit7 = 0x0080008000800080;
+  // a lane above 0x7F is caught by the first term, whatever its sum carries
+  return (lanes & kAboveAscii) | (~((lanes | unused) + kToBit7) & kBit7);
+}
+
+// Characters 4·g to 4·g + 3 of the code's `size` as bytes, zeros past the
+// end; the lanes that are no character of a key into `bad`.
+[[gnu::always_inline]] inline std::uint64_t code_group(const QChar* p, std::size_t size,
+                                                       std::size_t g, std::uint64_t& bad) noexcept {
+  const std::size_t at = 4 * g;
+  if (at >= size) {
+    return 0;
+  }
+  std::uint64_t lanes = 0;
+  std::uint64_t unused = 0;
+  if (at + 4 <= size) {
+    std::memcpy(&lanes, p + at, sizeof lanes);
+  } else {
+    const std::size_t rest = size - at;
+    if (at != 0) {
+      std::memcpy(&lanes, p + size - 4, sizeof lanes);
+      lanes >>= 16 * (4 - rest);
+    } else {
+      const auto lane = [p](std::size_t i) { return std::uint64_t{p[i].unicode()} << (16 * i); };
+      lanes = lane(0) | lane(rest / 2) | lane(rest - 1);
+    }
+    unused = 0x0001000100010001ULL << (16 * rest);
+  }
+  bad |= bad_lanes(lanes, unused);
+  return packed_lanes(lanes);
+}
+
+}  // namespace detail
+
+// Inline, four characters a step, the last one to three read as the four
+// that end the code (one by one for a code shorter than four), each step
+// into a register of its own: a lookup costs as much as a comparison's work.
+[[gnu::always_inline]] inline CodeKey code_key(QStringView code) noexcept {
+  const auto size = static_cast<std::size_t>(code.size());
+  if (size == 0 || size > 16) {
+    return 0;
+  }
+  const QChar* const p = code.data();
+  std::uint64_t bad = 0;
+  const std::uint64_t low =
+      detail::code_group(p, size, 0, bad) | detail::code_group(p, size, 1, bad) << 32;
+  const std::uint64_t high =
+      detail::code_group(p, size, 2, bad) | detail::code_group(p, size, 3, bad) << 32;
+  if (bad != 0) {
+    return 0;
+  }
+  return CodeKey(high) << 64 | low;
+}
 
 template <typename Value>
 struct CodeEntry {
@@ -67,7 +135,7 @@ class CodeTable {
   // The listed value of `code` (trimmed by the caller), or null. A pointer:
   // an optional of a small value built in memory and read back in registers
   // waits for its stores.
-  const Value* find(QStringView code) const {
+  [[gnu::always_inline]] const Value* find(QStringView code) const {
     const CodeKey key = code_key(code);
     const std::uint8_t index = m_slots[key];
     if (key == 0 || index == CodeSlots::kEmpty || m_keys[index] != key) {
