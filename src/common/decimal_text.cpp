@@ -74,17 +74,18 @@ inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexce
 }
 
 // The eight digits of v < 10^8, a digit's value a byte, the first in the
-// lowest, from eight quotients that do not wait on each other: with t_k the
-// quotient of v by 10^k placed at byte 7 - k, the digit at each byte is its
-// quotient less ten times the one at the byte before, so the word is
-// sum - 10·(sum << 8) = -2559·sum (mod 2^64). Each quotient is a multiply
-// and a shift, exact below 10^8.
+// lowest: halves, quarters and eighths of the number split for all lanes at
+// once.
+// Each split of a lane x into q = x / d and x - q·d one lane width up is
+// (x << width) - q·(d·2^width - 1): one multiply and one subtraction, as no
+// lane's value goes below zero or past its width.
 inline std::uint64_t eight_digit_values(std::uint64_t v) noexcept {
-  const std::uint64_t sum = (v << 56) + (((v * 107374183) >> 30) << 48) +
-                            (((v * 42949673) >> 32) << 40) + (((v * 68719477) >> 36) << 32) +
-                            (((v * 109951163) >> 40) << 24) + (((v * 87960931) >> 43) << 16) +
-                            (((v * 140737489) >> 47) << 8) + ((v * 112589991) >> 50);
-  return 0 - sum * 2559;
+  const std::uint64_t q = (v * 109951163) >> 40;  // ÷ 10^4 below 10^8
+  std::uint64_t y = (v << 32) - q * ((10000ULL << 32) - 1);
+  std::uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007FULL;  // ÷ 100 below 10^4
+  y = (y << 16) - z * ((100ULL << 16) - 1);
+  z = ((y * 103) >> 10) & 0x000F000F000F000FULL;  // ÷ 10 below 100
+  return (y << 8) - z * ((10ULL << 8) - 1);
 }
 
 // The number of digits `values` (eight_digit_values') writes without its
