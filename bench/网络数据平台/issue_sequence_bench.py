@@ -11,12 +11,9 @@ RULES = {"trx_ffc": (1440, 4), "trx_3fc": (480, 3)}
 COUNT = 10000
 
 
-def parse_daily(code, issue):
-    rule = RULES.get(code)
-    if rule is None:
-        return None
+def parse_daily_rule(rule, text):
+    """The daily issue of a trimmed text under a rule."""
     per_day, width = rule
-    text = issue.strip()
     if len(text) != 8 + width or not text.isdigit():
         return None
     try:
@@ -27,6 +24,13 @@ def parse_daily(code, issue):
     if not 1 <= period <= per_day:
         return None
     return date, period, per_day, width
+
+
+def parse_daily(code, issue):
+    rule = RULES.get(code.strip())
+    if rule is None:
+        return None
+    return parse_daily_rule(rule, issue.strip())
 
 
 def increment_issue_number(code, issue, step=1):
@@ -60,9 +64,13 @@ def is_issue_at_or_after(code, actual, expected):
     a, e = actual.strip(), expected.strip()
     if not a or not e:
         return False
-    pa, pe = parse_daily(code, a), parse_daily(code, e)
-    if pa is not None and pe is not None:
-        return (pa[0].toordinal() * pa[2] + pa[1]) >= (pe[0].toordinal() * pe[2] + pe[1])
+    # the rule once, and the expected issue parsed only after the actual one, as the C++ side
+    rule = RULES.get(code.strip())
+    if rule is not None:
+        pa = parse_daily_rule(rule, a)
+        pe = parse_daily_rule(rule, e) if pa is not None else None
+        if pa is not None and pe is not None:
+            return (pa[0].toordinal() * pa[2] + pa[1]) >= (pe[0].toordinal() * pe[2] + pe[1])
     if a.isdigit() and e.isdigit():
         return int(a) >= int(e)
     return a >= e

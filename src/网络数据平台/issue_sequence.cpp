@@ -1,16 +1,16 @@
 #include "网络数据平台/issue_sequence.h"
 
+#include "网络数据平台/lottery_code_table.h"
+
 #include "common/时钟工具.h"
 #include "common/错误类型.h"
 
 #include <QTime>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,136 +37,21 @@ constexpr std::int64_t kMaxDayOffset = 4'000'000;
   return text.trimmed();
 }
 
-// Rules are looked up for every issue handled (plans, gap scans, comparisons), so the
-// tables are looked up on a trimmed view: no allocation per lookup.
-// A code of up to 16 ASCII characters is searched as one number (a byte a
-// character, so that no two codes share one), one comparison a step: no
-// listed code is longer.
-using CodeKey = unsigned __int128;
-
-std::optional<CodeKey> code_key(QStringView code) {
-  if (code.size() > 16) {
-    return std::nullopt;
-  }
-  // the first character in the lowest byte; four characters a step, each
-  // 16-bit lane between 1 and 0x7F
-  constexpr std::uint64_t kAboveAscii = 0xFF80FF80FF80FF80;
-  constexpr std::uint64_t kToBit7 = 0x007F007F007F007F;
-  constexpr std::uint64_t kBit7 = 0x0080008000800080;
-  CodeKey key = 0;
-  int shift = 0;
-  const QChar* c = code.data();
-  const QChar* const end = c + code.size();
-  for (; end - c >= 4; c += 4, shift += 32) {
-    std::uint64_t lanes = 0;
-    std::memcpy(&lanes, c, sizeof lanes);
-    if ((lanes & kAboveAscii) != 0 || ((lanes + kToBit7) & kBit7) != kBit7) {
-      return std::nullopt;
-    }
-    lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFF;
-    lanes = (lanes | (lanes >> 16)) & 0xFFFFFFFF;
-    key |= CodeKey(lanes) << shift;
-  }
-  for (; c != end; ++c, shift += 8) {
-    if (c->unicode() == 0 || c->unicode() > 0x7F) {
-      return std::nullopt;
-    }
-    key |= CodeKey(c->unicode()) << shift;
-  }
-  return key;
+// Lookups on a trimmed view: no allocation per lookup.
+template <typename Value, std::size_t N>
+[[gnu::always_inline]] inline const Value* find_code(
+    const lottery_code_table::CodeTable<Value, N>& table, const QString& lottery_code) {
+  return table.find(trimmed(lottery_code));
 }
 
-template <typename Value>
-struct CodeEntry {
-  std::u16string_view code;
-  Value value;
-};
-
-template <typename Value>
-struct KeyedEntry {
-  CodeKey key;
-  Value value;
-};
-
-// The listed codes by a hash no two of them share: a lookup is one hash and
-// one comparison. The multiplier is searched once, when the table is built.
-template <typename Value, std::size_t N>
-class CodeTable {
- public:
-  explicit CodeTable(const CodeEntry<Value> (&listed)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-      const QStringView code(listed[i].code.data(), static_cast<qsizetype>(listed[i].code.size()));
-      entries_[i] = {*code_key(code), listed[i].value};
-    }
-    // two codes no multiplier tells apart would search for ever
-    for (int tries = 0; !spread(); ++tries) {
-      if (tries == kMaxTries) {
-        throw std::logic_error("two listed lottery codes share one hash");
-      }
-      // the next odd multiplier far from this one: a near one hashes alike
-      multiplier_ = (multiplier_ * 6364136223846793005ULL + 1442695040888963407ULL) | 1;
-    }
-  }
-
-  // The entry's value, or null. A pointer: an optional of a small value built
-  // in memory and read back in registers waits for its stores.
-  const Value* find(const QString& lottery_code) const {
-    const auto key = code_key(trimmed(lottery_code));
-    if (!key) {
-      return nullptr;
-    }
-    const std::uint8_t index = slots_[slot(*key)];
-    if (index == kEmpty || entries_[index].key != *key) {
-      return nullptr;
-    }
-    return &entries_[index].value;
-  }
-
- private:
-  static constexpr int kSlotBits = 7;
-  static constexpr std::uint8_t kEmpty = 0xFF;
-  static constexpr int kMaxTries = 1 << 16;
-  static_assert(N < (std::size_t(1) << kSlotBits) / 2);
-
-  std::size_t slot(CodeKey key) const {
-    const auto folded = static_cast<std::uint64_t>(key) ^ static_cast<std::uint64_t>(key >> 64);
-    return static_cast<std::size_t>((folded * multiplier_) >> (64 - kSlotBits));
-  }
-
-  // Whether the multiplier gives every listed code a slot of its own.
-  bool spread() {
-    slots_.fill(kEmpty);
-    for (std::size_t i = 0; i < N; ++i) {
-      std::uint8_t& taken = slots_[slot(entries_[i].key)];
-      if (taken != kEmpty) {
-        return false;
-      }
-      taken = static_cast<std::uint8_t>(i);
-    }
-    return true;
-  }
-
-  std::array<KeyedEntry<Value>, N> entries_;
-  std::array<std::uint8_t, std::size_t(1) << kSlotBits> slots_;
-  std::uint64_t multiplier_ = 0x9E3779B97F4A7C15;
-};
-
-template <typename Value, std::size_t N>
-CodeTable<Value, N> code_table(const CodeEntry<Value> (&listed)[N]) {
-  return CodeTable<Value, N>(listed);
-}
-
-template <typename Value, std::size_t N>
-const Value* find_code(const CodeTable<Value, N>& table, const QString& lottery_code) {
-  return table.find(lottery_code);
-}
+using lottery_code_table::code_table;
 
 constexpr DailyPeriodRule k30s{2880, 4};
 constexpr DailyPeriodRule k1min{1440, 4};
 constexpr DailyPeriodRule k3min{480, 3};
 constexpr DailyPeriodRule k5min{288, 3};
 
-const auto& daily_rules() {
+[[gnu::always_inline]] inline const auto& daily_rules() {
   static const auto rules = code_table<DailyPeriodRule>({
       {u"trx_30s", k30s},      {u"qiqu_tx_ffc", k1min}, {u"qiqu_qq_ffc", k1min},
       {u"eth_ffc", k1min},     {u"trx_ffc", k1min},     {u"bnb_ffc", k1min},
@@ -182,7 +67,7 @@ const auto& daily_rules() {
   return rules;
 }
 
-const auto& minute_intervals() {
+[[gnu::always_inline]] inline const auto& minute_intervals() {
   static const auto intervals = code_table<int>({
       {u"qiqu_tx_ffc", 1},
       {u"qiqu_qq_ffc", 1},

@@ -538,6 +538,40 @@ TEST(Decimal, 文本与整除的快速路径与一般路径一致) {
   }
 }
 
+// An amount of up to eight digits is written with all its digits made at
+// once: coefficients across the whole range below 10^8 (a step that is no
+// power of ten's divisor, so every digit place takes every value, and the
+// neighbours of each digit place's carry) at every exponent the short form
+// takes write what the form writer writes, and read back as themselves.
+TEST(Decimal, 八位以内系数的文本与一般路径一致) {
+  std::vector<std::uint64_t> coefficients;
+  for (std::uint64_t v = 0; v < 100'000'000; v += 99'991) coefficients.push_back(v);
+  for (std::uint64_t place = 10; place <= 100'000'000; place *= 10) {
+    for (std::uint64_t multiple = place; multiple <= 100'000'000; multiple = multiple * 3 + place) {
+      coefficients.push_back(multiple - 1);
+      if (multiple < 100'000'000) coefficients.push_back(multiple);
+    }
+  }
+  for (const std::uint64_t coefficient : coefficients) {
+    for (std::int64_t exponent = -8; exponent <= 0; ++exponent) {
+      for (const bool negative : {false, true}) {
+        const Decimal value = Decimal::from_native({coefficient, exponent, negative});
+        const std::string text = value.to_string();
+        SCOPED_TRACE(std::to_string(coefficient) + "E" + std::to_string(exponent) +
+                     (negative ? " -" : " +"));
+        // the engineering form differs only where an exponent is written
+        if (text.find('E') == std::string::npos) {
+          ASSERT_EQ(text, value.to_engineering_string());
+        }
+        const Decimal back = Decimal::parse(text);
+        ASSERT_EQ(back.native()->coefficient, coefficient);
+        ASSERT_EQ(back.exponent(), exponent);
+        ASSERT_EQ(back.is_negative(), negative);
+      }
+    }
+  }
+}
+
 // Short texts are read a word at a time: every text of up to ten characters
 // drawn from digits, points, signs and other characters is read as the
 // general road reads it with an exponent added (the same value, or refused

@@ -353,6 +353,36 @@ TEST(IssueRules, RangeBoundaryCheck) {
   EXPECT_FALSE(daily_period_issue_has_invalid_boundary(q("tw_5fc"), q("202606181441"), q("")));
 }
 
+// Plain numbers of every length compare by the first digit that differs,
+// wherever it stands, leading zeros aside; one non-digit anywhere in the
+// expected issue makes both texts, compared by code point.
+TEST(IssueRules, PlainNumbersCompareByTheirFirstDifferingDigit) {
+  const QString code = q("tw_5fc");
+  for (qsizetype length = 1; length <= 13; ++length) {
+    const QString base(length, u'5');
+    SCOPED_TRACE(base.toStdString());
+    EXPECT_TRUE(is_issue_at_or_after(code, base, base));
+    EXPECT_TRUE(is_issue_at_or_after(code, u'0' + base, base));
+    EXPECT_TRUE(is_issue_at_or_after(code, base, q("000") + base));
+    for (qsizetype at = 0; at < length; ++at) {
+      for (const char16_t digit : {u'4', u'6', u'0', u'9'}) {
+        QString other = base;
+        other[at] = QChar(digit);
+        SCOPED_TRACE(other.toStdString());
+        const bool higher = digit > u'5';
+        EXPECT_EQ(is_issue_at_or_after(code, other, base), higher);
+        EXPECT_EQ(is_issue_at_or_after(code, base, other), !higher);
+      }
+      // by code point "6" follows "5…" and comes before ":…"
+      QString text = base;
+      text[at] = u':';
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_EQ(is_issue_at_or_after(code, q("6"), text), at != 0);
+      EXPECT_EQ(is_issue_at_or_after(code, text, q("6")), at == 0);
+    }
+  }
+}
+
 struct CompareCase {
   const char* code;
   const char* actual;
