@@ -327,10 +327,15 @@ void SmartBettingModule::build_dashboard_tab(QWidget* tab) {
                                                   m_platform_panel->loss_stop_input(), top_area);
   top->addWidget(m_platform_panel, 0, Qt::AlignTop);
   top->addWidget(m_auto_panel, 1, Qt::AlignTop);
+  // The splitter takes each part in as it is made inside it (the panels,
+  // then the records) and measures its shown parts each time. The panels are
+  // hidden while the records are made, so it measures only the records' empty
+  // frame: measuring filled parts would style them all in the turn that makes
+  // the page. The show measures them.
+  m_top_scroll->hide();
   QFrame* records = m_record_table->build(m_dashboard_split);
   records->setMinimumHeight(120);
-  m_dashboard_split->addWidget(m_top_scroll);
-  m_dashboard_split->addWidget(records);
+  m_top_scroll->show();
   m_dashboard_split->setStretchFactor(0, 0);
   m_dashboard_split->setStretchFactor(1, 1);
   connect(m_dashboard_split, &QSplitter::splitterMoved, this,
