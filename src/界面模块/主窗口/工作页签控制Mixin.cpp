@@ -256,17 +256,27 @@ void 工作页签控制Mixin::_立即打开功能工作页签(int 页面索引, 
     told(false);
     return;
   }
-  // Making a page and showing it (layout, show events) are each a long turn:
-  // the hand-off waits for the next one, the page on screen stays up meanwhile.
+  // Making a page, styling it and showing it (layout, show events) are each
+  // a long turn: each waits for the next one, the page on screen stays up
+  // meanwhile.
   m_交接中 = true;
   m_交接页面 = page;
   const quint64 generation = m_generation;
   QTimer::singleShot(0, m_parts.窗口控件(),
-                     [this, generation, 页面索引, 打开后 = std::move(打开后)] {
+                     [this, generation, 页面索引, 打开后 = std::move(打开后)]() mutable {
                        if (generation != m_generation) {
                          return;  // the tabs were reset, and the page went with them
                        }
-                       _交接工作页签页面(页面索引, m_交接页面.data(), 打开后);
+                       if (m_交接页面 != nullptr) {
+                         m_交接页面->ensurePolished();
+                       }
+                       QTimer::singleShot(0, m_parts.窗口控件(),
+                                          [this, generation, 页面索引, 打开后 = std::move(打开后)] {
+                                            if (generation != m_generation) {
+                                              return;
+                                            }
+                                            _交接工作页签页面(页面索引, m_交接页面.data(), 打开后);
+                                          });
                      });
 }
 

@@ -88,6 +88,9 @@ SchemeEditor* SmartBettingStrategyTab::build_editor() {
   if (m_editor != nullptr || m_splitter == nullptr) return m_editor;
   QWidget* tab = m_splitter->parentWidget();
   m_editor = new SchemeEditor(m_splitter, m_strategy_root);
+  // Hidden, the splitter does not measure it as it takes it in: measuring
+  // would style the whole editor in this turn.
+  m_editor->hide();
   m_splitter->addWidget(m_editor);
   m_splitter->setStretchFactor(1, 2);
   QObject::connect(m_editor, &SchemeEditor::save_requested, tab,
@@ -103,6 +106,14 @@ SchemeEditor* SmartBettingStrategyTab::build_editor() {
   refresh_saved_strategies(false);
   if (const QString id = m_list->get_selected_scheme_id(); !id.isEmpty()) on_selected(id);
   return m_editor;
+}
+
+void SmartBettingStrategyTab::polish_editor() {
+  if (m_editor != nullptr) m_editor->ensurePolished();
+}
+
+void SmartBettingStrategyTab::show_editor() {
+  if (m_editor != nullptr) m_editor->show();
 }
 
 void SmartBettingStrategyTab::fit_splitter() {

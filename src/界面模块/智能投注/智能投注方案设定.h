@@ -38,9 +38,12 @@ class SmartBettingStrategyTab {
   // Builds the tab once, when the page first shows it, with the list; the
   // splitter is the tab's only child. The editor beside the list is made by
   // build_editor, in a turn of its own: the two together held the window up
-  // longer than a click may.
+  // longer than a click may. The editor stays hidden, unstyled and unmeasured
+  // until show_editor: styling it is a turn's work of its own (polish_editor).
   QWidget* build(QWidget* parent);
   SchemeEditor* build_editor();
+  void polish_editor();
+  void show_editor();
   // Null until then; the refreshes and the lock wait for them.
   SchemeListPanel* list() const { return m_list; }
   SchemeEditor* editor() const { return m_editor; }

@@ -327,10 +327,15 @@ void SmartBettingModule::build_dashboard_tab(QWidget* tab) {
                                                   m_platform_panel->loss_stop_input(), top_area);
   top->addWidget(m_platform_panel, 0, Qt::AlignTop);
   top->addWidget(m_auto_panel, 1, Qt::AlignTop);
+  // The splitter takes each part in as it is made inside it (the panels,
+  // then the records) and measures its shown parts each time. The panels are
+  // hidden while the records are made, so it measures only the records' empty
+  // frame: measuring filled parts would style them all in the turn that makes
+  // the page. The show measures them.
+  m_top_scroll->hide();
   QFrame* records = m_record_table->build(m_dashboard_split);
   records->setMinimumHeight(120);
-  m_dashboard_split->addWidget(m_top_scroll);
-  m_dashboard_split->addWidget(records);
+  m_top_scroll->show();
   m_dashboard_split->setStretchFactor(0, 0);
   m_dashboard_split->setStretchFactor(1, 1);
   connect(m_dashboard_split, &QSplitter::splitterMoved, this,
@@ -438,19 +443,27 @@ void SmartBettingModule::build_strategy_tab() {
   part->hide();
   智能投注模块_文件::放入(part);
   m_strategy->refresh_scheme_list();
-  // The list made in this turn, the editor in the next, the two laid out
-  // and shown in the one after: any two of them together held the window
-  // up longer than a click may.
+  // The list made in this turn, the editor in the next, styled in the one
+  // after, the two laid out and shown in the last: any two of them together
+  // held the window up longer than a click may.
   QPointer<QWidget> made(part);
   QPointer<SmartBettingModule> self(this);
-  时钟::延后执行(this, 0, [self, made] {
-    if (self == nullptr || made == nullptr || self->m_disposing) return;
+  const auto live = [self, made] {
+    return self != nullptr && made != nullptr && !self->m_disposing;
+  };
+  时钟::延后执行(this, 0, [self, made, live] {
+    if (!live()) return;
     SchemeEditor* editor = self->m_strategy->build_editor();
     if (self->m_live) self->m_live->接上方案编辑器(editor);
-    时钟::延后执行(self.data(), 0, [self, made] {
-      if (self == nullptr || made == nullptr || self->m_disposing) return;
-      made->show();
-      self->m_strategy->fit_splitter();
+    时钟::延后执行(self.data(), 0, [self, made, live] {
+      if (!live()) return;
+      self->m_strategy->polish_editor();
+      时钟::延后执行(self.data(), 0, [self, made, live] {
+        if (!live()) return;
+        self->m_strategy->show_editor();
+        made->show();
+        self->m_strategy->fit_splitter();
+      });
     });
   });
 }

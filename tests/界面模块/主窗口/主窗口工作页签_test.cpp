@@ -4,6 +4,8 @@
 
 #include "界面模块/主窗口/主窗口夹具.h"
 
+#include <QTimer>
+
 namespace 主窗口_test {
 
 // A page made for a work tab builds its widgets inside the window's page
@@ -295,21 +297,37 @@ TEST_F(MainWindowTest, TwoQuickOpensOfTheBettingPageGiveOneShownPage) {
   EXPECT_EQ(window->模块管理器()->current_module(), QStringLiteral("智能投注"));
 }
 
-// Tabs reset while a page is on its way to its tab take it with them.
+// Tabs reset while a page is on its way to its tab take it with them: reset
+// in the turn that made it, or in the turn after, the one that styles it.
 TEST_F(MainWindowTest, APageOnItsWayGoesWithTheTabs) {
-  chooseReady();
-  const int stacked = window->页面栈()->count();
-  tabs().on_tab_clicked(0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->页面栈()->count() > stacked; }, 5000));
-  QPointer<QWidget> made(window->页面栈()->widget(stacked));
-  tabs().return_to_hall();
-  waitReads();
-  settle();
-  EXPECT_TRUE(openTabs().isEmpty());
-  EXPECT_EQ(made, nullptr);
-  EXPECT_EQ(window->页面栈()->count(), stacked);
-  EXPECT_EQ(window->页面栈()->currentIndex(), 0);
-  EXPECT_TRUE(header()->top_tab_bar()->工作页签列表().isEmpty());
+  for (const bool in_styling_turn : {false, true}) {
+    SCOPED_TRACE(in_styling_turn);
+    chooseReady();
+    const int stacked = window->页面栈()->count();
+    tabs().on_tab_clicked(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->页面栈()->count() > stacked; }, 5000));
+    QPointer<QWidget> made(window->页面栈()->widget(stacked));
+    bool reset_on_the_way = false;
+    const auto reset = [&] {
+      reset_on_the_way = openTabs().isEmpty() && made != nullptr;
+      tabs().return_to_hall();
+    };
+    if (in_styling_turn) {
+      // Queued behind the styling turn the making queued.
+      QTimer::singleShot(0, window.get(), reset);
+    } else {
+      reset();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made == nullptr; }, 5000));
+    EXPECT_TRUE(reset_on_the_way);
+    waitReads();
+    settle();
+    EXPECT_TRUE(openTabs().isEmpty());
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(window->页面栈()->count(), stacked);
+    EXPECT_EQ(window->页面栈()->currentIndex(), 0);
+    EXPECT_TRUE(header()->top_tab_bar()->工作页签列表().isEmpty());
+  }
 }
 
 }  // namespace 主窗口_test

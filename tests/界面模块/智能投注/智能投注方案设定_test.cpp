@@ -25,7 +25,7 @@ using namespace 智能投注页面夹具;
 // The 方案设定 tab's list and editor are made when the tab is first shown,
 // and then show what was decided before: the stored schemes, the run lock.
 // The list is made and filled in the turn of the click, the editor in the
-// next, and the two laid out and shown in the one after.
+// next, styled in the one after, and the two laid out and shown in the last.
 TEST_F(SmartBettingPage, 方案设定在首次显示时建成并补上列表和锁定) {
   add_scheme(QStringLiteral("方案1"));
   SmartBettingModule& p = make();
@@ -41,7 +41,7 @@ TEST_F(SmartBettingPage, 方案设定在首次显示时建成并补上列表和�
   SchemeListPanel* list = p.strategy_tab().list();
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->configuration_locked());
-  // The editor is made a turn after the list; the two shown in the one after.
+  // The editor is made a turn after the list; the two shown two turns later.
   EXPECT_EQ(p.strategy_tab().editor(), nullptr);
   EXPECT_FALSE(list->isVisible());
   time.推进(0);

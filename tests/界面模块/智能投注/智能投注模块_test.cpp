@@ -477,8 +477,16 @@ TEST_F(SmartBettingPage, 两种窗口尺寸下记录表保有整行) {
     EXPECT_LT(status->width(), status->fontMetrics().horizontalAdvance(long_status));
     EXPECT_EQ(status->text(), long_status);
   }
-  // The user's drag is kept through a resize, within what the pane may take.
+  // The splitter holds the top pane above the records, both shown, the
+  // handle between them.
   QSplitter* split = p.dashboard_splitter();
+  ASSERT_EQ(split->count(), 2);
+  EXPECT_EQ(split->widget(0), p.top_scroll_area());
+  EXPECT_EQ(split->widget(1), p.record_table().area());
+  EXPECT_TRUE(split->widget(0)->isVisible());
+  EXPECT_TRUE(split->widget(1)->isVisible());
+  EXPECT_TRUE(split->handle(1)->isVisible());
+  // The user's drag is kept through a resize, within what the pane may take.
   const int total = split->sizes().value(0) + split->sizes().value(1);
   split->setSizes({80, total - 80});
   Q_EMIT split->splitterMoved(80, 1);

@@ -1,6 +1,7 @@
 // The smart betting page's open and its tabs' first shows as the window
 // makes them (the page built inside a page stack styled as the main
-// window): the GUI thread's longest turns. A measurement run by hand.
+// window, then styled, then shown, each in a turn): the GUI thread's longest
+// turns. A measurement run by hand.
 #include "support/界面心跳.h"
 #include "数据模块/scheme_store.h"
 #include "界面模块/主题配置.h"
@@ -55,11 +56,17 @@ TEST(智能投注首次显示, DISABLED_打开与各页签首次显示的界面�
 
       SmartBettingModule* page = nullptr;
       界面心跳::记录 open;
+      // Made, styled and shown in three turns, as the window hands a page on.
       QTimer::singleShot(0, &window, [&] {
-        const 页面构造所在 place(stack);
-        page = BaseModule::create<SmartBettingModule>(deps);
+        {
+          const 页面构造所在 place(stack);
+          page = BaseModule::create<SmartBettingModule>(deps);
+        }
         stack->addWidget(page);
-        stack->setCurrentWidget(page);
+        QTimer::singleShot(0, &window, [&] {
+          page->ensurePolished();
+          QTimer::singleShot(0, &window, [&] { stack->setCurrentWidget(page); });
+        });
       });
       const std::string opened = open.等待(1500);
       ASSERT_NE(page, nullptr);
