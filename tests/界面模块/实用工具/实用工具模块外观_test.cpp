@@ -9,11 +9,13 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -232,6 +234,56 @@ TEST(实用工具页外观, 条件页签稍后出现时保留先填的内容) {
   tabs->setCurrentIndex(1);
   EXPECT_EQ(edit->text(), "135");
   EXPECT_TRUE(edit->isVisible());
+}
+
+// The basic tab is fitted to the width (its two columns one above the
+// other) before it first paints, when the page opens and after a star
+// change, at both window sizes.
+struct 基础页签首次绘制 : QObject {
+  explicit 基础页签首次绘制(UtilityShrinkageUiMixin& watched) : ui(&watched) {
+    qApp->installEventFilter(this);
+  }
+  ~基础页签首次绘制() override { qApp->removeEventFilter(this); }
+  UtilityShrinkageUiMixin* ui;
+  bool painted = false;
+  bool compact = false;
+  int column_rows = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    QScrollArea* scroll = ui->condition_tabs_builder().basic_scroll();
+    if (!painted && event->type() == QEvent::Paint && scroll != nullptr &&
+        watched == scroll->widget()) {
+      painted = true;
+      compact = ui->condition_tabs_builder().basic_columns_compact();
+      auto* grid = scroll->widget()->findChild<QGridLayout*>();
+      column_rows = grid != nullptr ? grid->rowCount() : 0;
+    }
+    return false;
+  }
+};
+
+TEST(实用工具页外观, 基础条件页签首次绘制时已按宽度排好) {
+  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+    for (const int stars : {0, 5, 2}) {
+      SCOPED_TRACE(std::to_string(size.width()) + " " + std::to_string(stars));
+      主窗口样式宿主 host(size);
+      UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
+      基础页签首次绘制 first(ui);
+      host.settle();
+      if (stars != 0) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.painted; }, 5000));
+        first.painted = false;
+        ui.star_buttons().at(stars)->click();
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return first.painted; }, 5000));
+      host.settle();
+      QScrollArea* scroll = ui.condition_tabs_builder().basic_scroll();
+      ASSERT_NE(scroll, nullptr);
+      // Conditions get less than 880 px beside the results at both sizes.
+      EXPECT_TRUE(first.compact);
+      EXPECT_TRUE(ui.condition_tabs_builder().basic_columns_compact());
+      EXPECT_EQ(first.column_rows, 2);
+    }
+  }
 }
 
 // A measurement, not a check (run with --gtest_also_run_disabled_tests):
