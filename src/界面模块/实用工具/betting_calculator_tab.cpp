@@ -25,24 +25,38 @@ QWidget* BettingCalculatorTab::build_tab(const TabShape& shape, QWidget* parent)
   input->hide();
   QWidget* result = build_result_panel();
   result->hide();
-  m_common._finish_calculator_tab(tab, input, result, shape.input_width, shape.result_width);
+  m_common._finish_calculator_tab(tab, input, result);
   prepare();
   connect_inputs();
   recalculate();
-  show_in_later_turns({input, result});
+  // The start widths come with the last panel: given now, the splitter
+  // would measure, and so style, both hidden panels in this turn.
+  show_in_later_turns({input, result},
+                      [splitter = QPointer<QSplitter>(tab.splitter),
+                       widths = QList<int>{shape.input_width, shape.result_width}] {
+                        if (splitter != nullptr) {
+                          splitter->setSizes(widths);
+                        }
+                      });
   return tab.page;
 }
 
-void BettingCalculatorTab::show_in_later_turns(std::vector<QPointer<QWidget>> panels) {
+void BettingCalculatorTab::show_in_later_turns(std::vector<QPointer<QWidget>> panels,
+                                               std::function<void()> then) {
   if (panels.empty()) {
+    then();
     return;
   }
-  下一轮执行(this, [this, panels = std::move(panels)]() mutable {
+  下一轮执行(this, [this, panels = std::move(panels), then = std::move(then)]() mutable {
     if (QWidget* panel = panels.front()) {
       panel->show();
     }
     panels.erase(panels.begin());
-    show_in_later_turns(std::move(panels));
+    if (panels.empty()) {
+      then();
+    } else {
+      show_in_later_turns(std::move(panels), std::move(then));
+    }
   });
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QGridLayout;
@@ -75,6 +76,7 @@ class BettingCalculatorTab : public QObject {
   CalculatorResultPanel m_result_panel;
 
  private:
-  // Shows the panels one a turn, in their order.
-  void show_in_later_turns(std::vector<QPointer<QWidget>> panels);
+  // Shows the panels one a turn, in their order, and runs `then` in the
+  // turn of the last.
+  void show_in_later_turns(std::vector<QPointer<QWidget>> panels, std::function<void()> then);
 };

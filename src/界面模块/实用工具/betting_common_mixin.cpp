@@ -106,14 +106,13 @@ UtilityBettingCommonMixin::CalculatorTabFrame UtilityBettingCommonMixin::_begin_
 }
 
 void UtilityBettingCommonMixin::_finish_calculator_tab(const CalculatorTabFrame& tab,
-                                                       QWidget* input_panel, QWidget* result_panel,
-                                                       int input_width, int result_width) {
+                                                       QWidget* input_panel,
+                                                       QWidget* result_panel) {
   QSplitter* splitter = tab.splitter;
   splitter->addWidget(input_panel);
   splitter->addWidget(result_panel);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({input_width, result_width});
   new SplitterOrientationFit(static_cast<QScrollArea*>(tab.page)->viewport(), splitter,
                              input_panel);
   tab.layout->addWidget(splitter, 1);

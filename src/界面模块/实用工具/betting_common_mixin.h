@@ -70,10 +70,11 @@ class UtilityBettingCommonMixin : public QObject {
   };
   CalculatorTabFrame _begin_calculator_tab(const QString& title, const QString& help_key,
                                            QWidget* parent);
-  // The input panel (stretch 0) and the result panel (stretch 1) at the
-  // given start widths, then a stretch.
+  // The input panel (stretch 0) and the result panel (stretch 1), then a
+  // stretch. Their start widths are set apart: giving the splitter widths
+  // measures both panels, which styles every widget in them there and then.
   void _finish_calculator_tab(const CalculatorTabFrame& tab, QWidget* input_panel,
-                              QWidget* result_panel, int input_width, int result_width);
+                              QWidget* result_panel);
 
   // Per-star prize memory, one entry per star combo.
   void _sync_bonus_input_for_star(QComboBox* star_combo, QDoubleSpinBox* bonus_input);

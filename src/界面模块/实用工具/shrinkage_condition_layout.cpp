@@ -31,8 +31,10 @@ void ShrinkageConditionLayout::set_big_set(QGridLayout* grid, QGridLayout* opera
 
 void ShrinkageConditionLayout::apply(int width) {
   update_big_set(width);
+  // A basic tab made in this turn is still hidden and fitted when shown:
+  // fitting it measures every row, which would style them all here.
   if (m_basic_columns_grid == nullptr || m_basic_left_panel == nullptr ||
-      m_basic_right_panel == nullptr) {
+      m_basic_right_panel == nullptr || (m_basic_scroll != nullptr && m_basic_scroll->isHidden())) {
     return;
   }
   const bool compact = width < 880;

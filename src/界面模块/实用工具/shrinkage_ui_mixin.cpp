@@ -383,6 +383,8 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
   place->layout()->addWidget(page);
   下一轮执行(page, [this, page] {
     page->show();
+    // Fitted to the width before its first paint, not after it.
+    _update_shrinkage_layout();
     schedule_layout_update();
   });
 }

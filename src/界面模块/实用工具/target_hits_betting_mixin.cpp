@@ -47,7 +47,8 @@ QWidget* TargetHitsBettingCalculator::_create_target_hits_betting_tab(QWidget* p
                                                   QStringLiteral("目标命中倍投"), parent);
   QWidget* input = build_input_panel(tab.splitter);
   QWidget* result = build_result_panel(tab.splitter);
-  m_common._finish_calculator_tab(tab, input, result, 390, 920);
+  m_common._finish_calculator_tab(tab, input, result);
+  tab.splitter->setSizes({390, 920});
   connect_inputs();
   _refresh_target_hits_betting();
   return tab.page;

@@ -110,6 +110,9 @@ void UtilityToolsModule::_ensure_tool_built(const QString& key) {
     m_probability_tool->_calculate_probability();
   } else if (key == kBetting) {
     place->layout()->addWidget(_create_betting_tool_page(place));
+    if (place->isVisible()) {
+      _ensure_betting_calculator_built(m_betting_tabs->currentIndex());
+    }
   }
 }
 
@@ -158,6 +161,11 @@ void UtilityToolsModule::_switch_tool(const QString& key) {
     _ensure_tool_built(key);
   }
   m_tool_stack->setCurrentIndex(index->second);
+  if (key == kBetting && m_betting_tabs != nullptr) {
+    // Made once its place is shown, as every later calculator is: made
+    // first, the showing would style its hidden panels in this turn too.
+    _ensure_betting_calculator_built(m_betting_tabs->currentIndex());
+  }
   for (const auto& [tool, button] : m_tool_nav_buttons) {
     button->setChecked(tool == key);
   }
@@ -196,7 +204,7 @@ QWidget* UtilityToolsModule::_create_betting_tool_page(QWidget* parent) {
   m_betting_tabs->tabBar()->setElideMode(Qt::ElideNone);
   m_betting_tabs->tabBar()->setExpanding(false);
   // Each calculator is built when its tab is first shown: opening the tool
-  // builds one of the nine.
+  // builds one of the nine, once the tool is shown.
   for (const BettingCalculatorKind kind : BETTING_CALCULATOR_KINDS) {
     auto* place = new QWidget(m_betting_tabs);
     auto* place_layout = new QVBoxLayout(place);
@@ -206,7 +214,6 @@ QWidget* UtilityToolsModule::_create_betting_tool_page(QWidget* parent) {
   }
   connect(m_betting_tabs, &QTabWidget::currentChanged, this,
           [this](int index) { _ensure_betting_calculator_built(index); });
-  _ensure_betting_calculator_built(m_betting_tabs->currentIndex());
   layout->addWidget(m_betting_tabs, 1);
   return page;
 }
@@ -227,6 +234,14 @@ void UtilityToolsModule::_ensure_all_betting_calculators_built() {
   for (int i = 0; i < static_cast<int>(BETTING_CALCULATOR_KINDS.size()); ++i) {
     _ensure_betting_calculator_built(i);
   }
+}
+
+QTabWidget* UtilityToolsModule::betting_tabs() {
+  _ensure_tool_built(kBetting);
+  if (m_betting_tabs != nullptr) {
+    _ensure_betting_calculator_built(m_betting_tabs->currentIndex());
+  }
+  return m_betting_tabs;
 }
 
 bool UtilityToolsModule::is_betting_calculator_built(BettingCalculatorKind kind) const {

@@ -54,10 +54,8 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   }
   QStackedWidget* tool_stack() const { return m_tool_stack; }
   const std::map<QString, QPushButton*>& tool_nav_buttons() const { return m_tool_nav_buttons; }
-  QTabWidget* betting_tabs() {
-    _ensure_tool_built(kBetting);
-    return m_betting_tabs;
-  }
+  // The calculators' tabs, the one on show built.
+  QTabWidget* betting_tabs();
   // The betting calculators' shared frame and its two groups of tabs.
   UtilityBettingCommonMixin& betting_common() { return *m_betting_common; }
   // A calculator is built when its tab is first shown; asking for the

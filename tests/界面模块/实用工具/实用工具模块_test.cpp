@@ -481,6 +481,18 @@ TEST_F(实用工具页, 倍投计算器按页签首次显示时才建) {
   EXPECT_FALSE(page->betting_tabs()->currentWidget()->findChildren<QTableView*>().isEmpty());
 }
 
+// The calculators chosen while the page is hidden: its first show builds
+// the tab on show.
+TEST_F(实用工具页, 隐藏时选中倍投计算器显示后建好当前页签) {
+  page->tool_nav_buttons().at(QStringLiteral("betting"))->click();
+  EXPECT_FALSE(page->is_betting_calculator_built(BettingCalculatorKind::regular));
+  page->show();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return page->is_betting_calculator_built(BettingCalculatorKind::regular); }, 5000));
+  EXPECT_EQ(page->current_tool(), "betting");
+  EXPECT_FALSE(page->is_betting_calculator_built(BettingCalculatorKind::fibonacci));
+}
+
 TEST_F(实用工具页, 打开倍投计算器) {
   EXPECT_TRUE(page->open_betting_calculator(QStringLiteral("M中N倍投")));
   EXPECT_EQ(page->current_tool(), "betting");

@@ -9,13 +9,16 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 
 // The utility page as a user sees it in the main window: its first open,
 // the workbench's glyphs and cards, the calculators' tabs and tables.
@@ -230,6 +234,56 @@ TEST(实用工具页外观, 条件页签稍后出现时保留先填的内容) {
   tabs->setCurrentIndex(1);
   EXPECT_EQ(edit->text(), "135");
   EXPECT_TRUE(edit->isVisible());
+}
+
+// The basic tab is fitted to the width (its two columns one above the
+// other) before it first paints, when the page opens and after a star
+// change, at both window sizes.
+struct 基础页签首次绘制 : QObject {
+  explicit 基础页签首次绘制(UtilityShrinkageUiMixin& watched) : ui(&watched) {
+    qApp->installEventFilter(this);
+  }
+  ~基础页签首次绘制() override { qApp->removeEventFilter(this); }
+  UtilityShrinkageUiMixin* ui;
+  bool painted = false;
+  bool compact = false;
+  int column_rows = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    QScrollArea* scroll = ui->condition_tabs_builder().basic_scroll();
+    if (!painted && event->type() == QEvent::Paint && scroll != nullptr &&
+        watched == scroll->widget()) {
+      painted = true;
+      compact = ui->condition_tabs_builder().basic_columns_compact();
+      auto* grid = scroll->widget()->findChild<QGridLayout*>();
+      column_rows = grid != nullptr ? grid->rowCount() : 0;
+    }
+    return false;
+  }
+};
+
+TEST(实用工具页外观, 基础条件页签首次绘制时已按宽度排好) {
+  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+    for (const int stars : {0, 5, 2}) {
+      SCOPED_TRACE(std::to_string(size.width()) + " " + std::to_string(stars));
+      主窗口样式宿主 host(size);
+      UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
+      基础页签首次绘制 first(ui);
+      host.settle();
+      if (stars != 0) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.painted; }, 5000));
+        first.painted = false;
+        ui.star_buttons().at(stars)->click();
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return first.painted; }, 5000));
+      host.settle();
+      QScrollArea* scroll = ui.condition_tabs_builder().basic_scroll();
+      ASSERT_NE(scroll, nullptr);
+      // Conditions get less than 880 px beside the results at both sizes.
+      EXPECT_TRUE(first.compact);
+      EXPECT_TRUE(ui.condition_tabs_builder().basic_columns_compact());
+      EXPECT_EQ(first.column_rows, 2);
+    }
+  }
 }
 
 // A measurement, not a check (run with --gtest_also_run_disabled_tests):
@@ -480,6 +534,56 @@ TEST(倍投计算器外观, 结果表在最小窗口内完整) {
         for (int column = 0; column < header->count(); ++column) {
           EXPECT_TRUE(单元格完整(table, column)) << column;
         }
+      }
+    }
+  }
+}
+
+// A calculator's tab opens with none of its input panel's controls styled
+// yet (they are styled when shown, in a later turn), and once shown each calculator's
+// panels stand at its start widths side by side at 1280 px, one above the
+// other at 1000 px.
+TEST(倍投计算器外观, 面板显示后按起始宽度并排) {
+  const std::map<QString, int> input_widths{
+      {QStringLiteral("普通倍投"), 440},     {QStringLiteral("斐波那契倍投"), 440},
+      {QStringLiteral("命中率倍投"), 430},   {QStringLiteral("中挂倍投"), 440},
+      {QStringLiteral("目标命中倍投"), 390}, {QStringLiteral("层进倍投"), 470},
+      {QStringLiteral("推波倍投"), 450},     {QStringLiteral("层进推波"), 480},
+      {QStringLiteral("高级倍投"), 440}};
+  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    主窗口样式宿主 host(size);
+    host.settle();
+    ASSERT_TRUE(host.page->open_betting_calculator());
+    QTabWidget* tabs = host.page->betting_tabs();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      const QString name = tabs->tabText(tab);
+      SCOPED_TRACE(name.toStdString());
+      tabs->setCurrentIndex(tab);
+      auto* splitter = tabs->widget(tab)->findChild<QSplitter*>();
+      ASSERT_NE(splitter, nullptr);
+      ASSERT_EQ(splitter->count(), 2);
+      QWidget* input = splitter->widget(0);
+      QWidget* result = splitter->widget(1);
+      if (name != QStringLiteral("目标命中倍投")) {
+        const QList<QWidget*> controls = input->findChildren<QWidget*>();
+        EXPECT_GT(controls.size(), 30);
+        EXPECT_EQ(std::count_if(controls.begin(), controls.end(),
+                                [](const QWidget* widget) {
+                                  return widget->testAttribute(Qt::WA_WState_Polished);
+                                }),
+                  0);
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return input->isVisible() && result->isVisible(); }, 5000));
+      host.settle();
+      if (size.width() == 1280) {
+        EXPECT_EQ(splitter->orientation(), Qt::Horizontal);
+        EXPECT_EQ(input->width(), input_widths.at(name));
+        EXPECT_EQ(input->width() + splitter->handleWidth() + result->width(), splitter->width());
+      } else {
+        EXPECT_EQ(splitter->orientation(), Qt::Vertical);
+        EXPECT_EQ(input->width(), splitter->width());
+        EXPECT_EQ(result->width(), splitter->width());
       }
     }
   }
