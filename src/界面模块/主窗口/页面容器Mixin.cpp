@@ -21,11 +21,15 @@ size_t qHash(const 页面容器Mixin::确认键& key, size_t seed) {
 
 void 页面容器Mixin::创建页面容器(QMainWindow* 窗口, 融合顶部栏* 顶部栏) {
   auto* central = new QWidget(窗口);
+  // The window fills its background once; the central widget and the page
+  // stack have the same one and would only fill it again under the pages.
+  central->setAttribute(Qt::WA_NoSystemBackground);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(顶部栏);
   m_stack = new QStackedWidget(central);
+  m_stack->setAttribute(Qt::WA_NoSystemBackground);
   layout->addWidget(m_stack, 1);
   窗口->setCentralWidget(central);
   m_welcome = new 欢迎页视图([this](const QString& code) { m_navigation.switch_lottery(code); },

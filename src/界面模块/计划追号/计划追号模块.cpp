@@ -109,6 +109,14 @@ void PlanTrackingModule::init_ui() {
   // instead of being styled again by a sheet set afterwards.
   setStyleSheet(数字分析组件::数字分析控件样式() + build_plan_tracking_stylesheet());
   scroll->setWidget(m_view->build(scroll->viewport()));
+  // The workspace fills the page in its background; the scroll area and its
+  // viewport have the same one and would only fill it again underneath. Not
+  // opaque either (the scroll area made it fill itself): an opaque workspace
+  // and a dirty part of it are painted one after the other, the workspace
+  // twice in one repaint.
+  scroll->setAttribute(Qt::WA_NoSystemBackground);
+  scroll->viewport()->setAttribute(Qt::WA_NoSystemBackground);
+  scroll->widget()->setAutoFillBackground(false);
   main_layout->addWidget(scroll, 1);
   m_view->开奖栏().显示彩种(m_lottery_name);
 

@@ -1,6 +1,7 @@
 // The work pages' opens as a user meets them through the window, and the
 // first shows of the tabs inside them: the GUI thread's longest block.
 #include "support/界面心跳.h"
+#include "support/界面重绘记录.h"
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/功能页面种类.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -44,6 +46,19 @@ std::unique_ptr<MainWindow> 打开窗口() {
   if (QWidget* dialog = window->页面容器().数据准备对话框()) dialog->hide();
   QTest::qWait(300);
   return window;
+}
+
+// Opens a work page by its entry, as its click does; true once the page is
+// the window's current one.
+bool 打开功能页(MainWindow& window, 功能页面种类 kind) {
+  BaseModule* before = window.开奖同步面().当前工作页签页面();
+  window.工作页签控制().on_tab_clicked(static_cast<int>(kind));
+  return QTest::qWaitFor(
+      [&] {
+        BaseModule* now = window.开奖同步面().当前工作页签页面();
+        return now != nullptr && now != before;
+      },
+      10000);
 }
 
 }  // namespace 工作页签首次打开测试_文件
@@ -100,15 +115,8 @@ TEST(工作页签首次打开, DISABLED_功能页首次打开的界面线程耗�
     for (int round = 0; round < 轮数(); ++round) {
       std::unique_ptr<MainWindow> window = 打开窗口();
       ASSERT_NE(window, nullptr);
-      BaseModule* before = window->开奖同步面().当前工作页签页面();
       界面心跳::记录 open;
-      window->工作页签控制().on_tab_clicked(static_cast<int>(kind));
-      ASSERT_TRUE(QTest::qWaitFor(
-          [&] {
-            BaseModule* now = window->开奖同步面().当前工作页签页面();
-            return now != nullptr && now != before;
-          },
-          10000));
+      ASSERT_TRUE(打开功能页(*window, kind));
       std::cout << "round " << round << ": open " << 功能页面名称文字(kind).toStdString() << " "
                 << open.等待(1500) << "\n";
       if (auto* plans = dynamic_cast<计划追号模块*>(window->开奖同步面().当前工作页签页面())) {
@@ -122,6 +130,61 @@ TEST(工作页签首次打开, DISABLED_功能页首次打开的界面线程耗�
         std::cout << "         back to the first plan tab: " << back.等待(800) << "\n";
       }
       window->开奖同步面().当前工作页签页面()->cleanup();
+      window.reset();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  页面注册表::instance().reset_for_tests();
+}
+
+// How often the window's backing store is repainted while a work page opens
+// through its entry and when its tab is chosen again after another page's,
+// what each repaint costs (wall, CPU, blocked: Qt's parallel fills wait on
+// their helpers) and which widgets painted the page's area in it. A
+// measurement, not a check.
+TEST(工作页签首次打开, DISABLED_页面切换的窗口重绘) {
+  测试开奖库 store(QStringLiteral("work_page_repaints"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  for (const 功能页面种类 kind :
+       {功能页面种类::计划追号, 功能页面种类::实用工具, 功能页面种类::脚本分析,
+        功能页面种类::指标分析, 功能页面种类::智能投注}) {
+    for (int round = 0; round < 轮数(); ++round) {
+      std::unique_ptr<MainWindow> window = 打开窗口();
+      ASSERT_NE(window, nullptr);
+      QStackedWidget* stack = window->页面栈();
+      const auto open = [&](功能页面种类 which) {
+        界面重绘记录::记录 paints(*window, *stack);
+        EXPECT_TRUE(打开功能页(*window, which));
+        QTest::qWait(1500);
+        return paints.总结();
+      };
+      std::cout << "round " << round << ": open " << 功能页面名称文字(kind).toStdString() << " "
+                << open(kind) << "\n";
+      // Pictures of the page for a comparison by hand, when asked for.
+      const QString shots = qEnvironmentVariable("VELQUA_SHOTS");
+      if (!shots.isEmpty() && round == 0) {
+        for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+          window->resize(size);
+          QTest::qWait(500);
+          window->grab().save(QStringLiteral("%1/%2-%3x%4.png")
+                                  .arg(shots, 功能页面名称文字(kind))
+                                  .arg(size.width())
+                                  .arg(size.height()));
+        }
+        window->resize(1280, 800);
+        QTest::qWait(300);
+      }
+      const 功能页面种类 other =
+          kind == 功能页面种类::实用工具 ? 功能页面种类::脚本分析 : 功能页面种类::实用工具;
+      std::cout << "         then " << 功能页面名称文字(other).toStdString() << ": " << open(other)
+                << "\n";
+      界面重绘记录::记录 back(*window, *stack);
+      window->工作页签控制().on_work_tab_clicked(0);
+      QTest::qWait(1000);
+      std::cout << "         back to it: " << back.总结() << "\n";
+      for (int i = window->工作页签控制().状态().数量() - 1; i >= 0; --i) {
+        if (BaseModule* page = window->工作页签控制().状态().页面(i)) page->cleanup();
+      }
       window.reset();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,6 +1,7 @@
 #include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划视图探针.h"
 
+#include "界面模块/主题配置.h"
 #include "界面模块/计划追号/plan_tracking_layouts.h"
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -471,5 +473,39 @@ TEST_F(PageLayout, InformationBarValueHeightFollowsItsTextAndWidth) {
     EXPECT_EQ(height, fresh.heightForWidth(c.width)) << c.width;
     EXPECT_NE(height, previous) << "each case changes the height";
     previous = height;
+  }
+}
+
+// A repaint of the page draws its workspace once, also when the workspace
+// and a part inside it are both to be painted again (a tab shown, a badge
+// changed); and the page still shows its background where no panel lies,
+// at both window sizes.
+TEST_F(PageLayout, ARepaintDrawsTheWorkspaceOnceInThePageBackground) {
+  struct 计数 : QObject {
+    QWidget* watched = nullptr;
+    int paints = 0;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (object == watched && event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  };
+  for (const QSize size : {QSize(1000, 700), QSize(1280, 800)}) {
+    显示(size);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    QWidget* workspace = scroll->widget();
+    计数 counter;
+    counter.watched = workspace;
+    workspace->installEventFilter(&counter);
+    for (QWidget* dirty : std::initializer_list<QWidget*>{workspace, v().出号状态标签()}) {
+      dirty->update();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
+    EXPECT_EQ(counter.paints, 1) << size.width();
+    workspace->removeEventFilter(&counter);
+
+    // The workspace's margin, left of the first panel and above it.
+    const QImage picture = page->grab().toImage();
+    const QPoint margin = workspace->mapTo(page, QPoint(4, 4));
+    EXPECT_EQ(picture.pixelColor(margin), QColor(主题配置::背景色)) << size.width();
   }
 }
