@@ -1,5 +1,10 @@
 #include "界面模块/主题配置.h"
 
+#include <QFont>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
 #include <utility>
 
 namespace {
@@ -234,4 +239,23 @@ QString 主题配置::开奖数据表格样式() {
       QString::fromUtf8(表格竖向滚动条) +
       QStringLiteral("QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
                      "{ background: none; }\n"));
+}
+
+void 主题配置::预热文字与图标() {
+  // Digits, Latin and one Chinese character: each size's engine, its
+  // fallback for Chinese and the glyphs every page's numbers use.
+  const QString sample = QStringLiteral("0123456789.,:%-+ABCabc中");
+  QImage canvas(8, 8, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&canvas);
+  for (int pixels = 9; pixels <= 17; ++pixels) {
+    for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold, QFont::Bold}) {
+      QFont font(字体族);
+      font.setPixelSize(pixels);
+      font.setWeight(weight);
+      painter.setFont(font);
+      painter.drawText(0, pixels, sample);
+    }
+  }
+  painter.end();
+  QImageReader(勾选图标).read();
 }

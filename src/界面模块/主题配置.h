@@ -77,4 +77,10 @@ class 主题配置 {
   static QString 虚线面板样式();
   static QString 走势表格样式();
   static QString 开奖数据表格样式();
+
+  // Makes once what the first page painted in the process would pay for on
+  // its click: the fonts of the sheets' text sizes (normal and bold, with
+  // the fallback that draws Chinese) and the SVG image reader behind the
+  // sheets' icons. For an idle turn after the window is shown.
+  static void 预热文字与图标();
 };

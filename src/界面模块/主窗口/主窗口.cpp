@@ -39,6 +39,7 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <climits>
 #include <exception>
@@ -208,6 +209,8 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
          [this](const QString& code) { m_ai_schedule.记录当前彩种VelquaAI基线(code); }});
     step("初始化开奖数据自动同步");
     m_draw_sync.初始化开奖数据自动同步();
+    // In the first turn after the window is shown, not in a page's click.
+    QTimer::singleShot(0, this, [] { 主题配置::预热文字与图标(); });
     窗口日志()->info("主窗口初始化完成");
   } catch (const std::exception& error) {
     窗口日志()->error("初始化主窗口时出错：{}", error.what());
