@@ -1,6 +1,6 @@
 #include "界面模块/实用工具/condition_row_pacer.h"
 
-#include <QTimer>
+#include "界面模块/通用组件/下一轮执行.h"
 
 ConditionChipRow* ConditionRowPacer::make_row(const QString& title, const QStringList& values,
                                               int columns, bool folded, QWidget* parent) {
@@ -15,7 +15,9 @@ void ConditionRowPacer::schedule_step() {
     return;
   }
   m_step_scheduled = true;
-  QTimer::singleShot(0, this, [this] {
+  // A zero timer: the loop paints and takes input between two steps, where
+  // posted calls would run back to back.
+  下一轮执行(this, [this] {
     m_step_scheduled = false;
     step();
   });

@@ -422,7 +422,8 @@ void UtilityShrinkageUiMixin::schedule_layout_update() {
 }
 
 void UtilityShrinkageUiMixin::_update_shrinkage_layout() {
-  if (m_page == nullptr || m_splitter == nullptr) {
+  // A page made but not yet shown has no width of its own.
+  if (m_page == nullptr || m_splitter == nullptr || m_page->isHidden()) {
     return;
   }
   const int width = std::max(0, m_page->width());

@@ -7,6 +7,7 @@
 #include "界面模块/实用工具/state_betting_mixin.h"
 #include "界面模块/实用工具/static_betting_mixin.h"
 #include "界面模块/实用工具/utility_tool_styles.h"
+#include "界面模块/通用组件/下一轮执行.h"
 #include "界面模块/通用组件/数字分析组件.h"
 
 #include <QFrame>
@@ -87,10 +88,37 @@ void UtilityToolsModule::init_ui() {
 void UtilityToolsModule::showEvent(QShowEvent* event) {
   BaseModule::showEvent(event);
   // The frame paints first; the tool on show follows in the next turn.
-  QTimer::singleShot(0, this, [this] { _ensure_tool_built(m_current_tool); });
+  QTimer::singleShot(0, this, [this] {
+    _make_tool(m_current_tool);
+    // The shrinkage tool is made in this turn and shown, filled and painted
+    // in the next: its making and its first layout never hold one turn.
+    if (m_current_tool == kShrinkage) {
+      下一轮执行(this, [this] { _finish_shrinkage_tool(); });
+    }
+  });
 }
 
 void UtilityToolsModule::_ensure_tool_built(const QString& key) {
+  _make_tool(key);
+  if (key == kShrinkage) {
+    _finish_shrinkage_tool();
+  }
+}
+
+void UtilityToolsModule::_finish_shrinkage_tool() {
+  if (m_shrinkage_page == nullptr || m_shrinkage_finished) {
+    return;
+  }
+  m_shrinkage_finished = true;
+  m_shrinkage_page->show();
+  m_ui._rebuild_condition_tabs();
+  m_logic._mark_shrinkage_result_pending(
+      QStringLiteral("请先选择缩水条件，再点击“执行缩水”。当前不会自动生成基础全包。"));
+  m_logic.calculate_now();
+  m_ui.schedule_layout_update();
+}
+
+void UtilityToolsModule::_make_tool(const QString& key) {
   const auto holder = m_tool_holders.find(key);
   if (holder == m_tool_holders.end() || m_built_tools.contains(key)) {
     return;
@@ -98,12 +126,10 @@ void UtilityToolsModule::_ensure_tool_built(const QString& key) {
   m_built_tools.insert(key);
   QWidget* place = holder->second;
   if (key == kShrinkage) {
-    place->layout()->addWidget(m_ui._create_shrinkage_tool_page(place));
-    m_ui._rebuild_condition_tabs();
-    m_logic._mark_shrinkage_result_pending(
-        QStringLiteral("请先选择缩水条件，再点击“执行缩水”。当前不会自动生成基础全包。"));
-    m_logic.calculate_now();
-    m_ui.schedule_layout_update();
+    // Hidden until finished: its conditions come when it is shown.
+    m_shrinkage_page = m_ui._create_shrinkage_tool_page(place);
+    m_shrinkage_page->hide();
+    place->layout()->addWidget(m_shrinkage_page);
   } else if (key == kProbability) {
     QWidget* page = m_probability_tool->_create_probability_tool_page();
     place->layout()->addWidget(page);

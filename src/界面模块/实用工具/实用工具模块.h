@@ -90,6 +90,10 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   void _add_tool_page(const QString& key);
   // Builds a tool's widgets into its place in the tool stack, once.
   void _ensure_tool_built(const QString& key);
+  // The same, but the shrinkage tool only made, hidden and without its
+  // conditions, until _finish_shrinkage_tool.
+  void _make_tool(const QString& key);
+  void _finish_shrinkage_tool();
   QWidget* _create_betting_tool_page(QWidget* parent);
   QWidget* _create_betting_calculator_tab(BettingCalculatorKind kind, QWidget* parent);
   // Builds the calculator of a tab of the betting tool into its place, once.
@@ -98,6 +102,8 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
 
   UtilityShrinkageLogicMixin m_logic;
   UtilityShrinkageUiMixin m_ui;
+  QWidget* m_shrinkage_page = nullptr;
+  bool m_shrinkage_finished = false;
   QStackedWidget* m_tool_stack = nullptr;
   std::map<QString, QPushButton*> m_tool_nav_buttons;
   std::map<QString, int> m_tool_page_indexes;

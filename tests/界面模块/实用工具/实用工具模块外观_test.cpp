@@ -286,6 +286,64 @@ TEST(实用工具页外观, 基础条件页签首次绘制时已按宽度排好)
   }
 }
 
+// The workbench as it first paints when the page opens by itself (nothing
+// asks for its parts first): its conditions in place and its splitter at
+// the sizes it keeps, so that first paint is the one of the final layout.
+struct 工作台首次绘制 : QObject {
+  explicit 工作台首次绘制(实用工具模块& watched) : page(&watched) {
+    qApp->installEventFilter(this);
+  }
+  ~工作台首次绘制() override { qApp->removeEventFilter(this); }
+  实用工具模块* page;
+  bool painted = false;
+  int tabs = 0;
+  QList<int> sizes;
+  Qt::Orientation orientation = Qt::Horizontal;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (painted || event->type() != QEvent::Paint ||
+        watched->objectName() != QStringLiteral("shrinkagePage") ||
+        !page->isAncestorOf(qobject_cast<QWidget*>(watched))) {
+      return false;
+    }
+    painted = true;
+    auto* splitter = page->findChild<QSplitter*>(QStringLiteral("shrinkageSplitter"));
+    auto* conditions = page->findChild<QTabWidget*>(QStringLiteral("conditionTabs"));
+    tabs = conditions != nullptr ? conditions->count() : 0;
+    if (splitter != nullptr) {
+      sizes = splitter->sizes();
+      orientation = splitter->orientation();
+    }
+    return false;
+  }
+};
+
+TEST(实用工具页外观, 缩水工作台首次绘制即是最终布局) {
+  struct 情形 {
+    QSize size;
+    Qt::Orientation orientation;
+    int result_width;
+  };
+  for (const 情形& c :
+       {情形{QSize(1280, 800), Qt::Horizontal, 300}, 情形{QSize(1000, 700), Qt::Horizontal, 300}}) {
+    SCOPED_TRACE(std::to_string(c.size.width()));
+    主窗口样式宿主 host(c.size);
+    工作台首次绘制 first(*host.page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.painted; }, 5000));
+    UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !ui.condition_tabs_builder().has_pending_rows(); }, 5000));
+    host.settle();
+    EXPECT_EQ(first.tabs, 3);
+    EXPECT_EQ(ui.condition_tabs()->count(), 3);
+    EXPECT_EQ(first.orientation, c.orientation);
+    EXPECT_EQ(ui.shrinkage_splitter()->orientation(), c.orientation);
+    ASSERT_EQ(first.sizes.size(), 2);
+    EXPECT_EQ(first.sizes.at(1), c.result_width);
+    EXPECT_EQ(first.sizes, ui.shrinkage_splitter()->sizes());
+    EXPECT_TRUE(ui.shrinkage_splitter()->isVisible());
+  }
+}
+
 // A measurement, not a check (run with --gtest_also_run_disabled_tests):
 // the GUI thread's longest block when the page opens in a window styled as
 // the main window is (built parentless, then put into the page stack, as a
