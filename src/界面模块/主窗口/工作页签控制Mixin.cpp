@@ -13,6 +13,7 @@
 #include "界面模块/顶部栏/融合顶部栏.h"
 
 #include <QPushButton>
+#include <QRect>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -184,6 +185,10 @@ BaseModule* 工作页签控制Mixin::_创建工作页签页面(int 页面索引)
   转发页面状态(page);
   QStackedWidget* stack = m_parts.页面栈();
   if (stack != nullptr && stack->indexOf(page) < 0) {
+    // The stack lowers a page added beneath the one on screen, and lowering
+    // repaints the page's rectangle there: at its default size that would
+    // repaint the page on screen for nothing. It gets its size when shown.
+    page->setGeometry(QRect());
     stack->addWidget(page);
   }
   return page;

@@ -14,12 +14,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPaintEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -60,6 +63,44 @@ bool 打开功能页(MainWindow& window, 功能页面种类 kind) {
       },
       10000);
 }
+
+// Counts the window's repaints that cover a quarter of the page area or
+// more, up to the first one in which the page given by 新页面 paints.
+class 大面积重绘计数 : public QObject {
+ public:
+  大面积重绘计数(QWidget& window, QWidget& area, std::function<QWidget*()> 新页面)
+      : m_window(&window), m_area(&area), m_page(std::move(新页面)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~大面积重绘计数() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  bool 页面已绘制() const { return m_page_painted; }
+  int 次数() const { return m_big; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (m_page_painted || event->type() != QEvent::Paint) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != m_window) return false;
+    if (widget == m_window) {
+      double pixels = 0;
+      for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+        pixels += static_cast<double>(rect.width()) * rect.height();
+      if (pixels >= 0.25 * m_area->width() * m_area->height()) ++m_big;
+      return false;
+    }
+    QWidget* page = m_page();
+    if (page != nullptr && (widget == page || page->isAncestorOf(widget))) m_page_painted = true;
+    return false;
+  }
+
+ private:
+  QWidget* m_window;
+  QWidget* m_area;
+  std::function<QWidget*()> m_page;
+  bool m_page_painted = false;
+  int m_big = 0;
+};
 
 }  // namespace 工作页签首次打开测试_文件
 
@@ -188,6 +229,39 @@ TEST(工作页签首次打开, DISABLED_页面切换的窗口重绘) {
       window.reset();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+  }
+  页面注册表::instance().reset_for_tests();
+}
+
+// A work page's first open paints the window once, with the page in its
+// final place: the first tab (the tab row appears above it) and the next
+// one (it goes beneath the page on screen until it is shown).
+TEST(工作页签首次打开, 首次打开只重绘窗口一次) {
+  测试开奖库 store(QStringLiteral("work_page_single_repaint"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  const std::pair<功能页面种类, 功能页面种类> cases[] = {
+      {功能页面种类::计划追号, 功能页面种类::脚本分析},
+      {功能页面种类::指标分析, 功能页面种类::智能投注},
+  };
+  for (const auto& [first, second] : cases) {
+    std::unique_ptr<MainWindow> window = 打开窗口();
+    ASSERT_NE(window, nullptr);
+    for (const 功能页面种类 kind : {first, second}) {
+      SCOPED_TRACE(功能页面名称文字(kind).toStdString());
+      BaseModule* before = window->开奖同步面().当前工作页签页面();
+      大面积重绘计数 paints(*window, *window->页面栈(), [&]() -> QWidget* {
+        BaseModule* now = window->开奖同步面().当前工作页签页面();
+        return now != before ? now : nullptr;
+      });
+      window->工作页签控制().on_tab_clicked(static_cast<int>(kind));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return paints.页面已绘制(); }, 10000));
+      EXPECT_EQ(paints.次数(), 1);
+    }
+    for (int i = window->工作页签控制().状态().数量() - 1; i >= 0; --i) {
+      if (BaseModule* page = window->工作页签控制().状态().页面(i)) page->cleanup();
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   页面注册表::instance().reset_for_tests();
 }
