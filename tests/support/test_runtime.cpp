@@ -1,12 +1,17 @@
 #include "support/test_runtime.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace test_runtime {
 namespace {
@@ -51,14 +56,40 @@ QString fresh_dir(const QString& name) {
   return path;
 }
 
-bool 不处理事件等到(const std::function<bool()>& done, int ms) {
+bool 不处理事件等到(const QString& folder, const std::function<bool()>& done, int ms) {
+  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd < 0) return done();
+  QString root = QDir::cleanPath(QDir(folder).absolutePath());
+  while (!QFileInfo(root).isDir() && QFileInfo(root).path() != root) root = QFileInfo(root).path();
+  // Every folder below the root, the new ones too: a file may land in a
+  // folder made after the wait began.
+  const auto watch_all = [&] {
+    const auto watch = [fd](const QString& path) {
+      inotify_add_watch(fd, QFile::encodeName(path).constData(),
+                        IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+    };
+    watch(root);
+    QDirIterator dirs(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (dirs.hasNext()) watch(dirs.next());
+  };
+  watch_all();
   QElapsedTimer waited;
   waited.start();
-  while (!done()) {
-    if (waited.elapsed() >= ms) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  bool held = done();
+  while (!held) {
+    const qint64 left = ms - waited.elapsed();
+    if (left <= 0) break;
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left)) > 0) {
+      char events[4096];
+      while (read(fd, events, sizeof events) > 0) {
+      }
+      watch_all();
+    }
+    held = done();
   }
-  return true;
+  close(fd);
+  return held;
 }
 
 }  // namespace test_runtime

@@ -19,10 +19,12 @@ QString root();
 // A fresh folder below the process root, for a test that needs its own.
 QString fresh_dir(const QString& name);
 
-// Whether `done` holds within `ms`, asked while this thread runs no event at
-// all: what becomes true meanwhile was done by another thread. Files have no
-// wake-up to wait on without an event loop, so it looks again every few ms.
-bool 不处理事件等到(const std::function<bool()>& done, int ms = 30000);
+// Whether `done`, a test of files below `folder`, holds within `ms`, asked
+// while this thread runs no event at all: what becomes true meanwhile was
+// done by another thread. It is asked again each time the kernel reports a
+// file written, created or moved in below `folder` (or below its nearest
+// existing parent, while `folder` is still missing).
+bool 不处理事件等到(const QString& folder, const std::function<bool()>& done, int ms = 30000);
 
 }  // namespace test_runtime
 

@@ -193,11 +193,29 @@ TEST(工作页签首次打开, DISABLED_页面切换的窗口重绘) {
       std::unique_ptr<MainWindow> window = 打开窗口();
       ASSERT_NE(window, nullptr);
       QStackedWidget* stack = window->页面栈();
+      // Until the page on screen has painted and what it read meanwhile is shown.
+      const auto settle = [&](大面积重绘计数& painted) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return painted.页面已绘制(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->有待完成读取(); }, 10000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+      };
+      const auto current = [&] { return window->开奖同步面().当前工作页签页面(); };
       const auto open = [&](功能页面种类 which) {
         界面重绘记录::记录 paints(*window, *stack);
+        BaseModule* before = current();
+        大面积重绘计数 painted(*window, *stack, [&]() -> QWidget* {
+          return current() != before ? current() : nullptr;
+        });
         EXPECT_TRUE(打开功能页(*window, which));
-        QTest::qWait(1500);
+        settle(painted);
         return paints.总结();
+      };
+      // Laid out at `size` before the picture is taken.
+      const auto resize_to = [&](QSize size) {
+        window->resize(size);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == size; }, 10000));
+        QCoreApplication::sendPostedEvents();
       };
       std::cout << "round " << round << ": open " << 功能页面名称文字(kind).toStdString() << " "
                 << open(kind) << "\n";
@@ -205,23 +223,24 @@ TEST(工作页签首次打开, DISABLED_页面切换的窗口重绘) {
       const QString shots = qEnvironmentVariable("VELQUA_SHOTS");
       if (!shots.isEmpty() && round == 0) {
         for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
-          window->resize(size);
-          QTest::qWait(500);
+          resize_to(size);
           window->grab().save(QStringLiteral("%1/%2-%3x%4.png")
                                   .arg(shots, 功能页面名称文字(kind))
                                   .arg(size.width())
                                   .arg(size.height()));
         }
-        window->resize(1280, 800);
-        QTest::qWait(300);
+        resize_to(QSize(1280, 800));
       }
       const 功能页面种类 other =
           kind == 功能页面种类::实用工具 ? 功能页面种类::脚本分析 : 功能页面种类::实用工具;
       std::cout << "         then " << 功能页面名称文字(other).toStdString() << ": " << open(other)
                 << "\n";
       界面重绘记录::记录 back(*window, *stack);
+      BaseModule* first = window->工作页签控制().状态().页面(0);
+      大面积重绘计数 painted_back(
+          *window, *stack, [&]() -> QWidget* { return current() == first ? first : nullptr; });
       window->工作页签控制().on_work_tab_clicked(0);
-      QTest::qWait(1000);
+      settle(painted_back);
       std::cout << "         back to it: " << back.总结() << "\n";
       for (int i = window->工作页签控制().状态().数量() - 1; i >= 0; --i) {
         if (BaseModule* page = window->工作页签控制().状态().页面(i)) page->cleanup();

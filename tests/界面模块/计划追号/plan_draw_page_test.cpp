@@ -302,7 +302,7 @@ TEST_F(计划页面开奖, 外接取号文件在后台写入) {
   page->设置运行缓存目录(folder);
   EXPECT_EQ(page->交接().外接取号缓存待写入数(), 1);
   const QString json = QDir(folder).filePath(QStringLiteral("计划追号_当前推荐号.json"));
-  EXPECT_TRUE(test_runtime::不处理事件等到([&] { return QFile::exists(json); }));
+  EXPECT_TRUE(test_runtime::不处理事件等到(folder, [&] { return QFile::exists(json); }));
   等外接取号写完();
   QFile file(json);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -83,7 +83,7 @@ struct 闸门趋势计算 {
 // and saved by a background task, never by a callback on this thread.
 inline QStringList 界面线程不动时出现的图片(const QString& folder, int count) {
   QStringList pictures;
-  test_runtime::不处理事件等到([&] {
+  test_runtime::不处理事件等到(folder, [&] {
     pictures = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Time);
     return pictures.size() >= count;
   });
