@@ -1,7 +1,9 @@
 // redact_payload on a 1 MB order answer (kept, and given up), the order
-// query that reads such an answer from the loopback platform fake, and ten
-// lines probed at once against the fake (one of them slow): the measurement
-// should take about as long as the slowest line, not the sum.
+// query that reads such an answer from the loopback platform fake, a
+// read-only request of it keeping the redacted copy beside the answer or
+// instead of it, and ten lines probed at once against the fake (one of them
+// slow): the measurement should take about as long as the slowest line, not
+// the sum.
 // Python baseline: 平台脱敏与测速_baseline.py.
 
 #include "仿真蓝图平台.h"
@@ -74,6 +76,30 @@ void BM_QueryOrders1MBAnswer(benchmark::State& state) {
   state.counters["orders"] = double(orders);
 }
 BENCHMARK(BM_QueryOrders1MBAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A read-only request of the 1 MB answer over loopback, its redacted copy
+// kept beside the answer (instead:0) or taken instead of the answer
+// (instead:1, as the current issue, the draw log and the rule catalog take
+// theirs): the difference is the copy the kept one makes.
+void BM_ReadonlyRead1MBAnswer(benchmark::State& state) {
+  仿真蓝图平台 platform;
+  platform.fake.设置应答("/api/log/bets", 订单应答样本::order_answer());
+  PlatformReadonlyRequest request;
+  request.endpoint = QStringLiteral("/log/bets");
+  request.line_id = QStringLiteral("l0");
+  request.redacted_copy =
+      state.range(0) == 0 ? ReadonlyRedactedCopy::Always : ReadonlyRedactedCopy::Instead;
+  for (auto _ : state) {
+    const PlatformOperationResult result = platform.adapter->readonly_request(request);
+    benchmark::DoNotOptimize(result.redacted_data.size());
+  }
+}
+BENCHMARK(BM_ReadonlyRead1MBAnswer)
+    ->ArgName("instead")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Ten lines, line 0 answering after 200 ms: wall time ≈ 200 ms, not 10 × it.
 void BM_ProbeTenLinesAtOnce(benchmark::State& state) {
