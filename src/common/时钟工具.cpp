@@ -1,6 +1,7 @@
 #include "common/时钟工具.h"
 
 #include <chrono>
+#include <limits>
 #include <mutex>
 
 namespace 时钟 {
@@ -47,6 +48,41 @@ QString 格式化(const QDateTime& value) { return value.toString(kTimeFormat); 
 QString 北京时间文本() { return 格式化(北京时间()); }
 
 QString 本地时间文本() { return 格式化(本地时间()); }
+
+QString 本地时间戳文本() {
+  // Every change stamps its record several times within one second: the
+  // local time is worked out once a second (and thread), and written by
+  // hand, not by the formatter's locale machinery.
+  const QDateTime utc = 现在UTC();
+  const qint64 second = utc.toSecsSinceEpoch();
+  thread_local qint64 cached_second = std::numeric_limits<qint64>::min();
+  thread_local QString cached;
+  if (second == cached_second) return cached;
+  const QDateTime now = utc.toLocalTime();
+  const QDate date = now.date();
+  const QTime time = now.time();
+  if (date.year() < 1 || date.year() > 9999) {
+    return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  }
+  QChar text[19];
+  const auto put = [&](int at, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = QChar(u'0' + value % 10);
+  };
+  put(0, date.year(), 4);
+  text[4] = u'-';
+  put(5, date.month(), 2);
+  text[7] = u'-';
+  put(8, date.day(), 2);
+  text[10] = u'T';
+  put(11, time.hour(), 2);
+  text[13] = u':';
+  put(14, time.minute(), 2);
+  text[16] = u':';
+  put(17, time.second(), 2);
+  cached = QString(text, 19);
+  cached_second = second;
+  return cached;
+}
 
 static std::optional<QDateTime> parse_with(const QString& text, bool beijing) {
   const QString trimmed = text.trimmed();

@@ -23,6 +23,9 @@ QDateTime 转北京时间(const QDateTime& instant);
 QString 格式化(const QDateTime& value);  // "yyyy-MM-dd HH:mm:ss" of the value's own zone
 QString 北京时间文本();
 QString 本地时间文本();
+// Now, local, ISO 8601 to the second with "T" and no zone: the stamp of the
+// execution ledger's records and of the order previews.
+QString 本地时间戳文本();
 
 // A "yyyy-MM-dd HH:mm:ss" text read as Beijing time; no value when malformed.
 std::optional<QDateTime> 解析北京时间(const QString& text);

@@ -90,14 +90,17 @@ def redact_each_key(value, secrets):
 
 
 def order_answer():
+    """The C++ answer (订单应答样本.h): its size as the compact dump counts it,
+    its ids as its loop numbers them."""
     rows, i = [], 0
-    while len(json.dumps(rows)) < 1024 * 1024:
+    while len(json.dumps(rows, separators=(",", ":"))) < 1024 * 1024:
         for _ in range(100):
             rows.append({"id": i, "order_no": f"BP{100000000 + i}", "issue": f"20260301-{i % 1440}",
                          "rule_id": 101, "bet_number": "0 1 2 3 4 5 6 7 8 9", "money": "2.000",
                          "win_money": "0", "status": 1, "uid": 880001,
                          "created_at": "2026-03-01 08:00:00"})
             i += 1
+        i += 1
     return {"code": 0, "msg": "ok", "data": {"total": len(rows), "list": rows}}
 
 

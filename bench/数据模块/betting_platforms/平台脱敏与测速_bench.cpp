@@ -1,10 +1,13 @@
 // redact_payload on a 1 MB order answer (kept, and given up), the order
-// query that reads such an answer from the loopback platform fake, and ten
-// lines probed at once against the fake (one of them slow): the measurement
-// should take about as long as the slowest line, not the sum.
+// query that reads such an answer from the loopback platform fake, a
+// read-only request of it keeping the redacted copy beside the answer or
+// instead of it, and ten lines probed at once against the fake (one of them
+// slow): the measurement should take about as long as the slowest line, not
+// the sum.
 // Python baseline: 平台脱敏与测速_baseline.py.
 
 #include "仿真蓝图平台.h"
+#include "订单应答样本.h"
 
 #include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
@@ -15,27 +18,8 @@
 
 namespace {
 
-PlatformJson order_answer() {
-  PlatformJson list = PlatformJson::array();
-  for (int i = 0; list.dump().size() < 1024 * 1024; ++i) {
-    for (int j = 0; j < 100; ++j, ++i) {
-      list.push_back({{"id", i},
-                      {"order_no", "BP" + std::to_string(100000000 + i)},
-                      {"issue", "20260301-" + std::to_string(i % 1440)},
-                      {"rule_id", 101},
-                      {"bet_number", "0 1 2 3 4 5 6 7 8 9"},
-                      {"money", "2.000"},
-                      {"win_money", "0"},
-                      {"status", 1},
-                      {"uid", 880001},
-                      {"created_at", "2026-03-01 08:00:00"}});
-    }
-  }
-  return {{"code", 0}, {"msg", "ok"}, {"data", {{"total", list.size()}, {"list", list}}}};
-}
-
 void BM_RedactOrderAnswer1MB(benchmark::State& state) {
-  const PlatformJson answer = order_answer();
+  const PlatformJson answer = 订单应答样本::order_answer();
   const QStringList secrets = {"Bearer live-token-123", "sid=abc999"};
   for (auto _ : state) {
     benchmark::DoNotOptimize(redact_payload(answer, secrets));
@@ -48,7 +32,7 @@ BENCHMARK(BM_RedactOrderAnswer1MB)->Unit(benchmark::kMillisecond);
 // body), redacted in place. The copy it starts from is made and freed with
 // the clock stopped.
 void BM_RedactOwnedOrderAnswer1MB(benchmark::State& state) {
-  const PlatformJson answer = order_answer();
+  const PlatformJson answer = 订单应答样本::order_answer();
   const QStringList secrets = {"Bearer live-token-123", "sid=abc999"};
   for (auto _ : state) {
     state.PauseTiming();
@@ -67,7 +51,7 @@ BENCHMARK(BM_RedactOwnedOrderAnswer1MB)->Unit(benchmark::kMillisecond);
 // The floor under any redaction that returns a new tree: copying the answer
 // and freeing the copy.
 void BM_CopyOrderAnswer1MB(benchmark::State& state) {
-  const PlatformJson answer = order_answer();
+  const PlatformJson answer = 订单应答样本::order_answer();
   for (auto _ : state) {
     benchmark::DoNotOptimize(PlatformJson(answer));
   }
@@ -80,7 +64,7 @@ BENCHMARK(BM_CopyOrderAnswer1MB)->Unit(benchmark::kMillisecond);
 // no redacted copy of it.
 void BM_QueryOrders1MBAnswer(benchmark::State& state) {
   仿真蓝图平台 platform;
-  platform.fake.设置应答("/api/log/bets", order_answer());
+  platform.fake.设置应答("/api/log/bets", 订单应答样本::order_answer());
   PlatformOrderQuery query;
   query.line_id = QStringLiteral("l0");
   qsizetype orders = 0;
@@ -92,6 +76,30 @@ void BM_QueryOrders1MBAnswer(benchmark::State& state) {
   state.counters["orders"] = double(orders);
 }
 BENCHMARK(BM_QueryOrders1MBAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A read-only request of the 1 MB answer over loopback, its redacted copy
+// kept beside the answer (instead:0) or taken instead of the answer
+// (instead:1, as the current issue, the draw log and the rule catalog take
+// theirs): the difference is the copy the kept one makes.
+void BM_ReadonlyRead1MBAnswer(benchmark::State& state) {
+  仿真蓝图平台 platform;
+  platform.fake.设置应答("/api/log/bets", 订单应答样本::order_answer());
+  PlatformReadonlyRequest request;
+  request.endpoint = QStringLiteral("/log/bets");
+  request.line_id = QStringLiteral("l0");
+  request.redacted_copy =
+      state.range(0) == 0 ? ReadonlyRedactedCopy::Always : ReadonlyRedactedCopy::Instead;
+  for (auto _ : state) {
+    const PlatformOperationResult result = platform.adapter->readonly_request(request);
+    benchmark::DoNotOptimize(result.redacted_data.size());
+  }
+}
+BENCHMARK(BM_ReadonlyRead1MBAnswer)
+    ->ArgName("instead")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Ten lines, line 0 answering after 200 ms: wall time ≈ 200 ms, not 10 × it.
 void BM_ProbeTenLinesAtOnce(benchmark::State& state) {

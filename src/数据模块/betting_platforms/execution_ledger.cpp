@@ -1,5 +1,6 @@
 #include "数据模块/betting_platforms/execution_ledger.h"
 
+#include "common/时钟工具.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
 #include "数据模块/betting_platforms/ledger_order_query.h"
 #include "数据模块/betting_platforms/ledger_record_changes.h"
@@ -185,7 +186,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::change_record(
       if (result.success && !result.record) result.record = *found;
       return result;
     }
-    found->updated_at = ledger_now_text();
+    found->updated_at = 时钟::本地时间戳文本();
     // Taken before the write: a compaction it sets off moves the records.
     result.record = *found;
     commit({execution_id});
@@ -270,7 +271,7 @@ void mark_in_flight(Record& record, std::optional<int> batch_members) {
   ledger_set_status(record, LedgerStatus::SubmitInFlight);
   record.can_cancel = false;
   ledger_append_note(record, in_flight_note());
-  PlatformJson mark{{"started_at", utf8(ledger_now_text())}};
+  PlatformJson mark{{"started_at", utf8(时钟::本地时间戳文本())}};
   if (batch_members) mark["batch_member_count"] = *batch_members;
   record.redacted_platform_summary["submit_in_flight"] = mark;
   record.request_state = SubmitRequestState::Unknown;
@@ -324,7 +325,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_batch_in_f
     std::vector<QString> changed;
     for (Record* member : members) {
       el::mark_in_flight(*member, static_cast<int>(members.size()));
-      member->updated_at = ledger_now_text();
+      member->updated_at = 时钟::本地时间戳文本();
       changed.push_back(member->execution_id);
     }
     const Record first = *members.front();
@@ -420,7 +421,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
       if (!summary["submit_in_flight"].is_object()) {
         summary["submit_in_flight"] = PlatformJson::object();
       }
-      summary["submit_in_flight"]["finished_at"] = el::utf8(ledger_now_text());
+      summary["submit_in_flight"]["finished_at"] = el::utf8(时钟::本地时间戳文本());
     }
     PlatformJson caller = attempt.redacted_summary && attempt.redacted_summary->is_object()
                               ? *attempt.redacted_summary
@@ -434,7 +435,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
                      {"platform_order_count", record.platform_order_count},
                      {"response_received", attempt.response_received},
                      {"order_acceptance_ambiguous", attempt.order_acceptance_ambiguous},
-                     {"updated_at", el::utf8(ledger_now_text())},
+                     {"updated_at", el::utf8(时钟::本地时间戳文本())},
                      {"summary", caller}};
     record.submit_stage = sent ? SubmitStage::Sent : SubmitStage::NotSent;
     QString reason;
@@ -510,7 +511,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_cancel_attempt(
     }
     PlatformJson entry{{"success", success},
                        {"message", el::utf8(message.left(120))},
-                       {"updated_at", el::utf8(ledger_now_text())}};
+                       {"updated_at", el::utf8(时钟::本地时间戳文本())}};
     if (redacted_summary && !redacted_summary->empty()) entry["summary"] = *redacted_summary;
     record.redacted_platform_summary["last_cancel_attempt"] = entry;
     if (success) {

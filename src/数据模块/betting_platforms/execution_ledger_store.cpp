@@ -1,5 +1,6 @@
 #include "数据模块/betting_platforms/execution_ledger_store.h"
 
+#include "common/json_compact.h"
 #include "common/时钟工具.h"
 #include "数据模块/betting_platforms/ledger_file_reading.h"
 #include "数据模块/betting_platforms/ledger_record_writing.h"
@@ -35,11 +36,11 @@ template <typename Records, typename Take>
 QByteArray records_file(const char* schema, const char* stamp_key, const Records& records,
                         Take&& take) {
   std::string out = "{\"schema_version\":";
-  ledger_record_writing::append_text(out, std::string_view(schema));
+  json_compact::append_text(out, std::string_view(schema));
   out += ",\"";
   out += stamp_key;
   out += "\":";
-  ledger_record_writing::append_text(out, ledger_now_text());
+  json_compact::append_text(out, 时钟::本地时间戳文本());
   out += ",\"records\":[";
   bool first = true;
   for (const auto& item : records) {
@@ -268,7 +269,7 @@ void ExecutionLedgerStore::write_journal_delta() {
     lines += "{\"schema_version\":\"";
     lines += els::kJournalSchema;
     lines += "\",\"operation\":\"upsert\",\"execution_id\":";
-    ledger_record_writing::append_text(lines, record.execution_id);
+    json_compact::append_text(lines, record.execution_id);
     lines += ",\"record\":";
     ledger_record_writing::append_record(lines, record);
     lines += "}\n";

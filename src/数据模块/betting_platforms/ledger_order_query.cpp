@@ -1,5 +1,6 @@
 #include "数据模块/betting_platforms/ledger_order_query.h"
 
+#include "common/时钟工具.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
 #include "数据模块/betting_platforms/ledger_record_changes.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
@@ -367,7 +368,7 @@ void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
                                        {"payout", utf8(payout)},
                                        {"profit", utf8(profit)},
                                        {"message", utf8(record.settlement_message)},
-                                       {"updated_at", utf8(ledger_now_text())}};
+                                       {"updated_at", utf8(时钟::本地时间戳文本())}};
 }
 
 QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
@@ -574,7 +575,7 @@ SettlementQuarantineCounts quarantine_inconsistent_settlements(
         conflict ? QStringLiteral("historical_order_digest_conflict")
                  : QStringLiteral("historical_amount_equation_audit"),
         QStringLiteral("原始审计记录已保留；没有平台原始订单证据时禁止猜测金额改账。"));
-    r.updated_at = ledger_now_text();
+    r.updated_at = 时钟::本地时间戳文本();
   }
   return counts;
 }

@@ -135,7 +135,7 @@ void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
                    {"reason", ""},
                    {"source", "legacy_pre_submit_block_migrated"},
                    {"action_hint", "平台提交接口未调用，不存在需要查询或撤销的订单。"},
-                   {"resolved_at", ledger_now_text().toStdString()},
+                   {"resolved_at", 时钟::本地时间戳文本().toStdString()},
                    {"last_reason", safe.left(160).toStdString()}};
   record.can_cancel = false;
 }
@@ -202,41 +202,6 @@ QString ledger_mode_word(LedgerMode mode) {
 LedgerMode parse_ledger_mode(const QString& word) {
   return word.trimmed().toLower() == QLatin1String("real") ? LedgerMode::Real
                                                            : LedgerMode::Simulation;
-}
-
-QString ledger_now_text() {
-  // Every change stamps its record several times within one second: the
-  // local time is worked out once a second (and thread), and written by
-  // hand, not by the formatter's locale machinery.
-  const QDateTime utc = 时钟::现在UTC();
-  const qint64 second = utc.toSecsSinceEpoch();
-  thread_local qint64 cached_second = std::numeric_limits<qint64>::min();
-  thread_local QString cached;
-  if (second == cached_second) return cached;
-  const QDateTime now = utc.toLocalTime();
-  const QDate date = now.date();
-  const QTime time = now.time();
-  if (date.year() < 1 || date.year() > 9999) {
-    return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-  }
-  QChar text[19];
-  const auto put = [&](int at, int value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = QChar(u'0' + value % 10);
-  };
-  put(0, date.year(), 4);
-  text[4] = u'-';
-  put(5, date.month(), 2);
-  text[7] = u'-';
-  put(8, date.day(), 2);
-  text[10] = u'T';
-  put(11, time.hour(), 2);
-  text[13] = u':';
-  put(14, time.minute(), 2);
-  text[16] = u':';
-  put(17, time.second(), 2);
-  cached = QString(text, 19);
-  cached_second = second;
-  return cached;
 }
 
 QString new_execution_id() {
@@ -587,7 +552,7 @@ BettingExecutionLedgerRecord build_execution_ledger_record_from_preview(
   for (const PlatformPrecheckIssue& issue : preview.precheck.warning_issues) {
     if (!issue.code.isEmpty()) r.precheck_warning_codes << issue.code;
   }
-  r.created_at = r.updated_at = ledger_now_text();
+  r.created_at = r.updated_at = 时钟::本地时间戳文本();
   r.redacted_platform_summary = PlatformJson{
       {"issue_ready", preview.issue_snapshot && preview.issue_snapshot->ready_for_preview()},
       {"rule_catalog_ready", preview.rule_catalog && preview.rule_catalog->ready_for_preview()},
@@ -614,7 +579,7 @@ BettingExecutionLedgerRecord build_execution_ledger_record_from_bet_record(
   r.multiple = bet.multiplier == 0 ? 1 : bet.multiplier;
   r.precheck_ok = true;
   r.precheck_messages = {QStringLiteral("本地模拟投注记录已写入执行账本。")};
-  r.created_at = r.updated_at = ledger_now_text();
+  r.created_at = r.updated_at = 时钟::本地时间戳文本();
   r.redacted_platform_summary =
       PlatformJson{{"source", "local_simulation"},
                    {"record_id_hint", ledger_short_hint(bet.record_id).toStdString()},

@@ -140,8 +140,6 @@ struct BettingExecutionLedgerRecord {
       const std::function<PlatformJson(const char*)>& member);
 };
 
-// Local time, ISO 8601 to the second with "T", no zone.
-QString ledger_now_text();
 // "exec_" + local yyyyMMddHHmmss + "_" + 8 hexadecimal digits of a random UUID.
 QString new_execution_id();
 // "" for blank, the trimmed text up to 6 characters, else "abc***xyz".

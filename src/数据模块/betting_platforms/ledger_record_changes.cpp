@@ -1,6 +1,7 @@
 #include "数据模块/betting_platforms/ledger_record_changes.h"
 
 #include "common/敏感信息脱敏.h"
+#include "common/时钟工具.h"
 
 #include <cstddef>
 
@@ -101,7 +102,7 @@ void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool require
                 utf8((clean_hint.isEmpty() ? QStringLiteral("请人工复核平台订单状态后再继续。")
                                            : clean_hint)
                          .left(180)),
-                utf8(ledger_now_text()));
+                utf8(时钟::本地时间戳文本()));
     ledger_append_note(record, QStringLiteral("需要人工复核：") + kept.left(160));
     return;
   }
@@ -109,7 +110,7 @@ void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool require
       {"required", "reason", "source", "action_hint", "resolved_at", "last_reason"}, false, "",
       utf8(clean_source),
       utf8((clean_hint.isEmpty() ? QStringLiteral("平台订单状态已明确。") : clean_hint).left(180)),
-      utf8(ledger_now_text()),
+      utf8(时钟::本地时间戳文本()),
       utf8((previous_reason.isEmpty() ? clean_reason : previous_reason).left(160)));
 }
 
@@ -120,7 +121,7 @@ void ledger_set_last_order_query(BettingExecutionLedgerRecord& record, bool matc
   PlatformJson entry = mapping(
       {"matched", "status", "can_cancel", "message", "platform_order_hint", "updated_at"}, matched,
       utf8(ledger_status_word(status)), can_cancel, utf8(ledger_kept_text(message).left(160)),
-      utf8(record.platform_order_hint), utf8(ledger_now_text()));
+      utf8(record.platform_order_hint), utf8(时钟::本地时间戳文本()));
   if (!record.settlement_outcome_word().isEmpty() || !record.settlement_payout_text.isEmpty() ||
       !record.settlement_profit_text.isEmpty()) {
     entry["settlement"] =

@@ -12,8 +12,6 @@
 
 namespace order_preview {
 
-QString now_text() { return 时钟::本地时间().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
-
 bool has_list(const PlatformJson& payload, const char* key) {
   return payload.is_object() && payload.contains(key) && payload[key].is_array();
 }
@@ -58,7 +56,7 @@ PlatformOrderPreviewSnapshot build_order_preview_snapshot(const PlatformOrderDra
   preview.draft = draft;
   preview.issue_snapshot = inputs.issue_snapshot;
   preview.rule_catalog = inputs.rule_catalog;
-  preview.generated_at = order_preview::now_text();
+  preview.generated_at = 时钟::本地时间戳文本();
   PrecheckOptions options;
   options.issue_snapshot = inputs.issue_snapshot;
   options.rule_catalog = inputs.rule_catalog;
@@ -192,7 +190,7 @@ PlatformOrderPreviewSnapshot merge_order_preview_snapshots(
   out.rule_catalog = reference.rule_catalog;
   out.precheck = precheck_order_draft(merged, options);
   out.draft = std::move(merged);
-  out.generated_at = order_preview::now_text();
+  out.generated_at = 时钟::本地时间戳文本();
   QStringList precheck_messages = out.precheck.messages();
   if (precheck_messages.isEmpty()) precheck_messages << QStringLiteral("合并投注订单预审通过。");
   out.messages = unique_nonblank_texts(messages + precheck_messages);

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace order_status_parsing {
@@ -47,39 +50,76 @@ QString normal_key(const QString& key) {
   return out.toLower();
 }
 
-QString normal_key(const char* key) { return normal_key(QString::fromUtf8(key)); }
-
-bool key_in(const QString& normalised, Keys keys) {
-  for (const char* key : keys) {
-    if (normal_key(key) == normalised) {
-      return true;
-    }
-  }
-  return false;
+// How a key is compared with the names: "-" read as "_", lower case. An ASCII
+// key is folded byte by byte, with no text made; any other goes through
+// normal_key, whose Unicode lower case may turn it into an ASCII name (the
+// Kelvin sign is a "k").
+char folded(char c) {
+  if (c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
+  return c == '-' ? '_' : c;
 }
 
-// The value of the first listed name present in the item, even when empty. A
-// null is no answer: "status": null before "state_text": "已撤单" must not
-// hide the status the platform did give.
-const PlatformJson* first_present(const PlatformJson& item, Keys keys) {
-  if (!item.is_object()) {
-    return nullptr;
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string normal_key(std::string_view key) {
+  if (!is_ascii(key)) {
+    return normal_key(QString::fromUtf8(key.data(), qsizetype(key.size()))).toStdString();
   }
-  for (const char* key : keys) {
-    const QString wanted = normal_key(key);
+  std::string out(key);
+  for (char& c : out) c = folded(c);
+  return out;
+}
+
+// A listed name against a key already folded; the sizes are compared first,
+// which tells most pairs apart.
+bool same_name(std::string_view name, std::string_view normalised) {
+  if (name.size() != normalised.size()) return false;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (folded(name[at]) != normalised[at]) return false;
+  }
+  return true;
+}
+
+bool key_in(std::string_view normalised, Keys keys) {
+  return std::any_of(keys.begin(), keys.end(),
+                     [&](std::string_view key) { return same_name(key, normalised); });
+}
+
+// An order row's members with their keys folded once: a row is looked up by
+// some seventy names, each against every key.
+class RowKeys {
+ public:
+  explicit RowKeys(const PlatformJson& item) {
+    if (!item.is_object()) return;
+    members_.reserve(item.size());
     for (auto it = item.begin(); it != item.end(); ++it) {
-      if (!it->is_null() && normal_key(QString::fromStdString(it.key())) == wanted) {
-        return &it.value();
+      // A null is no answer: "status": null before "state_text": "已撤单"
+      // must not hide the status the platform did give.
+      if (!it->is_null()) members_.emplace_back(normal_key(std::string_view(it.key())), &*it);
+    }
+  }
+
+  // The value of the first listed name present in the row, even when empty.
+  const PlatformJson* first_present(Keys keys) const {
+    for (const std::string_view key : keys) {
+      for (const auto& [normalised, value] : members_) {
+        if (same_name(key, normalised)) return value;
       }
     }
+    return nullptr;
   }
-  return nullptr;
-}
 
-QString first_text(const PlatformJson& item, Keys keys) {
-  const PlatformJson* value = first_present(item, keys);
-  return value != nullptr ? json_value_text(*value).trimmed() : QString();
-}
+  QString first_text(Keys keys) const {
+    const PlatformJson* value = first_present(keys);
+    return value != nullptr ? json_value_text(*value).trimmed() : QString();
+  }
+
+ private:
+  std::vector<std::pair<std::string, const PlatformJson*>> members_;
+};
 
 bool contains_any(const QString& text, std::initializer_list<const char*> words) {
   for (const char* word : words) {
@@ -138,11 +178,12 @@ QString profit_text(const PlatformJson* profit, const QString& amount, const QSt
   }
 }
 
-bool can_cancel(const PlatformJson& item, PlatformOrderStatus status, const QString& raw_status) {
+bool can_cancel(const PlatformJson& item, const RowKeys& keys, PlatformOrderStatus status,
+                const QString& raw_status) {
   if (is_terminal_order_status(status)) {
     return false;
   }
-  if (const PlatformJson* field = first_present(item, kCancel)) {
+  if (const PlatformJson* field = keys.first_present(kCancel)) {
     if (field->is_boolean()) {
       return field->get<bool>();
     }
@@ -293,7 +334,7 @@ void collect(const PlatformJson& value, bool id_list, QStringList& ids, int dept
   if (value.is_object()) {
     std::vector<const PlatformJson*> others;
     for (auto it = value.begin(); it != value.end(); ++it) {
-      const QString key = normal_key(QString::fromStdString(it.key()));
+      const std::string key = normal_key(std::string_view(it.key()));
       if (key_in(key, kOrderId)) {
         accept(it.value());
       } else if (key_in(key, kIdLists)) {
@@ -443,20 +484,21 @@ PlatformOrderQuerySnapshot parse_order_query_snapshot(const PlatformJson& payloa
       }
       PlatformOrderRecordSnapshot order;
       order.platform_id = platform_id;
-      order.platform_order_id = osp::first_text(item, osp::kOrderId);
+      const osp::RowKeys keys(item);
+      order.platform_order_id = keys.first_text(osp::kOrderId);
       order.platform_order_hint = platform_order_id_hint(order.platform_order_id);
-      order.game_id = osp::first_text(item, osp::kGame);
-      order.rule_id = osp::first_text(item, osp::kRule);
-      order.issue_no = osp::first_text(item, osp::kIssue);
-      const QString raw = osp::first_text(item, osp::kStatus);
+      order.game_id = keys.first_text(osp::kGame);
+      order.rule_id = keys.first_text(osp::kRule);
+      order.issue_no = keys.first_text(osp::kIssue);
+      const QString raw = keys.first_text(osp::kStatus);
       order.status = normalize_platform_order_status(raw.toStdString());
       order.raw_status_text = raw;
       order.settlement_outcome = normalize_platform_settlement_outcome(raw.toStdString());
-      order.amount_text = osp::amount_text(osp::first_present(item, osp::kAmount));
-      order.payout_text = osp::amount_text(osp::first_present(item, osp::kPayout));
-      order.profit_text = osp::profit_text(osp::first_present(item, osp::kProfit),
-                                           order.amount_text, order.payout_text);
-      order.can_cancel = osp::can_cancel(item, order.status, raw);
+      order.amount_text = osp::amount_text(keys.first_present(osp::kAmount));
+      order.payout_text = osp::amount_text(keys.first_present(osp::kPayout));
+      order.profit_text =
+          osp::profit_text(keys.first_present(osp::kProfit), order.amount_text, order.payout_text);
+      order.can_cancel = osp::can_cancel(item, keys, order.status, raw);
       order.message = osp::status_message(order.status);
       order.redacted_data = {{"keys", osp::first_keys(item)},
                              {"status_present", !raw.isEmpty()},

@@ -1,6 +1,7 @@
 #include "数据模块/betting_platforms/payout_observation_store.h"
 
 #include "common/json_file.h"
+#include "common/时钟工具.h"
 #include "数据模块/betting_platforms/account_fingerprint.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
 #include "数据模块/betting_platforms/ledger_record.h"
@@ -154,7 +155,7 @@ void PayoutObservationStore::save() const {
   json_file::ordered_json items = json_file::ordered_json::array();
   for (const PayoutObservation& o : sorted) items.push_back(pos::to_json(o));
   const json_file::ordered_json file{{"format", pos::kFormat},
-                                     {"saved_at", ledger_now_text().toStdString()},
+                                     {"saved_at", 时钟::本地时间戳文本().toStdString()},
                                      {"observations", items}};
   QString error;
   // A failed save keeps the value in memory; the next save writes it.
@@ -184,7 +185,7 @@ PayoutObservation PayoutObservationStore::record(const PayoutObservationKey& key
                               decimal_plain_text(payout, false),
                               decimal_plain_text(std::max(payout, maximum), false),
                               1,
-                              ledger_now_text()};
+                              时钟::本地时间戳文本()};
   const std::lock_guard guard(m_mutex);
   // An observation of the account under its older fingerprint continues
   // under the new one.

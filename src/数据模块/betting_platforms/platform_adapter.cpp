@@ -204,6 +204,10 @@ PlatformJson PlatformAdapter::redact(const PlatformJson& value) const {
   return redact_payload(value, m_sessions->live_secret_values());
 }
 
+PlatformJson PlatformAdapter::redact(PlatformJson&& value) const {
+  return redact_payload(std::move(value), m_sessions->live_secret_values());
+}
+
 PlatformOperationResult PlatformAdapter::readonly_request_on_line(
     const QString& path, const PlatformJson& payload, const PlatformLine& line,
     const PlatformJson& session_headers, const QString& auth_token, double timeout_seconds,
@@ -280,6 +284,10 @@ PlatformOperationResult PlatformAdapter::readonly_request_on_line(
                          ? msg
                          : (http_ok ? QStringLiteral("只读接口请求完成。")
                                     : QStringLiteral("平台返回 HTTP %1。").arg(answer.status_code));
+  }
+  if (redacted_copy == ReadonlyRedactedCopy::Instead) {
+    result.redacted_data = redact(std::move(answer.body));
+    return result;
   }
   if (!result.success || redacted_copy == ReadonlyRedactedCopy::Always) {
     result.redacted_data = redact(answer.body);

@@ -37,8 +37,11 @@ struct LineLatencyRequest {
 // Whether a read that succeeds keeps a redacted copy of its answer beside
 // the answer. A caller that reads only the answer once the read succeeded
 // (an order list of megabytes) keeps none: the copy costs more than the
-// parse. A failed read always keeps one.
-enum class ReadonlyRedactedCopy { Always, OnFailure };
+// parse. A failed read always keeps one. A caller that reads only the
+// redacted answer (the current issue, the draw log, the rule catalog) takes
+// it instead of the answer: the answer is redacted where it lies, with no
+// copy, and `data` stays empty.
+enum class ReadonlyRedactedCopy { Always, OnFailure, Instead };
 
 struct PlatformReadonlyRequest {
   QString endpoint;
@@ -211,6 +214,7 @@ class PlatformAdapter {
   PlatformOperationResult not_connected(const QString& endpoint) const;
   // Masks the live session values a redacted copy might still echo.
   PlatformJson redact(const PlatformJson& value) const;
+  PlatformJson redact(PlatformJson&& value) const;
 
   const HTTP客户端& http() const { return *m_http; }
   PlatformSessionManager& sessions() const { return *m_sessions; }

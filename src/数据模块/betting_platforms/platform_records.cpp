@@ -1,5 +1,7 @@
 #include "数据模块/betting_platforms/platform_records.h"
 
+#include <cstdint>
+
 bool is_outside_platform(const QString& platform_id) {
   const QString id = platform_id.trimmed();
   return !id.isEmpty() && id != LOCAL_PLATFORM_ID;
@@ -36,8 +38,12 @@ QString json_value_text(const PlatformJson& value) {
     return QString();
   }
   if (value.is_string()) {
-    return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.get_ref<const std::string&>());
   }
+  // Whole numbers (ids, status codes) are most of what an order row holds;
+  // their digits need none of the writer's machinery.
+  if (value.is_number_unsigned()) return QString::number(value.get<std::uint64_t>());
+  if (value.is_number_integer()) return QString::number(value.get<std::int64_t>());
   return QString::fromStdString(value.dump(-1, ' ', false, PlatformJson::error_handler_t::replace));
 }
 

@@ -1,48 +1,14 @@
 #include "数据模块/betting_platforms/platform_transport.h"
 
+#include "common/json_compact.h"
 #include "common/json_file.h"
-
-#include <cstdint>
-#include <cstring>
-#include <string_view>
 
 namespace platform_transport {
 
-// Whether a byte of the text needs the library's writer: a control
-// character, one beyond ASCII, a quote or a backslash. Eight bytes at a
-// time; each test below is exact about whether such a byte is there.
-bool needs_escaping(std::string_view text) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  const auto zero_byte = [](std::uint64_t word) { return (word - ones) & ~word; };
-  std::uint64_t found = 0;
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    found |= word | ((word - 0x20 * ones) & ~word) | zero_byte(word ^ ('"' * ones)) |
-             zero_byte(word ^ ('\\' * ones));
-  }
-  if ((found & highs) != 0) return true;
-  for (; at < text.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') return true;
-  }
-  return false;
-}
-
-// A text with nothing to escape goes out as it is: an order's numbers are
-// tens of kilobytes of digits and commas, which the library's writer takes
-// one character at a time.
-void write_text(const std::string& text, std::string& out) {
-  if (needs_escaping(text)) {
-    out += PlatformJson(text).dump(-1, ' ', false, PlatformJson::error_handler_t::replace);
-  } else {
-    out += '"';
-    out += text;
-    out += '"';
-  }
-}
+// A text goes out as the library's writer spells it, through the compact
+// writer: an order's numbers are tens of kilobytes of digits and commas,
+// which the library's writer takes one character at a time.
+void write_text(const std::string& text, std::string& out) { json_compact::append_text(out, text); }
 
 void write_json(const PlatformJson& value, std::string& out) {
   if (value.is_object()) {

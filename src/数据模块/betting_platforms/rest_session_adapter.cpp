@@ -140,6 +140,8 @@ PlatformOperationResult RestSessionAdapter::read_for_query(const char* path,
   request.line_id = query.line_id;
   request.auth_token = query.auth_token;
   request.timeout_seconds = query.timeout_seconds;
+  // The issue, the draw log and the rule catalog are read from the redacted answer.
+  request.redacted_copy = ReadonlyRedactedCopy::Instead;
   return readonly_request(request, cancel);
 }
 

@@ -61,7 +61,8 @@ class RestSessionAdapter : public PlatformAdapter {
   // the session's Cookie and Authorization (all of them for a re-check).
   HTTP头列表 request_headers(RequestKind kind, const PlatformLine& line,
                              const PlatformJson& session_headers) const;
-  // A read of a game query's endpoint with its line, token and time-out.
+  // A read of a game query's endpoint with its line, token and time-out; the
+  // answer comes back redacted only (ReadonlyRedactedCopy::Instead).
   PlatformOperationResult read_for_query(const char* path, const PlatformJson& payload,
                                          const PlatformGameQuery& query,
                                          const 取消令牌& cancel) const;

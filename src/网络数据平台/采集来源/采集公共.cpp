@@ -1,5 +1,6 @@
 #include "网络数据平台/采集来源/采集公共.h"
 
+#include "common/json_compact.h"
 #include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
 #include "网络数据平台/ssl_context_utils.h"
@@ -261,133 +262,10 @@ QString 逗号连接(QStringView 数字) {
   return out;
 }
 
-namespace {
-
-// Most texts are plain: no byte to escape and none past ASCII. No early
-// exit, so the check runs over whole words.
-bool 全是平常字节(std::string_view text) {
-  bool special = false;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    special |= (byte < 0x20) | (byte >= 0x80) | (byte == '"') | (byte == '\\');
-  }
-  return !special;
-}
-
-void 写紧凑值(std::string& out, const json& value, json::error_handler_t handler) {
-  switch (value.type()) {
-    case json::value_t::object: {
-      out += '{';
-      bool first = true;
-      for (const auto& [key, member] : value.get_ref<const json::object_t&>()) {
-        if (!first) out += ',';
-        first = false;
-        写紧凑字符串(out, key, handler);
-        out += ':';
-        写紧凑值(out, member, handler);
-      }
-      out += '}';
-      return;
-    }
-    case json::value_t::array: {
-      out += '[';
-      bool first = true;
-      for (const json& item : value) {
-        if (!first) out += ',';
-        first = false;
-        写紧凑值(out, item, handler);
-      }
-      out += ']';
-      return;
-    }
-    case json::value_t::string:
-      写紧凑字符串(out, value.get_ref<const std::string&>(), handler);
-      return;
-    case json::value_t::boolean:
-      out += value.get<bool>() ? "true" : "false";
-      return;
-    case json::value_t::null:
-      out += "null";
-      return;
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: {
-      char digits[24];
-      const auto written =
-          value.is_number_unsigned()
-              ? std::to_chars(digits, digits + sizeof digits, value.get<std::uint64_t>())
-              : std::to_chars(digits, digits + sizeof digits, value.get<std::int64_t>());
-      out.append(digits, written.ptr);
-      return;
-    }
-    default:  // floats, binary, discarded: dump()'s own forms
-      out += value.dump(-1, ' ', false, handler);
-  }
-}
-
-}  // namespace
-
-void 写紧凑字符串(std::string& out, std::string_view text, json::error_handler_t handler) {
-  // Most texts are plain: no byte to escape and none past ASCII.
-  if (全是平常字节(text)) {
-    out += '"';
-    out += text;
-    out += '"';
-    return;
-  }
-  const bool ascii = std::all_of(
-      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
-  if (!ascii && !simdjson::validate_utf8(text.data(), text.size())) {
-    out += json(std::string(text)).dump(-1, ' ', false, handler);
-    return;
-  }
-  out += '"';
-  std::size_t plain = 0;
-  const auto flush = [&](std::size_t end) { out.append(text, plain, end - plain); };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte != '"' && byte != '\\') {
-      continue;
-    }
-    flush(i);
-    plain = i + 1;
-    switch (byte) {
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default: {
-        static constexpr char kHex[] = "0123456789abcdef";
-        out += "\\u00";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0xf];
-      }
-    }
-  }
-  flush(text.size());
-  out += '"';
-}
-
 std::string 紧凑JSON文本(const json& 值, json::error_handler_t 错误处理) {
   std::string text;
   text.reserve(256);
-  写紧凑值(text, 值, 错误处理);
+  json_compact::append_value(text, 值, 错误处理);
   return text;
 }
 
@@ -403,9 +281,9 @@ QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json
     if (text.size() > 1) {
       text += ',';
     }
-    写紧凑字符串(text, key, json::error_handler_t::replace);
+    json_compact::append_text(text, std::string_view(key));
     text += ':';
-    写紧凑值(text, *value, json::error_handler_t::replace);
+    json_compact::append_value(text, *value);
   }
   text += '}';
   return QString::fromStdString(text);

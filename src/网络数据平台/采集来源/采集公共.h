@@ -115,18 +115,14 @@ QString 提取数字(const QString& 文本);
 std::optional<QString> 哈希末位号码(const QString& 哈希, int 位数);
 // Digits joined by "," without blanks.
 QString 逗号连接(QStringView 数字);
-// Compact JSON text: no blanks, non-ASCII as it is; byte for byte dump(-1)
-// under the given handler for invalid UTF-8, written without its per-byte
-// decoder where the strings are valid.
+// Compact JSON text (common/json_compact.h): no blanks, non-ASCII as it is;
+// byte for byte dump(-1) under the given handler for invalid UTF-8.
 std::string 紧凑JSON文本(const json& 值,
                          json::error_handler_t 错误处理 = json::error_handler_t::strict);
 QString 紧凑JSON(const json& 值);
 // 紧凑JSON of the object {key: value, ...} with these members in this order
 // (distinct keys), written without first copying the values into one.
 QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json*>> 成员);
-// A JSON string as 紧凑JSON文本 writes it, appended: valid UTF-8 needs only the
-// ASCII escapes, anything else is dump()'s own under the handler's rule.
-void 写紧凑字符串(std::string& out, std::string_view 文本, json::error_handler_t 错误处理);
 int 限制条数(int 条数, int 最小, int 最大);
 // toString("yyyy-MM-dd HH:mm:ss") of the value, written directly for the
 // years 1 to 9999 (Qt's format parse is slow on a thousand records).

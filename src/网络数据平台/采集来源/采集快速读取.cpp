@@ -1,5 +1,7 @@
 #include "网络数据平台/采集来源/采集快速读取.h"
 
+#include "common/json_compact.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -157,7 +159,7 @@ void 紧凑写出::检查串(std::string_view text) {
   if (escape) {
     // Texts that need escapes go through the string writer.
     m_out.resize(m_used);
-    采集公共::写紧凑字符串(m_out, text, json::error_handler_t::strict);
+    json_compact::append_text(m_out, text, json::error_handler_t::strict);
     m_used = m_out.size();
     return;
   }

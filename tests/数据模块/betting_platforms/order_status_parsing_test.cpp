@@ -273,3 +273,80 @@ TEST_F(ExecutionServiceTest, AnIdListOfOneValueIsBookedAsTheOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+class OrderQueryAnswerTest : public REST平台夹具 {};
+
+// The order query the product runs, against the platform fake: each row's
+// status, id, payout and cancel permission found by every spelling of their
+// names ("-" read as "_", any letter case, the Unicode lower case of a
+// non-ASCII key), with the orders at every place an answer keeps them. The
+// first listed name decides over the order of the row's keys; among keys of
+// one name the first does; a null is no answer.
+TEST_F(OrderQueryAnswerTest, EverySpellingOfANameAndEveryPlaceOfTheOrdersIsRead) {
+  platform_accepts_login();
+  ASSERT_TRUE(login(*blueprint).success);
+  const struct {
+    const char* answer;
+    const char* id;
+    const char* raw;
+    const char* status;
+    const char* payout;
+    bool can_cancel;
+  } cases[] = {
+      {R"({"code": 0, "data": {"list": [{"bet_id": "B1", "status": "OrderFinishWin",
+          "win_money": "19.5"}]}})",
+       "B1", "OrderFinishWin", "settled", "19.500", false},
+      {R"({"data": {"rows": [{"ORDER-NO": "A2", "STATUS": "0"}]}})", "A2", "0", "confirmed", "",
+       true},
+      {R"({"data": {"records": [{"orderNo": "A3", "Order-Status": "已撤单"}]}})", "A3", "已撤单",
+       "cancelled", "", false},
+      {R"({"result": {"items": [{"BillNo": "A4", "statusText": "待开奖", "Prize-Money": "3"}]}})",
+       "A4", "待开奖", "confirmed", "3.000", false},
+      {R"({"data": {"result": {"bets": [{"bill_no": "A5", "State-Text": "提交成功"}]}}})", "A5",
+       "提交成功", "submitted", "", false},
+      // No list under a known name: the first list inside the answer.
+      {R"({"data": {"page": {"entries": [{"id": 18446744073709551615, "stateText": "系统错误",
+          "award": -2}]}}})",
+       "18446744073709551615", "系统错误", "failed", "-2.000", false},
+      {R"({"data": [{"Bet-Id": "A7", "order_status": 3, "BONUS": 4}]})", "A7", "3", "settled",
+       "4.000", false},
+      {R"({"data": {"list": [{"status": null, "state_text": "已撤单", "id": "A8"}]}})", "A8",
+       "已撤单", "cancelled", "", false},
+      // "status" is listed before "state", wherever the row has it.
+      {R"({"data": {"list": [{"state": "2", "id": "A9", "status": "1"}]}})", "A9", "1", "settled",
+       "", false},
+      // Two keys of one name: the first.
+      {R"({"data": {"list": [{"Status": "已撤单", "status": "1", "ID": "A10", "id": "X"}]}})",
+       "A10", "已撤单", "cancelled", "", false},
+      {R"({"data": {"list": [{"id": "A11", "remark": "无状态"}]}})", "A11", "", "unknown", "",
+       false},
+      // A Chinese or full-width key is no listed name.
+      {R"({"data": {"list": [{"id": "A12", "状态": "已撤单", "ＳＴＡＴＵＳ": "1"}]}})", "A12", "",
+       "unknown", "", false},
+      {R"({"data": {"list": [{"id": "A13", "status": "已中奖", "备注": "中"}]}})", "A13", "已中奖",
+       "settled", "", false},
+      // The Kelvin sign's lower case is "k": BACKMONEY and CAN_REBACK.
+      {"{\"data\": {\"list\": [{\"id\": \"A14\", \"status\": \"0\", \"BAC\u212AMONEY\": \"8\", "
+       "\"CAN_REBAC\u212A\": false}]}}",
+       "A14", "0", "confirmed", "8.000", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fake.设置应答("/api/log/bets", PlatformJson::parse(c.answer));
+    PlatformOrderQuery query;
+    query.line_id = "l0";
+    const PlatformOrderQuerySnapshot snapshot = blueprint->query_orders(query);
+    ASSERT_EQ(snapshot.records.size(), 1u);
+    const PlatformOrderRecordSnapshot& order = snapshot.records[0];
+    EXPECT_EQ(order.platform_order_id, c.id);
+    EXPECT_EQ(order.raw_status_text, c.raw);
+    EXPECT_EQ(platform_order_status_word(order.status), c.status);
+    EXPECT_EQ(order.payout_text, c.payout);
+    EXPECT_EQ(order.can_cancel, c.can_cancel);
+  }
+  EXPECT_EQ(requests_at("/api/log/bets").size(), std::size(cases));
+}
+
+}  // namespace

@@ -486,6 +486,62 @@ TEST_F(RestQueryTest, HuizhongPagesTheBetListUntilPastTheIssue) {
             std::size_t(HuizhongPlatformAdapter::order_query_page_limit));
 }
 
+// The current issue, the draw log and the rule catalog are read from their
+// answer redacted where it lies, never from the answer itself: what each
+// snapshot keeps holds none of the secrets an answer echoes (a credential
+// field, the live session token under any name, a personal field, a token in
+// a non-JSON body), whether the read succeeded or not, and the reading is
+// what it was.
+TEST_F(RestQueryTest, TheGameReadsKeepOnlyTheRedactedAnswer) {
+  platform_accepts_login();
+  ASSERT_TRUE(login(*blueprint).success);
+  const PlatformJson refused = PlatformJson::parse(R"({"code": 7, "msg": "会话异常",
+      "data": {"token": "t-1", "note": "tok-0123456789", "password": "pw-Secret-77",
+               "raw_text": "sid=abc123", "uid": 880001}})");
+  const char* secrets[] = {"tok-0123456789", "pw-Secret-77", "abc123", "880001", "t-1"};
+  PlatformGameQuery query;
+  query.game_id = "203";
+  query.line_id = "l0";
+  const auto expect_no_secret = [&](const PlatformJson& kept) {
+    const std::string text = kept.dump();
+    for (const char* secret : secrets) {
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
+    }
+  };
+
+  fake.设置应答("/api/game/open_time", PlatformJson::parse(R"({"code": 0, "data": {
+      "bet_no": "20261217-0001", "note": "tok-0123456789", "token": "t-1",
+      "password": "pw-Secret-77", "uid": 880001}})"));
+  const PlatformIssueSnapshot issue = blueprint->get_current_issue(query);
+  EXPECT_EQ(issue.issue_no, "20261217-0001");
+  expect_no_secret(to_dict(issue));
+
+  fake.设置应答("/api/game/open_logs", PlatformJson::parse(R"({"code": 0, "data": {"list": [
+      {"issue": "20261217-0001", "code": "3,5,0,1,9", "note": "tok-0123456789",
+       "sid": "abc123"}], "token": "t-1"}})"));
+  const PlatformDrawLogSnapshot draws = blueprint->get_recent_draw_logs(query);
+  ASSERT_EQ(draws.records.size(), 1u);
+  EXPECT_EQ(draws.records[0].draw_number, "3,5,0,1,9");
+  expect_no_secret(to_dict(draws));
+
+  fake.设置应答("/api/game/rules", PlatformJson::parse(R"({"code": 0, "data": {"1": {"groups": [
+      {"id": 1078, "full_name": "五星直选单式", "peilv": "90000", "note": "tok-0123456789"}]},
+      "password": "pw-Secret-77"}})"));
+  const PlatformRuleCatalogSnapshot rules = blueprint->get_rule_catalog(query);
+  EXPECT_TRUE(rules.has_rule("1078"));
+  expect_no_secret(to_dict(rules));
+
+  fake.设置应答("/api/game/open_time", refused);
+  fake.设置应答("/api/game/open_logs", refused, 500);
+  const PlatformIssueSnapshot no_issue = blueprint->get_current_issue(query);
+  EXPECT_EQ(no_issue.message, "会话异常");
+  EXPECT_EQ(no_issue.redacted_data["line_id"], "l0");
+  expect_no_secret(to_dict(no_issue));
+  const PlatformDrawLogSnapshot no_draws = blueprint->get_recent_draw_logs(query);
+  EXPECT_FALSE(no_draws.has_records());
+  expect_no_secret(to_dict(no_draws));
+}
+
 // An order query's answer, on both platforms: a refusal is kept only as its
 // redacted copy (its credential fields and the live session token it echoes
 // masked, the rest as the one redaction step leaves it, the line named); a

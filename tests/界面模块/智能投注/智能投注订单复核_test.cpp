@@ -1,5 +1,6 @@
 #include "智能投注订单结算夹具.h"
 
+#include "common/时钟工具.h"
 #include "数据模块/betting_platforms/payout_observation_store.h"
 
 #include <set>
@@ -170,7 +171,7 @@ TEST_F(OrderRefresh, 查询异常转同步等待从不转人工复核) {
   auto unreferenced = real_order("20261217102");
   forget_orders(unreferenced);
   unreferenced.status = LedgerStatus::SubmitInFlight;
-  unreferenced.updated_at = ledger_now_text();
+  unreferenced.updated_at = 时钟::本地时间戳文本();
   store({referenced, unreferenced});
   ASSERT_TRUE(loop().刷新未结订单());
   settle();
