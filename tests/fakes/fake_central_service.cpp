@@ -1,6 +1,7 @@
 #include "fakes/fake_central_service.h"
 
 #include "fakes/test_certificates.h"
+#include "fakes/回环延迟.h"
 #include "fakes/回环服务器.h"
 
 #include <httplib.h>
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
@@ -74,7 +74,7 @@ std::string lower(std::string text) {
 struct 中央数据服务仿真::server_holder {
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
-  std::condition_variable wake;
+  回环延迟 delay;
 };
 
 中央数据服务仿真::中央数据服务仿真(证书模式 mode)
@@ -105,11 +105,7 @@ struct 中央数据服务仿真::server_holder {
 }
 
 中央数据服务仿真::~中央数据服务仿真() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_stopping = true;
-  }
-  m_server->wake.notify_all();
+  m_server->delay.停止();
   m_server->server->stop();
   if (m_server->thread.joinable()) {
     m_server->thread.join();
@@ -216,11 +212,6 @@ void 中央数据服务仿真::清空请求记录() {
   m_seen.clear();
 }
 
-void 中央数据服务仿真::sleep_unless_stopping(int ms) {
-  std::unique_lock lock(m_mutex);
-  m_server->wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
-}
-
 void 中央数据服务仿真::handle(const void* raw_request, void* raw_response) {
   const auto& req = *static_cast<const httplib::Request*>(raw_request);
   auto& res = *static_cast<httplib::Response*>(raw_response);
@@ -259,7 +250,7 @@ void 中央数据服务仿真::handle(const void* raw_request, void* raw_respons
     }
   }
   if (answer.延迟毫秒 > 0) {
-    sleep_unless_stopping(answer.延迟毫秒);
+    m_server->delay.等待(answer.延迟毫秒);
   }
   if (scripted) {
     compress = answer.压缩;

@@ -100,7 +100,6 @@ class 中央数据服务仿真 {
   void handle(const void* request, void* response);
   nlohmann::ordered_json generated(const std::string& path, const 收到的请求& seen, int& status);
   std::vector<记录项>& records_of(const std::string& lottery);
-  void sleep_unless_stopping(int ms);
 
   mutable std::mutex m_mutex;
   std::unique_ptr<server_holder> m_server;
@@ -115,7 +114,6 @@ class 中央数据服务仿真 {
   bool m_gzip = false;
   bool m_omit_next_issue = false;
   bool m_empty_page_has_more = false;
-  bool m_stopping = false;
 };
 
 // A loopback TCP peer that accepts connections and drops them: with a reset

@@ -1,20 +1,19 @@
 #include "fakes/公开开奖来源仿真.h"
 
 #include "fakes/test_certificates.h"
+#include "fakes/回环延迟.h"
 #include "fakes/回环服务器.h"
 
 #include <httplib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <stdexcept>
 #include <thread>
 
 struct 公开开奖来源仿真::server_holder {
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
-  std::atomic<bool> stopping{false};
+  回环延迟 delay;
 };
 
 namespace {
@@ -65,7 +64,7 @@ std::string 公开开奖来源仿真::收到的请求::查询值(const std::stri
 }
 
 公开开奖来源仿真::~公开开奖来源仿真() {
-  m_server->stopping = true;
+  m_server->delay.停止();
   m_server->server->stop();
   if (m_server->thread.joinable()) {
     m_server->thread.join();
@@ -148,9 +147,7 @@ void 公开开奖来源仿真::handle(const void* request, void* response) {
       m_mutex.lock();
     }
   }
-  for (int waited = 0; waited < answer.延迟毫秒 && !m_server->stopping; waited += 10) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  if (answer.延迟毫秒 > 0) m_server->delay.等待(answer.延迟毫秒);
   res.status = answer.状态码;
   for (const auto& [name, value] : answer.响应头) {
     res.set_header(name, value);

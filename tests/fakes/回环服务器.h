@@ -2,8 +2,10 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,9 +27,16 @@ inline int 启动回环服务器(httplib::Server& server, std::thread& thread, c
   if (port <= 0) {
     throw std::runtime_error(name + ": cannot bind 127.0.0.1");
   }
-  thread = std::thread([&server] { server.listen_after_bind(); });
-  for (int i = 0; i < 200 && !server.is_running(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // A stop() before the server runs does nothing, and the join after it
+  // would never return: the port is handed out once the server runs (or
+  // its listening has already ended).
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  thread = std::thread([&server, ended] {
+    server.listen_after_bind();
+    *ended = true;
+  });
+  while (!server.is_running() && !*ended) {
+    std::this_thread::yield();
   }
   return port;
 }

@@ -5,7 +5,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <thread>
 
 #include <netinet/in.h>
@@ -57,11 +56,7 @@ struct 投注平台仿真::线路 {
 }
 
 投注平台仿真::~投注平台仿真() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_stopping = true;
-  }
-  m_wake.notify_all();
+  m_delay.停止();
   for (auto& line : m_lines) {
     line->server.stop();
     if (line->thread.joinable()) {
@@ -126,11 +121,6 @@ void 投注平台仿真::清空请求记录() {
   m_seen.clear();
 }
 
-void 投注平台仿真::sleep_unless_stopping(int ms) {
-  std::unique_lock lock(m_mutex);
-  m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
-}
-
 void 投注平台仿真::handle(int line, const void* raw_request, void* raw_response) {
   const auto& req = *static_cast<const httplib::Request*>(raw_request);
   auto& res = *static_cast<httplib::Response*>(raw_response);
@@ -176,14 +166,14 @@ void 投注平台仿真::handle(int line, const void* raw_request, void* raw_res
     answer = handler(seen);
   }
   if (mode == 线路模式::缓慢) {
-    sleep_unless_stopping(delay);
+    m_delay.等待(delay);
   }
   if (mode == 线路模式::断线) {
     fault.kind = 路径故障::断开;
   }
   switch (fault.kind) {
     case 路径故障::超时:
-      sleep_unless_stopping(fault.delay_ms);
+      m_delay.等待(fault.delay_ms);
       break;
     case 路径故障::断开:
       // Headers go out, then the connection ends before the promised body.

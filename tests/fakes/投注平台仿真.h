@@ -2,9 +2,10 @@
 
 #include <QString>
 
+#include "fakes/回环延迟.h"
+
 #include <nlohmann/json.hpp>
 
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,10 +79,9 @@ class 投注平台仿真 {
     int delay_ms = 0;
   };
   void handle(int line, const void* request, void* response);
-  void sleep_unless_stopping(int ms);
 
   mutable std::mutex m_mutex;
-  std::condition_variable m_wake;
+  回环延迟 m_delay;
   std::vector<std::unique_ptr<线路>> m_lines;
   std::map<std::string, 应答> m_answers;
   std::map<std::pair<int, std::string>, 应答> m_line_answers;
@@ -89,5 +89,4 @@ class 投注平台仿真 {
   std::map<std::string, 故障> m_faults;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> m_headers;
   std::vector<收到的请求> m_seen;
-  bool m_stopping = false;
 };

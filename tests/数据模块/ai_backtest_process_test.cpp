@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <thread>
 
 namespace {
 
@@ -220,15 +219,13 @@ TEST_F(回测子进程, 取消在等待中结束子进程) {
   EXPECT_EQ(
       错误消息<AIBacktestProcessCancelled>([&] { m_pool.run(请求(), 20, [] { return true; }); }),
       QStringLiteral("回测快照请求启动前已取消"));
-  std::atomic<bool> cancel{false};
-  std::thread later([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    cancel = true;
-  });
+  // The first check comes before the start, every later one while the
+  // silent child's reply is awaited: the cancel comes at the second.
+  int checks = 0;
   EXPECT_EQ(错误消息<AIBacktestProcessCancelled>(
-                [&] { m_pool.run(请求(), 20, [&] { return cancel.load(); }); }),
+                [&] { m_pool.run(请求(), 20, [&] { return ++checks == 2; }); }),
             QStringLiteral("回测快照请求已被新的操作替代"));
-  later.join();
+  EXPECT_EQ(checks, 2);
   EXPECT_EQ(m_pool.process_id(), 0);
 }
 
@@ -249,20 +246,24 @@ TEST_F(回测子进程, 子进程死亡与坏消息报错) {
       test_runtime::fresh_dir(QStringLiteral("child_pid")) + QStringLiteral("/pid");
   ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QStringLiteral("silent"));
   ScopedEnv pid_env("VELQUA_TEST_CHILD_PID_FILE", pid_file);
-  std::thread killer([&] {
-    for (int i = 0; i < 100; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The cancel check is asked on every turn of the wait for the reply: the
+  // child is killed from there once it has said who it is.
+  long long killed = 0;
+  const auto kill_once_started = [&] {
+    if (killed == 0) {
       QFile file(pid_file);
       if (file.open(QIODevice::ReadOnly)) {
         if (const long long pid = file.readAll().trimmed().toLongLong(); pid > 0) {
           ::kill(static_cast<pid_t>(pid), SIGKILL);
-          return;
+          killed = pid;
         }
       }
     }
-  });
-  const QString message = 错误消息<AIBacktestProcessError>([&] { m_pool.run(请求(), 20); });
-  killer.join();
+    return false;
+  };
+  const QString message =
+      错误消息<AIBacktestProcessError>([&] { m_pool.run(请求(), 60, kill_once_started); });
+  EXPECT_GT(killed, 0);
   EXPECT_EQ(message, QStringLiteral("常驻回测进程没有返回结果，退出码 -1"));
 }
 

@@ -248,13 +248,16 @@ TEST(HTTP客户端, 损坏的gzip正文失败) {
 
 TEST(HTTP客户端, 取消标志中止请求) {
   仿真 fake;
-  fake.排队应答("/slow", 仿真::超时应答(3000));
+  // The answer would come after the client's own time-out: only the cancel
+  // ends the request as cancelled.
+  fake.排队应答("/slow", 仿真::超时应答(30000));
   HTTP客户端 client(test_ca_context());
   std::atomic<bool> cancel{false};
   HTTP请求 request = get(fake.地址() + "/api/v1/slow", 10.0);
   request.取消标志 = &cancel;
+  // Cancelled while the request is in flight: once the fake has it.
   std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    while (fake.请求次数("/slow") == 0) std::this_thread::yield();
     cancel = true;
   });
   try {

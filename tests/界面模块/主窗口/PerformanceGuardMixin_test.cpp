@@ -1,15 +1,13 @@
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 
-#include <QEventLoop>
-#include <QThread>
-#include <QTimer>
+#include <QTest>
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -184,27 +182,31 @@ TEST_F(GuardTest, MeasuredTaskIsRecordedAndItsErrorPassesOn) {
   EXPECT_EQ(guard.get_recent_performance_tasks().size(), 1u);
 }
 
-// A real event loop on the real clock: a 600 ms block of the GUI thread is seen.
-TEST(PerformanceGuardLive, HeartbeatRecordsAnInducedBlock) {
+// The heartbeat's own timer on a real event loop; the block is on the guard's
+// clock, so nothing the machine does in between reads as one.
+TEST(PerformanceGuardLive, HeartbeatRecordsABlockSeenByItsTimer) {
+  double clock = 1000.0;
   PerformanceGuardMixin guard;
+  guard.set_clock_for_tests([&clock] { return clock; });
   guard.init_performance_guard();
-  guard.init_performance_guard();  // once only
-  QEventLoop loop;
-  QTimer::singleShot(250, [] { QThread::msleep(600); });
-  QTimer::singleShot(1100, &loop, &QEventLoop::quit);
-  loop.exec();
-  // A busy machine may add stalls of its own; the induced block is the longest.
+  const auto records_seen = [&](std::size_t count) {
+    return QTest::qWaitFor([&] { return guard.get_recent_performance_tasks().size() == count; },
+                           60000);
+  };
+  clock += 0.6;
+  ASSERT_TRUE(records_seen(1));
+  guard.init_performance_guard();  // once only: the record stays, the heartbeat goes on
+  EXPECT_EQ(guard.get_recent_performance_tasks().size(), 1u);
+  clock += 1.2;
+  ASSERT_TRUE(records_seen(2));
   const auto records = guard.get_recent_performance_tasks();
-  ASSERT_GE(records.size(), 1u);
-  const auto longest =
-      std::max_element(records.begin(), records.end(),
-                       [](const auto& a, const auto& b) { return a.duration_ms < b.duration_ms; });
-  EXPECT_EQ(longest->name, QStringLiteral("界面心跳阻塞"));
-  EXPECT_GE(longest->duration_ms, 500.0);
-  ASSERT_TRUE(longest->heartbeat.has_value());
-  EXPECT_EQ(longest->heartbeat->阈值毫秒, 500);
-  if (longest->duration_ms < 1000.0) {
-    EXPECT_FALSE(longest->heartbeat->活动线程.has_value());
+  for (const auto& [record, ms, threads] :
+       {std::tuple{records[0], 600.0, false}, std::tuple{records[1], 1200.0, true}}) {
+    EXPECT_EQ(record.name, QStringLiteral("界面心跳阻塞"));
+    EXPECT_NEAR(record.duration_ms, ms, 1e-6);
+    ASSERT_TRUE(record.heartbeat.has_value());
+    EXPECT_EQ(record.heartbeat->阈值毫秒, 500);
+    EXPECT_EQ(record.heartbeat->活动线程.has_value(), threads) << ms;
   }
 }
 

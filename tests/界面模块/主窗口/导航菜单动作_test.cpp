@@ -21,6 +21,7 @@
 #include <QCryptographicHash>
 #include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -120,6 +121,14 @@ TEST_F(NavigationActionsTest, ClicksOpenTheirMenusAndNothingElse) {
 // the menu closes away from the button, the button drops its hover look.
 TEST_F(NavigationActionsTest, AButtonLosesItsHoverWhenItsMenuClosesElsewhere) {
   window->resize(1280, 800);
+  // The pointer as a user's is here: no button held (with one held every
+  // move is a drag, which changes no hover) and away from where the window
+  // opens, so that opening it hovers nothing.
+  for (const Qt::MouseButton held : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    if (QGuiApplication::mouseButtons().testFlag(held)) QTest::mouseRelease(window.get(), held);
+  }
+  ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+  QCursor::setPos(window->frameGeometry().bottomRight() + QPoint(100, 100));
   window->show();
   QPushButton* system = nullptr;
   for (QPushButton* button : window->顶部栏()->nav_buttons()) {

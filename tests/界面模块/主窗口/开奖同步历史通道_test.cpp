@@ -216,14 +216,20 @@ TEST_F(开奖历史通道Test, 本地窗口已满时先补缺再后台复核) {
   source->设置(QStringLiteral("115000001"), 10000);
   status->重新开始();
   window->switch_lottery(k台湾);
+  // As settle() does, but the held check may stay in flight: time moves on
+  // only once the work in flight before the deliveries has ended.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
+        const bool idle = !window->有待完成读取() && 后台任务::活动任务数() == 0;
         QCoreApplication::processEvents();
-        time.推进(100);
-        std::lock_guard lock(plan->mutex);
-        return plan->sources.contains(QStringLiteral("彩种切换后台复核"));
+        {
+          std::lock_guard lock(plan->mutex);
+          if (plan->sources.contains(QStringLiteral("彩种切换后台复核"))) return true;
+        }
+        if (idle) time.推进(100);
+        return false;
       },
-      10000));
+      60000));
   EXPECT_EQ(state(), QStringLiteral("已完成"));
   EXPECT_TRUE(window->彩种切换().彩种历史数据是否可用(k台湾, 10000, 10000));
   EXPECT_TRUE(

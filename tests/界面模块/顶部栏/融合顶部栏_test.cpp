@@ -204,6 +204,7 @@ TEST(TitleRow, DoubleClickTogglesExceptOverWindowButtons) {
   EXPECT_TRUE(r.calls.contains(QStringLiteral("min")));
   QTest::mousePress(bar->top_bar(), Qt::LeftButton, {}, QPoint(700, 17));
   EXPECT_GE(presses, 1);
+  QTest::mouseRelease(bar->top_bar(), Qt::LeftButton, {}, QPoint(700, 17));
 }
 
 // Thirteen open work tabs at 1280 px: side by side, inside their row, clear

@@ -171,6 +171,7 @@ void 右键(号码K线宫格图& canvas, QPoint at, const std::function<void(QMe
     if (menu) menu->close();
   });
   QTest::mousePress(&canvas, Qt::RightButton, Qt::NoModifier, at);
+  QTest::mouseRelease(&canvas, Qt::RightButton, Qt::NoModifier, at);
 }
 
 QStringList 菜单项(QMenu* menu) {
