@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -383,8 +384,11 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
   place->layout()->addWidget(page);
   下一轮执行(page, [this, page] {
     page->show();
-    // Fitted to the width before its first paint, not after it.
+    // Fitted to the width before its first paint, not after it, with its
+    // scroll bar: one that came after the paint would narrow the tab and
+    // paint it all again.
     _update_shrinkage_layout();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     schedule_layout_update();
   });
 }
