@@ -136,9 +136,18 @@ void ConditionChipRow::build_contents() {
     return;
   }
   m_contents_built = true;
+  // A row on screen keeps its height while its contents come, and shows
+  // them now rather than in a later turn as its layout would: laid out
+  // half built or empty meanwhile, it would move every row below, and the
+  // whole area would repaint.
+  const bool on_screen = isVisible();
+  if (on_screen) {
+    setFixedHeight(height());
+  }
   auto* row = static_cast<QHBoxLayout*>(layout());
   delete row->takeAt(0);  // the place holder, if any
-  row->addWidget(make_title_cell(title(), 78, this));
+  QLabel* title_cell = make_title_cell(title(), 78, this);
+  row->addWidget(title_cell);
   auto* body = new QWidget(this);
   body->setObjectName(QStringLiteral("conditionBody"));
   auto* body_layout = new QVBoxLayout(body);
@@ -192,6 +201,12 @@ void ConditionChipRow::build_contents() {
   refresh_summary();
   update_mode_style();
   refresh_state_style();
+  if (on_screen) {
+    title_cell->show();
+    body->show();
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+  }
 }
 
 void ConditionChipRow::build_chips() {

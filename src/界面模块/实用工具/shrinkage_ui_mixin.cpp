@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -377,15 +378,22 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
   m_built_tabs[slot] = true;
   QWidget* place = m_condition_tabs->widget(index);
   QWidget* page = m_tabs.build_tab(m_condition_tabs->tabText(index), place);
-  // Made in this turn and shown in the next: a tab of a hundred controls
-  // never holds the GUI thread for its making and its first layout at once.
+  // Made in this turn, styled in the next (its widgets' polish requests
+  // come first there) and shown in the one after: a tab of a hundred
+  // controls never holds the GUI thread for its making, its styling and
+  // its first layout at once.
   page->hide();
   place->layout()->addWidget(page);
   下一轮执行(page, [this, page] {
-    page->show();
-    // Fitted to the width before its first paint, not after it.
-    _update_shrinkage_layout();
-    schedule_layout_update();
+    下一轮执行(page, [this, page] {
+      page->show();
+      // Fitted to the width before its first paint, not after it, with its
+      // scroll bar: one that came after the paint would narrow the tab and
+      // paint it all again.
+      _update_shrinkage_layout();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      schedule_layout_update();
+    });
   });
 }
 

@@ -190,7 +190,13 @@ void UtilityToolsModule::_switch_tool(const QString& key) {
   if (key == kBetting && m_betting_tabs != nullptr) {
     // Made once its place is shown, as every later calculator is: made
     // first, the showing would style its hidden panels in this turn too.
-    _ensure_betting_calculator_built(m_betting_tabs->currentIndex());
+    // The click shows the tool's frame; the calculator comes in the next
+    // turn, and its styling in the one after.
+    下一轮执行(m_betting_tabs, [this] {
+      if (m_current_tool == kBetting) {
+        _ensure_betting_calculator_built(m_betting_tabs->currentIndex());
+      }
+    });
   }
   for (const auto& [tool, button] : m_tool_nav_buttons) {
     button->setChecked(tool == key);

@@ -493,6 +493,30 @@ TEST_F(实用工具页, 隐藏时选中倍投计算器显示后建好当前页�
   EXPECT_FALSE(page->is_betting_calculator_built(BettingCalculatorKind::fibonacci));
 }
 
+// On a page on screen the click shows the tool's frame and the calculator
+// on show comes in a later turn, unless another tool was chosen meanwhile:
+// then it comes when the calculators are chosen again.
+TEST_F(实用工具页, 点击倍投计算器在下一轮建好当前页签) {
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+  page->tool_nav_buttons().at(QStringLiteral("betting"))->click();
+  page->tool_nav_buttons().at(QStringLiteral("shrinkage"))->click();
+  EXPECT_FALSE(page->is_betting_calculator_built(BettingCalculatorKind::regular));
+  // A zero timer set now runs after the turn the click asked for.
+  bool later_turn = false;
+  QTimer::singleShot(0, page.get(), [&] { later_turn = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return later_turn; }, 5000));
+  EXPECT_FALSE(page->is_betting_calculator_built(BettingCalculatorKind::regular));
+
+  page->tool_nav_buttons().at(QStringLiteral("betting"))->click();
+  EXPECT_EQ(page->current_tool(), "betting");
+  EXPECT_FALSE(page->is_betting_calculator_built(BettingCalculatorKind::regular));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return page->is_betting_calculator_built(BettingCalculatorKind::regular); }, 5000));
+  EXPECT_FALSE(page->is_betting_calculator_built(BettingCalculatorKind::fibonacci));
+  EXPECT_TRUE(page->betting_tabs()->currentWidget()->isVisible());
+}
+
 TEST_F(实用工具页, 打开倍投计算器) {
   EXPECT_TRUE(page->open_betting_calculator(QStringLiteral("M中N倍投")));
   EXPECT_EQ(page->current_tool(), "betting");

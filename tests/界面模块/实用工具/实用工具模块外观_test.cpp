@@ -263,7 +263,7 @@ struct 基础页签首次绘制 : QObject {
 
 TEST(实用工具页外观, 基础条件页签首次绘制时已按宽度排好) {
   for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
-    for (const int stars : {0, 5, 2}) {
+    for (const int stars : {0, 5, 3}) {
       SCOPED_TRACE(std::to_string(size.width()) + " " + std::to_string(stars));
       主窗口样式宿主 host(size);
       UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
@@ -644,5 +644,56 @@ TEST(倍投计算器外观, 面板显示后按起始宽度并排) {
         EXPECT_EQ(result->width(), splitter->width());
       }
     }
+  }
+}
+
+namespace 实用工具模块外观_test {
+
+// After the condition area's first paint, every move or resize of a row
+// of the conditions or of what holds them (a section, a column, the scroll
+// page): each one repaints the whole area again.
+struct 条件区几何变化 : QObject {
+  QWidget* page = nullptr;
+  bool painted = false;
+  QStringList changes;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || !page->isAncestorOf(widget)) return false;
+    const QString name = widget->objectName();
+    if (!painted) {
+      painted = event->type() == QEvent::Paint && name == QStringLiteral("conditionScrollContent");
+      return false;
+    }
+    static const QStringList held{QStringLiteral("conditionRow"), QStringLiteral("danGroupRow"),
+                                  QStringLiteral("conditionSection"),
+                                  QStringLiteral("conditionColumn"),
+                                  QStringLiteral("conditionScrollContent")};
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && held.contains(name)) {
+      changes << name;
+    }
+    return false;
+  }
+};
+
+}  // namespace 实用工具模块外观_test
+
+// The basic tab's rows make their contents a few per turn after its first
+// paint: each keeps its place and height meanwhile, so nothing else moves
+// and only what a row adds is painted.
+TEST(实用工具页外观, 条件行稍后补齐时不移动其他行) {
+  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    条件区几何变化 changes;
+    qApp->installEventFilter(&changes);
+    主窗口样式宿主 host(size);
+    changes.page = host.page;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.painted; }, 5000));
+    UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
+    EXPECT_TRUE(ui.condition_tabs_builder().has_pending_rows());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !ui.condition_tabs_builder().has_pending_rows(); }, 5000));
+    host.settle();
+    qApp->removeEventFilter(&changes);
+    EXPECT_TRUE(changes.changes.isEmpty()) << changes.changes.join(u' ').toStdString();
   }
 }
