@@ -15,6 +15,7 @@
 #include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/realtime_draw_schedule.h"
+#include "网络数据平台/中央数据HTTP来源.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QElapsedTimer>
