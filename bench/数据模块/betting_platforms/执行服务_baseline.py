@@ -1,8 +1,8 @@
 """Baseline of 执行服务_bench.cpp in plain Python: 100 real orders, each one
 prepared (a preview payload and a ledger append), submitted (the issue read
 again, the in-flight mark forced to the disk, the account's bonus mode read,
-the write) and its order query
-written back, against a loopback HTTP server that answers like the fake;
+the write) and its order query written back, against a loopback HTTP server
+that answers like the fake;
 beside it the same ledger work alone, and the in-flight mark alone (its
 fsync is the cost every real order pays before its write). The ledger uses the journal of
 执行账本_baseline.py; each step writes the record with every field and summary entry the C++
