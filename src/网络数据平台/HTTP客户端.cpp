@@ -371,9 +371,38 @@ QByteArray HTTP响应::头(const QByteArray& lower_name) const {
   return {};
 }
 
+// The connections of repeatable requests, shared by every transfer of the
+// client; libcurl reuses one only when its TLS settings match the request's.
+struct HTTP客户端::连接池 {
+  CURLSH* share = nullptr;
+  std::mutex locks[CURL_LOCK_DATA_LAST];
+
+  连接池() {
+    share = curl_share_init();
+    if (share == nullptr) return;  // every request then connects afresh
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &lock);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &unlock);
+    curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  }
+  ~连接池() {
+    if (share != nullptr) curl_share_cleanup(share);
+  }
+  连接池(const 连接池&) = delete;
+  连接池& operator=(const 连接池&) = delete;
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<连接池*>(user)->locks[data].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<连接池*>(user)->locks[data].unlock();
+  }
+};
+
 HTTP客户端::HTTP客户端(TLS上下文指针 context)
     : m_context(context ? std::move(context) : std::make_shared<const TLS客户端上下文>()) {
   ensure_curl_initialised();
+  m_pool = std::make_shared<连接池>();
 }
 
 QByteArray HTTP客户端::编码查询(const 查询参数列表& query) {
@@ -459,6 +488,11 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, raw_headers);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+  if (request.可重复发送 && m_pool->share != nullptr) {
+    // libcurl resends a request whose reused connection died unanswered:
+    // only a repeatable one may take a pooled connection.
+    curl_easy_setopt(curl, CURLOPT_SHARE, m_pool->share);
+  }
   const long timeout_ms = std::max(1L, static_cast<long>(request.超时秒 * 1000.0));
   if (request.正文接收) {
     // A large download may take long; only a stalled one times out.

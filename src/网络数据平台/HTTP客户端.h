@@ -10,13 +10,15 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 // The program's one HTTP client, on libcurl. TLS is always verified through
 // the owner's context; gzip bodies are inflated here with size caps; requests
 // that carry credentials go only over https (loopback excepted, for tests)
-// and never follow redirects, so a key cannot leak to another host.
+// and never follow redirects, so a key cannot leak to another host. Copies
+// share the kept-alive connections; the last one closes them.
 
 enum class 请求方法 { GET, POST };
 
@@ -43,6 +45,11 @@ struct HTTP请求 {
   qint64 只读前字节 = 0;
   QByteArray 用户代理;
   const std::atomic<bool>* 取消标志 = nullptr;  // set: the transfer aborts
+  // A read the server may get twice: it goes over a connection this client
+  // keeps alive, on which libcurl sends it again when that connection turns
+  // out dead before any answer came. Every other request has a connection of
+  // its own, closed after it, so a write leaves once.
+  bool 可重复发送 = false;
   // Downloads: the body goes here piece by piece instead of into the
   // response (no size cap, no inflating), with the announced total size (0
   // when the server gives none); returning false aborts. 超时秒 is then the
@@ -135,5 +142,7 @@ class HTTP客户端 {
   static QByteArray 解压gzip(const QByteArray& body, qint64 limit);
 
  private:
+  struct 连接池;
   TLS上下文指针 m_context;
+  std::shared_ptr<连接池> m_pool;
 };

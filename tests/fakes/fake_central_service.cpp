@@ -218,6 +218,7 @@ void 中央数据服务仿真::handle(const void* raw_request, void* raw_respons
   收到的请求 seen;
   seen.方法 = req.method;
   seen.原始目标 = req.target;
+  seen.连接端口 = req.remote_port;
   seen.路径 = req.path.rfind(kPrefix, 0) == 0
                   ? req.path.substr(std::char_traits<char>::length(kPrefix))
                   : req.path;

@@ -38,6 +38,7 @@ class 中央数据服务仿真 {
     std::string 原始目标;  // path and query as sent
     std::map<std::string, std::string> 查询;
     std::map<std::string, std::string> 请求头;  // names lower-cased
+    int 连接端口 = 0;                           // the client's port: one per connection
   };
 
   explicit 中央数据服务仿真(证书模式 mode = 证书模式::正常);

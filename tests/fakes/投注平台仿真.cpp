@@ -129,6 +129,7 @@ void 投注平台仿真::handle(int line, const void* raw_request, void* raw_res
   seen.方法 = req.method;
   seen.路径 = req.path;
   seen.正文 = req.body;
+  seen.连接端口 = req.remote_port;
   for (const auto& [name, value] : req.headers) {
     seen.请求头[投注平台仿真_内部::lower(name)] = value;
   }

@@ -36,6 +36,7 @@ class 投注平台仿真 {
     std::string 路径;
     std::map<std::string, std::string> 请求头;  // names lower-cased
     std::string 正文;
+    int 连接端口 = 0;  // the client's port: one per connection
   };
 
   explicit 投注平台仿真(int 线路数);

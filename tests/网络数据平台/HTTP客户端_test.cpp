@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,43 @@ TEST(HTTP客户端, HTTP错误状态作为响应返回且不重试) {
   EXPECT_TRUE(response.是否错误状态());
   EXPECT_EQ(response.正文, QByteArray("<html>down</html>"));
   EXPECT_EQ(fake.请求次数("/x"), 1u);
+}
+
+// Reads ride the connection the client keeps alive (still verified TLS);
+// every other request, above all a write libcurl would resend on a dead kept
+// connection, has one of its own. A body over libcurl's threshold goes
+// without "Expect: 100-continue", which would hold it up to a second.
+TEST(HTTP客户端, 只有可重复发送的请求共用保持的连接) {
+  仿真 fake;
+  HTTP客户端 client(test_ca_context());
+  HTTP请求 read = get(fake.地址() + "/api/v1/health");
+  read.可重复发送 = true;
+  HTTP请求 write = get(fake.地址() + "/api/v1/health");
+  write.方法 = 请求方法::POST;
+  write.内容类型 = "application/json";
+  write.请求体 = QByteArray(2 * 1024 * 1024, 'x');
+  const HTTP客户端 copy = client;
+  const HTTP客户端 other(test_ca_context());
+  for (const auto& [who, request] :
+       std::vector<std::pair<const HTTP客户端*, const HTTP请求*>>{{&client, &read},
+                                                                  {&client, &read},
+                                                                  {&client, &write},
+                                                                  {&client, &write},
+                                                                  {&copy, &read},
+                                                                  {&other, &read}}) {
+    EXPECT_EQ(who->执行(*request).状态码, 200);
+  }
+  const auto seen = fake.请求记录();
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[1].连接端口, seen[0].连接端口);
+  EXPECT_EQ(seen[4].连接端口, seen[0].连接端口);  // a copy shares the connections
+  std::set<int> ports;
+  for (const std::size_t i : {0, 2, 3, 5}) ports.insert(seen[i].连接端口);
+  EXPECT_EQ(ports.size(), 4u);
+  for (const std::size_t i : {2, 3}) {
+    EXPECT_EQ(seen[i].请求头.count("expect"), 0u);
+    EXPECT_EQ(seen[i].请求头.at("content-length"), std::to_string(write.请求体.size()));
+  }
 }
 
 struct 证书失败用例 {

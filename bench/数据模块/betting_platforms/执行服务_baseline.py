@@ -1,22 +1,25 @@
 """Baseline of 执行服务_bench.cpp in plain Python: 100 real orders, each one
 prepared (a preview payload and a ledger append), submitted (the issue read
-again, the in-flight mark forced to the disk, the write) and its order query
-written back, against a loopback HTTP server that answers like the fake;
+again, the in-flight mark forced to the disk, the account's bonus mode read,
+the write) and its order query written back, against a loopback HTTP server
+that answers like the fake;
 beside it the same ledger work alone, and the in-flight mark alone (its
 fsync is the cost every real order pays before its write). The ledger uses the journal of
 执行账本_baseline.py; each step writes the record with every field and summary entry the C++
 ledger writes at that step, so both force journal lines of the same size to the disk. Prints
-wall and CPU milliseconds per order (median of three rounds)."""
+wall and CPU milliseconds per order (median of three rounds). Like the C++ client, the reads
+share one kept-alive connection and the write has a connection of its own, closed after it."""
 
 import hashlib
+import http.client
 import http.server
 import json
 import os
+import socket
 import sys
 import tempfile
 import threading
 import time
-import urllib.request
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -27,12 +30,17 @@ ISSUE = "20261217001"
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # As the C++ fake: answers leave at once, not held by Nagle's algorithm
+    # for the client's delayed ACK on a kept-alive connection.
+    disable_nagle_algorithm = True
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         self.rfile.read(length)
         if self.path.endswith("/game/open_time"):
             body = {"code": 0, "data": {"game_id": 203, "bet_no": ISSUE, "remain_seconds": 40}}
+        elif self.path.endswith("/user/info"):
+            body = {"code": 0, "data": {"mode": 1980}}
         elif self.path.endswith("/bet/add"):
             body = {"code": 0, "data": {"bet_id": "880001"}}
         else:
@@ -49,12 +57,48 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def post(base, path, payload):
-    request = urllib.request.Request(base + path, data=json.dumps(payload).encode(),
-                                     headers={"Content-Type": "application/json",
-                                              "Authorization": "tok-0123456789"})
-    with urllib.request.urlopen(request, timeout=5) as answer:
-        return json.loads(answer.read())
+HEADERS = {"Content-Type": "application/json", "Authorization": "tok-0123456789"}
+
+
+def exchange(connection, path, payload):
+    connection.request("POST", path, body=json.dumps(payload).encode(), headers=HEADERS)
+    answer = connection.getresponse()
+    return json.loads(answer.read())
+
+
+class Line:
+    """Reads over one kept-alive connection (a new one when the server closed it); a write over
+    a connection of its own."""
+
+    def __init__(self, port):
+        self.port = port
+        self.kept = None
+
+    def connect(self):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        connection.connect()
+        connection.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)  # as libcurl
+        return connection
+
+    def read(self, path, payload):
+        for attempt in (0, 1):
+            if self.kept is None:
+                self.kept = self.connect()
+            try:
+                return exchange(self.kept, path, payload)
+            except (http.client.RemoteDisconnected, ConnectionError):
+                self.kept.close()
+                self.kept = None
+                if attempt:
+                    raise
+        return None
+
+    def write(self, path, payload):
+        connection = self.connect()
+        try:
+            return exchange(connection, path, payload)
+        finally:
+            connection.close()
 
 
 def now_text():
@@ -128,21 +172,23 @@ def write_back_query(record, listed):
         "platform_order_hint": record["platform_order_hint"], "updated_at": now_text()}
 
 
-def order(base, ledger, i):
+def order(line, ledger, i):
     numbers = "12345 54321 11111"
     payload = {"game_id": 203, "bet_no": ISSUE, "rule_id": 1078, "bet_numbers": numbers,
                "zhushu": 3, "money": "10", "multiple": 1}
     record = new_record(i)
     record["preview"] = {"item_count": 1, "allbetmoney": "10", "digest": hash(dumps(payload))}
     ledger.append(record)
-    if post(base, "/api/game/open_time", {"game_id": 203})["data"]["bet_no"] != ISSUE:
+    if line.read("/api/game/open_time", {"game_id": 203})["data"]["bet_no"] != ISSUE:
         return False
     mark_in_flight(record)
     ledger.changed(record)
-    answer = post(base, "/api/bet/add", payload)
+    if line.read("/api/user/info", {})["data"]["mode"] != 1980:
+        return False
+    answer = line.write("/api/bet/add", payload)
     record_attempt(record, str(answer["data"]["bet_id"]))
     ledger.changed(record)
-    listed = post(base, "/api/log/bets", {"game_id": 203, "bet_no": ISSUE})["data"]["list"]
+    listed = line.read("/api/log/bets", {"game_id": 203, "bet_no": ISSUE})["data"]["list"]
     write_back_query(record, listed)
     ledger.changed(record)
     return True
@@ -194,8 +240,8 @@ def fresh_ledger():
 def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = "http://127.0.0.1:%d" % server.server_address[1]
-    for name, body in (("BM_PrepareSubmitWriteBack100Orders", lambda l, i: order(base, l, i)),
+    line = Line(server.server_address[1])
+    for name, body in (("BM_PrepareSubmitWriteBack100Orders", lambda l, i: order(line, l, i)),
                        ("BM_LedgerAloneFor100Orders", ledger_alone)):
         rounds = []
         for _ in range(3):

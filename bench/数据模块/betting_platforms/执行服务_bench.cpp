@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <mutex>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -37,18 +39,38 @@ betting_scheme::BettingScheme scheme_for(int i) {
   return scheme;
 }
 
-// The bench's platform: answers a bet at once.
+// The bench's platform: answers a bet at once with an order id of its own,
+// as a platform does, and lists that order; one id for every bet would leave
+// all orders but the first unmatched by their query.
 struct Platform : 仿真蓝图平台 {
-  Platform() { fake.设置应答("/api/bet/add", {{"code", 0}, {"data", {{"bet_id", "880001"}}}}); }
+  std::mutex mutex;
+  std::string issue_no;
+  long long last_order = 880000;
+
+  Platform() {
+    fake.设置处理器("/api/bet/add", [this](const 投注平台仿真::收到的请求&) {
+      std::lock_guard lock(mutex);
+      ++last_order;
+      return 投注平台仿真::应答{
+          200, {{"code", 0}, {"data", {{"bet_id", std::to_string(last_order)}}}}, {}};
+    });
+    fake.设置处理器("/api/log/bets", [this](const 投注平台仿真::收到的请求&) {
+      std::lock_guard lock(mutex);
+      nlohmann::ordered_json order = {{"id", std::to_string(last_order)},
+                                      {"game_id", 203},
+                                      {"bet_no", issue_no},
+                                      {"status", 1}};
+      return 投注平台仿真::应答{200, {{"code", 0}, {"data", {{"list", {order}}}}}, {}};
+    });
+  }
   void issue(const std::string& number) {
+    {
+      std::lock_guard lock(mutex);
+      issue_no = number;
+    }
     fake.设置应答(
         "/api/game/open_time",
         {{"code", 0}, {"data", {{"game_id", 203}, {"bet_no", number}, {"remain_seconds", 40}}}});
-    fake.设置应答(
-        "/api/log/bets",
-        {{"code", 0},
-         {"data",
-          {{"list", {{{"id", "880001"}, {"game_id", 203}, {"bet_no", number}, {"status", 1}}}}}}});
   }
 };
 
@@ -126,6 +148,10 @@ void BM_PrepareSubmitWriteBack100Orders(benchmark::State& state) {
       const auto result = service.submit_prechecked_real_order(prepared, submit);
       if (!result.success || !result.query_snapshot) {
         state.SkipWithError(result.message.toStdString().c_str());
+        return;
+      }
+      if (!result.record || result.record->status == LedgerStatus::SettlementPending) {
+        state.SkipWithError("the order query did not find the order");
         return;
       }
     }

@@ -14,11 +14,6 @@ namespace platform_adapter {
 
 const QByteArray kAccept = "application/json, text/plain, */*";
 
-std::shared_ptr<const HTTP客户端> shared_client() {
-  static const std::shared_ptr<const HTTP客户端> client = std::make_shared<const HTTP客户端>();
-  return client;
-}
-
 QString header_text(const PlatformJson& headers, const char* name) {
   if (!headers.is_object()) {
     return QString();
@@ -48,7 +43,8 @@ PlatformOperationResult platform_failure(const QString& platform_id, const QStri
 
 PlatformAdapter::PlatformAdapter(PlatformProfile profile, PlatformAdapterDependencies dependencies)
     : m_profile(std::move(profile)),
-      m_http(dependencies.http ? std::move(dependencies.http) : pa::shared_client()),
+      m_http(dependencies.http ? std::move(dependencies.http)
+                               : std::make_shared<const HTTP客户端>()),
       m_sessions(dependencies.sessions != nullptr ? dependencies.sessions : &session_manager()) {}
 
 PlatformAdapter::~PlatformAdapter() = default;
@@ -217,6 +213,7 @@ PlatformOperationResult PlatformAdapter::readonly_request_on_line(
   request.method = readonly_method();
   request.body = encode_platform_json(payload);
   request.role = PlatformRequestRole::Readonly;
+  request.repeatable = true;
   request.timeout_seconds = std::max(1.0, std::floor(timeout_seconds));
   request.headers.emplace_back("Content-Type", "application/json");
   request.headers.emplace_back("Accept", pa::kAccept);

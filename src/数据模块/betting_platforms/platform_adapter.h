@@ -23,7 +23,8 @@
 // serves every worker thread; it keeps no state but the latency cache.
 
 struct PlatformAdapterDependencies {
-  std::shared_ptr<const HTTP客户端> http;      // none: one shared client
+  // None: a client of its own, whose kept-alive connections close with the adapter.
+  std::shared_ptr<const HTTP客户端> http;
   PlatformSessionManager* sessions = nullptr;  // none: the process-wide manager
 };
 

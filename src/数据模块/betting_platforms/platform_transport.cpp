@@ -239,6 +239,7 @@ PlatformHttpAnswer send_platform_request(const HTTP客户端& client,
   http.只读前字节 = request.read_at_most;
   http.用户代理 = platform_user_agent(request.role);
   http.取消标志 = cancel.标志();
+  http.可重复发送 = request.repeatable;
 
   const HTTP响应 response = client.执行(http);
   PlatformHttpAnswer answer;

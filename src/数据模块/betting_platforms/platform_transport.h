@@ -32,6 +32,9 @@ struct PlatformHttpRequest {
   double timeout_seconds = 8.0;
   bool carries_credentials = false;  // a login body, a session header, a token
   qint64 read_at_most = 0;           // 0: the whole body
+  // A read of a whitelisted path: it may ride a kept-alive connection and go
+  // twice. A login or a write never does.
+  bool repeatable = false;
 };
 
 struct PlatformHttpAnswer {

@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include <future>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -45,6 +47,36 @@ TEST_F(ExecutionServiceTest, TheInFlightMarkIsOnDiskBeforeTheWriteArrives) {
   const auto write_at = std::find(paths.begin(), paths.end(), "/api/bet/add");
   EXPECT_NE(std::find(paths.begin(), write_at, "/api/game/open_time"), write_at);
   EXPECT_TRUE(ledger_fixture::file_bytes(ledger->journal_path()).indexOf("880001") < 0);
+}
+
+// Two real orders: their reads (issue, account mode, order query) ride the
+// connection the adapter keeps alive, while each write has a connection of
+// its own that nothing else used, so libcurl can never resend it on a kept
+// connection that died; no request waits for a 100-continue.
+TEST_F(ExecutionServiceTest, ReadsShareAKeptConnectionAndEachWriteHasOneOfItsOwn) {
+  fake.清空请求记录();
+  RealOrderSubmitRequest request = submit_request();
+  request.query_after_submit = true;
+  for (const std::string number : {"20261217101", "20261217102"}) {
+    const BettingExecutionPrepareResult prepared = prepare_real_for_issue(number);
+    ASSERT_TRUE(service->submit_prechecked_real_order(prepared, request).success);
+  }
+  std::map<int, int> uses;
+  std::set<int> read_ports;
+  std::size_t reads = 0;
+  for (const auto& seen : fake.请求记录()) {
+    ++uses[seen.连接端口];
+    EXPECT_EQ(seen.请求头.count("expect"), 0u) << seen.路径;
+    if (seen.路径 != "/api/bet/add") {
+      read_ports.insert(seen.连接端口);
+      ++reads;
+    }
+  }
+  const auto sent = requests_at("/api/bet/add");
+  ASSERT_EQ(sent.size(), 2u);
+  for (const auto& write : sent) EXPECT_EQ(uses[write.连接端口], 1) << write.连接端口;
+  EXPECT_GE(reads, 6u);
+  EXPECT_LT(read_ports.size(), reads);
 }
 
 TEST_F(ExecutionServiceTest, EveryFinalGateRefusesWithNothingSentAndNothingWritten) {
