@@ -304,22 +304,24 @@ std::string_view string_of(od::value& value) {
       throw 放弃{};  // the full parse words the refusal
     }
   }
-  // 生成记录 by position: an absent or empty field takes its default.
+  // 生成记录 by position: an absent or empty field takes its default. The
+  // fields of the new record hold no data of their own, so each text is put
+  // straight into its field.
   const auto field = [&](std::size_t index, QString& to) {
-    if (present(index)) {
-      if (QString value = text(index); !value.isEmpty()) to = std::move(value);
-    }
+    if (!present(index)) return;
+    if (is_string(index)) return block.put(utf8(index), to);
+    if (QString value = text(index); !value.isEmpty()) to = std::move(value);
   };
-  record.彩种代码 = lottery;
+  记录文本块::set_new(record.彩种代码, lottery);
   field(期号, record.期号);
   field(号码, record.开奖号码);
   field(时间, record.开奖时间);
-  record.来源名称 = 默认来源名称文本();
+  记录文本块::set_new(record.来源名称, 默认来源名称文本());
   if (!is_string(来源) || !same_text(utf8(来源), 默认来源名称)) {
     field(来源, record.来源名称);
   }
   if (!present(来源期号)) {
-    record.来源期号 = block.copy(record.期号);
+    block.put_copy(record.期号, record.来源期号);
   } else {
     field(来源期号, record.来源期号);
   }
@@ -330,7 +332,7 @@ std::string_view string_of(od::value& value) {
   if (!is_string(状态) || !same_text(utf8(状态), "正式")) {
     field(状态, record.数据状态);
   }
-  record.来源载荷 = 载荷说明文本();
+  记录文本块::set_new(record.来源载荷, 载荷说明文本());
 }
 
 void read_records(od::array records, std::string_view body, const QString& lottery, 快速结果& out) {
