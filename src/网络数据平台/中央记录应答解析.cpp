@@ -6,6 +6,10 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -205,23 +209,21 @@ bool plain_key(od::raw_json_string key, std::string_view name) {
   return raw[name.size()] == '"' && same_text(std::string_view(raw, name.size()), name);
 }
 
+// Whether a text of the body holds a backslash. The parser's padding lies
+// behind the body, so the last sixteen bytes read may run past the text.
 bool has_backslash(std::string_view text) {
-  const auto word_has = [](const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    word ^= 0x5C5C5C5C5C5C5C5CULL;
-    return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
-  };
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    if (word_has(text.data() + at)) return true;
-  }
-  if (at == text.size()) return false;
-  if (text.size() >= 8) return word_has(text.data() + text.size() - 8);
-  for (const char c : text) {
-    if (c == '\\') return true;
+#if defined(__SSE2__)
+  const __m128i backslash = _mm_set1_epi8('\\');
+  for (std::size_t at = 0; at < text.size(); at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash)));
+    if (text.size() - at < 16) found &= (1U << (text.size() - at)) - 1;
+    if (found != 0) return true;
   }
   return false;
+#else
+  return text.find('\\') != std::string_view::npos;
+#endif
 }
 
 // A string value: its bytes in the body where it holds no escape (the
