@@ -25,12 +25,13 @@ namespace 记录文本 {
 // QChar::isSpace on one UTF-16 unit, which is what QString::trimmed removes
 // (Qt's blanks are \t to \r, the separators and U+0085; none lies between
 // U+0100 and U+167F or above U+3000).
-[[gnu::noinline]] inline bool wide_blank(char16_t unit) {
-  if (unit > 0xFF && (unit < 0x1680 || unit > 0x3000)) return false;
-  return QChar::isSpace(unit);
-}
+// The ranges without a blank are told apart here, so the common Chinese
+// characters at either end of a text cost no call.
+[[gnu::noinline]] inline bool wide_blank(char16_t unit) { return QChar::isSpace(unit); }
 inline bool blank(char16_t unit) {
-  return unit < 0x80 ? unit == ' ' || (unit >= '\t' && unit <= '\r') : wide_blank(unit);
+  if (unit < 0x80) return unit == ' ' || (unit >= '\t' && unit <= '\r');
+  if (unit > 0xFF && (unit < 0x1680 || unit > 0x3000)) return false;
+  return wide_blank(unit);
 }
 
 inline bool ascii8(const unsigned char* at) {
