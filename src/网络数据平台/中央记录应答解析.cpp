@@ -6,6 +6,10 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -205,23 +209,21 @@ bool plain_key(od::raw_json_string key, std::string_view name) {
   return raw[name.size()] == '"' && same_text(std::string_view(raw, name.size()), name);
 }
 
+// Whether a text of the body holds a backslash. The parser's padding lies
+// behind the body, so the last sixteen bytes read may run past the text.
 bool has_backslash(std::string_view text) {
-  const auto word_has = [](const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    word ^= 0x5C5C5C5C5C5C5C5CULL;
-    return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
-  };
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    if (word_has(text.data() + at)) return true;
-  }
-  if (at == text.size()) return false;
-  if (text.size() >= 8) return word_has(text.data() + text.size() - 8);
-  for (const char c : text) {
-    if (c == '\\') return true;
+#if defined(__SSE2__)
+  const __m128i backslash = _mm_set1_epi8('\\');
+  for (std::size_t at = 0; at < text.size(); at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash)));
+    if (text.size() - at < 16) found &= (1U << (text.size() - at)) - 1;
+    if (found != 0) return true;
   }
   return false;
+#else
+  return text.find('\\') != std::string_view::npos;
+#endif
 }
 
 // A string value: its bytes in the body where it holds no escape (the
@@ -304,22 +306,24 @@ std::string_view string_of(od::value& value) {
       throw 放弃{};  // the full parse words the refusal
     }
   }
-  // 生成记录 by position: an absent or empty field takes its default.
+  // 生成记录 by position: an absent or empty field takes its default. The
+  // fields of the new record hold no data of their own, so each text is put
+  // straight into its field.
   const auto field = [&](std::size_t index, QString& to) {
-    if (present(index)) {
-      if (QString value = text(index); !value.isEmpty()) to = std::move(value);
-    }
+    if (!present(index)) return;
+    if (is_string(index)) return block.put(utf8(index), to);
+    if (QString value = text(index); !value.isEmpty()) to = std::move(value);
   };
-  record.彩种代码 = lottery;
+  记录文本块::set_new(record.彩种代码, lottery);
   field(期号, record.期号);
   field(号码, record.开奖号码);
   field(时间, record.开奖时间);
-  record.来源名称 = 默认来源名称文本();
+  记录文本块::set_new(record.来源名称, 默认来源名称文本());
   if (!is_string(来源) || !same_text(utf8(来源), 默认来源名称)) {
     field(来源, record.来源名称);
   }
   if (!present(来源期号)) {
-    record.来源期号 = block.copy(record.期号);
+    block.put_copy(record.期号, record.来源期号);
   } else {
     field(来源期号, record.来源期号);
   }
@@ -330,7 +334,7 @@ std::string_view string_of(od::value& value) {
   if (!is_string(状态) || !same_text(utf8(状态), "正式")) {
     field(状态, record.数据状态);
   }
-  record.来源载荷 = 载荷说明文本();
+  记录文本块::set_new(record.来源载荷, 载荷说明文本());
 }
 
 void read_records(od::array records, std::string_view body, const QString& lottery, 快速结果& out) {

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -24,12 +25,13 @@ namespace 记录文本 {
 // QChar::isSpace on one UTF-16 unit, which is what QString::trimmed removes
 // (Qt's blanks are \t to \r, the separators and U+0085; none lies between
 // U+0100 and U+167F or above U+3000).
-[[gnu::noinline]] inline bool wide_blank(char16_t unit) {
-  if (unit > 0xFF && (unit < 0x1680 || unit > 0x3000)) return false;
-  return QChar::isSpace(unit);
-}
+// The ranges without a blank are told apart here, so the common Chinese
+// characters at either end of a text cost no call.
+[[gnu::noinline]] inline bool wide_blank(char16_t unit) { return QChar::isSpace(unit); }
 inline bool blank(char16_t unit) {
-  return unit < 0x80 ? unit == ' ' || (unit >= '\t' && unit <= '\r') : wide_blank(unit);
+  if (unit < 0x80) return unit == ' ' || (unit >= '\t' && unit <= '\r');
+  if (unit > 0xFF && (unit < 0x1680 || unit > 0x3000)) return false;
+  return wide_blank(unit);
 }
 
 inline bool ascii8(const unsigned char* at) {
@@ -166,23 +168,19 @@ class 记录文本块 {
   // QString::fromUtf8(utf8).trimmed() (untrimmed if not `trim`), a leading
   // byte order mark dropped as there.
   QString text(std::string_view utf8, bool trim = true) {
-    if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
-    char16_t* const begin = m_next;
-    char16_t* end = begin;
-    if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8(utf8, end)) {
-      return decoded_apart(utf8, trim);
+    const std::optional<片段> placed = decode(utf8, trim);
+    if (!placed) return decoded_apart(utf8, trim);
+    return placed->size == 0 ? QString() : on_block(placed->data, placed->size);
+  }
+  // The same text into a field of a record being built, left as it is when
+  // the text is empty: straight into the field, with no string on the way.
+  void put(std::string_view utf8, QString& to, bool trim = true) {
+    const std::optional<片段> placed = decode(utf8, trim);
+    if (!placed) {
+      if (QString whole = decoded_apart(utf8, trim); !whole.isEmpty()) to = std::move(whole);
+    } else if (placed->size != 0) {
+      place(to, placed->data, placed->size);
     }
-    // A text that begins and ends with a printable ASCII character has nothing to trim.
-    const auto printable = [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; };
-    char16_t* first = begin;
-    if (trim && !(!utf8.empty() && printable(utf8.front()) && printable(utf8.back()))) {
-      while (first != end && blank(*first)) ++first;
-      while (end != first && blank(end[-1])) --end;
-    }
-    if (first == end) return {};
-    *end = u'\0';
-    m_next = end + 1;
-    return on_block(first, end - first);
   }
   // QString::number of an integer (room for 25 units).
   template <typename Integer>
@@ -193,9 +191,24 @@ class 记录文本块 {
   }
   // A copy of a text, on the block when the text is on it.
   QString copy(const QString& text) {
-    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
-    if (text.isEmpty() || data < m_begin || data >= m_end) return text;
-    return on_block(const_cast<char16_t*>(data), text.size());
+    if (!on_this_block(text)) return text;
+    return on_block(const_cast<char16_t*>(data_of(text)), text.size());
+  }
+  // The same into a field of a record being built.
+  void put_copy(const QString& text, QString& to) {
+    if (!on_this_block(text)) return set_new(to, text);
+    place(to, const_cast<char16_t*>(data_of(text)), text.size());
+  }
+  // A field of a record being built (null, or a static text as its default
+  // is) set to a copy of `text` without Qt's out-of-line assignment.
+  static void set_new(QString& to, const QString& text) {
+    QString::DataPointer& slot = to.data_ptr();
+    if (slot.d_ptr() != nullptr) {
+      to = text;
+      return;
+    }
+    // The field holds nothing to let go of: the copy takes its place.
+    std::construct_at(&slot, text.data_ptr());
   }
 
   // For texts written in place: where the room reserved begins, and the text
@@ -210,9 +223,52 @@ class 记录文本块 {
   }
 
  private:
+  struct 片段 {
+    char16_t* data;
+    qsizetype size;
+  };
+  // `utf8` decoded onto the block and trimmed (an empty piece when nothing
+  // is left); none when Qt has to decode it.
+  std::optional<片段> decode(std::string_view& utf8, bool trim) {
+    if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+    char16_t* const begin = m_next;
+    char16_t* end = begin;
+    if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8(utf8, end)) {
+      return std::nullopt;
+    }
+    // A text that begins and ends with a printable ASCII character has nothing to trim.
+    const auto printable = [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; };
+    char16_t* first = begin;
+    if (trim && !(!utf8.empty() && printable(utf8.front()) && printable(utf8.back()))) {
+      while (first != end && blank(*first)) ++first;
+      while (end != first && blank(end[-1])) --end;
+    }
+    if (first == end) return 片段{nullptr, 0};
+    *end = u'\0';
+    m_next = end + 1;
+    return 片段{first, end - first};
+  }
+
+  static const char16_t* data_of(const QString& text) {
+    return reinterpret_cast<const char16_t*>(text.constData());
+  }
+  bool on_this_block(const QString& text) const {
+    const char16_t* const data = data_of(text);
+    return !text.isEmpty() && data >= m_begin && data < m_end;
+  }
+
   QString on_block(char16_t* text, qsizetype size) {
     m_data->ref_.storeRelaxed(m_data->ref_.loadRelaxed() + 1);
     return QString(QString::DataPointer(m_data, text, size));
+  }
+  void place(QString& to, char16_t* text, qsizetype size) {
+    QString::DataPointer& slot = to.data_ptr();
+    if (slot.d_ptr() != nullptr) {
+      to = on_block(text, size);
+      return;
+    }
+    m_data->ref_.storeRelaxed(m_data->ref_.loadRelaxed() + 1);
+    std::construct_at(&slot, m_data, text, size);
   }
 
   // Lets go of the block's own reference, made at the allocation.

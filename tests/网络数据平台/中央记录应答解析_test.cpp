@@ -145,13 +145,19 @@ TEST(中央记录应答, 逐字段变体截断与嵌套都与整树解析相同)
   bodies.push_back(answer(plain, "{\"issue\":\"2\",\"numbers\":\"tab\there\"}"));
   bodies.push_back(answer(plain, "{\"issue\":\"2\",\"numbers\":\"4\" }"));
   bodies.push_back(answer(plain, "{\"issue\":\"2\",\"numbers\":\"4\"\"5\"}"));
-  // An escape at every place of texts from one to twenty characters long.
-  for (std::size_t length = 1; length <= 20; ++length) {
+  // An escape at every place of texts from one to forty characters long
+  // (three words of sixteen bytes) and of a hash's sixty-four.
+  for (std::size_t length = 1; length <= 40; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
       std::string text(length, 'a');
       text.replace(at, 1, "\\n");
       bodies.push_back(answer(plain, R"({"issue":"2","numbers":")" + text + R"("})"));
     }
+  }
+  for (std::size_t at = 0; at < 64; ++at) {
+    std::string hash(64, 'f');
+    hash.replace(at, 1, "\\/");
+    bodies.push_back(answer(plain, R"({"issue":"2","raw_hash":")" + hash + R"("})"));
   }
   bodies.push_back(answer(plain, R"({"issue":"2"} {"issue":"3"})"));
   bodies.push_back(answer(plain, R"({"issue":"2",})"));
