@@ -279,6 +279,13 @@ bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach, const NarrowTab
   return true;
 }
 
+// A row's missing target rate, made by a conversion: written in the row's
+// braces as std::nullopt, the compiler clears the whole row before it sets
+// the figures.
+struct NoTargetRate {
+  operator std::optional<Decimal>() const { return std::nullopt; }  // NOLINT: converted in braces
+};
+
 // A native row (NativeRow or NarrowRow figures) made where the table keeps
 // it: the row as a value of the conversion, whose result is built in the
 // table's storage.
@@ -314,7 +321,7 @@ struct NativeRowInPlace {
             hit(),
             rate(),
             target,
-            std::nullopt};
+            NoTargetRate{}};
   }
 };
 
