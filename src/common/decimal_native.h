@@ -105,6 +105,69 @@ inline std::uint64_t divide_2by1(std::uint64_t hi, std::uint64_t lo, std::uint64
   q = guess;
 }
 
+// Division by one 64-bit divisor (not 0) over and over, as a table's rows
+// divide by the same unit: its reciprocal made once, and each 64-bit digit
+// of a quotient from two multiplies and at most two corrections (Möller and
+// Granlund's division by an invariant integer) instead of a hardware
+// division, which costs several times as much.
+class FixedDivisor {
+ public:
+  explicit FixedDivisor(std::uint64_t d)
+      : m_divisor(d), m_shift(__builtin_clzll(d)), m_normal(d << m_shift) {
+    // floor((2^128 - 1) / normal) - 2^64, whose dividend's high digit ~normal
+    // is below normal (its top bit is set)
+    std::uint64_t ignored = 0;
+    m_reciprocal = divide_2by1(~m_normal, ~std::uint64_t{0}, m_normal, ignored);
+  }
+  std::uint64_t divisor() const noexcept { return m_divisor; }
+
+  // n / divisor and the remainder.
+  void divide(u128 n, u128& q, std::uint64_t& r) const noexcept {
+    // n moved up by the shift as three digits; the top one is below normal
+    const u128 moved = n << m_shift;
+    const std::uint64_t top = m_shift == 0 ? 0 : static_cast<std::uint64_t>(n >> (128 - m_shift));
+    std::uint64_t rest = 0;
+    const std::uint64_t high = digit(top, static_cast<std::uint64_t>(moved >> 64), rest);
+    const std::uint64_t low = digit(rest, static_cast<std::uint64_t>(moved), rest);
+    q = (static_cast<u128>(high) << 64) | low;
+    r = rest >> m_shift;
+  }
+  // The same for a 64-bit n: one digit.
+  std::uint64_t divide(std::uint64_t n, std::uint64_t& r) const noexcept {
+    const std::uint64_t top = m_shift == 0 ? 0 : n >> (64 - m_shift);
+    std::uint64_t rest = 0;
+    const std::uint64_t q = digit(top, n << m_shift, rest);
+    r = rest >> m_shift;
+    return q;
+  }
+
+ private:
+  // (u1·2^64 + u0) / normal for u1 < normal, the remainder into `r`; the
+  // sums wrap modulo 2^128 and 2^64 by design.
+  std::uint64_t digit(std::uint64_t u1, std::uint64_t u0, std::uint64_t& r) const noexcept {
+    const u128 estimate =
+        static_cast<u128>(m_reciprocal) * u1 + ((static_cast<u128>(u1) << 64) | u0);
+    auto q = static_cast<std::uint64_t>(estimate >> 64) + 1;
+    const auto fraction = static_cast<std::uint64_t>(estimate);
+    r = u0 - q * m_normal;
+    // one too many at most, then (rarely) one too few
+    if (r > fraction) {
+      --q;
+      r += m_normal;
+    }
+    if (r >= m_normal) [[unlikely]] {
+      ++q;
+      r -= m_normal;
+    }
+    return q;
+  }
+
+  std::uint64_t m_divisor;
+  int m_shift;
+  std::uint64_t m_normal;  // the divisor with its top bit set
+  std::uint64_t m_reciprocal = 0;
+};
+
 // The last decimal digit (2^64 leaves 6 modulo 10).
 inline unsigned last_digit(u128 v) {
   const auto high = static_cast<std::uint64_t>(v >> 64);
@@ -501,6 +564,26 @@ inline std::optional<Native> default_quotient(const Native& a, const Native& b) 
   return Native{q.coefficient, q.exponent, negative};
 }
 
+// What default_quotient_ceiling gives from the aligned coefficients'
+// quotient `q` and remainder `r` by `divisor`, one of them moved `up`
+// places: the dividend when `dividend_scaled`, else the divisor.
+inline std::optional<u128> quotient_ceiling_of(u128 q, u128 r, u128 divisor, std::int64_t up,
+                                               bool dividend_scaled) {
+  const std::int64_t whole = q == 0 ? 0 : native_digits(q);
+  if (whole + up >= kDefaultPrecision) return std::nullopt;
+  if (r == 0) {
+    // exact: a whole number at the ideal exponent, which stays when above 0
+    if (dividend_scaled) return std::nullopt;
+    return q;
+  }
+  if (q == 0) return 1;  // 28 digits of a fraction never round to 0
+  // rounds to q when 2r / divisor is at most a unit of the quotient's last
+  // digit, 10^-(28 - whole); a tie goes to the even digit 0
+  u128 twice = 0;
+  if (__builtin_mul_overflow(r, 2 * native_pow10(kDefaultPrecision - whole), &twice)) return q + 1;
+  return twice <= divisor ? q : q + 1;
+}
+
 // (a / b).to_integral(Ceiling) for a and b above 0, with one division of
 // the aligned coefficients instead of a 28-digit quotient: that quotient
 // rounds (ties to even) before the ceiling, so a tail of at most half a unit
@@ -525,19 +608,7 @@ inline std::optional<u128> default_quotient_ceiling(const Native& a, const Nativ
   u128 q = 0;
   u128 r = 0;
   divide_native(dividend, divisor, q, r);
-  const std::int64_t whole = q == 0 ? 0 : native_digits(q);
-  if (whole + up >= kDefaultPrecision) return std::nullopt;
-  if (r == 0) {
-    // exact: a whole number at the ideal exponent, which stays when above 0
-    if (shift < 0) return std::nullopt;
-    return q;
-  }
-  if (q == 0) return 1;  // 28 digits of a fraction never round to 0
-  // rounds to q when 2r / divisor is at most a unit of the quotient's last
-  // digit, 10^-(28 - whole); a tie goes to the even digit 0
-  u128 twice = 0;
-  if (__builtin_mul_overflow(r, 2 * native_pow10(kDefaultPrecision - whole), &twice)) return q + 1;
-  return twice <= divisor ? q : q + 1;
+  return quotient_ceiling_of(q, r, divisor, up, shift < 0);
 }
 
 // Decimal::to_integral.

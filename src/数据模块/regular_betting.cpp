@@ -96,6 +96,33 @@ struct NativeRow {
   Decimal::Native rate;
 };
 
+// The figures of a row of `multiple` after a prior stake of `prior`, both
+// stakes, the bonus and the payout in thousandths: the sums, products and
+// rate the decimal operations give while they stay within 28 digits;
+// false as soon as one does not.
+bool native_figures(decimal_native::u128 prior, decimal_native::u128 multiple,
+                    decimal_native::u128 base, decimal_native::u128 bonus, NativeRow& row) {
+  using namespace decimal_native;
+  const std::int64_t milli = betting_core::MILLI().exponent();
+  const u128 limit = native_pow10(kDefaultPrecision);
+  u128 stake = 0;
+  u128 payout = 0;
+  if (__builtin_mul_overflow(base, multiple, &stake) || stake >= limit ||
+      __builtin_mul_overflow(bonus, multiple, &payout) || payout >= limit) {
+    return false;
+  }
+  const u128 cumulative = prior + stake;
+  if (cumulative >= limit) return false;
+  // an exact zero from opposite signs is +0
+  const Native hit{payout >= cumulative ? payout - cumulative : cumulative - payout, milli,
+                   payout < cumulative};
+  // safe_rate: the stake is above 0
+  const auto rate = native_rate(hit, {cumulative, milli, false});
+  if (!rate) return false;
+  row = {multiple, stake, cumulative, payout, hit, *rate};
+  return true;
+}
+
 // The row of a profit target on fixed-width integers: the multiple by the
 // default context's sum and quotient on native values
 // (common/decimal_native.h), the stakes and payout in thousandths, which
@@ -112,7 +139,6 @@ bool native_profit_row(const std::optional<Decimal::Native>& prior,
                        const Decimal::Native& unit, decimal_native::u128 base,
                        decimal_native::u128 bonus, NativeRow& row) {
   using namespace decimal_native;
-  const std::int64_t milli = betting_core::MILLI().exponent();
   const auto wanted = target.native();
   if (!prior || !wanted) return false;
   if (!prior_milli) prior_milli = in_milli(*prior);
@@ -126,24 +152,7 @@ bool native_profit_row(const std::optional<Decimal::Native>& prior,
   // not above 1
   const auto whole = default_quotient_ceiling(*sum, unit);
   if (!whole) return false;
-  const u128 multiple = *whole > 1 ? *whole : 1;
-  const u128 limit = native_pow10(kDefaultPrecision);
-  u128 stake = 0;
-  u128 payout = 0;
-  if (__builtin_mul_overflow(base, multiple, &stake) || stake >= limit ||
-      __builtin_mul_overflow(bonus, multiple, &payout) || payout >= limit) {
-    return false;
-  }
-  const u128 cumulative = *prior_milli + stake;
-  if (cumulative >= limit) return false;
-  // an exact zero from opposite signs is +0
-  const Native hit{payout >= cumulative ? payout - cumulative : cumulative - payout, milli,
-                   payout < cumulative};
-  // safe_rate: the stake is above 0
-  const auto rate = native_rate(hit, {cumulative, milli, false});
-  if (!rate) return false;
-  row = {multiple, stake, cumulative, payout, hit, *rate};
-  return true;
+  return native_figures(*prior_milli, *whole > 1 ? *whole : 1, base, bonus, row);
 }
 
 // The rows after a native one on 64-bit integers: the stakes at multiple 1
@@ -154,6 +163,9 @@ struct NarrowTable {
   std::uint64_t unit = 0;
   std::int64_t milli = 0;
   std::int64_t micro = 0;
+  // the unit profit's places above the milli-unit, and its reciprocal
+  std::int64_t unit_up = 0;
+  decimal_native::FixedDivisor unit_divisor{1};
 };
 
 // `value` (not below 0) as a 64-bit count of `10^exponent` units, when that
@@ -178,8 +190,32 @@ std::optional<NarrowTable> narrow_table(decimal_native::u128 base, decimal_nativ
   if ((base >> 64) != 0 || (bonus >> 64) != 0 || !unit_milli || *unit_milli == 0) {
     return std::nullopt;
   }
-  return NarrowTable{static_cast<std::uint64_t>(base), static_cast<std::uint64_t>(bonus),
-                     *unit_milli, milli, betting_core::MICRO().exponent()};
+  return NarrowTable{static_cast<std::uint64_t>(base),
+                     static_cast<std::uint64_t>(bonus),
+                     *unit_milli,
+                     milli,
+                     betting_core::MICRO().exponent(),
+                     unit.exponent - milli,
+                     decimal_native::FixedDivisor(*unit_milli)};
+}
+
+// native_profit_row for a prior stake in thousandths (each row after a
+// native one) and max(0, target) in thousandths `reach`, where 64 bits do
+// not hold the figures: the sum and the unit profit meet in thousandths, so
+// the quotient is one division by the unit profit, by its reciprocal, and
+// rounds as default_quotient_ceiling rounds it.
+bool wide_profit_row(decimal_native::u128 prior, std::uint64_t reach, const NarrowTable& table,
+                     NativeRow& row) {
+  using namespace decimal_native;
+  // prior < 10^28, so the sum does not wrap
+  const u128 sum = prior + reach;
+  if (sum == 0 || sum >= native_pow10(kDefaultPrecision)) return false;
+  u128 quotient = 0;
+  std::uint64_t rest = 0;
+  table.unit_divisor.divide(sum, quotient, rest);
+  const auto whole = quotient_ceiling_of(quotient, rest, table.unit, table.unit_up, false);
+  if (!whole) return false;
+  return native_figures(prior, *whole > 1 ? *whole : 1, table.base, table.bonus, row);
 }
 
 // The figures of a 64-bit row: the multiple, the stakes and the payout in
@@ -219,8 +255,9 @@ bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach, const NarrowTab
   constexpr std::uint64_t kRateScale = 100'000'000;  // times 100, in micro-units
   std::uint64_t sum = 0;
   if (__builtin_add_overflow(prior, reach, &sum) || sum == 0) return false;
-  const std::uint64_t quotient = sum / table.unit;
-  const std::uint64_t multiple = quotient + (sum - quotient * table.unit != 0 ? 1 : 0);
+  std::uint64_t left = 0;
+  const std::uint64_t quotient = table.unit_divisor.divide(sum, left);
+  const std::uint64_t multiple = quotient + (left != 0 ? 1 : 0);
   std::uint64_t stake = 0;
   std::uint64_t payout = 0;
   std::uint64_t cumulative = 0;
@@ -241,6 +278,13 @@ bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach, const NarrowTab
   row = {multiple, stake, cumulative, payout, hit, rate, negative};
   return true;
 }
+
+// A row's missing target rate, made by a conversion: written in the row's
+// braces as std::nullopt, the compiler clears the whole row before it sets
+// the figures.
+struct NoTargetRate {
+  operator std::optional<Decimal>() const { return std::nullopt; }  // NOLINT: converted in braces
+};
 
 // A native row (NativeRow or NarrowRow figures) made where the table keeps
 // it: the row as a value of the conversion, whose result is built in the
@@ -277,7 +321,7 @@ struct NativeRowInPlace {
             hit(),
             rate(),
             target,
-            std::nullopt};
+            NoTargetRate{}};
   }
 };
 
@@ -511,24 +555,25 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   };
   for (int k = 1; k <= periods; ++k) {
     try {
-      // a profit target's row natively, on 64 bits after a native row where
-      // the figures fit, else on 128
+      // a profit target's row natively where the figures allow
       Decimal ladder_target;
       if (ladder) {
         ladder_target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
       }
       const Decimal& profit_target = ladder ? ladder_target : request.fixed_profit;
-      if (narrow && profit_mode && prior_milli && (*prior_milli >> 64) == 0) {
-        std::uint64_t reach = fixed_reach;
-        bool reach_known = fixed_reach_known;
-        if (ladder) {
-          const auto ladder_reach = narrow_reach(ladder_target);
-          reach_known = ladder_reach.has_value();
-          reach = ladder_reach.value_or(0);
-        }
+      std::uint64_t reach = fixed_reach;
+      bool reach_known = fixed_reach_known;
+      if (narrow && profit_mode && prior_milli && ladder) {
+        const auto ladder_reach = narrow_reach(ladder_target);
+        reach_known = ladder_reach.has_value();
+        reach = ladder_reach.value_or(0);
+      }
+      // the rows after a native one from the table's integers: on 64 bits
+      // where the figures fit, else on 128
+      const bool table_row = narrow && profit_mode && prior_milli && reach_known;
+      if (table_row && (*prior_milli >> 64) == 0) {
         NarrowRow figures;
-        if (reach_known &&
-            narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), reach, *narrow, figures)) {
+        if (narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), reach, *narrow, figures)) {
           if (over_cap(figures.cumulative)) {
             const Decimal& before = current_prior();
             return capital_stop(ended(), before, k,
@@ -544,7 +589,8 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       }
       if (profit_mode) {
         NativeRow figures;
-        if (profit_row(profit_target, figures)) {
+        if ((table_row && wide_profit_row(*prior_milli, reach, *narrow, figures)) ||
+            profit_row(profit_target, figures)) {
           if (over_cap(figures.cumulative)) {
             const Decimal& before = current_prior();
             return capital_stop(ended(), before, k,

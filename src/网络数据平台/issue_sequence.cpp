@@ -259,17 +259,9 @@ QStringView without_leading_zeros(QStringView digits) {
   return digits.sliced(first);
 }
 
-// Numeric order of two ASCII digit runs of any length.
-int compare_digits(QStringView a, QStringView b) {
-  // runs of one length order as their code units, leading zeros and all
-  const bool same_length = a.size() == b.size();
-  const QStringView x = same_length ? a : without_leading_zeros(a);
-  const QStringView y = same_length ? b : without_leading_zeros(b);
-  if (x.size() != y.size()) {
-    return x.size() < y.size() ? -1 : 1;
-  }
-  // digits of one length order as their code units: the first that differs
-  // decides, found four at a time
+// Where two texts of one length first differ (their length when nowhere),
+// four code units at a time.
+[[gnu::always_inline]] inline qsizetype first_difference(QStringView x, QStringView y) {
   static_assert(std::endian::native == std::endian::little, "the lowest lane is the first");
   const QChar* p = x.data();
   const QChar* r = y.data();
@@ -280,16 +272,33 @@ int compare_digits(QStringView a, QStringView b) {
     std::memcpy(&lanes_x, p, sizeof lanes_x);
     std::memcpy(&lanes_y, r, sizeof lanes_y);
     if (lanes_x != lanes_y) {
-      const int lane = std::countr_zero(lanes_x ^ lanes_y) / 16;
-      return p[lane] < r[lane] ? -1 : 1;
+      return (p - x.data()) + std::countr_zero(lanes_x ^ lanes_y) / 16;
     }
   }
   for (; p != end; ++p, ++r) {
     if (*p != *r) {
-      return *p < *r ? -1 : 1;
+      break;
     }
   }
-  return 0;
+  return p - x.data();
+}
+
+// Numeric order of two ASCII digit runs of any length.
+int compare_digits(QStringView a, QStringView b) {
+  // runs of one length order as their code units, leading zeros and all
+  const bool same_length = a.size() == b.size();
+  const QStringView x = same_length ? a : without_leading_zeros(a);
+  const QStringView y = same_length ? b : without_leading_zeros(b);
+  if (x.size() != y.size()) {
+    return x.size() < y.size() ? -1 : 1;
+  }
+  // digits of one length order as their code units: the first that differs
+  // decides
+  const qsizetype at = first_difference(x, y);
+  if (at == x.size()) {
+    return 0;
+  }
+  return x[at] < y[at] ? -1 : 1;
 }
 
 std::string add_digits(const std::string& a, const std::string& b) {
@@ -622,6 +631,18 @@ bool is_issue_at_or_after(const QString& lottery_code, const QString& actual_iss
     const auto expected_daily = actual_daily ? parse_daily(expected, *rule) : std::nullopt;
     if (actual_daily && expected_daily) {
       return actual_daily->ordinal() >= expected_daily->ordinal();
+    }
+  }
+  // Texts of one length: the first code unit that differs orders digit runs
+  // and, where neither is half of a surrogate pair, code points alike, so
+  // neither text is checked for digits.
+  if (actual.size() == expected.size()) {
+    const qsizetype at = first_difference(actual, expected);
+    if (at == actual.size()) {
+      return true;
+    }
+    if (!actual[at].isSurrogate() && !expected[at].isSurrogate()) {
+      return actual[at] > expected[at];
     }
   }
   if (all_ascii_digits(actual) && all_ascii_digits(expected)) {

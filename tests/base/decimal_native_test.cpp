@@ -392,6 +392,26 @@ TEST(Decimal, 原生除法一次舍入) {
 
 // The wide division under the native quotients against the big-number
 // library, on random operands of every limb length.
+// A 128-bit value into the big-number library's integer.
+void to_mpz(mpz_t out, decimal_native::u128 v) {
+  mpz_set_ui(out, static_cast<unsigned long>(v >> 64));
+  mpz_mul_2exp(out, out, 64);
+  mpz_add_ui(out, out, static_cast<unsigned long>(static_cast<std::uint64_t>(v)));
+}
+
+// Whether the big-number library's n / d has quotient `q` and remainder `r`.
+bool library_divides(const mpz_t n, const mpz_t d, decimal_native::u128 q, decimal_native::u128 r) {
+  mpz_t expected_q, expected_r, got;
+  for (auto* z : {expected_q, expected_r, got}) mpz_init(z);
+  mpz_tdiv_qr(expected_q, expected_r, n, d);
+  to_mpz(got, q);
+  bool same = mpz_cmp(got, expected_q) == 0;
+  to_mpz(got, r);
+  same = same && mpz_cmp(got, expected_r) == 0;
+  for (auto* z : {expected_q, expected_r, got}) mpz_clear(z);
+  return same;
+}
+
 TEST(Decimal, 原生宽除法与大数库一致) {
   using decimal_native::u128;
   XorShift next{0x9E3779B97F4A7C15ULL};
@@ -400,13 +420,8 @@ TEST(Decimal, 原生宽除法与大数库一致) {
     if (bits < 128) v &= (static_cast<u128>(1) << bits) - 1;
     return v;
   };
-  const auto to_mpz = [](mpz_t out, u128 v) {
-    mpz_set_ui(out, static_cast<unsigned long>(v >> 64));
-    mpz_mul_2exp(out, out, 64);
-    mpz_add_ui(out, out, static_cast<unsigned long>(static_cast<std::uint64_t>(v)));
-  };
-  mpz_t n, dv, q, r, expected_q, expected_r;
-  for (auto* z : {n, dv, q, r, expected_q, expected_r}) mpz_init(z);
+  mpz_t n, dv, q, r;
+  for (auto* z : {n, dv, q, r}) mpz_init(z);
   for (int i = 0; i < 20000; ++i) {
     const int d_bits = 1 + static_cast<int>(next() % 128);
     u128 d = random128(d_bits) | (static_cast<u128>(1) << (d_bits - 1));
@@ -421,11 +436,7 @@ TEST(Decimal, 原生宽除法与大数库一致) {
     to_mpz(r, low);
     mpz_add(n, n, r);
     to_mpz(dv, d);
-    mpz_tdiv_qr(expected_q, expected_r, n, dv);
-    to_mpz(q, quotient);
-    to_mpz(r, remainder);
-    ASSERT_EQ(mpz_cmp(q, expected_q), 0) << i;
-    ASSERT_EQ(mpz_cmp(r, expected_r), 0) << i;
+    ASSERT_TRUE(library_divides(n, dv, quotient, remainder)) << i;
     u128 nq = 0;
     u128 nr = 0;
     decimal_native::divide_native(low, d, nq, nr);
@@ -441,7 +452,90 @@ TEST(Decimal, 原生宽除法与大数库一致) {
     mpz_add(q, q, r);
     ASSERT_EQ(mpz_cmp(q, n), 0) << i;
   }
-  for (auto* z : {n, dv, q, r, expected_q, expected_r}) mpz_clear(z);
+  for (auto* z : {n, dv, q, r}) mpz_clear(z);
+}
+
+// Division by a divisor's reciprocal (of 128-bit and of 64-bit dividends)
+// gives the quotient and remainder of the hardware division and of the
+// big-number library: divisors 1, 2, 3, ten's
+// powers, every power of two and its neighbours, the largest ones, a table's
+// unit profit, and drawn ones of every length; dividends 0, around the
+// divisor and its multiples (remainders 0 and divisor - 1), around 2^64 and
+// 2^128, and drawn ones of every length.
+TEST(Decimal, 定除数倒数除法与硬件除法和大数库一致) {
+  using decimal_native::u128;
+  constexpr u128 kTop = ~static_cast<u128>(0);
+  XorShift next{0xD1B54A32D192ED03ULL};
+  const auto drawn = [&](int bits) {
+    const u128 v = (static_cast<u128>(next()) << 64) | next();
+    return bits >= 128 ? v : v & ((static_cast<u128>(1) << bits) - 1);
+  };
+  std::vector<std::uint64_t> divisors{1,
+                                      2,
+                                      3,
+                                      7,
+                                      10,
+                                      17800,
+                                      19800,
+                                      1'000'000'007,
+                                      10'000'000'000'000'000'000ULL,
+                                      ~std::uint64_t{0},
+                                      ~std::uint64_t{0} - 1};
+  for (int bit = 0; bit < 64; ++bit) {
+    const std::uint64_t power = std::uint64_t{1} << bit;
+    divisors.insert(divisors.end(), {power, power + 1, power - 1 == 0 ? 1 : power - 1});
+  }
+  for (int i = 0; i < 300; ++i)
+    divisors.push_back(static_cast<std::uint64_t>(drawn(1 + i % 64)) | 1);
+  mpz_t n, dv;
+  mpz_init(n);
+  mpz_init(dv);
+  int checked = 0;
+  for (const std::uint64_t d : divisors) {
+    const decimal_native::FixedDivisor divisor(d);
+    ASSERT_EQ(divisor.divisor(), d);
+    std::vector<u128> dividends{0,
+                                1,
+                                d - 1,
+                                d,
+                                static_cast<u128>(d) + 1,
+                                2 * static_cast<u128>(d) - 1,
+                                ~std::uint64_t{0},
+                                static_cast<u128>(1) << 64,
+                                kTop,
+                                kTop - d,
+                                kTop / d * d,
+                                kTop / d * d - 1};
+    for (int i = 0; i < 200; ++i) {
+      const u128 v = drawn(1 + static_cast<int>(next() % 128));
+      // a multiple and the multiple less one: remainders 0 and d - 1
+      const u128 multiple = (v / d) * d;
+      dividends.insert(dividends.end(), {v, multiple, multiple == 0 ? v : multiple - 1});
+    }
+    to_mpz(dv, d);
+    for (const u128 value : dividends) {
+      u128 quotient = 0;
+      std::uint64_t remainder = 0;
+      divisor.divide(value, quotient, remainder);
+      u128 hardware_q = 0;
+      u128 hardware_r = 0;
+      decimal_native::divide_native(value, d, hardware_q, hardware_r);
+      ASSERT_TRUE(quotient == hardware_q && remainder == hardware_r)
+          << "divisor " << d << " dividend high " << static_cast<std::uint64_t>(value >> 64)
+          << " low " << static_cast<std::uint64_t>(value);
+      to_mpz(n, value);
+      ASSERT_TRUE(library_divides(n, dv, quotient, remainder)) << d;
+      if ((value >> 64) == 0) {
+        std::uint64_t narrow_r = 0;
+        const std::uint64_t narrow_q = divisor.divide(static_cast<std::uint64_t>(value), narrow_r);
+        ASSERT_TRUE(narrow_q == quotient && narrow_r == remainder) << d;
+      }
+      ++checked;
+    }
+  }
+  mpz_clear(n);
+  mpz_clear(dv);
+  EXPECT_GT(checked, 100000);
 }
 
 // The everyday roads of the text and of exact division give what the

@@ -378,6 +378,10 @@ TEST(regular_betting, 定额收益表与十进制逐步计算一致) {
       // period and in the third
       {"0.256", "1.025", "0", 5},
       {"0.512", "3.537", "0", 5},
+      // sums past 2^64 thousandths whose 28-digit quotient by the unit
+      // profit rounds down to a whole number of 27 digits: no multiple more
+      {"0.005", "0.007", "0", 60},
+      {"0.004", "0.007", "0", 90},
       // a payout, a profit times 10^8 past 64 bits while the stakes fit
       {"0.001", "10000000000000000", "15000000000000000", 5},
       {"2", "19.8", "1000000000", 20},

@@ -5,6 +5,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 using namespace issue_sequence;
@@ -379,6 +382,51 @@ TEST(IssueRules, PlainNumbersCompareByTheirFirstDifferingDigit) {
       SCOPED_TRACE(text.toStdString());
       EXPECT_EQ(is_issue_at_or_after(code, q("6"), text), at != 0);
       EXPECT_EQ(is_issue_at_or_after(code, text, q("6")), at == 0);
+    }
+  }
+}
+
+// Texts of one length drawn from digits, other characters, both halves of
+// surrogate pairs (paired and alone) and the characters that sort past
+// them by code unit but not by code point: each pair, differing in one or
+// two places, compares as digit runs compare when both are digits and else
+// by code point.
+TEST(IssueRules, TextsOfOneLengthCompareAsDigitsOrCodePoints) {
+  const char16_t alphabet[] = {u'0',   u'1',   u'5',   u'9',   u'a',   u':',  0x0660,
+                               0xD83D, 0xDE00, 0xDFFF, 0xE000, 0xFFFD, 0xFF10};
+  const auto digits = [](const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  };
+  const auto expected_order = [&](const QString& a, const QString& b) {
+    if (digits(a) && digits(b)) {
+      return a.compare(b);  // one length: as their code units
+    }
+    const QList<uint> x = a.toUcs4();
+    const QList<uint> y = b.toUcs4();
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end()) ? -1
+                                                                                : (x == y ? 0 : 1);
+  };
+  std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+  const auto next = [&seed](std::uint64_t below) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<qsizetype>((seed >> 33) % below);
+  };
+  const auto drawn = [&] { return QChar(alphabet[next(std::size(alphabet))]); };
+  for (int i = 0; i < 20000; ++i) {
+    const qsizetype length = 1 + next(9);
+    QString a;
+    for (qsizetype k = 0; k < length; ++k) {
+      // mostly digits, so that many pairs are digit runs
+      a += next(3) == 0 ? drawn() : QChar(static_cast<char16_t>(u'0' + next(10)));
+    }
+    QString b = a;
+    for (int changes = 1 + static_cast<int>(next(2)); changes > 0; --changes) {
+      b[next(length)] = next(2) == 0 ? drawn() : QChar(static_cast<char16_t>(u'0' + next(10)));
+    }
+    SCOPED_TRACE(a.toStdString() + " vs " + b.toStdString());
+    for (const char* code : {"tw_5fc", "trx_ffc"}) {
+      ASSERT_EQ(is_issue_at_or_after(q(code), a, b), expected_order(a, b) >= 0);
+      ASSERT_EQ(is_issue_at_or_after(q(code), b, a), expected_order(b, a) >= 0);
     }
   }
 }
