@@ -336,6 +336,10 @@ void SmartBettingModule::build_dashboard_tab(QWidget* tab) {
   m_top_scroll->hide();
   QFrame* records = m_record_table->build(m_dashboard_split);
   records->setMinimumHeight(120);
+  // Its size is the splitter's to give: a part shown without one, and with
+  // no layout above it, is sized to its own hint first, which styles every
+  // panel in it.
+  m_top_scroll->setAttribute(Qt::WA_Resized);
   m_top_scroll->show();
   m_dashboard_split->setStretchFactor(0, 0);
   m_dashboard_split->setStretchFactor(1, 1);

@@ -540,6 +540,19 @@ class 首次绘制 : public QObject {
 
 }  // namespace first_paint
 
+// Made, the page has not styled its top panels yet: they are styled when
+// shown, and the turn that makes the page holds the window up alone.
+TEST_F(SmartBettingPage, 构造时不为顶部面板定样式) {
+  SmartBettingModule& p = make();
+  for (QWidget* panel :
+       {static_cast<QWidget*>(p.auto_betting_panel()), static_cast<QWidget*>(p.platform_panel())}) {
+    EXPECT_FALSE(panel->testAttribute(Qt::WA_WState_Polished)) << panel->objectName().toStdString();
+  }
+  p.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+  EXPECT_TRUE(p.auto_betting_panel()->testAttribute(Qt::WA_WState_Polished));
+}
+
 // The page's first paint is of the layout for its size, at the laptop size
 // it is made with and at a wide one: the top panels' mode, the split between
 // them and the records, the return groups' places; nothing is laid out again
