@@ -31,6 +31,7 @@
 #include "界面模块/智能投注/智能投注设置.h"
 #include "界面模块/智能投注/智能投注运行指标.h"
 #include "界面模块/智能投注/智能投注运行控制.h"
+#include "界面模块/通用组件/steady_tab_widget.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -236,7 +237,7 @@ void SmartBettingModule::init_ui() {
   setStyleSheet(smart_betting_stylesheet());
   main_layout->setContentsMargins(6, 6, 6, 6);
   main_layout->setSpacing(6);
-  m_tabs = new QTabWidget(this);
+  m_tabs = new SteadyTabWidget(this);
   m_tabs->setObjectName(QStringLiteral("roderOzudiviTabs"));
   main_layout->addWidget(m_tabs, 1);
   build_dashboard_tab(智能投注模块_文件::空页签(m_tabs, QStringLiteral("自动投注")));
@@ -335,6 +336,10 @@ void SmartBettingModule::build_dashboard_tab(QWidget* tab) {
   m_top_scroll->hide();
   QFrame* records = m_record_table->build(m_dashboard_split);
   records->setMinimumHeight(120);
+  // Its size is the splitter's to give: a part shown without one, and with
+  // no layout above it, is sized to its own hint first, which styles every
+  // panel in it.
+  m_top_scroll->setAttribute(Qt::WA_Resized);
   m_top_scroll->show();
   m_dashboard_split->setStretchFactor(0, 0);
   m_dashboard_split->setStretchFactor(1, 1);
@@ -596,6 +601,10 @@ void SmartBettingModule::set_work_tab_active(bool active) {
 
 void SmartBettingModule::showEvent(QShowEvent* event) {
   BaseModule::showEvent(event);
+  // Its parts are shown and laid out at the page's size by now, and nothing
+  // is painted yet: laid out for its size here, the page is painted once,
+  // as it stays.
+  apply_layout_for_size();
   if (m_run_control != nullptr) {
     m_run_control->show_running(自动投注运行中() || m_run_control->运行进行中());
   }
@@ -617,6 +626,9 @@ void SmartBettingModule::提示平台缺少彩种() {
 
 void SmartBettingModule::resizeEvent(QResizeEvent* event) {
   BaseModule::resizeEvent(event);
+  // A size taken while hidden arrives with the show, before the parts are
+  // laid out: the show applies it.
+  if (!isVisible()) return;
   QPointer<SmartBettingModule> self(this);
   时钟::延后执行(this, 0, [self] {
     if (self != nullptr) self->apply_layout_for_size();

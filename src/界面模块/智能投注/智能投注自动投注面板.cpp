@@ -43,6 +43,12 @@ ModeMetrics metrics_of(SmartBettingLayoutMode mode) {
   return {400, 6, 44, 42, 44, 96, 122};
 }
 
+// A box layout lays itself out again on every spacing set, even to the
+// spacing it has: the same mode applied again changes nothing.
+void set_spacing(QBoxLayout* layout, int spacing) {
+  if (layout->spacing() != spacing) layout->setSpacing(spacing);
+}
+
 QLabel* section_caption(const QString& text, QWidget* parent) {
   QLabel* label = smart_betting_widgets::named_label(text, "sectionLabel", parent);
   label->setMinimumWidth(62);
@@ -483,18 +489,18 @@ void SmartBettingAutoBettingPanel::apply_layout_mode(SmartBettingLayoutMode mode
   // Heights are applied on every call; the grid only when the mode changes.
   setFixedHeight(sizes.panel);
   m_layout->setContentsMargins(sizes.margins, sizes.margins, sizes.margins, sizes.margins);
-  m_layout->setSpacing(sizes.margins);
+  set_spacing(m_layout, sizes.margins);
   m_core_band->setFixedHeight(sizes.core);
   m_stop_band->setFixedHeight(sizes.stop);
   m_extra_band->setFixedHeight(sizes.extra);
   m_metric_card->setFixedHeight(sizes.metric);
   m_return_card->setFixedHeight(sizes.returns);
   const bool compact = mode != SmartBettingLayoutMode::宽屏;
-  m_extra_row->setSpacing(compact ? 3 : 6);
+  set_spacing(m_extra_row, compact ? 3 : 6);
   m_mode_combo->setFixedWidth(66);
   m_factor_input->setFixedWidth(compact ? 44 : 64);
   for (QWidget* input : m_restart_inputs) input->setFixedWidth(compact ? 56 : 70);
-  m_run_row->setSpacing(compact ? 6 : 12);
+  set_spacing(m_run_row, compact ? 6 : 12);
   m_run_status->setMinimumWidth(compact ? 112 : 168);
   const bool changed = !m_mode_applied || mode != m_mode;
   m_mode = mode;

@@ -1,5 +1,6 @@
 // The work pages' opens as a user meets them through the window, and the
 // first shows of the tabs inside them: the GUI thread's longest block.
+#include "support/已投递事件.h"
 #include "support/界面心跳.h"
 #include "support/界面重绘记录.h"
 #include "数据模块/数据管理器.h"
@@ -37,6 +38,11 @@ int 轮数() {
   return rounds > 0 ? rounds : 3;
 }
 
+// Once the window's reads are done, runs what it has posted.
+bool 落定(MainWindow& window) {
+  return QTest::qWaitFor([&] { return !window.有待完成读取(); }, 10000) && 已投递事件::运行至空();
+}
+
 std::unique_ptr<MainWindow> 打开窗口() {
   页面注册表::instance().reset_for_tests();
   auto window = std::make_unique<MainWindow>(
@@ -47,7 +53,7 @@ std::unique_ptr<MainWindow> 打开窗口() {
   window->switch_lottery(k彩种);
   if (!QTest::qWaitFor([&] { return !window->有待完成读取(); }, 10000)) return nullptr;
   if (QWidget* dialog = window->页面容器().数据准备对话框()) dialog->hide();
-  QTest::qWait(300);
+  if (!落定(*window)) return nullptr;
   return window;
 }
 
@@ -79,14 +85,18 @@ class 大面积重绘计数 : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (m_page_painted || event->type() != QEvent::Paint) return false;
+    // One repaint paints the opaque parts it has to first and the window's
+    // area after them: the one in which the page painted ends at the next.
+    if (event->type() == QEvent::UpdateRequest && watched == m_window && m_page_painted)
+      m_page_repaint_done = true;
+    if (event->type() != QEvent::Paint) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != m_window) return false;
     if (widget == m_window) {
       double pixels = 0;
       for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
         pixels += static_cast<double>(rect.width()) * rect.height();
-      if (pixels >= 0.25 * m_area->width() * m_area->height()) ++m_big;
+      if (pixels >= 0.25 * m_area->width() * m_area->height() && !m_page_repaint_done) ++m_big;
       return false;
     }
     QWidget* page = m_page();
@@ -99,6 +109,7 @@ class 大面积重绘计数 : public QObject {
   QWidget* m_area;
   std::function<QWidget*()> m_page;
   bool m_page_painted = false;
+  bool m_page_repaint_done = false;
   int m_big = 0;
 };
 
@@ -196,9 +207,7 @@ TEST(工作页签首次打开, DISABLED_页面切换的窗口重绘) {
       // Until the page on screen has painted and what it read meanwhile is shown.
       const auto settle = [&](大面积重绘计数& painted) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return painted.页面已绘制(); }, 10000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->有待完成读取(); }, 10000));
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(落定(*window));
       };
       const auto current = [&] { return window->开奖同步面().当前工作页签页面(); };
       const auto open = [&](功能页面种类 which) {
@@ -275,6 +284,8 @@ TEST(工作页签首次打开, 首次打开只重绘窗口一次) {
       window->工作页签控制().on_tab_clicked(static_cast<int>(kind));
       ASSERT_TRUE(QTest::qWaitFor([&] { return paints.页面已绘制(); }, 10000));
       EXPECT_EQ(paints.次数(), 1);
+      // Nothing of this open is left for the next one's count.
+      ASSERT_TRUE(落定(*window));
     }
     for (int i = window->工作页签控制().状态().数量() - 1; i >= 0; --i) {
       if (BaseModule* page = window->工作页签控制().状态().页面(i)) page->cleanup();

@@ -2,6 +2,8 @@
 
 #include "common/后台任务.h"
 #include "common/延后执行.h"
+#include "support/已投递事件.h"
+#include "support/重绘计数.h"
 #include "数据模块/betting_engine_run_fixture.h"
 #include "数据模块/betting_platforms/execution_ledger_fixture.h"
 #include "智能投注页面夹具.h"
@@ -48,7 +50,9 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace 智能投注模块_test {
 
@@ -494,6 +498,90 @@ TEST_F(SmartBettingPage, 两种窗口尺寸下记录表保有整行) {
   time.推进(0);
   QCoreApplication::processEvents();
   EXPECT_EQ(split->sizes().value(0), 80);
+}
+
+namespace first_paint {
+
+// Where the dashboard's parts lie, and the top panels' mode.
+struct 排布 {
+  SmartBettingLayoutMode mode;
+  std::vector<QRect> places;
+  bool operator==(const 排布&) const = default;
+};
+
+排布 排布of(SmartBettingModule& p) {
+  排布 now{p.auto_betting_panel()->layout_mode(), {}};
+  QWidget* parts[] = {p.top_scroll_area(), p.record_table().area(), p.auto_betting_panel(),
+                      p.platform_panel()};
+  for (QWidget* part : parts) now.places.push_back({part->mapTo(&p, QPoint()), part->size()});
+  for (QWidget* group :
+       p.auto_betting_panel()->findChildren<QWidget*>(QStringLiteral("returnScopeGroup"))) {
+    now.places.push_back({group->mapTo(&p, QPoint()), group->size()});
+  }
+  return now;
+}
+
+// The dashboard as the page's first paint shows it.
+class 首次绘制 : public QObject {
+ public:
+  explicit 首次绘制(SmartBettingModule& page) : m_page(&page) { page.installEventFilter(this); }
+  const std::optional<排布>& 所见() const { return m_seen; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_page && event->type() == QEvent::Paint && !m_seen) m_seen = 排布of(*m_page);
+    return false;
+  }
+
+ private:
+  SmartBettingModule* m_page;
+  std::optional<排布> m_seen;
+};
+
+}  // namespace first_paint
+
+// Made, the page has not styled its top panels yet: they are styled when
+// shown, and the turn that makes the page holds the window up alone.
+TEST_F(SmartBettingPage, 构造时不为顶部面板定样式) {
+  SmartBettingModule& p = make();
+  for (QWidget* panel :
+       {static_cast<QWidget*>(p.auto_betting_panel()), static_cast<QWidget*>(p.platform_panel())}) {
+    EXPECT_FALSE(panel->testAttribute(Qt::WA_WState_Polished)) << panel->objectName().toStdString();
+  }
+  p.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+  EXPECT_TRUE(p.auto_betting_panel()->testAttribute(Qt::WA_WState_Polished));
+}
+
+// The page's first paint is of the layout for its size, at the laptop size
+// it is made with and at a wide one: the top panels' mode, the split between
+// them and the records, the return groups' places; nothing is laid out again
+// a turn later. A part of the dashboard that asks for other room afterwards
+// (the record area a larger minimum) is laid out again without the page's
+// other parts being painted again.
+TEST_F(SmartBettingPage, 首次绘制即是其尺寸的排布) {
+  using namespace first_paint;
+  for (const QSize size : {QSize(1280, 653), QSize(1700, 853)}) {
+    SCOPED_TRACE(size.width());
+    SmartBettingModule& p = make();
+    p.resize(size);
+    首次绘制 first(p);
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    time.推进(0);
+    ASSERT_TRUE(已投递事件::运行至空());
+    ASSERT_TRUE(first.所见().has_value());
+    EXPECT_TRUE(*first.所见() == 排布of(p));
+    EXPECT_EQ(p.auto_betting_panel()->layout_mode(),
+              size.width() >= 1700 ? SmartBettingLayoutMode::宽屏 : SmartBettingLayoutMode::笔记本);
+    重绘计数 top_panel(*p.auto_betting_panel());
+    p.record_table().area()->setMinimumHeight(p.record_table().area()->minimumHeight() + 10);
+    time.推进(0);
+    ASSERT_TRUE(已投递事件::运行至空());
+    EXPECT_EQ(top_panel.次数(), 0);
+    delete page;
+    page = nullptr;
+  }
 }
 
 namespace wheel {
