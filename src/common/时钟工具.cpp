@@ -49,20 +49,14 @@ QString 北京时间文本() { return 格式化(北京时间()); }
 
 QString 本地时间文本() { return 格式化(本地时间()); }
 
-QString 本地时间戳文本() {
-  // Every change stamps its record several times within one second: the
-  // local time is worked out once a second (and thread), and written by
-  // hand, not by the formatter's locale machinery.
-  const QDateTime utc = 现在UTC();
-  const qint64 second = utc.toSecsSinceEpoch();
-  thread_local qint64 cached_second = std::numeric_limits<qint64>::min();
-  thread_local QString cached;
-  if (second == cached_second) return cached;
-  const QDateTime now = utc.toLocalTime();
-  const QDate date = now.date();
-  const QTime time = now.time();
+QString 本地时间戳文本(const QDateTime& instant) {
+  // Written by hand, not by the formatter's locale machinery: the stores
+  // stamp every change, several times within one second.
+  const QDateTime local = instant.toLocalTime();
+  const QDate date = local.date();
+  const QTime time = local.time();
   if (date.year() < 1 || date.year() > 9999) {
-    return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
   }
   QChar text[19];
   const auto put = [&](int at, int value, int digits) {
@@ -79,8 +73,20 @@ QString 本地时间戳文本() {
   put(14, time.minute(), 2);
   text[16] = u':';
   put(17, time.second(), 2);
-  cached = QString(text, 19);
-  cached_second = second;
+  return QString(text, 19);
+}
+
+QString 本地时间戳文本() {
+  // The local time of "now" is worked out once a second (and thread).
+  const QDateTime utc = 现在UTC();
+  if (!utc.isValid()) return {};
+  const qint64 second = utc.toSecsSinceEpoch();
+  thread_local qint64 cached_second = std::numeric_limits<qint64>::min();
+  thread_local QString cached;
+  if (second != cached_second) {
+    cached = 本地时间戳文本(utc);
+    cached_second = second;
+  }
   return cached;
 }
 

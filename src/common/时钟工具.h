@@ -23,9 +23,11 @@ QDateTime 转北京时间(const QDateTime& instant);
 QString 格式化(const QDateTime& value);  // "yyyy-MM-dd HH:mm:ss" of the value's own zone
 QString 北京时间文本();
 QString 本地时间文本();
-// Now, local, ISO 8601 to the second with "T" and no zone: the stamp of the
-// execution ledger's records and of the order previews.
+// Now, local, ISO 8601 to the second with "T" and no zone: the stamp the
+// stores write on their records ("2026-12-20T08:30:05").
 QString 本地时间戳文本();
+// The same stamp of another instant, in local time; milliseconds are dropped.
+QString 本地时间戳文本(const QDateTime& instant);
 
 // A "yyyy-MM-dd HH:mm:ss" text read as Beijing time; no value when malformed.
 std::optional<QDateTime> 解析北京时间(const QString& text);

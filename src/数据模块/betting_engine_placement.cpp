@@ -180,7 +180,7 @@ RecordPtr EnginePlacement::place_now(const SchemePtr& scheme, const QString& iss
   record->play_name = scheme->play_name;
   record->lottery_code = scheme->lottery_code;
   record->issue_number = key->second;
-  record->bet_time = 时钟::本地时间().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  record->bet_time = 时钟::本地时间戳文本();
   record->bet_count = scheme->bet_count;
   record->strategy_multiplier = strategy_multiple;
   record->multiplier = executed;

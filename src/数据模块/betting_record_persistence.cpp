@@ -1,6 +1,7 @@
 #include "数据模块/betting_record_persistence.h"
 
 #include "common/json_file.h"
+#include "common/时钟工具.h"
 #include "数据模块/betting_strategy_store.h"
 #include "数据模块/betting_values.h"
 #include "数据模块/project_paths.h"
@@ -336,7 +337,7 @@ bool save_records_file(const QString& record_dir, const std::vector<BetRecord*>&
     list.push_back(std::move(data));
   }
   json document = json::object();
-  document["saved_at"] = utf8(saved_at.toString(Qt::ISODate).left(19));
+  document["saved_at"] = utf8(时钟::本地时间戳文本(saved_at));
   document["format"] = utf8(RECORDS_FORMAT);
   document["records"] = std::move(list);
   const QString path = QDir(record_dir).filePath(LATEST_RECORDS_FILE_NAME);
@@ -612,7 +613,7 @@ QString scheme_runtime_fingerprint(const BettingScheme& scheme) {
 
 json runtime_checkpoint_document(const RuntimeCheckpoint& checkpoint, const QDateTime& saved_at) {
   return json{{"format", utf8(RUNTIME_FORMAT)},
-              {"saved_at", utf8(saved_at.toString(Qt::ISODate).left(19))},
+              {"saved_at", utf8(时钟::本地时间戳文本(saved_at))},
               {"lottery_code", utf8(checkpoint.lottery_code)},
               {"is_simulate", checkpoint.is_simulate},
               {"schemes", checkpoint.schemes}};

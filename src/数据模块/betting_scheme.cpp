@@ -85,10 +85,6 @@ int star_of(const json& candidate) {
   return 0;
 }
 
-QString now_to_the_second() {
-  return 时钟::现在UTC().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 }  // namespace
 
 const QStringList& NUMBER_CHANGE_RULE_OPTIONS() {
@@ -461,7 +457,7 @@ BettingScheme BettingScheme::from_plan_dict(const json& plan, const QString& sch
       betting_values::to_text(first_given({&get(plan, "计划编号"), &get(contract, "plan_id")}));
   scheme.lottery_code =
       betting_values::to_text(first_given({&get(plan, "彩种代码"), &get(cplan, "lottery_code")}));
-  scheme.created_at = now_to_the_second();
+  scheme.created_at = 时钟::本地时间戳文本();
   scheme.updated_at = scheme.created_at;
   scheme.play_name = play_name;
   scheme.star_level = star;

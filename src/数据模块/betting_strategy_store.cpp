@@ -32,10 +32,6 @@ QString clean_name(const QString& name) {
   return cleaned;
 }
 
-QString now_text() {
-  return 时钟::现在UTC().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 std::optional<std::int64_t> integer_field(const json& object, const char* key) {
   return betting_values::to_integer(betting_values::member(object, key));
 }
@@ -315,7 +311,7 @@ SavedBettingStrategy BettingStrategyStore::save(const QString& name, const QStri
     const auto stored = integer_field(*old, "version");
     previous = stored && *stored > 0 ? *stored : 1;
   }
-  const QString now = now_text();
+  const QString now = 时钟::本地时间戳文本();
   json file = json::object();
   file["schema_version"] = SCHEMA_VERSION;
   file["strategy_id"] = strategy_id.toStdString();

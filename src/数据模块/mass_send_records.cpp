@@ -347,11 +347,9 @@ QString build_content_preview(const QString& content, int max_length) {
   return utf8::left_code_points(collapsed, std::max(0, max_length - 3)) + QStringLiteral("...");
 }
 
-QString time_text(const QDateTime& time) {
-  return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
+QString time_text(const QDateTime& time) { return 时钟::本地时间戳文本(time); }
 
-QString now_text() { return time_text(时钟::本地时间()); }
+QString now_text() { return 时钟::本地时间戳文本(); }
 
 std::optional<QDateTime> parse_time(const QString& text) {
   const QString value = text.trimmed();

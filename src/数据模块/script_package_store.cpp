@@ -30,8 +30,6 @@ const char kInstallMeta[] = "install_meta.json";
 const char kIdMessage[] = "脚本编号只能使用英文、数字、点、横线和下划线，长度 2-64。";
 const char kInstallFailed[] = "脚本包安装失败，请检查磁盘空间和文件权限后重试。";
 
-QString local_stamp() { return 时钟::本地时间().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
-
 const ScriptFile* find_file(const std::vector<ScriptFile>& files, const QString& name) {
   const auto found = std::find_if(files.begin(), files.end(),
                                   [&](const ScriptFile& file) { return file.name == name; });
@@ -82,7 +80,7 @@ bool write_file(const QString& path, const QByteArray& content) {
 
 ordered_json install_meta(const QString& package_hash,
                           const script_signature::SignatureVerification& verification) {
-  return {{"imported_at", local_stamp().toStdString()},
+  return {{"imported_at", 时钟::本地时间戳文本().toStdString()},
           {"package_hash", package_hash.toStdString()},
           {"signature_status", verification.status.toStdString()},
           {"signature_key_id", verification.key_id.toStdString()},
@@ -457,7 +455,7 @@ ScriptRunResult ScriptPackageStore::run_script(const QString& script_id,
   execution.context = context.to_json();
   ScriptReturn returned = runner.run(execution);
   ScriptRunResult result = script_run_result::normalize(returned.value, loaded.manifest,
-                                                        execution.context, local_stamp());
+                                                        execution.context, 时钟::本地时间戳文本());
   result.raw_result_fault = returned.fault;
   return result;
 }

@@ -147,9 +147,7 @@ json 转JSON(const 计划质量摘要& m) {
   return out;
 }
 
-QString 标准计划单::当前创建时间() {
-  return 时钟::本地时间().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
+QString 标准计划单::当前创建时间() { return 时钟::本地时间戳文本(); }
 
 json 标准计划单::转字典() const {
   json d = json::object();

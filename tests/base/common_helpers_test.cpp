@@ -203,6 +203,36 @@ TEST(时钟, 北京时间与机器时区无关) {
   EXPECT_EQ(时钟::现在UTC(), instant);
 }
 
+TEST(时钟, 本地时间戳与格式化器逐字相同) {
+  const QDateTime local(QDate(2026, 3, 29), QTime(1, 59, 59, 999));
+  for (const QDateTime& instant :
+       {local, local.addMSecs(1), local.addSecs(3600), QDateTime(QDate(2026, 10, 25), QTime(2, 30)),
+        QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 500), Qt::UTC),
+        QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 8 * 3600),
+        QDateTime(QDate(999, 7, 8), QTime(9, 10, 11)), QDateTime(QDate(1, 1, 1), QTime(0, 0, 1)),
+        QDateTime(QDate(12345, 1, 1), QTime(0, 0)), QDateTime()}) {
+    const QString expected = instant.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    EXPECT_EQ(时钟::本地时间戳文本(instant), expected)
+        << instant.toString(Qt::ISODateWithMs).toStdString();
+  }
+  EXPECT_EQ(时钟::本地时间戳文本(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 2, 800))),
+            QStringLiteral("2026-01-01T12:00:02"));
+}
+
+TEST(时钟, 本地时间戳跟随测试时钟) {
+  QDateTime now(QDate(2026, 6, 5), QTime(12, 30, 0, 400));
+  时钟::测试时钟 clock([&] { return now; });
+  EXPECT_EQ(时钟::本地时间戳文本(), QStringLiteral("2026-06-05T12:30:00"));
+  now = now.addMSecs(500);
+  EXPECT_EQ(时钟::本地时间戳文本(), QStringLiteral("2026-06-05T12:30:00"));
+  now = now.addMSecs(100);
+  EXPECT_EQ(时钟::本地时间戳文本(), QStringLiteral("2026-06-05T12:30:01"));
+  now = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5));  // the clock set back
+  EXPECT_EQ(时钟::本地时间戳文本(), QStringLiteral("2025-01-02T03:04:05"));
+  now = QDateTime();
+  EXPECT_EQ(时钟::本地时间戳文本(), QString());
+}
+
 TEST(时钟, 解析北京时间) {
   const auto parsed = 时钟::解析北京时间(QStringLiteral(" 2026-01-02 03:04:05 "));
   ASSERT_TRUE(parsed.has_value());

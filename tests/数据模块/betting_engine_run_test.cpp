@@ -148,9 +148,11 @@ TEST_F(EngineTest, 年度期号在年末进入下一年) {
 
 TEST_F(EngineTest, 清空会话与重置方案) {
   EngineLog log;
+  const 时钟::测试时钟 clock(QDateTime(QDate(2026, 7, 8), QTime(9, 10, 11, 120)));
   ASSERT_TRUE(start({hand_made("a")}));
   ASSERT_EQ(placed.size(), 1U);
   const RecordPtr record = live(placed[0]);
+  EXPECT_EQ(record->bet_time, QStringLiteral("2026-07-08T09:10:11"));
   EXPECT_TRUE(engine.contains_bet_record(record));
   EXPECT_FALSE(engine.contains_bet_record(std::make_shared<BetRecord>(*record)));
   EXPECT_EQ(engine.get_background_pending_real_record_count(), 0);

@@ -1,5 +1,7 @@
 #include "数据模块/betting_scheme.h"
 
+#include "common/时钟工具.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +132,7 @@ TEST(betting_scheme, 由计划单建立) {
   json plan = {{"计划编号", "P1"},         {"彩种代码", "tx_ffc"},
                {"玩法名称", "一星定位胆"}, {"推荐号码列表", {"胆码3", "胆码7"}},
                {"位置索引列表", {0, 1}},   {"计划周期", 4}};
+  const 时钟::测试时钟 clock(QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6, 700)));
   const BettingScheme scheme = BettingScheme::from_plan_dict(plan, QStringLiteral("方案1"));
   EXPECT_EQ(scheme.scheme_id.size(), 32);
   EXPECT_EQ(scheme.source_plan_id, QStringLiteral("P1"));
@@ -140,6 +143,7 @@ TEST(betting_scheme, 由计划单建立) {
   EXPECT_EQ(scheme.number_change_periods, 4);
   EXPECT_EQ(scheme.odds_prize.to_string(), "19.8");
   EXPECT_EQ(scheme.created_at.size(), 19);
+  EXPECT_EQ(scheme.created_at, QStringLiteral("2026-02-03T04:05:06"));
 
   // the contract alone, a five-star play with its platform prize
   json contract = {{"smart_betting_contract",

@@ -1,5 +1,6 @@
 #include "数据模块/betting_strategy_store.h"
 
+#include "common/时钟工具.h"
 #include "support/test_runtime.h"
 
 #include <QCryptographicHash>
@@ -97,6 +98,19 @@ TEST(betting_strategy_store, 保存覆盖与版本) {
                    .has_value());
   EXPECT_EQ((*store.get_strategy(QString::fromStdString(id)))["version"], 3);
   EXPECT_FALSE(store.get_strategy(QStringLiteral("  ")).has_value());
+}
+
+TEST(betting_strategy_store, 保存时刻取自时钟且改版保留创建时刻) {
+  const QString root = test_runtime::fresh_dir(QStringLiteral("strategies"));
+  BettingStrategyStore store(root);
+  QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7, 890));
+  const 时钟::测试时钟 clock([&] { return now; });
+  store.save_regular_strategy(QStringLiteral("稳健"), json{1, 2});
+  now = now.addSecs(61);
+  store.save_regular_strategy(QStringLiteral("稳健"), json{1, 3}, true);
+  const json current = store.list_strategies().front();
+  EXPECT_EQ(current["created_at"], "2026-03-04T05:06:07");
+  EXPECT_EQ(current["updated_at"], "2026-03-04T05:07:08");
 }
 
 TEST(betting_strategy_store, 旧格式无版本号) {

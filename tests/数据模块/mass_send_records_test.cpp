@@ -1,5 +1,6 @@
 #include "数据模块/mass_send_records.h"
 
+#include "common/时钟工具.h"
 #include "support/test_literals.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,11 @@ TEST(群发词汇, 时间文本) {
   EXPECT_FALSE(parse_time(QString()));
   EXPECT_EQ(time_text(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 2, 800))),
             QStringLiteral("2026-01-01T12:00:02"));
+
+  const 时钟::测试时钟 clock(QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9, 999)));
+  EXPECT_EQ(normalize_record(MassSendRecord{}).created_at, QStringLiteral("2026-05-06T07:08:09"));
+  EXPECT_EQ(normalize_queue_item(MassSendQueueItem{}).updated_at,
+            QStringLiteral("2026-05-06T07:08:09"));
 }
 
 }  // namespace mass_send_records_test

@@ -1,5 +1,6 @@
 #include "数据模块/script_package_store.h"
 
+#include "common/时钟工具.h"
 #include "script_package_fixture.h"
 #include "support/test_runtime.h"
 
@@ -65,6 +66,7 @@ class 脚本包仓库 : public ::testing::Test {
 };
 
 TEST_F(脚本包仓库, 导入列出与删除) {
+  const 时钟::测试时钟 clock(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8, 900)));
   const ScriptManifest manifest =
       store->import_package(package(simple_script("demo.one", "    return {}\n")));
   EXPECT_EQ(manifest.script_id, QStringLiteral("demo.one"));
@@ -76,6 +78,7 @@ TEST_F(脚本包仓库, 导入列出与删除) {
       read(installed("demo.one") + "/install_meta.json").toStdString());
   EXPECT_EQ(meta["signature_status"], "官方签名有效");
   EXPECT_EQ(meta["package_hash"], manifest.package_hash.toStdString());
+  EXPECT_EQ(meta["imported_at"], "2026-04-05T06:07:08");
 
   const auto scripts = store->list_scripts();
   ASSERT_EQ(scripts.size(), 1U);
