@@ -150,6 +150,11 @@ std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_records()
   return serialized([&] { return working(); });
 }
 
+void BettingExecutionLedger::read_records(
+    const std::function<void(const std::vector<Record>&)>& body) {
+  serialized([&] { body(working()); });
+}
+
 void BettingExecutionLedger::save_records(const std::vector<Record>& records) {
   m_store->save_all(records);
 }
