@@ -8,7 +8,10 @@ fsync is the cost every real order pays before its write). The ledger uses the j
 执行账本_baseline.py; each step writes the record with every field and summary entry the C++
 ledger writes at that step, so both force journal lines of the same size to the disk. Prints
 wall and CPU milliseconds per order (median of three rounds). Like the C++ client, the reads
-share one kept-alive connection and the write has a connection of its own, closed after it."""
+share one kept-alive connection and the write has a connection of its own, closed after it.
+An optional argument stores that many settled orders of earlier days in the ledger first (the
+bench's `prior`); each order query then reads the order digests the other records own, as the
+C++ matching does, once before its write-back and once inside it."""
 
 import hashlib
 import http.client
@@ -172,6 +175,28 @@ def write_back_query(record, listed):
         "platform_order_hint": record["platform_order_hint"], "updated_at": now_text()}
 
 
+def prior_record(i):
+    """A settled order of an earlier day, as the bench stores it."""
+    record = new_record(i)
+    digest = hashlib.sha256(("77%d" % i).encode()).hexdigest()[:16]
+    record.update({"issue_no": "2026110%d" % i, "status": "settled", "platform_order_count": 1,
+                   "platform_order_hint": "77***", "platform_order_digest": digest,
+                   "platform_order_hints": ["77***"], "platform_order_digests": [digest],
+                   "settlement_payout_text": "0", "settlement_profit_text": "-10.999",
+                   "precheck_messages": ["平台已受理真实订单，正在等待开奖。",
+                                         "平台订单查询结果已回写执行账本。"]})
+    record["redacted_platform_summary"] = {
+        "submit_in_flight": {"started_at": "2026-11-01T10:00:00", "request_state": "returned"},
+        "last_order_query": {"matched": True, "status": "settled", "message": "平台订单已结算。"},
+        "settlement": {"outcome": "miss", "payout": "0", "profit": "-10.999"}}
+    return record
+
+
+def digests_claimed_by_others(ledger, record):
+    return {digest for other in ledger.records if other is not record
+            for digest in other["platform_order_digests"]}
+
+
 def order(line, ledger, i):
     numbers = "12345 54321 11111"
     payload = {"game_id": 203, "bet_no": ISSUE, "rule_id": 1078, "bet_numbers": numbers,
@@ -189,6 +214,8 @@ def order(line, ledger, i):
     record_attempt(record, str(answer["data"]["bet_id"]))
     ledger.changed(record)
     listed = line.read("/api/log/bets", {"game_id": 203, "bet_no": ISSUE})["data"]["list"]
+    digests_claimed_by_others(ledger, record)
+    digests_claimed_by_others(ledger, record)
     write_back_query(record, listed)
     ledger.changed(record)
     return True
@@ -228,16 +255,17 @@ def medians(rounds):
     return sorted(r[0] for r in rounds)[1], sorted(r[1] for r in rounds)[1]
 
 
-def fresh_ledger():
+def fresh_ledger(prior=0):
     folder = tempfile.mkdtemp()
     ledger = Ledger(folder)
     with open(ledger.snapshot, "w", encoding="utf-8") as handle:
-        handle.write(dumps({"records": []}))
+        handle.write(dumps({"records": [prior_record(i) for i in range(prior)]}))
     ledger.load()
     return ledger
 
 
 def main():
+    prior = int(sys.argv[1]) if len(sys.argv) > 1 else 0
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     line = Line(server.server_address[1])
@@ -245,7 +273,7 @@ def main():
                        ("BM_LedgerAloneFor100Orders", ledger_alone)):
         rounds = []
         for _ in range(3):
-            ledger = fresh_ledger()
+            ledger = fresh_ledger(prior if name == "BM_PrepareSubmitWriteBack100Orders" else 0)
             start, cpu = time.perf_counter(), time.process_time()
             for i in range(100):
                 body(ledger, i)

@@ -5,7 +5,8 @@
 // attempt, query write-back), so the service's own cost shows. The flow runs
 // twice: with the scheduler's pacing between one platform's requests (the
 // gaps after a submit are most of its wall time), and with those waits
-// skipped, which is the cost of the work itself.
+// skipped, which is the cost of the work itself. A user's ledger holds the
+// settled orders of earlier days: `prior` of them are stored before the run.
 
 #include "仿真蓝图平台.h"
 
@@ -96,6 +97,36 @@ BettingExecutionLedgerRecord prechecked_record(int i, int run) {
   return record;
 }
 
+// A settled order of an earlier day, with the summary such a record keeps.
+BettingExecutionLedgerRecord prior_record(int i) {
+  BettingExecutionLedgerRecord record = prechecked_record(i, 0);
+  record.issue_no = QStringLiteral("2026110%1").arg(i);
+  record.status = LedgerStatus::Settled;
+  const QString order_id = QStringLiteral("77%1").arg(i);
+  record.platform_order_hint = platform_order_id_hint(order_id);
+  record.platform_order_digest = platform_order_id_digest(order_id);
+  record.platform_order_count = 1;
+  record.platform_order_hints = {record.platform_order_hint};
+  record.platform_order_digests = {record.platform_order_digest};
+  record.settlement_payout_text = "0";
+  record.settlement_profit_text = "-10.999";
+  record.precheck_messages = {QStringLiteral("平台已受理真实订单，正在等待开奖。"),
+                              QStringLiteral("平台订单查询结果已回写执行账本。")};
+  record.redacted_platform_summary = {
+      {"submit_in_flight", {{"started_at", "2026-11-01T10:00:00"}, {"request_state", "returned"}}},
+      {"last_order_query",
+       {{"matched", true}, {"status", "settled"}, {"message", "平台订单已结算。"}}},
+      {"settlement", {{"outcome", "miss"}, {"payout", "0"}, {"profit", "-10.999"}}}};
+  return record;
+}
+
+std::vector<BettingExecutionLedgerRecord> prior_records(int count) {
+  std::vector<BettingExecutionLedgerRecord> records;
+  records.reserve(std::size_t(count));
+  for (int i = 0; i < count; ++i) records.push_back(prior_record(i));
+  return records;
+}
+
 // Real time plus every wait the scheduler asked for, skipped at once.
 class SkippedWaitClock final : public SchedulerClock {
  public:
@@ -116,6 +147,7 @@ class SkippedWaitClock final : public SchedulerClock {
 void BM_PrepareSubmitWriteBack100Orders(benchmark::State& state) {
   Platform platform;
   const bool skip_waits = state.range(0) != 0;
+  const std::vector<BettingExecutionLedgerRecord> prior = prior_records(int(state.range(1)));
   PlatformRequestScheduler scheduler({},
                                      skip_waits ? std::make_shared<SkippedWaitClock>() : nullptr);
   int run = 0;
@@ -126,7 +158,11 @@ void BM_PrepareSubmitWriteBack100Orders(benchmark::State& state) {
     dependencies.find_adapter = [&](const QString&) { return platform.adapter.get(); };
     dependencies.scheduler = &scheduler;
     dependencies.sleep = [](double) {};
-    BettingExecutionService service(fresh_ledger(platform.dir, run++), dependencies);
+    state.PauseTiming();
+    const std::shared_ptr<BettingExecutionLedger> ledger = fresh_ledger(platform.dir, run++);
+    if (!prior.empty()) ledger->save_records(prior);
+    state.ResumeTiming();
+    BettingExecutionService service(ledger, dependencies);
     for (int i = 0; i < 100; ++i) {
       PlatformExecutionPrepareRequest request;
       request.platform_id = QStringLiteral("blueprint");
@@ -159,9 +195,11 @@ void BM_PrepareSubmitWriteBack100Orders(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_PrepareSubmitWriteBack100Orders)
-    ->ArgName("waits_skipped")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"waits_skipped", "prior"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1000})
+    ->Args({1, 10000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -370,10 +370,13 @@ RealOrderBatchResult RealBatchBooking::adapter_not_sent(const PlatformOperationR
   return m_out;
 }
 
-BettingExecutionOrderRefreshResult book_real_order_query(
+namespace booking_detail {
+
+// `all_records` null: the ledger's records as they stand, read without a copy.
+BettingExecutionOrderRefreshResult book_order_query(
     BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& given,
     const RealOrderQueryAnswer& answer,
-    const std::vector<BettingExecutionLedgerRecord>& all_records) {
+    const std::vector<BettingExecutionLedgerRecord>* all_records) {
   const BettingExecutionLedgerRecord record = ledger.get_record(given.execution_id).value_or(given);
   BettingExecutionOrderRefreshResult result = order_refresh_result_of(record);
   const auto fail = [&result](const QString& reason, const QString& message) {
@@ -417,8 +420,15 @@ BettingExecutionOrderRefreshResult book_real_order_query(
                 QStringLiteral("订单状态未刷新：缺少订单查询结果。"));
   const PlatformOrderQuerySnapshot& snapshot = *answer.snapshot;
   result.query_snapshot = snapshot;
-  const std::vector<PlatformOrderRecordSnapshot> selected =
-      select_orders_for_ledger_record(record, snapshot, all_records);
+  std::vector<PlatformOrderRecordSnapshot> selected;
+  const auto select = [&](const std::vector<BettingExecutionLedgerRecord>& records) {
+    selected = select_orders_for_ledger_record(record, snapshot, records);
+  };
+  if (all_records) {
+    select(*all_records);
+  } else {
+    ledger.read_records(select);
+  }
   result.query_write = ledger.update_order_query(record.execution_id, snapshot);
   if (!result.query_write->success) {
     const QString message = result.query_write->message.isEmpty()
@@ -439,4 +449,19 @@ BettingExecutionOrderRefreshResult book_real_order_query(
   result.message = QStringLiteral("平台订单状态已复核并回写执行账本。");
   result.platform_order_hint = first_order_hint(*result.record, selected);
   return result;
+}
+
+}  // namespace booking_detail
+
+BettingExecutionOrderRefreshResult book_real_order_query(
+    BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& record,
+    const RealOrderQueryAnswer& answer,
+    const std::vector<BettingExecutionLedgerRecord>& all_records) {
+  return booking_detail::book_order_query(ledger, record, answer, &all_records);
+}
+
+BettingExecutionOrderRefreshResult book_real_order_query(BettingExecutionLedger& ledger,
+                                                         const BettingExecutionLedgerRecord& record,
+                                                         const RealOrderQueryAnswer& answer) {
+  return booking_detail::book_order_query(ledger, record, answer, nullptr);
 }

@@ -43,6 +43,10 @@ BettingExecutionOrderRefreshResult book_real_order_query(
     BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& record,
     const RealOrderQueryAnswer& answer,
     const std::vector<BettingExecutionLedgerRecord>& all_records);
+// The same, matched against the ledger as it stands.
+BettingExecutionOrderRefreshResult book_real_order_query(BettingExecutionLedger& ledger,
+                                                         const BettingExecutionLedgerRecord& record,
+                                                         const RealOrderQueryAnswer& answer);
 
 // The booking of one batch inside the submit lane: its members, the ledger,
 // and what the write gave (kept in `out()`).

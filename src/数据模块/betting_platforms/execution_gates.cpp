@@ -5,6 +5,7 @@
 #include "数据模块/betting_platforms/ledger_amounts.h"
 #include "数据模块/betting_platforms/ledger_record.h"
 
+#include <QSet>
 #include <QStringList>
 
 bool is_unknown_balance_text(const QString& text) {
@@ -28,10 +29,11 @@ QString balance_amount_block_reason(const std::optional<Decimal>& balance,
 
 RunLossExposure run_loss_exposure(const std::vector<BettingExecutionLedgerRecord>& records,
                                   const QStringList& run_execution_ids) {
+  const QSet<QString> run(run_execution_ids.begin(), run_execution_ids.end());
   Decimal settled_profit(0);
   RunLossExposure exposure;
   for (const BettingExecutionLedgerRecord& record : records) {
-    if (!record.is_real() || !run_execution_ids.contains(record.execution_id)) continue;
+    if (!record.is_real() || !run.contains(record.execution_id)) continue;
     if (record.status_or_query_is(LedgerStatus::Settled)) {
       settled_profit += decimal_value(record.settlement_profit_text);
     } else if (record.is_open()) {

@@ -150,6 +150,11 @@ std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_records()
   return serialized([&] { return working(); });
 }
 
+void BettingExecutionLedger::read_records(
+    const std::function<void(const std::vector<Record>&)>& body) {
+  serialized([&] { body(working()); });
+}
+
 void BettingExecutionLedger::save_records(const std::vector<Record>& records) {
   m_store->save_all(records);
 }
@@ -368,13 +373,17 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
     }
     // One platform order belongs to one record: an id another record holds
     // already is no receipt of this one; the order query finds its order.
+    // Only the answer's own ids are looked up: a ledger of thousands is read once.
+    std::set<QString> asked;
+    for (const QString& id : ids) asked.insert(platform_order_id_digest(id));
     std::set<QString> owned;
+    const auto own = [&](const QString& digest) {
+      if (!digest.isEmpty() && asked.count(digest) != 0) owned.insert(digest);
+    };
     for (const Record& other : working()) {
       if (other.execution_id == record.execution_id) continue;
-      for (const QString& digest :
-           other.platform_order_digests + QStringList{other.platform_order_digest}) {
-        if (!digest.isEmpty()) owned.insert(digest);
-      }
+      for (const QString& digest : other.platform_order_digests) own(digest);
+      own(other.platform_order_digest);
     }
     const qsizetype given = ids.size();
     ids.removeIf([&](const QString& id) { return owned.count(platform_order_id_digest(id)) != 0; });

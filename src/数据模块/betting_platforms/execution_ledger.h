@@ -75,6 +75,9 @@ class BettingExecutionLedger {
 
   // Storage. Errors of the store (LedgerBusyError, LedgerWriteError) pass on.
   std::vector<Record> load_records();
+  // Runs `body` over the records as they stand, under the store's lock and
+  // without a copy; `body` keeps no reference past its return.
+  void read_records(const std::function<void(const std::vector<Record>&)>& body);
   void save_records(const std::vector<Record>& records);
   std::vector<Record> load_archived_records();
   std::vector<Record> load_all_records();

@@ -215,8 +215,10 @@ BettingExecutionSubmitResult BettingExecutionService::submit_prechecked_real_ord
   }
   result.query_snapshot = snapshot;
   const BettingExecutionLedgerRecord before = result.record ? *result.record : prepared_record;
-  const std::vector<PlatformOrderRecordSnapshot> selected =
-      select_orders_for_ledger_record(before, snapshot, m_ledger->load_records());
+  std::vector<PlatformOrderRecordSnapshot> selected;
+  m_ledger->read_records([&](const std::vector<BettingExecutionLedgerRecord>& records) {
+    selected = select_orders_for_ledger_record(before, snapshot, records);
+  });
   result.query_write = m_ledger->update_order_query(execution_id, snapshot);
   if (result.query_write->record) result.record = result.query_write->record;
   const qint64 expected = ledger_expected_order_count(before);
@@ -337,9 +339,13 @@ RealOrderBatchResult write_in_lease(const PlatformAdapter& adapter,
       } catch (const std::exception&) {
         check.reset();
       }
-      if (check &&
-          order_query_shows_no_order_of(road.stored_members(), *check, ledger.load_records()) &&
-          recheck().refusal == SubmitIssueRefusal::None) {
+      bool none_of_ours = false;
+      if (check) {
+        ledger.read_records([&](const std::vector<BettingExecutionLedgerRecord>& records) {
+          none_of_ours = order_query_shows_no_order_of(road.stored_members(), *check, records);
+        });
+      }
+      if (none_of_ours && recheck().refusal == SubmitIssueRefusal::None) {
         QString retry_error;
         std::optional<PlatformOperationResult> second = send(retry_error);
         // An adapter refusing the second write before it left changes
@@ -380,7 +386,9 @@ RealOrderBatchResult BettingExecutionService::submit_prechecked_real_batch(
     // The run's other orders as the ledger holds them now, bounded with this one.
     RealOrderSubmitRequest gates = request;
     if (!batch.run_execution_ids.isEmpty()) {
-      gates.run_exposure = run_loss_exposure(m_ledger->load_records(), batch.run_execution_ids);
+      m_ledger->read_records([&](const std::vector<BettingExecutionLedgerRecord>& records) {
+        gates.run_exposure = run_loss_exposure(records, batch.run_execution_ids);
+      });
     }
     for (const RealOrderBatchMember& member : batch.members) {
       if (RealSubmitRefusal refusal =
@@ -481,7 +489,7 @@ BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_s
       answer.error_type = es::error_type_name(error);
     }
   }
-  return book_real_order_query(*m_ledger, record, answer, m_ledger->load_records());
+  return book_real_order_query(*m_ledger, record, answer);
 }
 
 BettingExecutionCancelResult BettingExecutionService::cancel_confirmed_real_order(
@@ -520,8 +528,9 @@ BettingExecutionCancelResult BettingExecutionService::cancel_confirmed_real_orde
   std::optional<PlatformOrderRecordSnapshot> matched;
   if (request.query_before_cancel) {
     result.pre_query_snapshot = adapter->query_orders(query);
-    matched = select_order_for_ledger_record(*record, *result.pre_query_snapshot,
-                                             m_ledger->load_records());
+    m_ledger->read_records([&](const std::vector<BettingExecutionLedgerRecord>& records) {
+      matched = select_order_for_ledger_record(*record, *result.pre_query_snapshot, records);
+    });
     result.pre_query_write =
         m_ledger->update_order_query(record->execution_id, *result.pre_query_snapshot);
     if (result.pre_query_write->record) result.record = result.pre_query_write->record;

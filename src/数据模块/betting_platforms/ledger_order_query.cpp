@@ -19,23 +19,45 @@ QString lowered(const QString& text) { return text.trimmed().toLower(); }
 
 bool agrees(const QString& a, const QString& b) { return a.isEmpty() || b.isEmpty() || a == b; }
 
+template <typename F>
+void each_expected_digest(const Record& record, F&& take) {
+  bool any = false;
+  for (const QString& digest : record.platform_order_digests) {
+    if (digest.trimmed().isEmpty()) continue;
+    any = true;
+    take(digest);
+  }
+  if (!any && !record.platform_order_digest.isEmpty()) take(record.platform_order_digest);
+}
+
 QStringList expected_digests(const Record& record) {
   QStringList digests;
-  for (const QString& digest : record.platform_order_digests) {
-    if (!digest.trimmed().isEmpty()) digests << digest;
-  }
-  if (digests.isEmpty() && !record.platform_order_digest.isEmpty()) {
-    digests << record.platform_order_digest;
-  }
+  each_expected_digest(record, [&](const QString& digest) { digests << digest; });
   return digests;
 }
 
-std::set<QString> digests_claimed_by_others(const Record& record,
-                                            const std::vector<Record>& ledger) {
+// The digests a match may ask about: the record's own and the listed orders'.
+std::set<QString> asked_digests(const Record& record, const PlatformOrderQuerySnapshot& query) {
+  std::set<QString> asked;
+  each_expected_digest(record, [&](const QString& digest) { asked.insert(digest); });
+  for (const PlatformOrderRecordSnapshot& order : query.records) {
+    const QString digest = platform_order_id_digest(order.platform_order_id);
+    if (!digest.isEmpty()) asked.insert(digest);
+  }
+  return asked;
+}
+
+// Those of `asked` another record of `ledger` holds; a ledger of thousands
+// is read once, its digests not gathered.
+std::set<QString> digests_claimed_by_others(const Record& record, const std::vector<Record>& ledger,
+                                            const std::set<QString>& asked) {
   std::set<QString> claimed;
+  if (asked.empty()) return claimed;
   for (const Record& other : ledger) {
     if (other.execution_id == record.execution_id) continue;
-    for (const QString& digest : expected_digests(other)) claimed.insert(digest);
+    each_expected_digest(other, [&](const QString& digest) {
+      if (asked.count(digest) != 0) claimed.insert(digest);
+    });
   }
   return claimed;
 }
@@ -59,7 +81,8 @@ bool same_amount(const QString& a, const QString& b) {
 // The listed orders of the record's issue, game and rule nobody else owns.
 int unowned_orders_of(const Record& record, const PlatformOrderQuerySnapshot& query,
                       const std::vector<Record>& ledger) {
-  const std::set<QString> claimed = digests_claimed_by_others(record, ledger);
+  const std::set<QString> claimed =
+      digests_claimed_by_others(record, ledger, asked_digests(record, query));
   int count = 0;
   for (const Order& order : query.records) {
     if (!agrees(order.issue_no, record.issue_no) || !agrees(order.game_id, record.game_id) ||
@@ -82,8 +105,9 @@ bool listed_elsewhere(const QString& digest, const Record& record,
 
 // The record's order hint that another record holds too.
 bool claims_anothers_order(const Record& record, const std::vector<Record>& ledger) {
-  const std::set<QString> claimed = digests_claimed_by_others(record, ledger);
   const QStringList digests = expected_digests(record);
+  const std::set<QString> claimed =
+      digests_claimed_by_others(record, ledger, {digests.begin(), digests.end()});
   return std::any_of(digests.begin(), digests.end(),
                      [&](const QString& digest) { return claimed.count(digest) != 0; });
 }
@@ -197,7 +221,8 @@ std::vector<PlatformOrderRecordSnapshot> select_orders_for_ledger_record(
     }
   }
   std::vector<loq::Order> out;
-  const std::set<QString> claimed = loq::digests_claimed_by_others(record, ledger);
+  const std::set<QString> claimed =
+      loq::digests_claimed_by_others(record, ledger, loq::asked_digests(record, query));
   // One platform order belongs to one record at most: a hint another record
   // also holds, or one the platform lists under another issue or game, is
   // no hint.
@@ -259,10 +284,18 @@ bool order_query_shows_no_order_of(const std::vector<BettingExecutionLedgerRecor
   if (!query.answered || records.empty()) return false;
   std::set<QString> members;
   for (const loq::Record& record : records) members.insert(record.execution_id);
+  std::set<QString> listed;
+  for (const loq::Order& order : query.records) {
+    const QString digest = platform_order_id_digest(order.platform_order_id);
+    if (!digest.isEmpty()) listed.insert(digest);
+  }
+  // Only the listed orders are asked about.
   std::set<QString> owned;
   for (const loq::Record& other : ledger) {
     if (members.count(other.execution_id) != 0) continue;
-    for (const QString& digest : loq::expected_digests(other)) owned.insert(digest);
+    loq::each_expected_digest(other, [&](const QString& digest) {
+      if (listed.count(digest) != 0) owned.insert(digest);
+    });
   }
   for (const loq::Order& order : query.records) {
     const bool ours = std::any_of(records.begin(), records.end(), [&](const loq::Record& r) {

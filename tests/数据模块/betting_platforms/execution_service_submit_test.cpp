@@ -1,4 +1,5 @@
 #include "execution_service_fixture.h"
+#include "数据模块/betting_platforms/order_status_parsing.h"
 #include "数据模块/betting_platforms/real_execution_summary.h"
 
 #include <QFile>
@@ -395,6 +396,126 @@ TEST_F(ExecutionServiceTest,
   EXPECT_EQ(refreshed.message, "订单状态未刷新：未找到该订单所属平台的适配器。");
   const BettingExecutionLedgerRecord reviewed = stored(record.execution_id);
   EXPECT_TRUE(reviewed.manual_review_required());
+}
+
+}  // namespace
+
+namespace {
+
+// A settled or waiting real order of an earlier issue, as another reader of
+// the ledger's files stored it.
+BettingExecutionLedgerRecord earlier_order(const QString& id, LedgerStatus status,
+                                           const QString& issue, const QString& order_id = {}) {
+  BettingExecutionLedgerRecord record = ledger_fixture::record(id, "real", status, issue);
+  record.scheme_id = id;
+  if (!order_id.isEmpty()) {
+    record.platform_order_hint = platform_order_id_hint(order_id);
+    record.platform_order_digest = platform_order_id_digest(order_id);
+    record.platform_order_hints = {record.platform_order_hint};
+    record.platform_order_digests = {record.platform_order_digest};
+    record.platform_order_count = 1;
+  }
+  return record;
+}
+
+// A record that lost its order id takes only an order no other record holds:
+// the one matched at an earlier submit, and one another reader of the files
+// booked meanwhile.
+TEST_F(ExecutionServiceTest, ARefreshLeavesOrdersMatchedEarlierToTheirRecords) {
+  RealOrderSubmitRequest request = submit_request();
+  request.query_after_submit = true;
+  orders_answer({"880001"});
+  betting_scheme::BettingScheme first = five_star_scheme();
+  first.scheme_id = "first";
+  const BettingExecutionPrepareResult matched =
+      service->prepare_platform_execution(first, real_request());
+  ASSERT_TRUE(service->submit_prechecked_real_order(matched, request).success);
+  ASSERT_EQ(stored(matched.record->execution_id).platform_order_digest,
+            platform_order_id_digest("880001"));
+
+  betting_scheme::BettingScheme second = five_star_scheme();
+  second.scheme_id = "second";
+  const BettingExecutionPrepareResult lost =
+      service->prepare_platform_execution(second, real_request());
+  ASSERT_TRUE(lost.safe_to_submit_real) << lost.blocked_reason.toStdString();
+  fake.设置路径故障("/api/bet/add", Fault::断开);
+  RealOrderSubmitRequest blind = submit_request();
+  blind.timeout_seconds = 1;
+  EXPECT_FALSE(service->submit_prechecked_real_order(lost, blind).success);
+  fake.设置路径故障("/api/bet/add", Fault::无);
+  const QString id = lost.record->execution_id;
+  ASSERT_EQ(stored(id).status, LedgerStatus::ReceiptAmbiguous);
+
+  BettingExecutionLedger other_reader(ledger_fixture::journal_options(dir.path()));
+  ASSERT_TRUE(other_reader
+                  .append_record(earlier_order("another-run", LedgerStatus::AcceptedWaitDraw,
+                                               "20261216001", "880002"))
+                  .success);
+
+  orders_answer({"880001", "880002"});
+  const BettingExecutionOrderRefreshResult none = service->refresh_real_order_status(stored(id));
+  EXPECT_TRUE(none.success) << none.message.toStdString();
+  EXPECT_FALSE(none.matched);
+  EXPECT_TRUE(stored(id).is_open());
+
+  orders_answer({"880001", "880002", "880003"});
+  const BettingExecutionOrderRefreshResult found = service->refresh_real_order_status(stored(id));
+  EXPECT_TRUE(found.matched) << found.message.toStdString();
+  EXPECT_EQ(found.platform_order_hint, platform_order_id_hint("880003"));
+  EXPECT_EQ(stored(id).platform_order_digest, platform_order_id_digest("880003"));
+  EXPECT_EQ(stored(matched.record->execution_id).platform_order_digest,
+            platform_order_id_digest("880001"));
+  EXPECT_EQ(writes(), 2u);
+}
+
+// The run's loss ceiling counts the run's own orders as the ledger holds them
+// when the order goes out: another run's loss never, a settlement another
+// reader of the files wrote since, at once.
+TEST_F(ExecutionServiceTest, TheRunCeilingCountsTheRunsOwnOrdersAsTheyStandNow) {
+  BettingExecutionLedger other_reader(ledger_fixture::journal_options(dir.path()));
+  BettingExecutionLedgerRecord lost = earlier_order("run-1", LedgerStatus::Settled, "20261216001");
+  lost.settlement_profit_text = "-60";
+  BettingExecutionLedgerRecord elsewhere =
+      earlier_order("other-run", LedgerStatus::Settled, "20261216002");
+  elsewhere.settlement_profit_text = "-95";
+  BettingExecutionLedgerRecord waiting =
+      earlier_order("run-3", LedgerStatus::AcceptedWaitDraw, "20261216003", "770003");
+  waiting.amount_text = "20";
+  for (const BettingExecutionLedgerRecord& record : {lost, elsewhere, waiting}) {
+    ASSERT_TRUE(other_reader.append_record(record).success);
+  }
+
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  RealOrderBatchRequest batch;
+  batch.members.push_back({prepared, 1});
+  batch.order = *prepared.preview;
+  batch.submit = submit_request();
+  batch.submit.confirmed_max_loss = Decimal(80);
+  batch.run_execution_ids = {"run-1", "run-3", "run-1"};
+  batch.book_gate_refusals = false;
+  const RealOrderBatchResult refused = service->submit_prechecked_real_batch(batch);
+  EXPECT_EQ(refused.stage, RealSubmitStage::NotSent);
+  EXPECT_TRUE(refused.blocked_reason.startsWith("本轮已实现亏损 60、未结订单 20 加上本单"))
+      << refused.blocked_reason.toStdString();
+  EXPECT_EQ(writes(), 0u);
+
+  // The waiting order won 15 in the meantime: 45 lost, nothing open.
+  PlatformOrderRecordSnapshot order;
+  order.platform_order_id = "770003";
+  order.game_id = waiting.game_id;
+  order.issue_no = waiting.issue_no;
+  order.status = PlatformOrderStatus::Settled;
+  order.payout_text = "35";
+  order.profit_text = "15";
+  PlatformOrderQuerySnapshot settled;
+  settled.platform_id = "blueprint";
+  settled.answered = true;
+  settled.records = {order};
+  ASSERT_EQ(other_reader.update_order_query("run-3", settled).record->status,
+            LedgerStatus::Settled);
+  const RealOrderBatchResult sent = service->submit_prechecked_real_batch(batch);
+  EXPECT_EQ(sent.stage, RealSubmitStage::Sent) << sent.blocked_reason.toStdString();
+  EXPECT_EQ(writes(), 1u);
 }
 
 }  // namespace
