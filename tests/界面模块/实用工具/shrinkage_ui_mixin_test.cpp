@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace shrinkage_ui_mixin_test {
@@ -71,10 +72,17 @@ class 缩水工作台 : public ::testing::Test {
     ui->condition_tabs()->setCurrentIndex(0);
   }
 
+  // The width rules run queued after the resize, and a tab still being made
+  // fits itself to the width when it is shown: waits for the width and the
+  // tabs, then delivers the queued rules.
   void set_width(int width) {
     page->resize(width, 760);
-    QApplication::processEvents();
-    QApplication::processEvents();
+    // A width below the page's least is held at the least.
+    const int reached = std::clamp(width, page->minimumWidth(), page->maximumWidth());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return page->width() == reached && 条件页签都已出现(*ui); }, 20000))
+        << page->width();
+    QCoreApplication::sendPostedEvents();
   }
 
   RecordingHandlers handlers;
