@@ -339,3 +339,16 @@ TEST_F(缩水工作台, 很窄也能排版) {
   EXPECT_TRUE(ui->condition_tabs_builder().big_set_compact());
   EXPECT_TRUE(ui->condition_tabs_builder().basic_columns_compact());
 }
+
+// A tab is made hidden and styled over some turns before it shows: a width
+// change and a selection made meanwhile are both there once it shows.
+TEST_F(缩水工作台, 稍后出现的页签带着其间的宽度与选择) {
+  ui->set_star_count(5);  // the basic tab is made now and shown later
+  ASSERT_FALSE(条件页签都已出现(*ui));
+  EXPECT_FALSE(ui->condition_tabs_builder().basic_columns_compact());
+  ui->registry().condition_rows.at(QStringLiteral("span"))->toggle_value(QStringLiteral("3"));
+  set_width(700);
+  EXPECT_TRUE(ui->condition_tabs_builder().basic_columns_compact());
+  EXPECT_TRUE(ui->registry().condition_rows.at(QStringLiteral("span"))->is_active());
+  EXPECT_TRUE(ui->condition_tabs()->widget(0)->isVisible());
+}
