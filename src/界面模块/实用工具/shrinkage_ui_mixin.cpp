@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -29,6 +30,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace shrinkage_ui_mixin_local {
 
@@ -58,6 +62,40 @@ class QuietScope {
   QWidget* m_widget;
   bool m_was_blocked;
 };
+
+// Styles the widgets of a hidden page a share per turn of the event loop,
+// the innermost first (so each polish styles that widget alone), then runs
+// `then` in the turn after the last share. The polish requests they posted
+// as they were made would style them all in one turn.
+void style_in_turns(QWidget* page, std::function<void()> then) {
+  constexpr std::size_t kWidgetsPerTurn = 48;
+  auto widgets = std::make_shared<std::vector<QPointer<QWidget>>>();
+  const QList<QWidget*> children = page->findChildren<QWidget*>();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    QCoreApplication::removePostedEvents(*child, QEvent::PolishRequest);
+    widgets->emplace_back(*child);
+  }
+  QCoreApplication::removePostedEvents(page, QEvent::PolishRequest);
+  widgets->emplace_back(page);
+  auto step = std::make_shared<std::function<void(std::size_t)>>();
+  // Each queued share holds the step; the step only a weak reference to itself.
+  *step = [page, widgets, then = std::move(then), weak = std::weak_ptr(step)](std::size_t next) {
+    下一轮执行(page, [page, widgets, then, self = weak.lock(), next] {
+      const std::size_t end = std::min(widgets->size(), next + kWidgetsPerTurn);
+      for (std::size_t i = next; i < end; ++i) {
+        if (QWidget* widget = (*widgets)[i]) {
+          widget->ensurePolished();
+        }
+      }
+      if (end < widgets->size()) {
+        (*self)(end);
+      } else {
+        下一轮执行(page, then);
+      }
+    });
+  };
+  (*step)(0);
+}
 
 }  // namespace shrinkage_ui_mixin_local
 
@@ -378,22 +416,19 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
   m_built_tabs[slot] = true;
   QWidget* place = m_condition_tabs->widget(index);
   QWidget* page = m_tabs.build_tab(m_condition_tabs->tabText(index), place);
-  // Made in this turn, styled in the next (its widgets' polish requests
-  // come first there) and shown in the one after: a tab of a hundred
-  // controls never holds the GUI thread for its making, its styling and
-  // its first layout at once.
+  // Made in this turn, styled a share per turn in the next ones and shown
+  // in the turn after: a tab of a hundred controls never holds the GUI
+  // thread for its making, its styling and its first layout at once.
   page->hide();
   place->layout()->addWidget(page);
-  下一轮执行(page, [this, page] {
-    下一轮执行(page, [this, page] {
-      page->show();
-      // Fitted to the width before its first paint, not after it, with its
-      // scroll bar: one that came after the paint would narrow the tab and
-      // paint it all again.
-      _update_shrinkage_layout();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      schedule_layout_update();
-    });
+  style_in_turns(page, [this, page] {
+    page->show();
+    // Fitted to the width before its first paint, not after it, with its
+    // scroll bar: one that came after the paint would narrow the tab and
+    // paint it all again.
+    _update_shrinkage_layout();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    schedule_layout_update();
   });
 }
 

@@ -1,6 +1,7 @@
 #include "界面模块/实用工具/betting_common_mixin.h"
 
 #include "betting_test_support.h"
+#include "support/布局到定.h"
 #include "界面模块/实用工具/betting_help_content.h"
 #include "界面模块/实用工具/实用工具模块.h"
 #include "界面模块/通用组件/calculator_format.h"
@@ -331,15 +332,8 @@ TEST_F(BettingFrame, EveryBuiltTabLaysOutAtTheMinimumWindow) {
       QWidget* tab = page->betting_tabs()->currentWidget();
       const auto panels = tab->findChildren<QFrame*>("calculatorPanel");
       ASSERT_GE(panels.size(), 2) << name;
-      // A new tab's panels are shown a turn after another.
-      ASSERT_TRUE(QTest::qWaitFor(
-          [&] {
-            return std::all_of(panels.begin(), panels.end(),
-                               [](QFrame* panel) { return panel->isVisible(); });
-          },
-          5000))
-          << name;
-      QApplication::processEvents();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return 计算器面板都已出现(tab); }, 5000)) << name;
+      ASSERT_TRUE(布局到定(page.get())) << name;
       for (QFrame* panel : panels) {
         EXPECT_TRUE(panel->isVisible()) << name;
         EXPECT_GT(panel->width(), 300) << name << " at " << size.width();
@@ -363,10 +357,9 @@ TEST_F(BettingFrame, ResultLabelsAndCardValuesKeepTheirPlaceInTheMinimumWindow) 
     for (const char* name : {"普通倍投", "斐波那契倍投", "推波倍投", "高级倍投"}) {
       SCOPED_TRACE(std::string(name) + " at " + std::to_string(size.width()));
       ASSERT_TRUE(page->open_betting_calculator(name));
-      for (int pass = 0; pass < 4; ++pass) {
-        QApplication::processEvents();
-      }
       QWidget* tab = page->betting_tabs()->currentWidget();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return 计算器面板都已出现(tab); }, 5000));
+      ASSERT_TRUE(布局到定(page.get()));
       const auto tables = tab->findChildren<QTableView*>("calculatorResultTable");
       ASSERT_EQ(tables.size(), 1);
       QWidget* result_panel = tables.front()->parentWidget();

@@ -6,10 +6,12 @@
 #include "界面模块/实用工具/betting_common_mixin.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QString>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -86,6 +88,13 @@ inline std::shared_ptr<Script> script_dialogs(UtilityBettingCommonMixin& common)
   auto script = std::make_shared<Script>();
   common.set_dialog_presenter(std::make_unique<ScriptedPresenter>(script));
   return script;
+}
+
+// A new calculator tab's panels are shown a turn after another.
+inline bool 计算器面板都已出现(QWidget* tab) {
+  const auto panels = tab->findChildren<QFrame*>("calculatorPanel");
+  return panels.size() >= 2 && std::all_of(panels.begin(), panels.end(),
+                                           [](QFrame* panel) { return panel->isVisible(); });
 }
 
 }  // namespace betting_test_support

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace shrinkage_ui_mixin_test {
@@ -71,10 +72,17 @@ class 缩水工作台 : public ::testing::Test {
     ui->condition_tabs()->setCurrentIndex(0);
   }
 
+  // The width rules run queued after the resize, and a tab still being made
+  // fits itself to the width when it is shown: waits for the width and the
+  // tabs, then delivers the queued rules.
   void set_width(int width) {
     page->resize(width, 760);
-    QApplication::processEvents();
-    QApplication::processEvents();
+    // A width below the page's least is held at the least.
+    const int reached = std::clamp(width, page->minimumWidth(), page->maximumWidth());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return page->width() == reached && 条件页签都已出现(*ui); }, 20000))
+        << page->width();
+    QCoreApplication::sendPostedEvents();
   }
 
   RecordingHandlers handlers;
@@ -330,4 +338,17 @@ TEST_F(缩水工作台, 很窄也能排版) {
   EXPECT_EQ(ui->shrinkage_splitter()->orientation(), Qt::Vertical);
   EXPECT_TRUE(ui->condition_tabs_builder().big_set_compact());
   EXPECT_TRUE(ui->condition_tabs_builder().basic_columns_compact());
+}
+
+// A tab is made hidden and styled over some turns before it shows: a width
+// change and a selection made meanwhile are both there once it shows.
+TEST_F(缩水工作台, 稍后出现的页签带着其间的宽度与选择) {
+  ui->set_star_count(5);  // the basic tab is made now and shown later
+  ASSERT_FALSE(条件页签都已出现(*ui));
+  EXPECT_FALSE(ui->condition_tabs_builder().basic_columns_compact());
+  ui->registry().condition_rows.at(QStringLiteral("span"))->toggle_value(QStringLiteral("3"));
+  set_width(700);
+  EXPECT_TRUE(ui->condition_tabs_builder().basic_columns_compact());
+  EXPECT_TRUE(ui->registry().condition_rows.at(QStringLiteral("span"))->is_active());
+  EXPECT_TRUE(ui->condition_tabs()->widget(0)->isVisible());
 }

@@ -1,9 +1,12 @@
 #include "界面模块/实用工具/实用工具模块.h"
 
+#include "betting_test_support.h"
+#include "support/布局到定.h"
 #include "support/界面心跳.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/实用工具/regular_betting_mixin.h"
 #include "界面模块/实用工具/static_betting_mixin.h"
+#include "缩水条件页签遍历.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,9 +59,21 @@ struct 主窗口样式宿主 {
     window.resize(size);
     window.show();
   }
+  // The tool on show is made a turn or two after the page shows, and its
+  // condition tabs or calculator panels a share per turn after that: waits
+  // for the current tool to be all there, then for its layouts.
   void settle() {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return 工具已出现(); }, 20000));
+    EXPECT_TRUE(布局到定(&window));
+  }
+  bool 工具已出现() {
+    if (page->current_tool() == QStringLiteral("betting")) {
+      return betting_test_support::计算器面板都已出现(page->betting_tabs()->currentWidget());
+    }
+    UtilityShrinkageUiMixin& ui = page->shrinkage_ui();
+    return ui.shrinkage_page() != nullptr && ui.shrinkage_page()->isVisible() &&
+           条件页签都已出现(ui);
   }
 };
 
