@@ -673,7 +673,7 @@ struct 条件区几何变化 : QObject {
   QStringList changes;
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || !page->isAncestorOf(widget)) return false;
+    if (widget == nullptr || page == nullptr || !page->isAncestorOf(widget)) return false;
     const QString name = widget->objectName();
     if (!painted) {
       painted = event->type() == QEvent::Paint && name == QStringLiteral("conditionScrollContent");
