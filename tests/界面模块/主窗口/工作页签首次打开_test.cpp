@@ -370,3 +370,33 @@ TEST(工作页签首次打开, 新页面首次绘制时工作页签按钮已就�
   关闭窗口(window);
   页面注册表::instance().reset_for_tests();
 }
+
+// "实用工具"'s condition tabs are painted once when the page first opens:
+// the condition pages laid out a turn after the show do not repaint the
+// whole tab area again.
+TEST(工作页签首次打开, 实用工具条件页签首次打开后不再整片重绘) {
+  测试开奖库 store(QStringLiteral("utility_condition_tabs_once"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  std::unique_ptr<MainWindow> window = 打开窗口();
+  ASSERT_NE(window, nullptr);
+  // Whole-area paints of the condition tabs, counted from the first one.
+  struct 整片绘制 : QObject {
+    int 次数 = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (event->type() == QEvent::Paint && widget != nullptr &&
+          widget->objectName() == QStringLiteral("conditionTabs") &&
+          QRegion(widget->rect()).subtracted(static_cast<QPaintEvent*>(event)->region()).isEmpty())
+        ++次数;
+      return false;
+    }
+  } paints;
+  QCoreApplication::instance()->installEventFilter(&paints);
+  ASSERT_TRUE(打开功能页(*window, 功能页面种类::实用工具));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.次数 > 0; }, 10000));
+  ASSERT_TRUE(落定(*window));
+  QCoreApplication::instance()->removeEventFilter(&paints);
+  EXPECT_EQ(paints.次数, 1);
+  关闭窗口(window);
+  页面注册表::instance().reset_for_tests();
+}
