@@ -5,6 +5,7 @@
 #include "界面模块/实用工具/utility_tool_styles.h"
 #include "界面模块/实用工具/utility_tool_vocabulary.h"
 #include "界面模块/通用组件/form_widgets.h"
+#include "界面模块/通用组件/steady_tab_widget.h"
 #include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/下一轮执行.h"
 #include "界面模块/通用组件/数字分析组件.h"
@@ -247,7 +248,9 @@ QSplitter* UtilityShrinkageUiMixin::_create_main_splitter() {
   m_splitter = new QSplitter(Qt::Horizontal, m_page);
   m_splitter->setObjectName(QStringLiteral("shrinkageSplitter"));
   m_splitter->setChildrenCollapsible(false);
-  m_condition_tabs = new QTabWidget(m_splitter);
+  // The condition pages are built a turn after they are shown: their size
+  // changes must not repaint the whole tab area.
+  m_condition_tabs = new SteadyTabWidget(m_splitter);
   m_condition_tabs->setObjectName(QStringLiteral("conditionTabs"));
   m_condition_tabs->setAttribute(Qt::WA_StyledBackground, true);
   m_condition_tabs->setStyleSheet(build_condition_tab_stylesheet());

@@ -262,6 +262,12 @@ void 顶部标签栏::设置工作页签(const QStringList& 页签名称列表, 
       m_工作页布局->addWidget(button);
     }
     m_工作页布局->addStretch(1);
+    // A layout shows a widget added to a visible parent a turn later, after
+    // the page beneath has painted; shown now, the row is laid out and
+    // painted with it.
+    for (QPushButton* button : m_工作页按钮) {
+      button->show();
+    }
   }
   适配工作页宽度();
   for (QPushButton* button : m_标签按钮) {

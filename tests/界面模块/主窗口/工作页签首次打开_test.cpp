@@ -12,11 +12,15 @@
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
+#include "界面模块/顶部栏/融合顶部栏.h"
+#include "界面模块/顶部栏/顶部标签栏.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPaintEvent>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -55,6 +59,15 @@ std::unique_ptr<MainWindow> 打开窗口() {
   if (QWidget* dialog = window->页面容器().数据准备对话框()) dialog->hide();
   if (!落定(*window)) return nullptr;
   return window;
+}
+
+// Closes the window and every work page it holds.
+void 关闭窗口(std::unique_ptr<MainWindow>& window) {
+  for (int i = window->工作页签控制().状态().数量() - 1; i >= 0; --i) {
+    if (BaseModule* page = window->工作页签控制().状态().页面(i)) page->cleanup();
+  }
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Opens a work page by its entry, as its click does; true once the page is
@@ -111,6 +124,47 @@ class 大面积重绘计数 : public QObject {
   bool m_page_painted = false;
   bool m_page_repaint_done = false;
   int m_big = 0;
+};
+
+// At the first paint of a widget of the page given by 新页面, what each
+// button of the work-tab row is then: shown and given its place in the row.
+class 首次绘制时的页签行 : public QObject {
+ public:
+  首次绘制时的页签行(QWidget& window, 顶部标签栏& tabs, std::function<QWidget*()> 新页面)
+      : m_window(&window), m_tabs(&tabs), m_page(std::move(新页面)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~首次绘制时的页签行() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  bool 已绘制() const { return m_taken; }
+  // One entry a button: "shown placed" for one on screen in its place.
+  const QStringList& 按钮() const { return m_buttons; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (m_taken || event->type() != QEvent::Paint) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* page = m_page();
+    if (widget == nullptr || widget->window() != m_window || page == nullptr ||
+        (widget != page && !page->isAncestorOf(widget)))
+      return false;
+    m_taken = true;
+    const QRect row = m_tabs->工作页滚动区()->widget()->rect();
+    for (QPushButton* button : m_tabs->work_tab_buttons()) {
+      const bool placed = button->width() > 0 && row.contains(button->geometry());
+      m_buttons << QStringLiteral("%1 %2").arg(
+          button->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
+          placed ? QStringLiteral("placed") : QStringLiteral("unplaced"));
+    }
+    return false;
+  }
+
+ private:
+  QWidget* m_window;
+  顶部标签栏* m_tabs;
+  std::function<QWidget*()> m_page;
+  bool m_taken = false;
+  QStringList m_buttons;
 };
 
 }  // namespace 工作页签首次打开测试_文件
@@ -251,11 +305,7 @@ TEST(工作页签首次打开, DISABLED_页面切换的窗口重绘) {
       window->工作页签控制().on_work_tab_clicked(0);
       settle(painted_back);
       std::cout << "         back to it: " << back.总结() << "\n";
-      for (int i = window->工作页签控制().状态().数量() - 1; i >= 0; --i) {
-        if (BaseModule* page = window->工作页签控制().状态().页面(i)) page->cleanup();
-      }
-      window.reset();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      关闭窗口(window);
     }
   }
   页面注册表::instance().reset_for_tests();
@@ -287,11 +337,66 @@ TEST(工作页签首次打开, 首次打开只重绘窗口一次) {
       // Nothing of this open is left for the next one's count.
       ASSERT_TRUE(落定(*window));
     }
-    for (int i = window->工作页签控制().状态().数量() - 1; i >= 0; --i) {
-      if (BaseModule* page = window->工作页签控制().状态().页面(i)) page->cleanup();
-    }
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    关闭窗口(window);
   }
+  页面注册表::instance().reset_for_tests();
+}
+
+// A work page opened beside others paints with the tab row it belongs to:
+// at its first paint every work tab's button, the new one included, is on
+// screen in its place, none left for a later repaint of its own.
+TEST(工作页签首次打开, 新页面首次绘制时工作页签按钮已就位) {
+  测试开奖库 store(QStringLiteral("work_tab_buttons_with_page"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  std::unique_ptr<MainWindow> window = 打开窗口();
+  ASSERT_NE(window, nullptr);
+  顶部标签栏& tabs = *window->顶部栏()->top_tab_bar();
+  int opened = 0;
+  for (const 功能页面种类 kind :
+       {功能页面种类::计划追号, 功能页面种类::脚本分析, 功能页面种类::指标分析}) {
+    SCOPED_TRACE(功能页面名称文字(kind).toStdString());
+    BaseModule* before = window->开奖同步面().当前工作页签页面();
+    首次绘制时的页签行 row(*window, tabs, [&]() -> QWidget* {
+      BaseModule* now = window->开奖同步面().当前工作页签页面();
+      return now != before ? now : nullptr;
+    });
+    window->工作页签控制().on_tab_clicked(static_cast<int>(kind));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row.已绘制(); }, 10000));
+    ++opened;
+    EXPECT_EQ(row.按钮().join(u',').toStdString(),
+              QStringList(opened, QStringLiteral("shown placed")).join(u',').toStdString());
+    ASSERT_TRUE(落定(*window));
+  }
+  关闭窗口(window);
+  页面注册表::instance().reset_for_tests();
+}
+
+// "实用工具"'s condition tabs are painted once when the page first opens:
+// the condition pages laid out a turn after the show do not repaint the
+// whole tab area again.
+TEST(工作页签首次打开, 实用工具条件页签首次打开后不再整片重绘) {
+  测试开奖库 store(QStringLiteral("utility_condition_tabs_once"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  std::unique_ptr<MainWindow> window = 打开窗口();
+  ASSERT_NE(window, nullptr);
+  // Whole-area paints of the condition tabs, counted from the first one.
+  struct 整片绘制 : QObject {
+    int 次数 = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (event->type() == QEvent::Paint && widget != nullptr &&
+          widget->objectName() == QStringLiteral("conditionTabs") &&
+          QRegion(widget->rect()).subtracted(static_cast<QPaintEvent*>(event)->region()).isEmpty())
+        ++次数;
+      return false;
+    }
+  } paints;
+  QCoreApplication::instance()->installEventFilter(&paints);
+  ASSERT_TRUE(打开功能页(*window, 功能页面种类::实用工具));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.次数 > 0; }, 10000));
+  ASSERT_TRUE(落定(*window));
+  QCoreApplication::instance()->removeEventFilter(&paints);
+  EXPECT_EQ(paints.次数, 1);
+  关闭窗口(window);
   页面注册表::instance().reset_for_tests();
 }
