@@ -49,31 +49,36 @@ QString 北京时间文本() { return 格式化(北京时间()); }
 
 QString 本地时间文本() { return 格式化(本地时间()); }
 
-QString 本地时间戳文本(const QDateTime& instant) {
-  // Written by hand, not by the formatter's locale machinery: the stores
-  // stamp every change, several times within one second.
-  const QDateTime local = instant.toLocalTime();
-  const QDate date = local.date();
-  const QTime time = local.time();
-  if (date.year() < 1 || date.year() > 9999) {
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+QString 日期时间文本(const QDateTime& value, char16_t separator) {
+  const QDate date = value.date();
+  const QTime time = value.time();
+  if (!date.isValid() || date.year() < 1 || date.year() > 9999 || !time.isValid()) {
+    return value.toString(QStringLiteral("yyyy-MM-dd") + QChar(separator) +
+                          QStringLiteral("HH:mm:ss"));
   }
-  QChar text[19];
-  const auto put = [&](int at, int value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = QChar(u'0' + value % 10);
+  char16_t text[19];
+  const auto put = [&](int at, int number, int digits) {
+    for (int i = digits - 1; i >= 0; --i, number /= 10) {
+      text[at + i] = static_cast<char16_t>(u'0' + number % 10);
+    }
   };
   put(0, date.year(), 4);
   text[4] = u'-';
   put(5, date.month(), 2);
   text[7] = u'-';
   put(8, date.day(), 2);
-  text[10] = u'T';
+  text[10] = separator;
   put(11, time.hour(), 2);
   text[13] = u':';
   put(14, time.minute(), 2);
   text[16] = u':';
   put(17, time.second(), 2);
-  return QString(text, 19);
+  return QString::fromUtf16(text, 19);
+}
+
+QString 本地时间戳文本(const QDateTime& instant) {
+  // The stores stamp every change, several times within one second.
+  return 日期时间文本(instant.toLocalTime(), u'T');
 }
 
 QString 本地时间戳文本() {

@@ -28,6 +28,10 @@ QString 本地时间文本();
 QString 本地时间戳文本();
 // The same stamp of another instant, in local time; milliseconds are dropped.
 QString 本地时间戳文本(const QDateTime& instant);
+// "yyyy-MM-dd?HH:mm:ss" of the value's own date and time, ? the separator,
+// without the formatter's locale machinery (stores and collectors write it
+// per record); years outside 1–9999 go through the formatter.
+QString 日期时间文本(const QDateTime& value, char16_t separator);
 
 // A "yyyy-MM-dd HH:mm:ss" text read as Beijing time; no value when malformed.
 std::optional<QDateTime> 解析北京时间(const QString& text);

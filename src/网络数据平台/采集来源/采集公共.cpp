@@ -3,6 +3,7 @@
 #include "common/json_compact.h"
 #include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
+#include "common/时钟工具.h"
 #include "网络数据平台/ssl_context_utils.h"
 #include "网络数据平台/中央记录应答解析.h"
 #include "网络数据平台/请求地址.h"
@@ -310,21 +311,7 @@ QString 数字字段(char16_t* text, qsizetype size, std::initializer_list<std::
 
 }  // namespace
 
-QString 标准时间文本(const QDateTime& 时间) {
-  const QDate date = 时间.date();
-  const QTime time = 时间.time();
-  if (!四位年份(date) || !time.isValid()) {
-    return 时间.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  }
-  char16_t text[] = u"0000-00-00 00:00:00";
-  return 数字字段(text, 19,
-                  {{0, date.year(), 4},
-                   {5, date.month(), 2},
-                   {8, date.day(), 2},
-                   {11, time.hour(), 2},
-                   {14, time.minute(), 2},
-                   {17, time.second(), 2}});
-}
+QString 标准时间文本(const QDateTime& 时间) { return 时钟::日期时间文本(时间, u' '); }
 
 QString 数字日期文本(const QDate& 日期) {
   if (!四位年份(日期)) {
