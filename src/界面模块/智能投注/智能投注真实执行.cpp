@@ -339,6 +339,9 @@ bool SmartBettingRealExecutor::重置真实投注确认() {
              m_confirmed->snapshot.platform_id, m_confirmed->lottery_code);
   m_confirmed.reset();
   m_latest.clear();
+  // What waits for the submit lane was confirmed under the old context: it
+  // sends nothing; what went out settles by query.
+  m_run_live->store(false);
   // No engine runs this confirmation (a start refused after it passed): the
   // real run ends with it, so nothing later mistakes a simulation for it.
   if (!m_engine->运行中()) 运行已停止(QStringLiteral("真实投注确认已失效"));

@@ -388,8 +388,18 @@ TEST_F(RealPolicyTest, WriteBackReachesTheRealMetricsAndOrderQueriesWaitForTheSu
   EXPECT_FALSE(executor->有在途提交());
 }
 
-TEST_F(RealPolicyTest, AStoppedRunSendsNothingThatStillWaitsForTheSubmitLane) {
-  // Another job holds the platform's submit lane while the run stops.
+// Another job holds the platform's submit lane while the run stops, or while
+// a wallet, pricing, line or platform change voids its confirmation: what
+// waits for the lane was confirmed under the old context and goes nowhere.
+struct WaitingBetCase {
+  const char* name;
+  std::function<void(SmartBettingRealExecutor&)> act;
+};
+
+class RealPolicyWaitingBetTest : public RealPolicyTest,
+                                 public ::testing::WithParamInterface<WaitingBetCase> {};
+
+TEST_P(RealPolicyWaitingBetTest, NothingThatStillWaitsForTheSubmitLaneIsSent) {
   std::optional<PlatformRequestScheduler::Lease> held;
   held.emplace(scheduler.lease("blueprint", PlatformRequestLane::Submit, 5.0));
   executor->真实投注已下单(bet("s1"));
@@ -399,7 +409,7 @@ TEST_F(RealPolicyTest, AStoppedRunSendsNothingThatStillWaitsForTheSubmitLane) {
         return executor->提交任务进行中();
       },
       30000));
-  executor->运行已停止(QStringLiteral("真实止损触发"));
+  GetParam().act(*executor);
   held.reset();
   settle();
   EXPECT_EQ(writes(), 0u);
@@ -410,5 +420,17 @@ TEST_F(RealPolicyTest, AStoppedRunSendsNothingThatStillWaitsForTheSubmitLane) {
   EXPECT_NE(records[0].redacted_platform_summary.dump().find("run_stopped"), std::string::npos)
       << records[0].redacted_platform_summary.dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WaitingBets, RealPolicyWaitingBetTest,
+    ::testing::Values(WaitingBetCase{"RunStopped",
+                                     [](SmartBettingRealExecutor& executor) {
+                                       executor.运行已停止(QStringLiteral("真实止损触发"));
+                                     }},
+                      WaitingBetCase{"ConfirmationVoided",
+                                     [](SmartBettingRealExecutor& executor) {
+                                       ASSERT_TRUE(executor.重置真实投注确认());
+                                     }}),
+    [](const ::testing::TestParamInfo<WaitingBetCase>& info) { return info.param.name; });
 
 }  // namespace 真实执行策略_test
