@@ -1,5 +1,7 @@
 #include "界面模块/主窗口/工作页签控制Mixin.h"
+
 #include "界面模块/主窗口/功能页面种类.h"
+#include "界面模块/通用组件/下一轮执行.h"
 
 #include "common/用户提示转换器.h"
 #include "数据模块/开奖统计服务.h"
@@ -9,6 +11,7 @@
 #include "界面模块/主窗口/页面容器Mixin.h"
 #include "界面模块/基础架构/工作页签资源接口.h"
 #include "界面模块/基础架构/页面交接接口.h"
+#include "界面模块/通用组件/下一轮执行.h"
 #include "界面模块/通用组件/消息弹窗.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 
@@ -267,22 +270,21 @@ void 工作页签控制Mixin::_立即打开功能工作页签(int 页面索引, 
   m_交接中 = true;
   m_交接页面 = page;
   const quint64 generation = m_generation;
-  QTimer::singleShot(0, m_parts.窗口控件(),
-                     [this, generation, 页面索引, 打开后 = std::move(打开后)]() mutable {
-                       if (generation != m_generation) {
-                         return;  // the tabs were reset, and the page went with them
-                       }
-                       if (m_交接页面 != nullptr) {
-                         m_交接页面->ensurePolished();
-                       }
-                       QTimer::singleShot(0, m_parts.窗口控件(),
-                                          [this, generation, 页面索引, 打开后 = std::move(打开后)] {
-                                            if (generation != m_generation) {
-                                              return;
-                                            }
-                                            _交接工作页签页面(页面索引, m_交接页面.data(), 打开后);
-                                          });
-                     });
+  下一轮执行(
+      m_parts.窗口控件(), [this, generation, 页面索引, 打开后 = std::move(打开后)]() mutable {
+        if (generation != m_generation) {
+          return;  // the tabs were reset, and the page went with them
+        }
+        if (m_交接页面 != nullptr) {
+          m_交接页面->ensurePolished();
+        }
+        下一轮执行(m_parts.窗口控件(), [this, generation, 页面索引, 打开后 = std::move(打开后)] {
+          if (generation != m_generation) {
+            return;
+          }
+          _交接工作页签页面(页面索引, m_交接页面.data(), 打开后);
+        });
+      });
 }
 
 void 工作页签控制Mixin::_报告无法打开(int 页面索引) {
