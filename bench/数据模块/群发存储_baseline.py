@@ -9,6 +9,7 @@ hard link, then the ".tmp" replaces it and the folder is synced, as the store
 does. Prints milliseconds per operation."""
 
 import fcntl
+import hashlib
 import json
 import os
 import tempfile
@@ -22,18 +23,59 @@ def now_text():
     return time.strftime("%Y-%m-%dT%H:%M:%S")
 
 
+# Every entry carries the fields the store writes for it, empty where unset,
+# so both sides read and write documents of the same size.
+RECORD_FIELDS = {"record_id": "", "channel": "safew", "plan_id": "", "target_chat_id": "",
+                 "target_chat_name": "", "content_digest": "", "content_preview": "",
+                 "status": "", "created_at": "", "sent_at": "", "error_message": "",
+                 "error_category": "", "error_hint": "", "safe_w_message_id": "",
+                 "send_format": "", "retry_content": "", "attachment_path": "",
+                 "retry_of_record_id": "", "retry_index": 0}
+QUEUE_FIELDS = {"queue_id": "", "channel": "safew", "plan_id": "", "target_chat_id": "",
+                "target_chat_name": "", "send_format": "文本", "content": "",
+                "content_digest": "", "status": "", "created_at": "", "updated_at": "",
+                "scheduled_at": "", "expires_at": "", "lottery_code": "", "lottery_name": "",
+                "plan_issue": "", "plan_start_issue": "", "plan_end_issue": "", "started_at": "",
+                "finished_at": "", "attachment_path": "", "payload_json": "", "prepared_at": "",
+                "prepare_attempt_count": 0, "attempt_count": 0, "sent_record_id": "",
+                "error_message": "", "error_category": "", "error_hint": ""}
+CONFIG = {"bot_token": "", "api_root": "https://api.safew.org", "token_path_style": "bot_token",
+          "target_chat_id": "", "target_chat_name": "", "interval_ms": 800,
+          "publish_delay_sec": 2, "auto_send_enabled": False, "send_paused": False,
+          "max_retry_count": 3, "text_enabled": True, "image_enabled": False,
+          "trend_enabled": False, "text_trend_enabled": False, "nickname": "VelquaAI",
+          "success_text": "中", "failure_text": "挂", "separator": " ",
+          "header": "善意提醒：仅做数据观察，理性参考",
+          "footer": "VelquaAI分析系统，致力于打造专业计划分析工具。"}
+
+
+def digest(text):
+    return hashlib.sha256(text.encode("utf-8")).hexdigest()
+
+
+def record(**values):
+    entry = dict(RECORD_FIELDS, created_at=now_text(), **values)
+    entry["content_digest"] = digest(entry["content_preview"])
+    return entry
+
+
+def queue_item(**values):
+    now = now_text()
+    entry = dict(QUEUE_FIELDS, created_at=now, updated_at=now, scheduled_at=now, **values)
+    entry["content_digest"] = digest(entry["content"])
+    return entry
+
+
 def full_document():
-    records = [{"record_id": f"r{i}", "channel": "safew", "plan_id": f"P{i}",
-                "target_chat_id": "-100200", "content_preview": "计" * 180,
-                "status": "failed" if i % 4 == 0 else "success",
-                "created_at": now_text()} for i in range(500)]
-    queue = [{"queue_id": f"q{i}", "channel": "safew", "plan_id": f"P{i}",
-              "target_chat_id": "-100200", "send_format": "文本",
-              "content": "划" * (800 if i < 120 else 240),
-              "status": "pending" if i < 120 else "success",
-              "created_at": now_text()} for i in range(240)]
+    records = [record(record_id=f"r{i}", plan_id=f"P{i}", target_chat_id="-100200",
+                      content_preview="计" * 180, status="failed" if i % 4 == 0 else "success",
+                      error_message="连接 SafeW 超时，请稍后重试。" if i % 4 == 0 else "")
+               for i in range(500)]
+    queue = [queue_item(queue_id=f"q{i}", plan_id=f"P{i}", target_chat_id="-100200",
+                        content="划" * (800 if i < 120 else 240),
+                        status="pending" if i < 120 else "success") for i in range(240)]
     return {"schema_version": 1, "created_at": now_text(), "updated_at": now_text(),
-            "safew_config": {}, "records": records, "queue": queue}
+            "safew_config": dict(CONFIG), "records": records, "queue": queue}
 
 
 class Store:
@@ -97,14 +139,14 @@ def claim(queue_id):
 
 
 def append_record(document):
-    document["records"].append({"record_id": uuid.uuid4().hex, "status": "success",
-                                "content_preview": "计" * 180, "created_at": now_text()})
+    document["records"].append(record(record_id=uuid.uuid4().hex, status="success",
+                                      content_preview="计" * 180))
     document["records"] = document["records"][-500:]
 
 
 def append_queue_item(document):
-    document["queue"].append({"queue_id": uuid.uuid4().hex, "status": "success",
-                              "content": "划" * 800, "created_at": now_text()})
+    document["queue"].append(queue_item(queue_id=uuid.uuid4().hex, status="success",
+                                        content="划" * 800))
     document["queue"] = trim(document["queue"])
 
 
