@@ -6,7 +6,7 @@ operations as whole read-modify-writes under an exclusive lock on the
 append a finished queue item (trim to 240, compact finished content to 240
 characters). Writes go to ".tmp" and are synced, the old document becomes ".bak" by a
 hard link, then the ".tmp" replaces it and the folder is synced, as the store
-does. Prints milliseconds per operation."""
+does. Prints wall and CPU milliseconds per operation."""
 
 import fcntl
 import hashlib
@@ -151,15 +151,17 @@ def append_queue_item(document):
 
 
 def measure(name, store, operation, runs=100, reset_every=None):
-    total = 0.0
+    """Wall and CPU milliseconds per operation (the CPU is the work beside the disk's waits)."""
+    total = cpu = 0.0
     for run in range(runs):
         if reset_every and run % reset_every == 0:
             with open(store.path, "w", encoding="utf-8") as handle:
                 json.dump(full_document(), handle, ensure_ascii=False, indent=2)
-        start = time.perf_counter()
+        start, started_cpu = time.perf_counter(), time.process_time()
         store.operate(operation(run % (reset_every or runs)))
         total += time.perf_counter() - start
-    print(f"{name}: {total / runs * 1000:.2f} ms")
+        cpu += time.process_time() - started_cpu
+    print(f"{name}: {total / runs * 1000:.2f} ms {cpu / runs * 1000:.2f} ms CPU")
 
 
 def main():
