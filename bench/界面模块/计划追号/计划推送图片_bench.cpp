@@ -1,7 +1,8 @@
-// Speed of the plan push images on the GUI thread: drawing the image card,
-// and painting a K-line snapshot of ten charts of 10000 draws from a
-// prepared record (the trend computation and the conversion to the canvas's
-// form run in the preparation, off the GUI thread, and are measured apart).
+// Speed of the plan push images, each made in a background task, never on
+// the GUI thread: drawing the image card, preparing a K-line snapshot of ten
+// charts of 10000 draws (the trend computation and the conversion to the
+// canvas's form), painting it from that prepared record, and painting it with
+// its PNG saved.
 #include "界面模块/计划追号/plan_image_card.h"
 #include "界面模块/计划追号/plan_kline_snapshot.h"
 
