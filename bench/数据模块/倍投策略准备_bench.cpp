@@ -2,7 +2,8 @@
 // the round of a "普通倍投" scheme from its saved table (pinned by id in a
 // store of 30 saved strategies) and advances it through one miss, as every
 // round start and boundary restart does. The Python baseline beside this
-// file does the same per-round work on the table it holds.
+// file does the same per-round work twice: on the table held in memory, and
+// through saved files checked for a change each round, as the store does.
 #include "数据模块/betting_multiplier_advance.h"
 #include "数据模块/betting_strategy_preparation.h"
 #include "数据模块/betting_strategy_store.h"
