@@ -2,6 +2,7 @@
 
 #include "common/json_file.h"
 #include "common/时钟工具.h"
+#include "platform/file_replace.h"
 #include "数据模块/betting_scheme.h"
 #include "数据模块/betting_values.h"
 #include "数据模块/project_paths.h"
@@ -47,21 +48,18 @@ struct Signature {
 };
 
 // A folder's signature is its time alone (an entry added, removed or moved
-// in changes it); a file's adds its size.
+// in changes it); a file's adds its size, read in the same call.
 Signature signature_of(const QString& path, bool with_size = true) {
-  namespace fs = std::filesystem;
-  const fs::path native(path.toStdU16String());
-  std::error_code error;
-  const auto time = fs::last_write_time(native, error);
-  if (error) return {};
-  Signature signature;
-  signature.exists = true;
-  signature.modified = time.time_since_epoch().count();
   if (with_size) {
-    signature.size = fs::file_size(native, error);
-    if (error) signature.size = 0;
+    const std::optional<platform::文件戳> stamp = platform::file_stamp(path.toStdString());
+    if (!stamp) return {};
+    return {true, static_cast<std::uintmax_t>(stamp->大小), stamp->修改时间};
   }
-  return signature;
+  std::error_code error;
+  const auto time =
+      std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()), error);
+  if (error) return {};
+  return {true, 0, time.time_since_epoch().count()};
 }
 
 struct CachedFile {

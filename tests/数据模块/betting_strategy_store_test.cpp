@@ -4,6 +4,7 @@
 #include "support/test_runtime.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -247,6 +248,42 @@ TEST(betting_strategy_store, 损坏文件跳过) {
   file.write("[oops");
   file.close();
   EXPECT_EQ(store.list_strategies().size(), 1u);
+}
+
+// Saved tables are kept parsed while their file's time and size hold: a file
+// rewritten outside the store is read again whichever of the two moved.
+TEST(betting_strategy_store, 库外改写的文件按时间或大小再读) {
+  const QString root = test_runtime::fresh_dir(QStringLiteral("strategies"));
+  BettingStrategyStore store(root);
+  const auto saved = store.save_regular_strategy(QStringLiteral("稳"), json{1, 2, 4});
+  const std::string id = store.list_strategies().front()["strategy_id"];
+  const auto multipliers = [&] {
+    const auto found = store.get_strategy(QString::fromStdString(id));
+    return found ? (*found)["content"]["multipliers"] : json();
+  };
+  ASSERT_EQ(multipliers(), json({1, 2, 4}));
+  const auto rewrite = [&](const json& values, const QDateTime& time) {
+    QFile file(saved.file_path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    json document = json::parse(file.readAll().toStdString());
+    document["content"]["multipliers"] = values;
+    document["content_hash"] = content_hash(document["content"]).toStdString();
+    const std::string text = document.dump(2);
+    ASSERT_TRUE(file.resize(0));
+    ASSERT_EQ(file.write(text.data(), static_cast<qint64>(text.size())),
+              static_cast<qint64>(text.size()));
+    file.close();
+    QFile touched(saved.file_path);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(time, QFileDevice::FileModificationTime));
+  };
+  const QDateTime written = QFileInfo(saved.file_path).fileTime(QFileDevice::FileModificationTime);
+  // Same size, later time.
+  rewrite(json{1, 2, 5}, written.addSecs(5));
+  EXPECT_EQ(multipliers(), json({1, 2, 5}));
+  // Other size, the same time as the read before.
+  rewrite(json{1, 2, 50}, written.addSecs(5));
+  EXPECT_EQ(multipliers(), json({1, 2, 50}));
 }
 
 }  // namespace
