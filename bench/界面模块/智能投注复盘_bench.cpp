@@ -1,4 +1,4 @@
-// The replay tab's run of 5 hand-made schemes over 3000 and over 9820
+// The replay tab's run of 5 hand-made schemes over 1000, 3000 and 9820
 // periods (the most the tab takes, after 180 rows of warm-up), started by its
 // button and waited for on the GUI thread: the wall time of the run, the
 // longest the GUI thread's event loop went without a turn meanwhile (a 5 ms
@@ -151,7 +151,13 @@ void 复盘一轮(benchmark::State& state, int periods) {
   state.counters["其中界面CPU_ms"] = longest_gap_cpu;
   state.counters["完成后最长停顿_ms"] = static_cast<double>(finish_gap);
   state.counters["完成后一次最多CPU_ms"] = finish_cpu;
+  if (tab.last_result()) {
+    state.counters["记录条数"] = static_cast<double>(tab.last_result()->records.size());
+  }
 }
+
+void BM_复盘页五方案千期(benchmark::State& state) { 复盘一轮(state, 1000); }
+BENCHMARK(BM_复盘页五方案千期)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_复盘页五方案三千期(benchmark::State& state) { 复盘一轮(state, 3000); }
 BENCHMARK(BM_复盘页五方案三千期)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -12,6 +12,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,24 @@ namespace 界面心跳 {
 inline int 轮数(int otherwise = 3) {
   const int rounds = qEnvironmentVariableIntValue("VELQUA_ROUNDS");
   return rounds > 0 ? rounds : otherwise;
+}
+
+// Runs the event loop until `done` holds or `timeout_ms` has passed, and
+// says whether it holds. Not QTest::qWaitFor: that sleeps 10 ms between its
+// passes over the events, and the sleep (and the wait for a core after it)
+// would count in a measured gap as the page's.
+inline bool 等到(const std::function<bool()>& done, int timeout_ms = 60000) {
+  QElapsedTimer since;
+  since.start();
+  QEventLoop loop;
+  QTimer check;
+  check.setInterval(1);
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (done() || since.elapsed() > timeout_ms) loop.quit();
+  });
+  check.start();
+  if (!done()) loop.exec();
+  return done();
 }
 
 // The calling thread's time queued for a core, in milliseconds (0 where the

@@ -71,11 +71,12 @@ void 关闭窗口(std::unique_ptr<MainWindow>& window) {
 }
 
 // Opens a work page by its entry, as its click does; true once the page is
-// the window's current one.
+// the window's current one. Waited for without sleeping: the wait is part of
+// a measured open.
 bool 打开功能页(MainWindow& window, 功能页面种类 kind) {
   BaseModule* before = window.开奖同步面().当前工作页签页面();
   window.工作页签控制().on_tab_clicked(static_cast<int>(kind));
-  return QTest::qWaitFor(
+  return 界面心跳::等到(
       [&] {
         BaseModule* now = window.开奖同步面().当前工作页签页面();
         return now != nullptr && now != before;
@@ -186,7 +187,7 @@ TEST(工作页签首次打开, DISABLED_智能投注打开与页签首次显示�
     QElapsedTimer timer;
     timer.start();
     window->工作页签控制().on_tab_clicked(entry);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(界面心跳::等到(
         [&] {
           return dynamic_cast<SmartBettingModule*>(window->开奖同步面().当前工作页签页面()) !=
                  nullptr;
@@ -203,9 +204,22 @@ TEST(工作页签首次打开, DISABLED_智能投注打开与页签首次显示�
       std::cout << "         first show of " << page->tabs()->tabText(tab).toStdString() << ": "
                 << shown.等待(800) << "\n";
     }
-    page->cleanup();
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The entry clicked again while another page is in front: the open page
+    // comes forward, no second one is made.
+    ASSERT_TRUE(打开功能页(*window, 功能页面种类::实用工具));
+    ASSERT_TRUE(落定(*window));
+    界面心跳::记录 again;
+    window->工作页签控制().on_tab_clicked(entry);
+    ASSERT_TRUE(
+        界面心跳::等到([&] { return window->开奖同步面().当前工作页签页面() == page; }, 10000));
+    const std::string again_gap = again.等待(800);
+    int betting_tabs = 0;
+    for (int i = 0; i < window->工作页签控制().状态().数量(); ++i) {
+      if (window->工作页签控制().状态().页面索引(i) == entry) ++betting_tabs;
+    }
+    std::cout << "         entry clicked again over 实用工具 (" << betting_tabs
+              << " 智能投注 tab): " << again_gap << "\n";
+    关闭窗口(window);
   }
   页面注册表::instance().reset_for_tests();
 }

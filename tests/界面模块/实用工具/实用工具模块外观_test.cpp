@@ -377,7 +377,9 @@ TEST(实用工具页首次打开, DISABLED_构造插入与首次切换的界面�
       ticker.start();
     }
     qint64 settle(int ms) {
-      QTest::qWait(ms);
+      QElapsedTimer waited;
+      waited.start();
+      界面心跳::等到([&] { return waited.elapsed() >= ms; });
       return std::max(longest, since_tick.elapsed());
     }
     // What came after a synchronous step is measured from its end.

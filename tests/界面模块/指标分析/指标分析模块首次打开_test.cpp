@@ -2,6 +2,7 @@
 // block when the window opens "趋势分析" over a 10000-draw database.
 #include "界面模块/指标分析/指标分析模块.h"
 
+#include "support/界面心跳.h"
 #include "support/界面观看.h"
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/主窗口.h"
@@ -68,7 +69,9 @@ struct 心跳 {
   }
   // "longest 48 ms (cpu 40), most cpu 41 ms (wall 45); 3 gaps >= 25 ms cpu"
   std::string 等待(int ms) {
-    QTest::qWait(ms);
+    QElapsedTimer waited;
+    waited.start();
+    界面心跳::等到([&] { return waited.elapsed() >= ms; });
     记一拍();
     间隔 longest, busiest;
     int over = 0;
@@ -133,7 +136,7 @@ TEST(趋势页首次打开, DISABLED_主窗口打开趋势分析的界面线程�
     timer.start();
     标记("open");
     window->工作页签控制().on_tab_clicked(1);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(界面心跳::等到(
         [&] {
           return dynamic_cast<指标分析模块*>(window->开奖同步面().当前工作页签页面()) != nullptr;
         },

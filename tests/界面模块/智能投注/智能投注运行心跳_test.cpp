@@ -1,6 +1,7 @@
 // The smart betting page's GUI-thread heartbeat through a long simulated run:
 // a measurement run by hand, not a check.
 #include "support/test_runtime.h"
+#include "support/界面心跳.h"
 #include "数据模块/scheme_store.h"
 #include "数据模块/开奖数据行.h"
 #include "界面模块/智能投注/五十方案运行夹具.h"
@@ -111,6 +112,8 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
     last_cpu = cpu;
   });
   beat.start();
+  // The same run on a 1 ms heartbeat, with where the longest gap's time went.
+  界面心跳::记录 heartbeat;
   for (int draw = 1; draw <= kDraws; ++draw) {
     {
       std::lock_guard guard(*lock);
@@ -119,11 +122,11 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
     }
     page->引擎().在引擎线程执行([](BettingEngine& engine) { engine.poll_draws(); });
     const auto d = static_cast<std::size_t>(draw);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return judged >= kSchemes * d && placed >= kSchemes * (d + 1); }, 60000))
-        << draw;
+    ASSERT_TRUE(界面心跳::等到([&] {
+      return judged >= kSchemes * d && placed >= kSchemes * (d + 1);
+    })) << draw;
   }
-  QTest::qWait(300);
+  const std::string summary = heartbeat.等待(300);
   beat.stop();
   std::printf(
       "50 schemes, 200 draws: longest GUI-thread gap between 5 ms beats %lld ms, gaps >= 50 ms "
@@ -131,6 +134,7 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
       "CPU in all %.0f ms, table rows %d\n",
       static_cast<long long>(longest), blocks, longest_cpu, heavy, thread_ms() - started_cpu,
       page->record_table().table()->rowCount());
+  std::printf("1 ms heartbeat: %s\n", summary.c_str());
   page->cleanup();
   page.reset();
   ASSERT_TRUE(QTest::qWaitFor([] { return SmartBettingEngineHost::活动线程数() == 0; }, 20000));
