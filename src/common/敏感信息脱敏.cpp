@@ -284,6 +284,31 @@ const QStringList& 敏感键片段() {
   return fragments;
 }
 
+// is_sensitive_key for a key of ASCII bytes, without making it a QString: its
+// trim and lower case are ASCII's, and only the ASCII fragments can lie in it.
+bool 是敏感ASCII键(std::string_view key) {
+  static const std::vector<std::string> ascii_fragments = [] {
+    std::vector<std::string> out;
+    for (const QString& fragment : 敏感键片段()) {
+      const QByteArray bytes = fragment.toUtf8();
+      if (bytes.size() == fragment.size()) out.push_back(bytes.toStdString());
+    }
+    return out;
+  }();
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!key.empty() && space(key.front())) key.remove_prefix(1);
+  while (!key.empty() && space(key.back())) key.remove_suffix(1);
+  if (key.empty()) return false;
+  std::string lower(key);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  for (const std::string& fragment : ascii_fragments) {
+    if (lower.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
 QString 键文本(const std::string& key) {
   return QString::fromUtf8(key.data(), qsizetype(key.size()));
 }
@@ -381,7 +406,7 @@ class 载荷脱敏器 {
     if (!key.empty()) hash = hash * 31 + static_cast<unsigned char>(key.back());
     键决定& slot = keys_[hash % keys_.size()];
     if (!slot.used || !utf8::same_text(slot.key, key)) {
-      slot = {key, is_sensitive_key(键文本(key)), true};
+      slot = {key, 全是ASCII(key) ? 是敏感ASCII键(key) : is_sensitive_key(键文本(key)), true};
     }
     if (at_position != nullptr) *at_position = slot;
     return slot.sensitive;

@@ -84,9 +84,6 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return cancel != nullptr && cancel->load() ? 1 : 0;
 }
 
-struct curl_deleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
 struct slist_deleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -373,9 +370,16 @@ QByteArray HTTP响应::头(const QByteArray& lower_name) const {
 
 // The connections of repeatable requests, shared by every transfer of the
 // client; libcurl reuses one only when its TLS settings match the request's.
+// Beside them the easy handles of finished transfers, reset and kept for the
+// next: a new handle costs libcurl a multi handle and its wake-up socket pair
+// on every request. A kept handle carries no options, connection or TLS
+// session of its transfer into the next one.
 struct HTTP客户端::连接池 {
   CURLSH* share = nullptr;
   std::mutex locks[CURL_LOCK_DATA_LAST];
+  std::mutex idle_mutex;
+  std::vector<CURL*> idle;
+  static constexpr std::size_t kIdleKept = 4;
 
   连接池() {
     share = curl_share_init();
@@ -386,10 +390,35 @@ struct HTTP客户端::连接池 {
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
   }
   ~连接池() {
+    // A handle still joined to the share would keep it from closing.
+    for (CURL* handle : idle) curl_easy_cleanup(handle);
     if (share != nullptr) curl_share_cleanup(share);
   }
   连接池(const 连接池&) = delete;
   连接池& operator=(const 连接池&) = delete;
+
+  CURL* take() {
+    {
+      std::lock_guard guard(idle_mutex);
+      if (!idle.empty()) {
+        CURL* handle = idle.back();
+        idle.pop_back();
+        return handle;
+      }
+    }
+    return curl_easy_init();
+  }
+  void give_back(CURL* handle) {
+    curl_easy_reset(handle);  // drops the request's options and its pointers
+    {
+      std::lock_guard guard(idle_mutex);
+      if (idle.size() < kIdleKept) {
+        idle.push_back(handle);
+        return;
+      }
+    }
+    curl_easy_cleanup(handle);
+  }
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<连接池*>(user)->locks[data].lock();
@@ -453,15 +482,6 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   }
   const bool tls = address->是否HTTPS();
 
-  std::unique_ptr<CURL, curl_deleter> handle(curl_easy_init());
-  if (!handle) {
-    throw 网络请求错误(网络故障类别::其他, QStringLiteral("curl_easy_init failed"));
-  }
-  CURL* curl = handle.get();
-  transfer_state state;
-  state.request = &request;
-  state.handle = curl;
-
   curl_slist* raw_headers = nullptr;
   auto add_header = [&](const QByteArray& line) {
     raw_headers = curl_slist_append(raw_headers, line.constData());
@@ -478,6 +498,21 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   add_header("Expect:");
   std::unique_ptr<curl_slist, slist_deleter> header_guard(raw_headers);
 
+  struct handle_return {
+    连接池* pool;
+    void operator()(CURL* used) const { pool->give_back(used); }
+  };
+  // Declared after what it points to (the parsed address, the header list),
+  // so it is reset before they go.
+  const std::unique_ptr<CURL, handle_return> handle(m_pool->take(), handle_return{m_pool.get()});
+  if (!handle) {
+    throw 网络请求错误(网络故障类别::其他, QStringLiteral("curl_easy_init failed"));
+  }
+  CURL* curl = handle.get();
+  transfer_state state;
+  state.request = &request;
+  state.handle = curl;
+
   char detail[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_CURLU, parsed.get());
   curl_easy_setopt(curl, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
@@ -488,11 +523,15 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, raw_headers);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-  if (request.可重复发送 && m_pool->share != nullptr) {
-    // libcurl resends a request whose reused connection died unanswered:
-    // only a repeatable one may take a pooled connection.
-    curl_easy_setopt(curl, CURLOPT_SHARE, m_pool->share);
-  }
+  // libcurl resends a request whose reused connection died unanswered: only a
+  // repeatable one may take a pooled connection. Any other connects afresh and
+  // closes after, even on a kept handle whose own cache could hold one.
+  const bool pooled = request.可重复发送 && m_pool->share != nullptr;
+  curl_easy_setopt(curl, CURLOPT_SHARE, pooled ? m_pool->share : nullptr);
+  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, pooled ? 0L : 1L);
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, pooled ? 0L : 1L);
+  // Each transfer negotiates TLS on its own, as on a new handle.
+  curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   const long timeout_ms = std::max(1L, static_cast<long>(request.超时秒 * 1000.0));
   if (request.正文接收) {
     // A large download may take long; only a stalled one times out.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace 请求地址_detail {
 namespace {
@@ -98,11 +99,9 @@ namespace 请求地址_detail {
   return nullptr;
 }
 
-std::optional<请求地址> parse_any_scheme(const QString& 文本, bool* unsupported,
-                                         地址句柄* handed_out) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  地址句柄 handle = read_settled_url(文本.trimmed().toUtf8());
+std::optional<请求地址> read_any_scheme(const QString& trimmed, bool* unsupported,
+                                        地址句柄* handed_out) {
+  地址句柄 handle = read_settled_url(trimmed.toUtf8());
   if (!handle) {
     return std::nullopt;
   }
@@ -124,6 +123,70 @@ std::optional<请求地址> parse_any_scheme(const QString& 文本, bool* unsupp
     *handed_out = std::move(handle);
   }
   return address;
+}
+
+// The few addresses a program asks over and over (a platform's line, the
+// central service) are read once: libcurl reads a text the same way every
+// time, and the settled reading takes it several parses. Only addresses
+// without a query or user part are kept, so no key or password stays here.
+class reading_cache {
+ public:
+  struct reading {
+    QString text;
+    std::optional<请求地址> address;
+    bool unsupported = false;
+    地址句柄 handle;
+  };
+
+  std::optional<请求地址> read(const QString& trimmed, bool* unsupported, 地址句柄* handed_out) {
+    {
+      std::lock_guard guard(m_mutex);
+      for (const reading& kept : m_kept) {
+        if (kept.text == trimmed) return hand_out(kept, unsupported, handed_out);
+      }
+    }
+    reading fresh;
+    fresh.text = trimmed;
+    地址句柄 handle;
+    fresh.address = read_any_scheme(trimmed, &fresh.unsupported, &handle);
+    if (handle) fresh.handle.reset(curl_url_dup(handle.get()));
+    if (handed_out != nullptr) *handed_out = std::move(handle);
+    *unsupported = fresh.unsupported;
+    const std::optional<请求地址> address = fresh.address;
+    if (keepable(trimmed) && (!fresh.address || fresh.handle)) {
+      std::lock_guard guard(m_mutex);
+      if (m_kept.size() >= kKept) m_kept.erase(m_kept.begin());
+      m_kept.push_back(std::move(fresh));
+    }
+    return address;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 16;
+
+  static bool keepable(const QString& text) {
+    return !text.contains(QLatin1Char('?')) && !text.contains(QLatin1Char('@'));
+  }
+  static std::optional<请求地址> hand_out(const reading& kept, bool* unsupported,
+                                          地址句柄* handed_out) {
+    *unsupported = kept.unsupported;
+    if (handed_out != nullptr && kept.handle) {
+      handed_out->reset(curl_url_dup(kept.handle.get()));
+      if (!*handed_out) return std::nullopt;
+    }
+    return kept.address;
+  }
+
+  std::mutex m_mutex;
+  std::vector<reading> m_kept;
+};
+
+std::optional<请求地址> parse_any_scheme(const QString& 文本, bool* unsupported,
+                                         地址句柄* handed_out) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  static reading_cache cache;
+  return cache.read(文本.trimmed(), unsupported, handed_out);
 }
 
 }  // namespace 请求地址_detail

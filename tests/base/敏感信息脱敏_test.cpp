@@ -153,16 +153,20 @@ TEST(PayloadRedactionTest, KeysDecideBySubstringAfterTrimAndLowerCase) {
     const char* key;
     bool sensitive;
   } cases[] = {
-      {"monkey", true},     {"keys", true},    {"api_key", true},    {"guid", true},
-      {"valid_time", true}, {"bet_uid", true}, {"Session-Id", true}, {"  TOKEN ", true},
-      {"jwt", true},        {"sid", true},     {"auth_code", true},  {"pwd", true},
-      {"passwd", true},     {"pass", true},    {"ticket", true},     {"sign", true},
-      {"credential", true}, {"bearer", true},  {"refresh_id", true}, {"密码", true},
-      {"issue", false},     {"code", false},   {"list", false},      {"", false},
-      {"   ", false},       {"12", false},
+      {"monkey", true},     {"keys", true},    {"api_key", true},     {"guid", true},
+      {"valid_time", true}, {"bet_uid", true}, {"Session-Id", true},  {"  TOKEN ", true},
+      {"jwt", true},        {"sid", true},     {"auth_code", true},   {"pwd", true},
+      {"passwd", true},     {"pass", true},    {"ticket", true},      {"sign", true},
+      {"credential", true}, {"bearer", true},  {"refresh_id", true},  {"密码", true},
+      {"issue", false},     {"code", false},   {"list", false},       {"", false},
+      {"   ", false},       {"12", false},     {"\tUSER_ID\n", true}, {"\vSIDE\f", true},
+      {"Money", true},      {"bet_no", false}, {"mode", false},       {"\r\n", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_sensitive_key(QString::fromUtf8(c.key)), c.sensitive) << c.key;
+    // A payload's key decides alike.
+    const ordered_json out = redact_payload(ordered_json{{c.key, "v"}});
+    EXPECT_EQ(out.at(c.key), c.sensitive ? "<已脱敏>" : "v") << c.key;
   }
 }
 

@@ -48,6 +48,9 @@ struct 投注平台仿真::线路 {
   for (int i = 0; i < 线路数; ++i) {
     auto line = std::make_unique<线路>();
     line->dead_port = 投注平台仿真_内部::closed_port();
+    // A platform's web server keeps a connection for many requests (nginx:
+    // 1000); the library's own default closes it after five.
+    line->server.set_keep_alive_max_count(100);
     line->port = 启动回环服务器(
         line->server, line->thread, "投注平台仿真",
         [this, i](const httplib::Request& req, httplib::Response& res) { handle(i, &req, &res); });

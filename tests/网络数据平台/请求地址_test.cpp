@@ -92,6 +92,43 @@ TEST(请求地址, 以libcurl的读法判定) {
   EXPECT_EQ(decoded->规范文本, QStringLiteral("http://127.0.0.1:9/"));
 }
 
+// An address asked again, after others in between, is read as the first
+// time: the same verdict and the same text for the connection, and a client
+// request with it still goes where that reading leads. The rounds differ in
+// the path's case only; the second pass reads what the first let go.
+TEST(请求地址, 再次读取同一地址得到同一读法) {
+  中央数据服务仿真 fake{中央数据服务仿真::证书模式::明文HTTP};
+  const QString port = QString::number(fake.端口());
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const 拼写& s : kSpellings) {
+      for (int round = 0; round < 4; ++round) {
+        const QString path =
+            round % 2 == 0 ? QStringLiteral("/api/v1/health") : QStringLiteral("/api/v1/HEALTH");
+        const QString address =
+            QStringLiteral("http://") + QString::fromUtf8(s.主机) + QLatin1Char(':') + port + path;
+        EXPECT_EQ(是否可用请求地址(address), s.可用) << s.主机 << " round " << round;
+        const auto reading = 解析请求地址(address);
+        if (s.可用) {
+          ASSERT_TRUE(reading) << s.主机;
+          EXPECT_TRUE(reading->规范文本.endsWith(QLatin1Char(':') + port + path)) << s.主机;
+        }
+        fake.清空请求记录();
+        HTTP请求 request;
+        request.地址 = address;
+        request.超时秒 = 5;
+        try {
+          HTTP客户端().执行(request);
+        } catch (const std::exception&) {
+          // a refused spelling: only what reached the fake counts
+        }
+        const auto seen = fake.请求记录();
+        ASSERT_EQ(seen.size(), s.可用 ? 1u : 0u) << s.主机 << " round " << round;
+        if (s.可用) EXPECT_EQ(seen[0].原始目标, path.toStdString()) << s.主机;
+      }
+    }
+  }
+}
+
 // Every client entry point, asked with each spelling of a plain-http
 // loopback fake: an allowed spelling reaches the fake, a refused one never
 // opens a connection (not even to send a request without a credential).

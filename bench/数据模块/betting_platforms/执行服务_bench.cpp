@@ -200,6 +200,7 @@ BENCHMARK(BM_PrepareSubmitWriteBack100Orders)
     ->Args({1, 0})
     ->Args({1, 1000})
     ->Args({1, 10000})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

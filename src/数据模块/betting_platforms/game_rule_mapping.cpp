@@ -280,7 +280,7 @@ std::optional<PlatformGameMapping> resolve_platform_game(const QString& platform
   if (games == nullptr) {
     return std::nullopt;
   }
-  const bool scoped = !list_platform_lottery_scope(platform).empty();
+  const bool scoped = has_platform_lottery_scope(platform);
   if (scoped && !is_platform_lottery_in_scope(platform, code)) {
     return std::nullopt;
   }
@@ -304,7 +304,7 @@ QString resolve_lottery_by_platform_game(const QString& platform_id,
   if (games == nullptr) {
     return QString();
   }
-  const bool scoped = !list_platform_lottery_scope(platform).empty();
+  const bool scoped = has_platform_lottery_scope(platform);
   for (const PlatformGameMapping& row : *games) {
     if (scoped && !is_platform_lottery_in_scope(platform, row.lottery_code)) {
       continue;

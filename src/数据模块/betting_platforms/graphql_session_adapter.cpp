@@ -224,15 +224,15 @@ PlatformOperationResult GraphqlSessionAdapter::graphql_request_on_line(
 PlatformOperationResult GraphqlSessionAdapter::authenticated_graphql_request(
     const QString& line_id, GraphqlDocument document, const PlatformJson& variables,
     double timeout_seconds, const 取消令牌& cancel, PlatformHttpAnswer* answer) const {
-  const PlatformSessionSnapshot session =
-      sessions().find_authenticated_session(platform_id(), line_id.trimmed());
-  if (!session.authenticated) {
+  const std::optional<PlatformSessionLine> session =
+      sessions().authenticated_line(platform_id(), line_id.trimmed());
+  if (!session) {
     return gsa::failure(platform_id(),
                         QStringLiteral("当前没有真实平台登录态，不能读取平台只读数据。"));
   }
-  const std::optional<PlatformLine> line = get_line(session.line_id);
-  const PlatformJson headers = sessions().get_session_headers(platform_id(), session.line_id);
-  if (!line || line->line_id != session.line_id || !headers.is_object() || headers.empty()) {
+  const std::optional<PlatformLine> line = get_line(session->line_id);
+  const PlatformJson headers = sessions().get_session_headers(platform_id(), session->line_id);
+  if (!line || line->line_id != session->line_id || !headers.is_object() || headers.empty()) {
     return gsa::failure(platform_id(),
                         QStringLiteral("当前登录线路或会话不可用，请重新登录后再试。"));
   }
@@ -427,14 +427,14 @@ PlatformOperationResult GraphqlSessionAdapter::login(PlatformLoginRequest reques
 PlatformAccountSummary GraphqlSessionAdapter::get_account_summary(const QString& line_id,
                                                                   const 取消令牌& cancel) const {
   PlatformAccountSummary summary;
-  const PlatformSessionSnapshot session =
-      sessions().find_authenticated_session(platform_id(), line_id.trimmed());
-  if (!session.authenticated) {
+  const std::optional<PlatformSessionLine> session =
+      sessions().authenticated_line(platform_id(), line_id.trimmed());
+  if (!session) {
     summary.authenticated = false;
     summary.message = QStringLiteral("当前没有真实平台登录态，不能读取账号摘要。");
     return summary;
   }
-  summary.account_name = session.account_label;
+  summary.account_name = session->account_label;
   summary.authenticated = true;
   const auto unreadable = [&](const QString& message) {
     summary.balance_text = QStringLiteral("读取失败");
@@ -442,7 +442,7 @@ PlatformAccountSummary GraphqlSessionAdapter::get_account_summary(const QString&
     return summary;
   };
   const PlatformOperationResult read = authenticated_graphql_request(
-      session.line_id, GraphqlDocument::Account, PlatformJson::object(), 8.0, cancel);
+      session->line_id, GraphqlDocument::Account, PlatformJson::object(), 8.0, cancel);
   const PlatformJson& user = graphql_member(read.data, "User");
   if (!read.success || !user.is_object()) {
     return unreadable(!read.success ? read.message

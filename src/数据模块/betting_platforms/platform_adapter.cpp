@@ -328,15 +328,15 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
   const double probe_timeout = std::clamp(std::floor(request.timeout_seconds), 1.0, 3.0);
   std::vector<PlatformLine> lines = ordered_request_lines(named, probe_timeout, cancel);
 
-  const PlatformSessionSnapshot session =
-      m_sessions->find_authenticated_session(m_profile.platform_id, named);
+  const std::optional<PlatformSessionLine> session =
+      m_sessions->authenticated_line(m_profile.platform_id, named);
   PlatformJson session_headers = PlatformJson::object();
-  if (request.auth_token.trimmed().isEmpty() && session.authenticated) {
-    session_headers = m_sessions->get_session_headers(m_profile.platform_id, session.line_id);
+  if (request.auth_token.trimmed().isEmpty() && session.has_value()) {
+    session_headers = m_sessions->get_session_headers(m_profile.platform_id, session->line_id);
     if (auto_line) {
       // The session's own line goes first, even when the probe missed it.
-      if (std::optional<PlatformLine> own = get_line(session.line_id);
-          own && own->line_id == session.line_id && !own->api_base_url.trimmed().isEmpty()) {
+      if (std::optional<PlatformLine> own = get_line(session->line_id);
+          own && own->line_id == session->line_id && !own->api_base_url.trimmed().isEmpty()) {
         std::erase_if(lines, [&](const PlatformLine& l) { return l.line_id == own->line_id; });
         lines.insert(lines.begin(), *own);
       }
@@ -358,7 +358,7 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
   QString refused;  // a line that is not https: its address must change
   for (const PlatformLine& line : lines) {
     attempted << line.display_name;
-    const bool own_line = session.authenticated && line.line_id == session.line_id;
+    const bool own_line = session.has_value() && line.line_id == session->line_id;
     PlatformOperationResult result = readonly_request_on_line(
         path, payload, line, own_line ? session_headers : PlatformJson::object(),
         request.auth_token, request.timeout_seconds, cancel, request.redacted_copy);

@@ -121,9 +121,9 @@ std::vector<StandardLotteryDefinition> list_standard_lotteries() {
 
 std::optional<StandardLotteryDefinition> get_standard_lottery(const QString& lottery_code) {
   const QString code = lottery_code.trimmed();
-  for (StandardLotteryDefinition& definition : list_standard_lotteries()) {
-    if (definition.lottery_code == code) {
-      return std::move(definition);
+  for (const 正式彩种配置项& item : 获取有效正式彩种配置列表()) {
+    if (item.彩种代码 == code) {
+      return platform_catalog::definition_of(item);
     }
   }
   return std::nullopt;

@@ -56,15 +56,24 @@ std::vector<PlatformLotteryScopeItem> list_platform_lottery_scope(const QString&
   return items;
 }
 
+// Looked up in the table itself: the gates ask it several times an order.
 std::optional<PlatformLotteryScopeItem> get_platform_lottery_scope_item(
     const QString& platform_id, const QString& lottery_code) {
+  const QString id = platform_id.trimmed();
   const QString code = lottery_code.trimmed();
-  for (PlatformLotteryScopeItem& item : list_platform_lottery_scope(platform_id)) {
-    if (item.lottery_code == code) {
-      return std::move(item);
+  if (const auto* scope = platform_lottery_scope::scope_of(id)) {
+    for (const auto& [entry_code, name] : *scope) {
+      if (code == QLatin1String(entry_code)) {  // the codes are ASCII
+        return PlatformLotteryScopeItem{id, code, QString::fromUtf8(name)};
+      }
     }
   }
   return std::nullopt;
+}
+
+bool has_platform_lottery_scope(const QString& platform_id) {
+  const auto* scope = platform_lottery_scope::scope_of(platform_id.trimmed());
+  return scope != nullptr && !scope->empty();
 }
 
 bool is_platform_lottery_in_scope(const QString& platform_id, const QString& lottery_code) {

@@ -24,3 +24,5 @@ std::vector<PlatformLotteryScopeItem> list_platform_lottery_scope(const QString&
 std::optional<PlatformLotteryScopeItem> get_platform_lottery_scope_item(
     const QString& platform_id, const QString& lottery_code);
 bool is_platform_lottery_in_scope(const QString& platform_id, const QString& lottery_code);
+// Whether the trimmed platform has a scope at all (list_platform_lottery_scope not empty).
+bool has_platform_lottery_scope(const QString& platform_id);

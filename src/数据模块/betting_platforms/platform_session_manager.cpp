@@ -119,20 +119,35 @@ PlatformSessionSnapshot PlatformSessionManager::get_session(const QString& platf
   return snapshot_of(platform_id.trimmed(), line_id.trimmed());
 }
 
+QString PlatformSessionManager::session_line_of(const QString& platform,
+                                                const QString& line) const {
+  if (!line.isEmpty()) {
+    return line;
+  }
+  for (const Record& record : m_records) {
+    if (record.platform_id == platform && record.authenticated) {
+      return record.line_id;
+    }
+  }
+  return QString();
+}
+
 PlatformSessionSnapshot PlatformSessionManager::find_authenticated_session(
     const QString& platform_id, const QString& line_id) const {
   std::lock_guard lock(m_mutex);
   const QString platform = platform_id.trimmed();
-  const QString line = line_id.trimmed();
-  if (!line.isEmpty()) {
-    return snapshot_of(platform, line);
+  return snapshot_of(platform, session_line_of(platform, line_id.trimmed()));
+}
+
+std::optional<PlatformSessionLine> PlatformSessionManager::authenticated_line(
+    const QString& platform_id, const QString& line_id) const {
+  std::lock_guard lock(m_mutex);
+  const QString platform = platform_id.trimmed();
+  const Record* record = find(platform, session_line_of(platform, line_id.trimmed()));
+  if (record == nullptr || !record->authenticated) {
+    return std::nullopt;
   }
-  for (const Record& record : m_records) {
-    if (record.platform_id == platform && record.authenticated) {
-      return snapshot_of(platform, record.line_id);
-    }
-  }
-  return snapshot_of(platform, QString());
+  return PlatformSessionLine{record->line_id, record->account_label};
 }
 
 PlatformJson PlatformSessionManager::get_session_headers(const QString& platform_id,

@@ -27,6 +27,12 @@ struct PlatformSessionSnapshot {
 
 PlatformJson to_dict(const PlatformSessionSnapshot& value);
 
+// The authenticated login a request rides, without its redacted summary.
+struct PlatformSessionLine {
+  QString line_id;
+  QString account_label;
+};
+
 struct PlatformSessionSave {
   QString line_id;
   PlatformJson headers = PlatformJson::object();
@@ -52,6 +58,9 @@ class PlatformSessionManager {
                                       const QString& line_id = {}) const;
   PlatformSessionSnapshot find_authenticated_session(const QString& platform_id,
                                                      const QString& line_id = {}) const;
+  // The login find_authenticated_session reports on, when it is authenticated.
+  std::optional<PlatformSessionLine> authenticated_line(const QString& platform_id,
+                                                        const QString& line_id = {}) const;
   // Real headers, only to build platform requests: never log, show or store them.
   PlatformJson get_session_headers(const QString& platform_id, const QString& line_id = {}) const;
   PlatformSessionSnapshot copy_authenticated_session(const QString& platform_id,
@@ -89,6 +98,8 @@ class PlatformSessionManager {
   Record* find(const QString& platform_id, const QString& line_id);
   const Record* find(const QString& platform_id, const QString& line_id) const;
   PlatformSessionSnapshot snapshot_of(const QString& platform_id, const QString& line_id) const;
+  // The line whose login find_authenticated_session reports on.
+  QString session_line_of(const QString& platform, const QString& line) const;
   void put(Record record);
 
   mutable std::recursive_mutex m_mutex;

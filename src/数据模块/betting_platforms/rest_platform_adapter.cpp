@@ -164,17 +164,18 @@ PlatformOperationResult RestPlatformAdapter::submit_order(const PlatformOrderDra
     return submit_refusal(QStringLiteral("订单草稿尚未达到可提交状态，已阻止真实提交。"),
                           {{"warnings", platform_dict::texts(draft.warnings.mid(0, 10))}});
   }
-  const PlatformSessionSnapshot session =
-      sessions().find_authenticated_session(platform_id(), options.line_id.trimmed());
-  if (!session.authenticated) {
+  const std::optional<PlatformSessionLine> session =
+      sessions().authenticated_line(platform_id(), options.line_id.trimmed());
+  if (!session) {
     return submit_refusal(QStringLiteral("当前没有平台登录态，不能提交真实订单。"));
   }
   const PlatformJson session_headers =
-      sessions().get_session_headers(platform_id(), session.line_id);
+      sessions().get_session_headers(platform_id(), session->line_id);
   if (!session_headers.is_object() || session_headers.empty()) {
     return submit_refusal(QStringLiteral("平台登录态缺少可用会话信息，请重新登录后再提交。"));
   }
-  const QString line_id = !session.line_id.isEmpty() ? session.line_id : options.line_id.trimmed();
+  const QString line_id =
+      !session->line_id.isEmpty() ? session->line_id : options.line_id.trimmed();
   const std::optional<PlatformLine> line = get_line(line_id);
   if (!line || line->line_id != line_id || line->api_base_url.trimmed().isEmpty()) {
     return submit_refusal(QStringLiteral("当前登录线路没有可用 API 地址，不能提交真实订单。"));
@@ -263,12 +264,12 @@ PlatformOperationResult RestPlatformAdapter::cancel_order(const PlatformCancelRe
   if (order.isEmpty()) {
     return refuse(QStringLiteral("缺少平台订单号，不能撤单。"));
   }
-  const PlatformSessionSnapshot session = sessions().find_authenticated_session(platform_id());
-  if (!session.authenticated) {
+  const std::optional<PlatformSessionLine> session = sessions().authenticated_line(platform_id());
+  if (!session) {
     return refuse(QStringLiteral("当前没有平台登录态，不能撤单。"));
   }
-  const std::optional<PlatformLine> line = get_line(session.line_id);
-  if (!line || line->line_id != session.line_id || line->api_base_url.trimmed().isEmpty()) {
+  const std::optional<PlatformLine> line = get_line(session->line_id);
+  if (!line || line->line_id != session->line_id || line->api_base_url.trimmed().isEmpty()) {
     return refuse(QStringLiteral("当前登录线路没有可用 API 地址，不能撤单。"));
   }
   const QString url =
@@ -289,7 +290,7 @@ PlatformOperationResult RestPlatformAdapter::cancel_order(const PlatformCancelRe
     answer = send_json_request(
         url, {{"bet_id", id}},
         request_headers(RequestKind::Cancel, *line,
-                        sessions().get_session_headers(platform_id(), session.line_id)),
+                        sessions().get_session_headers(platform_id(), session->line_id)),
         PlatformRequestRole::Cancel, QStringLiteral("POST"), request.timeout_seconds, true, cancel);
   } catch (const 网络请求错误& error) {
     result.message = QStringLiteral("真实撤单请求失败：") + platform_failure_word(error.类别());

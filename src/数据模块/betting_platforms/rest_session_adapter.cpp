@@ -496,7 +496,7 @@ PlatformOperationResult RestSessionAdapter::switch_authenticated_session_line(
     return outcome(true, QStringLiteral("当前登录线路已经是测速最优线路。"),
                    {{"line_id", target.toStdString()}, {"session_verified", true}});
   }
-  if (!sessions().find_authenticated_session(platform_id(), source).authenticated) {
+  if (!sessions().authenticated_line(platform_id(), source)) {
     return outcome(false, QStringLiteral("当前登录会话已经失效，不能自动切换线路，请重新登录。"),
                    PlatformJson::object());
   }
@@ -562,22 +562,22 @@ PlatformOperationResult RestSessionAdapter::switch_authenticated_session_line(
 PlatformAccountSummary RestSessionAdapter::get_account_summary(const QString& line_id,
                                                                const 取消令牌& cancel) const {
   PlatformAccountSummary summary;
-  const PlatformSessionSnapshot session =
-      sessions().find_authenticated_session(platform_id(), line_id.trimmed());
-  if (!session.authenticated) {
+  const std::optional<PlatformSessionLine> session =
+      sessions().authenticated_line(platform_id(), line_id.trimmed());
+  if (!session) {
     summary.balance_text = QStringLiteral("--");
     summary.message = QStringLiteral("当前没有真实平台登录态，不能读取账号摘要。");
     return summary;
   }
   summary.authenticated = true;
-  summary.account_name = session.account_label;
-  const PlatformJson headers = sessions().get_session_headers(platform_id(), session.line_id);
+  summary.account_name = session->account_label;
+  const PlatformJson headers = sessions().get_session_headers(platform_id(), session->line_id);
   if (!headers.is_object() || headers.empty()) {
     summary.balance_text = QStringLiteral("已登录");
     summary.message = QStringLiteral("平台登录态缺少可读取余额的会话信息，请重新登录后再试。");
     return summary;
   }
-  const std::vector<PlatformLine> lines = get_candidate_lines(session.line_id, true);
+  const std::vector<PlatformLine> lines = get_candidate_lines(session->line_id, true);
   if (lines.empty()) {
     summary.balance_text = QStringLiteral("读取失败");
     summary.message = QStringLiteral("当前登录线路没有可用 API 地址，暂时不能读取余额。");

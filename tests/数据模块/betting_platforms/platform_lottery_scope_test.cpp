@@ -50,4 +50,16 @@ TEST(PlatformLotteryScopeTest, LookupTrimsAndKeepsTheScopesOwnNames) {
   }
 }
 
+// The lookup and the scope test agree with the list, item for item.
+TEST(PlatformLotteryScopeTest, LookupAndScopeTestAgreeWithTheList) {
+  for (const char* platform : {"blueprint", " huizhong", "ruifeng", "yida ", "teda", "mock", ""}) {
+    const auto scope = list_platform_lottery_scope(platform);
+    EXPECT_EQ(has_platform_lottery_scope(platform), !scope.empty()) << platform;
+    for (const PlatformLotteryScopeItem& item : scope) {
+      EXPECT_EQ(get_platform_lottery_scope_item(platform, item.lottery_code), item)
+          << platform << " " << item.lottery_code.toStdString();
+    }
+  }
+}
+
 }  // namespace

@@ -77,6 +77,38 @@ TEST_F(PlatformSessionManagerTest, FindTakesTheFirstAuthenticatedInCreationOrder
   EXPECT_EQ(none.message, "当前没有平台登录会话。");
 }
 
+// A request's login is the one the full lookup reports, when that one is
+// authenticated: for a named line, for the platform's first, and for none.
+TEST_F(PlatformSessionManagerTest, TheRequestsLoginIsTheOneTheLookupReports) {
+  PlatformSessionSave off = login("l1");
+  off.authenticated = false;
+  sessions.save_session("blueprint", off);
+  sessions.save_session("blueprint", login("l2"));
+  PlatformSessionSave other = login("l3");
+  other.account_label = "cd***wx";
+  sessions.save_session("blueprint", other);
+  const struct {
+    const char* platform;
+    const char* line;
+    const char* expected_line;  // nullptr: no authenticated login
+  } cases[] = {
+      {"blueprint", "", "l2"},      {" blueprint ", " l3 ", "l3"}, {"blueprint", "l1", nullptr},
+      {"blueprint", "l9", nullptr}, {"teda", "", nullptr},         {"", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    const PlatformSessionSnapshot full = sessions.find_authenticated_session(c.platform, c.line);
+    const std::optional<PlatformSessionLine> line = sessions.authenticated_line(c.platform, c.line);
+    ASSERT_EQ(line.has_value(), c.expected_line != nullptr) << c.platform << "/" << c.line;
+    EXPECT_EQ(full.authenticated, line.has_value()) << c.platform << "/" << c.line;
+    if (line) {
+      EXPECT_EQ(line->line_id, c.expected_line);
+      EXPECT_EQ(line->line_id, full.line_id);
+      EXPECT_EQ(line->account_label, full.account_label);
+    }
+  }
+  EXPECT_EQ(sessions.authenticated_line("blueprint", "l3")->account_label, "cd***wx");
+}
+
 TEST_F(PlatformSessionManagerTest, CopyThenPromoteLeavesOneSessionOfThePlatform) {
   sessions.save_session("blueprint", login("l1"));
   sessions.save_session("huizhong", login("h1"));
