@@ -1,5 +1,7 @@
 #include "数据模块/betting_engine_metrics.h"
 
+#include "betting_engine_metrics_expect.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -29,19 +31,7 @@ void judge(BetRecord& r, DrawStatus status, const char* profit) {
   r.profit_loss = d(profit);
 }
 
-void expect_same(const EngineMetrics& a, const EngineMetrics& b) {
-  EXPECT_EQ(a.simulate_profit, b.simulate_profit);
-  EXPECT_EQ(a.simulate_bet, b.simulate_bet);
-  EXPECT_EQ(a.simulate_max_profit, b.simulate_max_profit);
-  EXPECT_EQ(a.simulate_max_profit_issue, b.simulate_max_profit_issue);
-  EXPECT_EQ(a.simulate_max_loss, b.simulate_max_loss);
-  EXPECT_EQ(a.simulate_max_loss_issue, b.simulate_max_loss_issue);
-  EXPECT_EQ(a.simulate_max_issue_bet, b.simulate_max_issue_bet);
-  EXPECT_EQ(a.simulate_max_issue_bet_issue, b.simulate_max_issue_bet_issue);
-  EXPECT_EQ(a.accuracy, b.accuracy);
-  EXPECT_EQ(a.total_bet_issues, b.total_bet_issues);
-  EXPECT_EQ(a.total_records, b.total_records);
-}
+using betting_engine_metrics_expect::expect_same;
 
 TEST(betting_engine_metrics, 期号排序) {
   std::vector<QString> issues{QStringLiteral("第3期"), QStringLiteral("100"), QStringLiteral("99"),
