@@ -3,7 +3,8 @@
 // newest issue, the poll reading 60 draw rows, judging every scheme (checked
 // each poll) and queueing the next bets; time_per_scheme shows whether the
 // poll grows faster than the schemes. The queue's batches (3 bets per 35 ms) run in virtual time
-// outside the measured part, as the engine's thread would between polls.
+// outside the measured part, as the engine's thread would between polls;
+// BM_引擎投注轮次 times those batches alone, the poll untimed.
 //
 // Beside it, a 200-draw simulated run with the engine on a thread of its
 // own, as the page runs it: the counter gui_longest_block_ms is the longest
@@ -89,7 +90,11 @@ bool drain(时钟::测试定时器& timer, const std::function<bool()>& done) {
   return done();
 }
 
-void BM_引擎轮询(benchmark::State& state) {
+// Rounds of one poll and the placements that follow it; `timed` says which
+// half of a round the benchmark measures, the other half runs untimed.
+enum class RoundPart { 轮询, 投注 };
+
+void engine_rounds(benchmark::State& state, RoundPart timed) {
   application();
   qputenv("VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", "0");
   时钟::测试定时器 timer;
@@ -114,20 +119,31 @@ void BM_引擎轮询(benchmark::State& state) {
   }
   std::size_t judged = 0;
   QObject::connect(&engine, &BettingEngine::draw_judged, [&judged](const auto&) { ++judged; });
+  const auto timing = [&state, timed](RoundPart part, bool on) {
+    if (part != timed) return;
+    if (on) {
+      state.ResumeTiming();
+    } else {
+      state.PauseTiming();
+    }
+  };
   for (auto _ : state) {
     state.PauseTiming();
     rows->insert(rows->begin(), row(next++));
     rows->pop_back();
     const std::size_t judged_before = judged;
     placed = 0;
-    state.ResumeTiming();
+    timing(RoundPart::轮询, true);
     engine.poll_draws();
-    state.PauseTiming();
+    timing(RoundPart::轮询, false);
     if (judged - judged_before != count) {
       state.SkipWithError("a poll did not judge every scheme");
       break;
     }
-    if (!drain(timer, [&] { return placed == count; })) {
+    timing(RoundPart::投注, true);
+    const bool all_placed = drain(timer, [&] { return placed == count; });
+    timing(RoundPart::投注, false);
+    if (!all_placed) {
       state.SkipWithError("the next bets were not all placed");
       break;
     }
@@ -140,7 +156,15 @@ void BM_引擎轮询(benchmark::State& state) {
                                                          benchmark::Counter::kInvert);
   engine.stop();
 }
+
+void BM_引擎轮询(benchmark::State& state) { engine_rounds(state, RoundPart::轮询); }
 BENCHMARK(BM_引擎轮询)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The placement round after a poll on its own: the queue's batches placing
+// one bet per scheme (each bet adds a pending record and updates the
+// metrics), the poll untimed.
+void BM_引擎投注轮次(benchmark::State& state) { engine_rounds(state, RoundPart::投注); }
+BENCHMARK(BM_引擎投注轮次)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // Nanoseconds the calling thread ran and waited ready for a core
 // (/proc/thread-self/schedstat); zeros where the kernel keeps no such count.

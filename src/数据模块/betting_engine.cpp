@@ -398,9 +398,11 @@ void BettingEngine::poll_draws() { m_poll.poll(); }
 
 void BettingEngine::update_metrics(bool force) {
   if (m_replay) return;  // the replay computes them once, at its end
-  // The index reads the records in place and touches only the changed ones;
-  // during a poll it only notes the request (one update at the poll's end).
-  if (!m_metrics_index.update_metrics(m_metrics, m_book.records(), m_states, force)) return;
+  // The index reads the records in place and touches only the ones the book
+  // saw change; during a poll it only notes the request (one update at the
+  // poll's end), and the changes wait for it.
+  if (!m_metrics_index.update_metrics(m_metrics, m_book.metrics_view(), m_states, force)) return;
+  m_book.forget_changes();
   Q_EMIT metrics_updated(m_metrics);
 }
 

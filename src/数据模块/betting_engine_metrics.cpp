@@ -119,24 +119,46 @@ void EngineMetricsIndex::rebuild_from_ledger(LedgerView ledger) {
   m_cursor = ledger.size();
 }
 
+bool EngineMetricsIndex::reapply_pending(LedgerView ledger, const QString& record_id,
+                                         qsizetype place) {
+  if (place >= m_cursor) return true;  // met with the new records
+  if (place >= ledger.size() || ledger[place].record_id != record_id) return false;
+  apply_record(ledger[place], place);
+  return true;
+}
+
 void EngineMetricsIndex::sync_record_index(LedgerView ledger) {
   const qsizetype length = ledger.size();
-  if (m_cursor > length) {
+  const LedgerChanges* changes = ledger.changes();
+  if (m_cursor > length || (changes != nullptr && changes->everything())) {
     rebuild_from_ledger(ledger);
     return;
   }
-  // The unjudged records first (their judgement may have come), then the new
-  // ones; a pending record no longer where it was means the ledger changed
-  // under the index.
-  const auto pending = m_pending;
-  for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
-    const qsizetype place = it.value();
-    if (place >= m_cursor) continue;  // met again below
-    if (place >= length || ledger[place].record_id != it.key()) {
-      rebuild_from_ledger(ledger);
-      return;
+  // The unjudged records that can have changed first (their judgement may
+  // have come), then the new ones; a pending record no longer where it was
+  // means the ledger changed under the index.
+  if (changes == nullptr) {
+    const auto pending = m_pending;
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+      if (!reapply_pending(ledger, it.key(), it.value())) {
+        rebuild_from_ledger(ledger);
+        return;
+      }
     }
-    apply_record(ledger[place], place);
+  } else {
+    for (const QString& id : changes->record_ids()) {
+      const auto pending = m_pending.constFind(id);
+      // A judged record the index holds is not looked at again by place: one
+      // changed or removed under the index asks for a rebuild. An id the
+      // index never met is a new record, met below.
+      const bool in_place = pending != m_pending.cend()
+                                ? reapply_pending(ledger, id, pending.value())
+                                : !m_snapshots.contains(id);
+      if (!in_place) {
+        rebuild_from_ledger(ledger);
+        return;
+      }
+    }
   }
   for (qsizetype place = m_cursor; place < length; ++place) apply_record(ledger[place], place);
   m_cursor = length;

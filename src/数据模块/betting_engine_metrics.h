@@ -29,15 +29,42 @@ using betting_engine_records::SchemeRuntimeState;
 using Ledger = std::vector<BetRecord>;
 using SharedLedger = std::vector<std::shared_ptr<BetRecord>>;
 
+// What changed in a ledger since the index last read it: the records
+// changed in place, re-indexed or removed (by `record_id`), or everything.
+class LedgerChanges {
+ public:
+  void note(const QString& record_id) {
+    if (!m_everything) m_record_ids.insert(record_id);
+  }
+  void note_everything() {
+    m_everything = true;
+    m_record_ids.clear();
+  }
+  void forget() {
+    m_everything = false;
+    m_record_ids.clear();
+  }
+  bool everything() const { return m_everything; }
+  const QSet<QString>& record_ids() const { return m_record_ids; }
+
+ private:
+  QSet<QString> m_record_ids;
+  bool m_everything = false;
+};
+
 // The records an update reads, by reference: a list of values or the
 // engine's list of shared records. Nothing is copied, so an update costs
-// the changed records, not the ledger's length.
+// the changed records, not the ledger's length. A view without its changes
+// lets any unjudged record have changed.
 class LedgerView {
  public:
   LedgerView() = default;                                  // no records
   LedgerView(const Ledger& ledger) : m_values(&ledger) {}  // NOLINT(google-explicit-constructor)
   LedgerView(const SharedLedger& ledger)                   // NOLINT(google-explicit-constructor)
       : m_shared(&ledger) {}
+  LedgerView(const SharedLedger& ledger, const LedgerChanges& changes)
+      : m_shared(&ledger), m_changes(&changes) {}
+  const LedgerChanges* changes() const { return m_changes; }
   qsizetype size() const {
     if (m_values != nullptr) return std::ssize(*m_values);
     return m_shared != nullptr ? std::ssize(*m_shared) : 0;
@@ -50,6 +77,7 @@ class LedgerView {
  private:
   const Ledger* m_values = nullptr;
   const SharedLedger* m_shared = nullptr;
+  const LedgerChanges* m_changes = nullptr;
 };
 
 // Digits-only issues first, in numeric order, then the others in text order.
@@ -130,6 +158,8 @@ class EngineMetricsIndex {
   void finish_update(EngineMetrics& metrics, LedgerView ledger);
   void rebuild_from_ledger(LedgerView ledger);
   void apply_record(const BetRecord& record, qsizetype place);
+  // False when the record is no longer at its place: the ledger changed under the index.
+  bool reapply_pending(LedgerView ledger, const QString& record_id, qsizetype place);
 
   qsizetype m_cursor = 0;
   QHash<QString, RecordMetricsSnapshot> m_snapshots;

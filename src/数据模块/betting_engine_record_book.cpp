@@ -49,6 +49,7 @@ void EngineRecordBook::remove(const RecordPtr& record) {
 
 void EngineRecordBook::replace(std::vector<RecordPtr> records) {
   m_records = std::move(records);
+  m_changes.note_everything();
   m_keys.clear();
   m_by_issue.clear();
   m_pending.clear();
@@ -63,6 +64,7 @@ void EngineRecordBook::replace(std::vector<RecordPtr> records) {
 
 void EngineRecordBook::clear() {
   m_records.clear();
+  m_changes.note_everything();
   m_keys.clear();
   m_by_issue.clear();
   m_pending.clear();
@@ -71,6 +73,7 @@ void EngineRecordBook::clear() {
 }
 
 void EngineRecordBook::index(const RecordPtr& record) {
+  m_changes.note(record->record_id);
   const auto key = betting_bet_queue::bet_key(record->scheme_id, record->issue_number);
   if (!key) return;
   m_keys.insert(*key);
@@ -84,6 +87,7 @@ void EngineRecordBook::index(const RecordPtr& record) {
 }
 
 void EngineRecordBook::unindex_pending(const RecordPtr& record) {
+  m_changes.note(record->record_id);
   for (auto scheme_it = m_pending.begin(); scheme_it != m_pending.end();) {
     for (auto issue_it = scheme_it->second.begin(); issue_it != scheme_it->second.end();) {
       file::remove_identity(issue_it->second, record);
@@ -117,7 +121,10 @@ std::vector<RecordPtr> EngineRecordBook::pending(const QString& scheme_id, const
     }
     std::vector<RecordPtr> kept;
     for (const RecordPtr& record : issue_it->second) {
-      if (record->draw_status != kPending) continue;
+      if (record->draw_status != kPending) {
+        m_changes.note(record->record_id);  // judged without telling the book
+        continue;
+      }
       if (record->issue_number.trimmed() == issue_it->first) {
         kept.push_back(record);
       } else if (!record->issue_number.trimmed().isEmpty()) {
@@ -186,6 +193,7 @@ Decimal EngineRecordBook::unsettled_real_exposure(const QString& scheme_id) cons
 std::vector<RecordPtr> EngineRecordBook::take_pending() {
   std::vector<RecordPtr> taken;
   for (const RecordPtr& record : all_pending()) {
+    m_changes.note(record->record_id);
     if (record->draw_status == kPending) taken.push_back(record);
   }
   m_pending.clear();

@@ -2,6 +2,7 @@
 
 #include "common/decimal.h"
 #include "数据模块/betting_bet_queue.h"
+#include "数据模块/betting_engine_metrics.h"
 #include "数据模块/betting_engine_records.h"
 
 #include <QString>
@@ -17,7 +18,9 @@
 // issue, the undrawn ones by scheme and issue, the issues each scheme has
 // judged in this run and the profit over every judged record. The records
 // are shared with the engine's callers on its thread: a record changed in
-// place (a judgement, a corrected issue) is re-indexed through this book.
+// place (a judgement, a corrected issue) is re-indexed through this book,
+// which is how the book knows the records changed since the metrics last
+// read them.
 namespace betting_engine_record_book {
 
 using betting_engine_records::BetRecord;
@@ -30,6 +33,9 @@ class EngineRecordBook {
   bool contains(const RecordPtr& record) const;
   bool recorded(const betting_bet_queue::BetKey& key) const { return m_keys.count(key) > 0; }
   std::size_t size() const { return m_records.size(); }
+  // The records with what changed since the metrics last read them.
+  betting_engine_metrics::LedgerView metrics_view() const { return {m_records, m_changes}; }
+  void forget_changes() { m_changes.forget(); }
 
   // A new record at the end, indexed.
   void add(const RecordPtr& record);
@@ -73,6 +79,7 @@ class EngineRecordBook {
   std::map<QString, std::map<QString, std::vector<RecordPtr>>> m_pending;
   std::map<QString, std::deque<QString>> m_judged_issues;
   Decimal m_judged_profit_total;  // over every record of the session judged 中 or 挂
+  betting_engine_metrics::LedgerChanges m_changes;
 };
 
 }  // namespace betting_engine_record_book

@@ -1,5 +1,7 @@
 #include "数据模块/betting_engine_metrics.h"
 
+#include "betting_engine_metrics_expect.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -29,19 +31,7 @@ void judge(BetRecord& r, DrawStatus status, const char* profit) {
   r.profit_loss = d(profit);
 }
 
-void expect_same(const EngineMetrics& a, const EngineMetrics& b) {
-  EXPECT_EQ(a.simulate_profit, b.simulate_profit);
-  EXPECT_EQ(a.simulate_bet, b.simulate_bet);
-  EXPECT_EQ(a.simulate_max_profit, b.simulate_max_profit);
-  EXPECT_EQ(a.simulate_max_profit_issue, b.simulate_max_profit_issue);
-  EXPECT_EQ(a.simulate_max_loss, b.simulate_max_loss);
-  EXPECT_EQ(a.simulate_max_loss_issue, b.simulate_max_loss_issue);
-  EXPECT_EQ(a.simulate_max_issue_bet, b.simulate_max_issue_bet);
-  EXPECT_EQ(a.simulate_max_issue_bet_issue, b.simulate_max_issue_bet_issue);
-  EXPECT_EQ(a.accuracy, b.accuracy);
-  EXPECT_EQ(a.total_bet_issues, b.total_bet_issues);
-  EXPECT_EQ(a.total_records, b.total_records);
-}
+using betting_engine_metrics_expect::expect_same;
 
 TEST(betting_engine_metrics, 期号排序) {
   std::vector<QString> issues{QStringLiteral("第3期"), QStringLiteral("100"), QStringLiteral("99"),
@@ -186,48 +176,64 @@ TEST(betting_engine_metrics, 连中连挂) {
 }
 
 // Random ledgers changed the ways the engine changes them: new bets, judging,
-// cancelling, retargeting a pending issue, withdrawing. After every change
-// the incremental metrics equal a rebuild from scratch.
+// cancelling, retargeting a pending issue, withdrawing. After every update
+// the incremental metrics equal a rebuild from scratch, whether the index
+// looks at every pending record or only at those a list of changes names
+// (there several changes may come between two updates).
 TEST(betting_engine_metrics, 增量等于全量重建) {
   const char* issues[] = {"97", "98", "99", "100", "0101", "A7", "第2期", ""};
   const char* amounts[] = {"0", "0.2", "2", "2.0", "10.5", "0.001"};
   const char* profits[] = {"-2", "196", "0", "-0.2", "17.999"};
-  for (unsigned seed = 1; seed <= 12; ++seed) {
-    std::mt19937 random(seed);
-    const auto pick = [&](std::size_t n) {
-      return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
-    };
-    EngineMetricsIndex incremental;
-    EngineMetrics live;
-    Ledger ledger;
-    for (int step = 0; step < 150; ++step) {
-      const std::size_t action = pick(10);
-      if (ledger.empty() || action < 4) {
-        BetRecord r = record(QString::fromUtf8(issues[pick(std::size(issues))]),
-                             amounts[pick(std::size(amounts))]);
-        r.lottery_code = pick(4) == 0 ? QStringLiteral("tx_ffc") : QStringLiteral("cqssc");
-        if (pick(5) == 0) r.bet_mode = BetMode::Real;
-        ledger.push_back(r);
-      } else {
-        BetRecord& r = ledger[pick(ledger.size())];
-        if (action < 7 && r.is_pending()) {
-          judge(r, pick(2) == 0 ? DrawStatus::中 : DrawStatus::挂,
-                profits[pick(std::size(profits))]);
-        } else if (action == 7 && r.is_pending()) {
-          r.draw_status = pick(2) == 0 ? DrawStatus::已撤单 : DrawStatus::已退出;
-        } else if (action == 8 && r.is_pending()) {
-          r.issue_number = QString::fromUtf8(issues[pick(std::size(issues))]);
-        } else if (action == 9) {
-          ledger.erase(ledger.begin() + static_cast<std::ptrdiff_t>(pick(ledger.size())));
+  for (const bool with_changes : {false, true}) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      std::mt19937 random(seed);
+      const auto pick = [&](std::size_t n) {
+        return static_cast<std::size_t>(
+            std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
+      };
+      EngineMetricsIndex incremental;
+      EngineMetrics live;
+      SharedLedger ledger;
+      LedgerChanges changes;
+      for (int step = 0; step < 150; ++step) {
+        const std::size_t action = pick(10);
+        if (ledger.empty() || action < 4) {
+          auto r =
+              std::make_shared<BetRecord>(record(QString::fromUtf8(issues[pick(std::size(issues))]),
+                                                 amounts[pick(std::size(amounts))]));
+          r->lottery_code = pick(4) == 0 ? QStringLiteral("tx_ffc") : QStringLiteral("cqssc");
+          if (pick(5) == 0) r->bet_mode = BetMode::Real;
+          ledger.push_back(r);
+        } else {
+          const std::size_t place = pick(ledger.size());
+          BetRecord& r = *ledger[place];
+          changes.note(r.record_id);
+          if (action < 7 && r.is_pending()) {
+            judge(r, pick(2) == 0 ? DrawStatus::中 : DrawStatus::挂,
+                  profits[pick(std::size(profits))]);
+          } else if (action == 7 && r.is_pending()) {
+            r.draw_status = pick(2) == 0 ? DrawStatus::已撤单 : DrawStatus::已退出;
+          } else if (action == 8 && r.is_pending()) {
+            r.issue_number = QString::fromUtf8(issues[pick(std::size(issues))]);
+          } else if (action == 9) {
+            ledger.erase(ledger.begin() + static_cast<std::ptrdiff_t>(place));
+          }
         }
+        if (with_changes) {
+          if (pick(3) != 0) continue;  // more changes before the next update
+          incremental.update_metrics(live, {ledger, changes});
+          changes.forget();
+        } else {
+          incremental.update_metrics(live, ledger);
+        }
+        EngineMetricsIndex fresh;
+        EngineMetrics rebuilt;
+        fresh.update_metrics(rebuilt, ledger);
+        SCOPED_TRACE(std::string(with_changes ? "with changes" : "every pending") + ", seed " +
+                     std::to_string(seed) + " step " + std::to_string(step));
+        expect_same(live, rebuilt);
+        if (::testing::Test::HasFailure()) return;
       }
-      incremental.update_metrics(live, ledger);
-      EngineMetricsIndex fresh;
-      EngineMetrics rebuilt;
-      fresh.update_metrics(rebuilt, ledger);
-      SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
-      expect_same(live, rebuilt);
-      if (::testing::Test::HasFailure()) return;
     }
   }
 }

@@ -1,9 +1,11 @@
+#include "betting_engine_metrics_expect.h"
 #include "betting_engine_run_fixture.h"
 
 #include "common/后台任务.h"
 #include "common/延后执行.h"
 #include "support/test_runtime.h"
 #include "开奖行工具.h"
+#include "数据模块/betting_engine_metrics.h"
 #include "日志模块/日志工具.h"
 
 #include <QCoreApplication>
@@ -165,6 +167,112 @@ TEST_F(RealRun, 平台结算决定真实记录) {
     EXPECT_EQ(!log.lines("智能投注读取平台实际结算失败").empty(), c.thrown != nullptr) << c.name;
     EXPECT_EQ(!paused.empty(), c.paused) << c.name;
     engine.stop();
+  }
+}
+
+// Every update of the engine's figures equals an index built afresh from
+// its records, whatever changed them: bets placed after records still
+// undrawn, their judgements, records leaving their run, a platform's
+// cancellation, a withdrawal, the session cleared, an issue corrected in place.
+TEST_F(RealRun, 指标每次更新都等于全量重建) {
+  std::string step;
+  int updates = 0;
+  QObject::connect(&engine, &BettingEngine::metrics_updated,
+                   [&](const betting_engine_records::EngineMetrics& live) {
+                     ++updates;
+                     const std::vector<RecordPtr> records = engine.get_bet_records();
+                     betting_engine_metrics::EngineMetricsIndex fresh;
+                     betting_engine_records::EngineMetrics rebuilt;
+                     fresh.update_metrics(rebuilt, records);
+                     SCOPED_TRACE(step + ", update " + std::to_string(updates));
+                     betting_engine_metrics_expect::expect_same(live, rebuilt);
+                   });
+  const auto pending_real = [this] {
+    const std::vector<RecordPtr> records = engine.get_pending_real_records();
+    EXPECT_FALSE(records.empty()) << "no undrawn real record";
+    return records;
+  };
+  const auto has_status = [this](DrawStatus status) {
+    const std::vector<RecordPtr> records = engine.get_bet_records();
+    return std::any_of(records.begin(), records.end(),
+                       [status](const RecordPtr& r) { return r->draw_status == status; });
+  };
+  BettingEngine::DrawRows day_rows;  // a one-minute game: 1440 periods a day
+  const SchemePtr daily = hand_made("d");
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const std::vector<Step> steps = {
+      {"模拟下注",
+       [&] {
+         ASSERT_TRUE(start({hand_made("a"), hand_made("b", "56 78")}));
+       }},
+      {"待开奖记录之后有新记录",
+       [&] {
+         ASSERT_NE(engine.place_bet_for_scheme(hand_made("ghost", "90 11"), placed[0].issue_number),
+                   nullptr);
+       }},
+      {"未中", [&] { draw_and_poll(miss_of(placed)); }},
+      {"命中",
+       [&] {
+         draw_and_poll(hit_of(placed.back()));
+         EXPECT_TRUE(has_status(DrawStatus::中));
+       }},
+      {"再未中", [&] { draw_and_poll(miss_of(placed)); }},
+      {"停止时退出",
+       [&] {
+         engine.stop();
+         EXPECT_TRUE(has_status(DrawStatus::已退出));
+       }},
+      {"真实下注",
+       [&] {
+         answer = json{{"status", "settled"}, {"payout", "0"}, {"outcome", "miss"}};
+         ASSERT_TRUE(start({hand_made("a"), hand_made("b", "56 78")}, false));
+       }},
+      {"真实结算", [&] { draw_and_poll(miss_of(placed)); }},
+      {"平台撤单",
+       [&] {
+         answer = json{{"status", "cancelled"}};
+         draw_and_poll(miss_of(placed));
+         EXPECT_TRUE(has_status(DrawStatus::已撤单));
+       }},
+      {"撤回未提交的真实记录",
+       [&] { EXPECT_EQ(engine.discard_unsubmitted_real_records({pending_real().front()}), 1); }},
+      {"清空会话",
+       [&] {
+         engine.stop();
+         engine.clear_records();
+       }},
+      {"跨天期号原处修正",
+       [&] {
+         ASSERT_TRUE(engine.start(
+             {daily}, QStringLiteral("trx_ffc"), true, [&day_rows](const QString&, int limit) {
+               return BettingEngine::DrawRows(
+                   day_rows.begin(),
+                   day_rows.begin() + std::min<std::size_t>(day_rows.size(), limit));
+             }));
+         settle();
+         ASSERT_NE(engine.place_bet_for_scheme(daily, QStringLiteral("202606161441")), nullptr);
+         day_rows.insert(day_rows.begin(),
+                         测试开奖行::行(QStringLiteral("202606161440"), QStringLiteral("55555")));
+         advance(BettingEngine::POLL_INTERVAL_MS);
+         ASSERT_EQ(engine.get_bet_records().back()->issue_number, QStringLiteral("202606170001"));
+       }},
+      {"修正后的期号开奖",
+       [&] {
+         day_rows.insert(day_rows.begin(),
+                         测试开奖行::行(QStringLiteral("202606170001"), QStringLiteral("12999")));
+         advance(BettingEngine::POLL_INTERVAL_MS);
+         ASSERT_EQ(engine.get_bet_records().front()->draw_status, DrawStatus::中);
+       }},
+  };
+  for (const Step& s : steps) {
+    step = s.name;
+    const int before = updates;
+    s.act();
+    EXPECT_GT(updates, before) << step;
+    if (HasFailure()) return;
   }
 }
 
