@@ -250,8 +250,8 @@ std::optional<std::uint64_t> narrow_reach(const Decimal& target) {
 // rounds away in 28 digits: the multiple is the quotient rounded up. The rate's 28-digit
 // rounding lands on half a micro-unit only where its remainder is exactly
 // one half, which leaves this road with every overflow.
-bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach, const NarrowTable& table,
-                       NarrowRow& row) {
+[[gnu::always_inline]] inline bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach,
+                                                     const NarrowTable& table, NarrowRow& row) {
   constexpr std::uint64_t kRateScale = 100'000'000;  // times 100, in micro-units
   std::uint64_t sum = 0;
   if (__builtin_add_overflow(prior, reach, &sum) || sum == 0) return false;
@@ -296,7 +296,7 @@ struct NativeRowInPlace {
   const Decimal& target;
   std::int64_t milli;
   std::int64_t micro;
-  operator RegularBettingRow() const {  // NOLINT: converted by emplace_back
+  [[gnu::always_inline]] operator RegularBettingRow() const {  // NOLINT: converted by emplace_back
     const auto hit = [&] {
       if constexpr (std::is_same_v<Figures, NarrowRow>) {
         return Decimal::from_native({figures.hit, milli, figures.negative});
@@ -489,7 +489,7 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   };
   // a native row's rate (magnitude and sign, in micro-units) and multiple
   const auto ranked_native = [&](decimal_native::u128 rate_magnitude, bool rate_negative,
-                                 decimal_native::u128 multiple) {
+                                 decimal_native::u128 multiple) __attribute__((always_inline)) {
     const std::size_t index = plan.rows.size() - 1;
     const bool rate_known = rate_magnitude <= kRateBound;
     const auto magnitude = static_cast<std::int64_t>(rate_magnitude);
@@ -512,7 +512,7 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     }
   };
   // whether a native row's cumulative stake passes the cap
-  const auto over_cap = [&](decimal_native::u128 cumulative) {
+  const auto over_cap = [&](decimal_native::u128 cumulative) __attribute__((always_inline)) {
     if (!request.max_capital) return false;
     if (cap_milli && (cumulative >> 64) == 0) {
       return static_cast<std::uint64_t>(cumulative) > *cap_milli;
@@ -553,13 +553,14 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     }
     return std::move(plan);
   };
+  const auto ladder_target_of = [&](int k) {
+    return request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
+  };
   for (int k = 1; k <= periods; ++k) {
     try {
       // a profit target's row natively where the figures allow
       Decimal ladder_target;
-      if (ladder) {
-        ladder_target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
-      }
+      if (ladder) ladder_target = ladder_target_of(k);
       const Decimal& profit_target = ladder ? ladder_target : request.fixed_profit;
       std::uint64_t reach = fixed_reach;
       bool reach_known = fixed_reach_known;
@@ -568,29 +569,54 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
         reach_known = ladder_reach.has_value();
         reach = ladder_reach.value_or(0);
       }
-      // the rows after a native one from the table's integers: on 64 bits
-      // where the figures fit, else on 128
-      const bool table_row = narrow && profit_mode && prior_milli && reach_known;
-      if (table_row && (*prior_milli >> 64) == 0) {
-        NarrowRow figures;
-        if (narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), reach, *narrow, figures)) {
-          if (over_cap(figures.cumulative)) {
+      // The rows after a native one from the table's integers, on 64 bits
+      // where the figures fit, else on 128: one after another here, each
+      // from the last, until a period leaves that road and takes the ones
+      // below (its own table roads already tried).
+      if (narrow && profit_mode && prior_milli && reach_known) {
+        bool pending = true;  // period k has no row yet
+        for (;;) {
+          NarrowRow short_figures;
+          NativeRow figures;
+          const bool short_row = (*prior_milli >> 64) == 0 &&
+                                 narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), reach,
+                                                   *narrow, short_figures);
+          if (!short_row && !wide_profit_row(*prior_milli, reach, *narrow, figures)) break;
+          const decimal_native::u128 cumulative =
+              short_row ? short_figures.cumulative : figures.cumulative;
+          if (over_cap(cumulative)) {
             const Decimal& before = current_prior();
             return capital_stop(ended(), before, k,
-                                Decimal::from_native({figures.cumulative, milli_exponent, false}));
+                                Decimal::from_native({cumulative, milli_exponent, false}));
           }
-          plan.rows.emplace_back(NativeRowInPlace<NarrowRow>{k, figures, profit_target,
-                                                             milli_exponent, micro_exponent});
-          ranked_native(figures.rate, figures.negative, figures.multiple);
+          if (short_row) {
+            plan.rows.emplace_back(NativeRowInPlace<NarrowRow>{k, short_figures, profit_target,
+                                                               milli_exponent, micro_exponent});
+            ranked_native(short_figures.rate, short_figures.negative, short_figures.multiple);
+          } else {
+            plan.rows.emplace_back(NativeRowInPlace<NativeRow>{k, figures, profit_target,
+                                                               milli_exponent, micro_exponent});
+            ranked_native(figures.rate.coefficient, figures.rate.negative, figures.multiple);
+          }
           prior_behind = true;
-          prior_milli = figures.cumulative;
-          continue;
+          prior_milli = cumulative;
+          if (k == periods) {
+            pending = false;
+            break;
+          }
+          ++k;
+          if (ladder) {
+            ladder_target = ladder_target_of(k);
+            const auto ladder_reach = narrow_reach(ladder_target);
+            if (!ladder_reach) break;
+            reach = *ladder_reach;
+          }
         }
+        if (!pending) continue;
       }
       if (profit_mode) {
         NativeRow figures;
-        if ((table_row && wide_profit_row(*prior_milli, reach, *narrow, figures)) ||
-            profit_row(profit_target, figures)) {
+        if (profit_row(profit_target, figures)) {
           if (over_cap(figures.cumulative)) {
             const Decimal& before = current_prior();
             return capital_stop(ended(), before, k,
