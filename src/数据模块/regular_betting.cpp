@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace regular_betting {
 
@@ -29,29 +30,15 @@ Decimal multiple_for_profit(const Decimal& prior, const Decimal& unit_profit,
   return whole_at_least_one((prior + std::max(zero, target)) / unit_profit);
 }
 
-// safe_rate on native values (`stake` above 0) with one division: the
-// micro-units of profit ÷ stake × 100, rounded half to even. The decimal
-// path rounds the quotient to 28 digits first, which gives the same figure
-// unless that rounding can land on the half of a micro-unit; there, as for
-// quotients of 27 whole digits or more and long operands, nothing comes
-// back.
-std::optional<Decimal::Native> native_rate(const Decimal::Native& profit,
-                                           const Decimal::Native& stake) {
+// profit ÷ stake × 100 in micro-units from the aligned dividend (the
+// profit's coefficient moved up to them) and divisor (the stake's, above
+// 0), rounded half to even. The decimal path rounds the quotient to 28
+// digits first, which gives the same figure unless that rounding can land
+// on the half of a micro-unit; there, as for quotients of 27 whole digits
+// or more, nothing comes back.
+[[gnu::always_inline]] inline std::optional<decimal_native::u128> rate_micro(
+    decimal_native::u128 dividend, decimal_native::u128 divisor) {
   using namespace decimal_native;
-  constexpr std::int64_t kRateDigits = 8;  // times 100, in micro-units
-  const std::int64_t micro = betting_core::MICRO().exponent();
-  const bool negative = profit.negative != stake.negative;
-  if (profit.coefficient == 0) return Decimal::Native{0, micro, negative};
-  const std::int64_t shift = profit.exponent - stake.exponent + kRateDigits;
-  if (shift > kNativeDigits || shift < -kNativeDigits) return std::nullopt;
-  u128 dividend = profit.coefficient;
-  u128 divisor = stake.coefficient;
-  if (__builtin_mul_overflow(shift >= 0 ? dividend : divisor,
-                             native_pow10(shift >= 0 ? shift : -shift),
-                             shift >= 0 ? &dividend : &divisor) ||
-      divisor >= native_pow10(kNativeDigits)) {
-    return std::nullopt;
-  }
   u128 q = 0;
   u128 r = 0;
   divide_native(dividend, divisor, q, r);
@@ -68,7 +55,49 @@ std::optional<Decimal::Native> native_rate(const Decimal::Native& profit,
     }
     if (twice > divisor) ++q;
   }
-  return Decimal::Native{q, micro, negative};
+  return q;
+}
+
+// The places a rate moves its dividend: times 100, in micro-units.
+constexpr std::int64_t kRateDigits = 8;
+
+// safe_rate on native values (`stake` above 0) with one division, by
+// rate_micro; nothing also for long operands.
+std::optional<Decimal::Native> native_rate(const Decimal::Native& profit,
+                                           const Decimal::Native& stake) {
+  using namespace decimal_native;
+  const std::int64_t micro = betting_core::MICRO().exponent();
+  const bool negative = profit.negative != stake.negative;
+  if (profit.coefficient == 0) return Decimal::Native{0, micro, negative};
+  const std::int64_t shift = profit.exponent - stake.exponent + kRateDigits;
+  if (shift > kNativeDigits || shift < -kNativeDigits) return std::nullopt;
+  u128 dividend = profit.coefficient;
+  u128 divisor = stake.coefficient;
+  if (__builtin_mul_overflow(shift >= 0 ? dividend : divisor,
+                             native_pow10(shift >= 0 ? shift : -shift),
+                             shift >= 0 ? &dividend : &divisor) ||
+      divisor >= native_pow10(kNativeDigits)) {
+    return std::nullopt;
+  }
+  const auto q = rate_micro(dividend, divisor);
+  if (!q) return std::nullopt;
+  return Decimal::Native{*q, micro, negative};
+}
+
+// a × b when it is below `limit` (at most 2^127); false otherwise. Stakes
+// and payouts are a 64-bit amount times a multiple, which takes one or two
+// multiplies in place of a full 128-bit product's overflow test.
+[[gnu::always_inline]] inline bool product_below(decimal_native::u128 a, decimal_native::u128 b,
+                                                 decimal_native::u128 limit,
+                                                 decimal_native::u128& product) {
+  using decimal_native::u128;
+  if ((a >> 64) != 0) std::swap(a, b);
+  if ((a >> 64) != 0) return false;  // both at least 2^64
+  const auto small = static_cast<std::uint64_t>(a);
+  const u128 low = static_cast<u128>(small) * static_cast<std::uint64_t>(b);
+  const u128 high = static_cast<u128>(small) * static_cast<std::uint64_t>(b >> 64);
+  if ((high >> 64) != 0 || __builtin_add_overflow(low, high << 64, &product)) return false;
+  return product < limit;
 }
 
 // An amount in thousandths when that is exact and within 28 digits, as a
@@ -104,22 +133,28 @@ bool native_figures(decimal_native::u128 prior, decimal_native::u128 multiple,
                     decimal_native::u128 base, decimal_native::u128 bonus, NativeRow& row) {
   using namespace decimal_native;
   const std::int64_t milli = betting_core::MILLI().exponent();
+  const std::int64_t micro = betting_core::MICRO().exponent();
   const u128 limit = native_pow10(kDefaultPrecision);
   u128 stake = 0;
   u128 payout = 0;
-  if (__builtin_mul_overflow(base, multiple, &stake) || stake >= limit ||
-      __builtin_mul_overflow(bonus, multiple, &payout) || payout >= limit) {
+  if (!product_below(base, multiple, limit, stake) ||
+      !product_below(bonus, multiple, limit, payout)) {
     return false;
   }
   const u128 cumulative = prior + stake;
   if (cumulative >= limit) return false;
   // an exact zero from opposite signs is +0
-  const Native hit{payout >= cumulative ? payout - cumulative : cumulative - payout, milli,
-                   payout < cumulative};
-  // safe_rate: the stake is above 0
-  const auto rate = native_rate(hit, {cumulative, milli, false});
-  if (!rate) return false;
-  row = {multiple, stake, cumulative, payout, hit, *rate};
+  const bool negative = payout < cumulative;
+  const u128 hit = negative ? cumulative - payout : payout - cumulative;
+  // safe_rate: the stake is above 0, both in thousandths, and the profit
+  // below 10^28 times 10^8 stays within 128 bits
+  u128 rate = 0;
+  if (hit != 0) {
+    const auto q = rate_micro(hit * native_pow10(kRateDigits), cumulative);
+    if (!q) return false;
+    rate = *q;
+  }
+  row = {multiple, stake, cumulative, payout, {hit, milli, negative}, {rate, micro, negative}};
   return true;
 }
 
@@ -325,6 +360,70 @@ struct NativeRowInPlace {
   }
 };
 
+// A table's ranking: the rows of the lowest rate and the highest multiple,
+// with those figures as integers (micro-units and a whole multiple) where
+// they are such.
+struct Ranking {
+  std::size_t lowest = 0;
+  std::size_t highest = 0;
+  std::int64_t lowest_rate = 0;
+  bool lowest_known = false;
+  std::uint64_t highest_multiple = 0;
+  bool highest_known = false;
+};
+
+// A rate in micro-units no larger than this is ranked as a signed integer.
+constexpr auto kRateBound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+
+// Periods `first` to `last` of a profit target `target` (max(0, target) in
+// thousandths `reach`) on 64-bit integers, each from the last, made
+// straight into `rows` and ranked in registers: a stretch of the table
+// pays neither the decimal rows' roads nor a round trip through memory for
+// its running figures. From a prior stake `prior` in thousandths, after
+// rows whose ranking is on integers. Stops before a row whose figures
+// leave 64 bits, whose cumulative stake passes `cap` (thousandths) or
+// whose rate is no signed integer: the caller makes that one its own way.
+// Returns how many rows it made, `prior` then the last one's cumulative
+// stake.
+int short_rows(std::vector<RegularBettingRow>& rows, std::uint64_t& prior, std::uint64_t reach,
+               const NarrowTable& table, const Decimal& target, int first, int last,
+               std::uint64_t cap, Ranking& ranking) {
+  if (rows.empty() || !ranking.lowest_known || !ranking.highest_known) return 0;
+  std::size_t lowest = ranking.lowest;
+  std::size_t highest = ranking.highest;
+  std::int64_t lowest_rate = ranking.lowest_rate;
+  std::uint64_t highest_multiple = ranking.highest_multiple;
+  std::uint64_t at = prior;
+  int period = first;
+  for (; period <= last; ++period) {
+    NarrowRow figures;
+    if (!narrow_profit_row(at, reach, table, figures) || figures.cumulative > cap ||
+        figures.rate > kRateBound) {
+      break;
+    }
+    rows.emplace_back(
+        NativeRowInPlace<NarrowRow>{period, figures, target, table.milli, table.micro});
+    const std::size_t index = rows.size() - 1;
+    const auto magnitude = static_cast<std::int64_t>(figures.rate);
+    const std::int64_t rate = figures.negative ? -magnitude : magnitude;
+    if (rate < lowest_rate) {
+      lowest = index;
+      lowest_rate = rate;
+    }
+    if (figures.multiple > highest_multiple) {
+      highest = index;
+      highest_multiple = figures.multiple;
+    }
+    at = figures.cumulative;
+  }
+  ranking.lowest = lowest;
+  ranking.highest = highest;
+  ranking.lowest_rate = lowest_rate;
+  ranking.highest_multiple = highest_multiple;
+  prior = at;
+  return period - first;
+}
+
 RegularBettingPlan invalid_plan(const QString& message) {
   RegularBettingPlan plan;
   plan.stop_code = RegularStop::invalid;
@@ -458,33 +557,33 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       cap_milli = narrow_units(*cap, milli_exponent);
     }
   }
-  // The rows of the lowest rate and the highest multiple, copied into the
-  // plan when it ends, with those figures as integers (micro-units and a
-  // whole multiple) where they are such.
-  std::size_t lowest = 0;
-  std::size_t highest = 0;
-  std::int64_t lowest_rate = 0;
-  bool lowest_known = false;
-  std::uint64_t highest_multiple = 0;
-  bool highest_known = false;
+  // the cap as the stretches of 64-bit rows test it: a cap they cannot
+  // hold leaves each row to over_cap
+  const std::uint64_t stretch_cap =
+      !request.max_capital ? std::numeric_limits<std::uint64_t>::max() : cap_milli.value_or(0);
+  // the rows of the lowest rate and the highest multiple, copied into the
+  // plan when it ends
+  Ranking ranks;
   const std::int64_t micro_exponent = betting_core::MICRO().exponent();
-  constexpr auto kRateBound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   const auto ranked = [&](const RegularBettingRow& row) {
     const std::size_t index = plan.rows.size() - 1;
-    if (index == 0 || row.profit_rate < plan.rows[lowest].profit_rate) {
-      lowest = index;
+    if (index == 0 || row.profit_rate < plan.rows[ranks.lowest].profit_rate) {
+      ranks.lowest = index;
       const auto rate = row.profit_rate.native();
-      lowest_known = rate && rate->exponent == micro_exponent && rate->coefficient <= kRateBound;
-      if (lowest_known) {
+      ranks.lowest_known =
+          rate && rate->exponent == micro_exponent && rate->coefficient <= kRateBound;
+      if (ranks.lowest_known) {
         const auto magnitude = static_cast<std::int64_t>(rate->coefficient);
-        lowest_rate = rate->negative ? -magnitude : magnitude;
+        ranks.lowest_rate = rate->negative ? -magnitude : magnitude;
       }
     }
-    if (index == 0 || row.multiplier > plan.rows[highest].multiplier) {
-      highest = index;
+    if (index == 0 || row.multiplier > plan.rows[ranks.highest].multiplier) {
+      ranks.highest = index;
       const auto multiple = row.multiplier.native();
-      highest_known = multiple && multiple->exponent == 0 && (multiple->coefficient >> 64) == 0;
-      if (highest_known) highest_multiple = static_cast<std::uint64_t>(multiple->coefficient);
+      ranks.highest_known =
+          multiple && multiple->exponent == 0 && (multiple->coefficient >> 64) == 0;
+      if (ranks.highest_known)
+        ranks.highest_multiple = static_cast<std::uint64_t>(multiple->coefficient);
     }
   };
   // a native row's rate (magnitude and sign, in micro-units) and multiple
@@ -494,21 +593,21 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     const bool rate_known = rate_magnitude <= kRateBound;
     const auto magnitude = static_cast<std::int64_t>(rate_magnitude);
     const std::int64_t rate = rate_negative ? -magnitude : magnitude;
-    if (index == 0 || (lowest_known && rate_known
-                           ? rate < lowest_rate
-                           : plan.rows[index].profit_rate < plan.rows[lowest].profit_rate)) {
-      lowest = index;
-      lowest_rate = rate;
-      lowest_known = rate_known;
+    if (index == 0 || (ranks.lowest_known && rate_known
+                           ? rate < ranks.lowest_rate
+                           : plan.rows[index].profit_rate < plan.rows[ranks.lowest].profit_rate)) {
+      ranks.lowest = index;
+      ranks.lowest_rate = rate;
+      ranks.lowest_known = rate_known;
     }
     const bool multiple_known = (multiple >> 64) == 0;
     const auto whole = static_cast<std::uint64_t>(multiple);
-    if (index == 0 || (highest_known && multiple_known
-                           ? whole > highest_multiple
-                           : plan.rows[index].multiplier > plan.rows[highest].multiplier)) {
-      highest = index;
-      highest_multiple = whole;
-      highest_known = multiple_known;
+    if (index == 0 || (ranks.highest_known && multiple_known
+                           ? whole > ranks.highest_multiple
+                           : plan.rows[index].multiplier > plan.rows[ranks.highest].multiplier)) {
+      ranks.highest = index;
+      ranks.highest_multiple = whole;
+      ranks.highest_known = multiple_known;
     }
   };
   // whether a native row's cumulative stake passes the cap
@@ -548,8 +647,8 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   const auto ended = [&]() -> RegularBettingPlan&& {
     current_prior();
     if (!plan.rows.empty()) {
-      plan.lowest_profit_rate = plan.rows[lowest].profit_rate;
-      plan.highest_multiplier = plan.rows[highest].multiplier;
+      plan.lowest_profit_rate = plan.rows[ranks.lowest].profit_rate;
+      plan.highest_multiplier = plan.rows[ranks.highest].multiplier;
     }
     return std::move(plan);
   };
@@ -576,30 +675,45 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       if (narrow && profit_mode && prior_milli && reach_known) {
         bool pending = true;  // period k has no row yet
         for (;;) {
-          NarrowRow short_figures;
-          NativeRow figures;
-          const bool short_row = (*prior_milli >> 64) == 0 &&
-                                 narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), reach,
-                                                   *narrow, short_figures);
-          if (!short_row && !wide_profit_row(*prior_milli, reach, *narrow, figures)) break;
-          const decimal_native::u128 cumulative =
-              short_row ? short_figures.cumulative : figures.cumulative;
-          if (over_cap(cumulative)) {
-            const Decimal& before = current_prior();
-            return capital_stop(ended(), before, k,
-                                Decimal::from_native({cumulative, milli_exponent, false}));
+          // a stretch of 64-bit rows (one period at a time on a ladder,
+          // whose target is made per period), else this period's row alone
+          bool made = false;
+          if ((*prior_milli >> 64) == 0) {
+            auto at = static_cast<std::uint64_t>(*prior_milli);
+            const int count = short_rows(plan.rows, at, reach, *narrow, profit_target, k,
+                                         ladder ? k : periods, stretch_cap, ranks);
+            if (count > 0) {
+              prior_milli = at;
+              k += count - 1;
+              made = true;
+            }
           }
-          if (short_row) {
-            plan.rows.emplace_back(NativeRowInPlace<NarrowRow>{k, short_figures, profit_target,
-                                                               milli_exponent, micro_exponent});
-            ranked_native(short_figures.rate, short_figures.negative, short_figures.multiple);
-          } else {
-            plan.rows.emplace_back(NativeRowInPlace<NativeRow>{k, figures, profit_target,
-                                                               milli_exponent, micro_exponent});
-            ranked_native(figures.rate.coefficient, figures.rate.negative, figures.multiple);
+          if (!made) {
+            NarrowRow short_figures;
+            NativeRow figures;
+            const bool short_row = (*prior_milli >> 64) == 0 &&
+                                   narrow_profit_row(static_cast<std::uint64_t>(*prior_milli),
+                                                     reach, *narrow, short_figures);
+            if (!short_row && !wide_profit_row(*prior_milli, reach, *narrow, figures)) break;
+            const decimal_native::u128 cumulative =
+                short_row ? short_figures.cumulative : figures.cumulative;
+            if (over_cap(cumulative)) {
+              const Decimal& before = current_prior();
+              return capital_stop(ended(), before, k,
+                                  Decimal::from_native({cumulative, milli_exponent, false}));
+            }
+            if (short_row) {
+              plan.rows.emplace_back(NativeRowInPlace<NarrowRow>{k, short_figures, profit_target,
+                                                                 milli_exponent, micro_exponent});
+              ranked_native(short_figures.rate, short_figures.negative, short_figures.multiple);
+            } else {
+              plan.rows.emplace_back(NativeRowInPlace<NativeRow>{k, figures, profit_target,
+                                                                 milli_exponent, micro_exponent});
+              ranked_native(figures.rate.coefficient, figures.rate.negative, figures.multiple);
+            }
+            prior_milli = cumulative;
           }
           prior_behind = true;
-          prior_milli = cumulative;
           if (k == periods) {
             pending = false;
             break;
