@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 #include <utility>
 
 namespace regular_betting {
@@ -115,25 +114,27 @@ std::optional<decimal_native::u128> in_milli(const Decimal::Native& value) {
 }
 
 // The figures of a row made on fixed-width integers: the multiple, the
-// stakes and the payout in thousandths, the profit and the rate as values.
+// stakes and the payout in thousandths, the profit's magnitude in
+// thousandths and the rate's in micro-units of a percent, and their sign.
 struct NativeRow {
   decimal_native::u128 multiple;
   decimal_native::u128 stake;
   decimal_native::u128 cumulative;
   decimal_native::u128 payout;
-  Decimal::Native hit;
-  Decimal::Native rate;
+  decimal_native::u128 hit;
+  decimal_native::u128 rate;
+  bool negative;
 };
 
 // The figures of a row of `multiple` after a prior stake of `prior`, both
 // stakes, the bonus and the payout in thousandths: the sums, products and
 // rate the decimal operations give while they stay within 28 digits;
 // false as soon as one does not.
-bool native_figures(decimal_native::u128 prior, decimal_native::u128 multiple,
-                    decimal_native::u128 base, decimal_native::u128 bonus, NativeRow& row) {
+[[gnu::always_inline]] inline bool native_figures(decimal_native::u128 prior,
+                                                  decimal_native::u128 multiple,
+                                                  decimal_native::u128 base,
+                                                  decimal_native::u128 bonus, NativeRow& row) {
   using namespace decimal_native;
-  const std::int64_t milli = betting_core::MILLI().exponent();
-  const std::int64_t micro = betting_core::MICRO().exponent();
   const u128 limit = native_pow10(kDefaultPrecision);
   u128 stake = 0;
   u128 payout = 0;
@@ -154,7 +155,7 @@ bool native_figures(decimal_native::u128 prior, decimal_native::u128 multiple,
     if (!q) return false;
     rate = *q;
   }
-  row = {multiple, stake, cumulative, payout, {hit, milli, negative}, {rate, micro, negative}};
+  row = {multiple, stake, cumulative, payout, hit, rate, negative};
   return true;
 }
 
@@ -239,8 +240,8 @@ std::optional<NarrowTable> narrow_table(decimal_native::u128 base, decimal_nativ
 // not hold the figures: the sum and the unit profit meet in thousandths, so
 // the quotient is one division by the unit profit, by its reciprocal, and
 // rounds as default_quotient_ceiling rounds it.
-bool wide_profit_row(decimal_native::u128 prior, std::uint64_t reach, const NarrowTable& table,
-                     NativeRow& row) {
+[[gnu::always_inline]] inline bool wide_profit_row(decimal_native::u128 prior, std::uint64_t reach,
+                                                   const NarrowTable& table, NativeRow& row) {
   using namespace decimal_native;
   // prior < 10^28, so the sum does not wrap
   const u128 sum = prior + reach;
@@ -253,11 +254,9 @@ bool wide_profit_row(decimal_native::u128 prior, std::uint64_t reach, const Narr
   return native_figures(prior, *whole > 1 ? *whole : 1, table.base, table.bonus, row);
 }
 
-// The figures of a 64-bit row: the multiple, the stakes and the payout in
-// thousandths, the profit's magnitude in thousandths and the rate's in
-// micro-units of a percent, and their sign. Kept apart from NativeRow: its
-// halves written one by one and read as 128-bit values would wait on the
-// stores.
+// The figures of a 64-bit row, as NativeRow has them. Kept apart from
+// NativeRow: its halves written one by one and read as 128-bit values would
+// wait on the stores.
 struct NarrowRow {
   std::uint64_t multiple;
   std::uint64_t stake;
@@ -332,20 +331,6 @@ struct NativeRowInPlace {
   std::int64_t milli;
   std::int64_t micro;
   [[gnu::always_inline]] operator RegularBettingRow() const {  // NOLINT: converted by emplace_back
-    const auto hit = [&] {
-      if constexpr (std::is_same_v<Figures, NarrowRow>) {
-        return Decimal::from_native({figures.hit, milli, figures.negative});
-      } else {
-        return Decimal::from_native(figures.hit);
-      }
-    };
-    const auto rate = [&] {
-      if constexpr (std::is_same_v<Figures, NarrowRow>) {
-        return Decimal::from_native({figures.rate, micro, figures.negative});
-      } else {
-        return Decimal::from_native(figures.rate);
-      }
-    };
     // every figure made in its place: a default row assigned figure by
     // figure pays an assignment for each
     return {period,
@@ -353,8 +338,8 @@ struct NativeRowInPlace {
             Decimal::from_native({figures.stake, milli, false}),
             Decimal::from_native({figures.cumulative, milli, false}),
             Decimal::from_native({figures.payout, milli, false}),
-            hit(),
-            rate(),
+            Decimal::from_native({figures.hit, milli, figures.negative}),
+            Decimal::from_native({figures.rate, micro, figures.negative}),
             target,
             NoTargetRate{}};
   }
@@ -368,7 +353,7 @@ struct Ranking {
   std::size_t highest = 0;
   std::int64_t lowest_rate = 0;
   bool lowest_known = false;
-  std::uint64_t highest_multiple = 0;
+  decimal_native::u128 highest_multiple = 0;
   bool highest_known = false;
 };
 
@@ -376,44 +361,60 @@ struct Ranking {
 constexpr auto kRateBound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // Periods `first` to `last` of a profit target `target` (max(0, target) in
-// thousandths `reach`) on 64-bit integers, each from the last, made
-// straight into `rows` and ranked in registers: a stretch of the table
-// pays neither the decimal rows' roads nor a round trip through memory for
-// its running figures. From a prior stake `prior` in thousandths, after
-// rows whose ranking is on integers. Stops before a row whose figures
-// leave 64 bits, whose cumulative stake passes `cap` (thousandths) or
-// whose rate is no signed integer: the caller makes that one its own way.
-// Returns how many rows it made, `prior` then the last one's cumulative
-// stake.
-int short_rows(std::vector<RegularBettingRow>& rows, std::uint64_t& prior, std::uint64_t reach,
-               const NarrowTable& table, const Decimal& target, int first, int last,
-               std::uint64_t cap, Ranking& ranking) {
+// thousandths `reach`) from the table's integers, on 64 bits where the
+// figures fit, else on 128, each from the last, made straight into `rows`
+// and ranked in registers: a stretch of the table pays neither the decimal
+// rows' roads nor a round trip through memory for its running figures.
+// From a prior stake `prior` in thousandths, after rows whose ranking is on
+// integers. Stops before a row that leaves those roads, whose cumulative
+// stake passes `cap` (thousandths) or whose rate is no signed integer: the
+// caller makes that one its own way. Returns how many rows it made, `prior`
+// then the last one's cumulative stake.
+[[gnu::flatten]] int table_rows(std::vector<RegularBettingRow>& rows, decimal_native::u128& prior,
+                                std::uint64_t reach, const NarrowTable& table,
+                                const Decimal& target, int first, int last,
+                                decimal_native::u128 cap, Ranking& ranking) {
   if (rows.empty() || !ranking.lowest_known || !ranking.highest_known) return 0;
   std::size_t lowest = ranking.lowest;
   std::size_t highest = ranking.highest;
   std::int64_t lowest_rate = ranking.lowest_rate;
-  std::uint64_t highest_multiple = ranking.highest_multiple;
-  std::uint64_t at = prior;
-  int period = first;
-  for (; period <= last; ++period) {
-    NarrowRow figures;
-    if (!narrow_profit_row(at, reach, table, figures) || figures.cumulative > cap ||
-        figures.rate > kRateBound) {
-      break;
-    }
-    rows.emplace_back(
-        NativeRowInPlace<NarrowRow>{period, figures, target, table.milli, table.micro});
+  decimal_native::u128 highest_multiple = ranking.highest_multiple;
+  decimal_native::u128 at = prior;
+  const auto ranked = [&](decimal_native::u128 rate_magnitude, bool negative,
+                          decimal_native::u128 multiple) __attribute__((always_inline)) {
     const std::size_t index = rows.size() - 1;
-    const auto magnitude = static_cast<std::int64_t>(figures.rate);
-    const std::int64_t rate = figures.negative ? -magnitude : magnitude;
+    const auto magnitude = static_cast<std::int64_t>(rate_magnitude);
+    const std::int64_t rate = negative ? -magnitude : magnitude;
     if (rate < lowest_rate) {
       lowest = index;
       lowest_rate = rate;
     }
-    if (figures.multiple > highest_multiple) {
+    if (multiple > highest_multiple) {
       highest = index;
-      highest_multiple = figures.multiple;
+      highest_multiple = multiple;
     }
+  };
+  int period = first;
+  for (; period <= last; ++period) {
+    if ((at >> 64) == 0) {
+      NarrowRow figures;
+      if (narrow_profit_row(static_cast<std::uint64_t>(at), reach, table, figures) &&
+          figures.cumulative <= cap && figures.rate <= kRateBound) {
+        rows.emplace_back(
+            NativeRowInPlace<NarrowRow>{period, figures, target, table.milli, table.micro});
+        ranked(figures.rate, figures.negative, figures.multiple);
+        at = figures.cumulative;
+        continue;
+      }
+    }
+    NativeRow figures;
+    if (!wide_profit_row(at, reach, table, figures) || figures.cumulative > cap ||
+        figures.rate > kRateBound) {
+      break;
+    }
+    rows.emplace_back(
+        NativeRowInPlace<NativeRow>{period, figures, target, table.milli, table.micro});
+    ranked(figures.rate, figures.negative, figures.multiple);
     at = figures.cumulative;
   }
   ranking.lowest = lowest;
@@ -557,10 +558,10 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       cap_milli = narrow_units(*cap, milli_exponent);
     }
   }
-  // the cap as the stretches of 64-bit rows test it: a cap they cannot
-  // hold leaves each row to over_cap
-  const std::uint64_t stretch_cap =
-      !request.max_capital ? std::numeric_limits<std::uint64_t>::max() : cap_milli.value_or(0);
+  // the cap as the stretches of rows test it: a cap they cannot hold
+  // leaves each row to over_cap
+  const decimal_native::u128 stretch_cap =
+      !request.max_capital ? ~decimal_native::u128{0} : cap_milli.value_or(0);
   // the rows of the lowest rate and the highest multiple, copied into the
   // plan when it ends
   Ranking ranks;
@@ -580,10 +581,8 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     if (index == 0 || row.multiplier > plan.rows[ranks.highest].multiplier) {
       ranks.highest = index;
       const auto multiple = row.multiplier.native();
-      ranks.highest_known =
-          multiple && multiple->exponent == 0 && (multiple->coefficient >> 64) == 0;
-      if (ranks.highest_known)
-        ranks.highest_multiple = static_cast<std::uint64_t>(multiple->coefficient);
+      ranks.highest_known = multiple && multiple->exponent == 0;
+      if (ranks.highest_known) ranks.highest_multiple = multiple->coefficient;
     }
   };
   // a native row's rate (magnitude and sign, in micro-units) and multiple
@@ -600,14 +599,12 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       ranks.lowest_rate = rate;
       ranks.lowest_known = rate_known;
     }
-    const bool multiple_known = (multiple >> 64) == 0;
-    const auto whole = static_cast<std::uint64_t>(multiple);
-    if (index == 0 || (ranks.highest_known && multiple_known
-                           ? whole > ranks.highest_multiple
-                           : plan.rows[index].multiplier > plan.rows[ranks.highest].multiplier)) {
+    if (index == 0 ||
+        (ranks.highest_known ? multiple > ranks.highest_multiple
+                             : plan.rows[index].multiplier > plan.rows[ranks.highest].multiplier)) {
       ranks.highest = index;
-      ranks.highest_multiple = whole;
-      ranks.highest_known = multiple_known;
+      ranks.highest_multiple = multiple;
+      ranks.highest_known = true;
     }
   };
   // whether a native row's cumulative stake passes the cap
@@ -675,18 +672,16 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       if (narrow && profit_mode && prior_milli && reach_known) {
         bool pending = true;  // period k has no row yet
         for (;;) {
-          // a stretch of 64-bit rows (one period at a time on a ladder,
+          // a stretch of rows (one period at a time on a ladder,
           // whose target is made per period), else this period's row alone
           bool made = false;
-          if ((*prior_milli >> 64) == 0) {
-            auto at = static_cast<std::uint64_t>(*prior_milli);
-            const int count = short_rows(plan.rows, at, reach, *narrow, profit_target, k,
-                                         ladder ? k : periods, stretch_cap, ranks);
-            if (count > 0) {
-              prior_milli = at;
-              k += count - 1;
-              made = true;
-            }
+          decimal_native::u128 at = *prior_milli;
+          const int count = table_rows(plan.rows, at, reach, *narrow, profit_target, k,
+                                       ladder ? k : periods, stretch_cap, ranks);
+          if (count > 0) {
+            prior_milli = at;
+            k += count - 1;
+            made = true;
           }
           if (!made) {
             NarrowRow short_figures;
@@ -709,7 +704,7 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
             } else {
               plan.rows.emplace_back(NativeRowInPlace<NativeRow>{k, figures, profit_target,
                                                                  milli_exponent, micro_exponent});
-              ranked_native(figures.rate.coefficient, figures.rate.negative, figures.multiple);
+              ranked_native(figures.rate, figures.negative, figures.multiple);
             }
             prior_milli = cumulative;
           }
@@ -738,7 +733,7 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
           }
           plan.rows.emplace_back(NativeRowInPlace<NativeRow>{k, figures, profit_target,
                                                              milli_exponent, micro_exponent});
-          ranked_native(figures.rate.coefficient, figures.rate.negative, figures.multiple);
+          ranked_native(figures.rate, figures.negative, figures.multiple);
           prior_behind = true;
           prior_milli = figures.cumulative;
           continue;
