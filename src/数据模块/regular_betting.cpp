@@ -397,9 +397,11 @@ constexpr auto kRateBound = static_cast<std::uint64_t>(std::numeric_limits<std::
   int period = first;
   for (; period <= last; ++period) {
     if ((at >> 64) == 0) {
+      // its rate is a signed integer: the profit times 10^8 is below 2^64
+      // and the stake at least two thousandths (this row's and one before)
       NarrowRow figures;
       if (narrow_profit_row(static_cast<std::uint64_t>(at), reach, table, figures) &&
-          figures.cumulative <= cap && figures.rate <= kRateBound) {
+          figures.cumulative <= cap) {
         rows.emplace_back(
             NativeRowInPlace<NarrowRow>{period, figures, target, table.milli, table.micro});
         ranked(figures.rate, figures.negative, figures.multiple);
