@@ -29,6 +29,23 @@ Decimal multiple_for_profit(const Decimal& prior, const Decimal& unit_profit,
   return whole_at_least_one((prior + std::max(zero, target)) / unit_profit);
 }
 
+// a × b when it is below `limit` (at most 2^127); false otherwise. Stakes
+// and payouts (a 64-bit amount times a multiple) and a rate's tie test
+// take one or two multiplies in place of a full 128-bit product's overflow
+// test.
+[[gnu::always_inline]] inline bool product_below(decimal_native::u128 a, decimal_native::u128 b,
+                                                 decimal_native::u128 limit,
+                                                 decimal_native::u128& product) {
+  using decimal_native::u128;
+  if ((a >> 64) != 0) std::swap(a, b);
+  if ((a >> 64) != 0) return false;  // both at least 2^64
+  const auto small = static_cast<std::uint64_t>(a);
+  const u128 low = static_cast<u128>(small) * static_cast<std::uint64_t>(b);
+  const u128 high = static_cast<u128>(small) * static_cast<std::uint64_t>(b >> 64);
+  if ((high >> 64) != 0 || __builtin_add_overflow(low, high << 64, &product)) return false;
+  return product < limit;
+}
+
 // profit ÷ stake × 100 in micro-units from the aligned dividend (the
 // profit's coefficient moved up to them) and divisor (the stake's, above
 // 0), rounded half to even. The decimal path rounds the quotient to 28
@@ -48,8 +65,7 @@ Decimal multiple_for_profit(const Decimal& prior, const Decimal& unit_profit,
     const u128 gap = twice > divisor ? twice - divisor : divisor - twice;
     const std::int64_t whole = q == 0 ? 0 : native_digits(q);
     u128 scaled = 0;
-    if (!__builtin_mul_overflow(gap, native_pow10(kDefaultPrecision - whole), &scaled) &&
-        scaled <= divisor) {
+    if (product_below(gap, native_pow10(kDefaultPrecision - whole), divisor + 1, scaled)) {
       return std::nullopt;
     }
     if (twice > divisor) ++q;
@@ -81,22 +97,6 @@ std::optional<Decimal::Native> native_rate(const Decimal::Native& profit,
   const auto q = rate_micro(dividend, divisor);
   if (!q) return std::nullopt;
   return Decimal::Native{*q, micro, negative};
-}
-
-// a × b when it is below `limit` (at most 2^127); false otherwise. Stakes
-// and payouts are a 64-bit amount times a multiple, which takes one or two
-// multiplies in place of a full 128-bit product's overflow test.
-[[gnu::always_inline]] inline bool product_below(decimal_native::u128 a, decimal_native::u128 b,
-                                                 decimal_native::u128 limit,
-                                                 decimal_native::u128& product) {
-  using decimal_native::u128;
-  if ((a >> 64) != 0) std::swap(a, b);
-  if ((a >> 64) != 0) return false;  // both at least 2^64
-  const auto small = static_cast<std::uint64_t>(a);
-  const u128 low = static_cast<u128>(small) * static_cast<std::uint64_t>(b);
-  const u128 high = static_cast<u128>(small) * static_cast<std::uint64_t>(b >> 64);
-  if ((high >> 64) != 0 || __builtin_add_overflow(low, high << 64, &product)) return false;
-  return product < limit;
 }
 
 // An amount in thousandths when that is exact and within 28 digits, as a

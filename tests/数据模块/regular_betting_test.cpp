@@ -222,13 +222,16 @@ TEST(regular_betting, 收益率一次除法与十进制运算一致) {
     for (const char* k_text : {"0", "1", "2", "7", "1234566", "98765432109876543210"}) {
       const Decimal half =
           wide.multiply(wide.multiply(wide.add(d(k_text), d("0.5")), stake), per_micro);
-      // the quotient's last place is 10^(digits of k - 28) micro-units
+      // the quotient's last place is 10^(digits of k - 28) micro-units; a
+      // tail of 4 in a place lies within one of them at twice its distance
       for (int place = -40; place <= -4; ++place) {
-        const Decimal tail = wide.multiply(
-            wide.multiply(d(("1E" + std::to_string(place)).c_str()), stake), per_micro);
-        for (const Decimal& profit :
-             {wide.add(half, tail), wide.subtract(half, tail), wide.subtract(tail, half)}) {
-          check(profit, stake);
+        for (const char* lead : {"1E", "4E"}) {
+          const Decimal tail = wide.multiply(
+              wide.multiply(d((lead + std::to_string(place)).c_str()), stake), per_micro);
+          for (const Decimal& profit :
+               {wide.add(half, tail), wide.subtract(half, tail), wide.subtract(tail, half)}) {
+            check(profit, stake);
+          }
         }
       }
       check(half, stake);
