@@ -7,7 +7,9 @@ building the classic 500-rule table, in
 a decimal context raised to fit the multiples. The regular tables are also
 made on whole thousandths without the decimal module, checked to give the
 same figures. Prints CPU milliseconds per run and the figures that must
-agree with the C++ side."""
+agree with the C++ side. The regular tables' times fall into two modes
+from one process to the next with the randomised address layout; under
+`setarch -R` every run takes the faster one."""
 
 import time
 from decimal import ROUND_CEILING, Decimal, localcontext
@@ -32,7 +34,8 @@ def regular_table(base, bonus, periods, fixed_profit):
         rate = (hit_profit / cumulative * 100).quantize(MICRO)
         lowest = rate if lowest is None else min(lowest, rate)
         highest = max(highest, multiple)
-        rows.append((period, multiple, stake, cumulative, payout, hit_profit, rate))
+        # the row keeps its target, as the C++ row does
+        rows.append((period, multiple, stake, cumulative, payout, hit_profit, rate, fixed_profit))
         prior = cumulative
     return rows, prior, highest, lowest
 
@@ -59,7 +62,7 @@ def regular_table_integer(base, bonus, periods, fixed_profit):
         rate = -q if hit_profit < 0 else q
         lowest = rate if lowest is None else min(lowest, rate)
         highest = max(highest, multiple)
-        rows.append((period, multiple, stake, cumulative, payout, hit_profit, rate))
+        rows.append((period, multiple, stake, cumulative, payout, hit_profit, rate, fixed_profit))
         prior = cumulative
     return rows, prior, highest, lowest
 
@@ -67,7 +70,8 @@ def regular_table_integer(base, bonus, periods, fixed_profit):
 def as_decimal_rows(rows):
     """Integer rows as the decimal rows write them."""
     return [(p, m, Decimal(s) * MILLI, Decimal(c) * MILLI, Decimal(w) * MILLI,
-             Decimal(h) * MILLI, Decimal(r) * MICRO) for p, m, s, c, w, h, r in rows]
+             Decimal(h) * MILLI, Decimal(r) * MICRO, Decimal(t) * MILLI)
+            for p, m, s, c, w, h, r, t in rows]
 
 
 def step_back_rules(n):
@@ -136,8 +140,9 @@ def main():
         whole = timed(f"普通倍投整表(整数) {label}",
                       lambda: regular_table_integer(to_milli(base), to_milli(bonus), 500,
                                                     to_milli(Decimal(10))), 20)
-        assert [tuple(str(v) for v in row) for row in as_decimal_rows(whole[0])] == \
-            [tuple(str(v) for v in row) for row in rows], "integer figures differ"
+        assert [tuple(str(v) for v in row[:7]) for row in as_decimal_rows(whole[0])] == \
+            [tuple(str(v) for v in row[:7]) for row in rows], "integer figures differ"
+        assert all(a[7] == b[7] for a, b in zip(as_decimal_rows(whole[0]), rows))
         assert Decimal(whole[1]) * MILLI == peak and whole[2] == highest
     timed("高级倍投经典表 500", lambda: classic_rules(500), 200)
     for label, rules in (("缓慢回退 500", step_back_rules(500)), ("经典翻倍 500", classic_rules(500))):

@@ -28,7 +28,7 @@ void BM_普通倍投整表(benchmark::State& state) {
     benchmark::DoNotOptimize(plan.peak_capital);
   }
 }
-BENCHMARK(BM_普通倍投整表)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_普通倍投整表)->Arg(3)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_高级倍投最坏路径(benchmark::State& state) {
   const auto rules = state.range(0) == 0 ? advanced_betting::build_step_back_rules(500)

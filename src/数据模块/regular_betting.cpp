@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
+#include <utility>
 
 namespace regular_betting {
 
@@ -29,16 +29,58 @@ Decimal multiple_for_profit(const Decimal& prior, const Decimal& unit_profit,
   return whole_at_least_one((prior + std::max(zero, target)) / unit_profit);
 }
 
-// safe_rate on native values (`stake` above 0) with one division: the
-// micro-units of profit ÷ stake × 100, rounded half to even. The decimal
-// path rounds the quotient to 28 digits first, which gives the same figure
-// unless that rounding can land on the half of a micro-unit; there, as for
-// quotients of 27 whole digits or more and long operands, nothing comes
-// back.
+// a × b when it is below `limit` (at most 2^127); false otherwise. Stakes
+// and payouts (a 64-bit amount times a multiple) and a rate's tie test
+// take one or two multiplies in place of a full 128-bit product's overflow
+// test.
+[[gnu::always_inline]] inline bool product_below(decimal_native::u128 a, decimal_native::u128 b,
+                                                 decimal_native::u128 limit,
+                                                 decimal_native::u128& product) {
+  using decimal_native::u128;
+  if ((a >> 64) != 0) std::swap(a, b);
+  if ((a >> 64) != 0) return false;  // both at least 2^64
+  const auto small = static_cast<std::uint64_t>(a);
+  const u128 low = static_cast<u128>(small) * static_cast<std::uint64_t>(b);
+  const u128 high = static_cast<u128>(small) * static_cast<std::uint64_t>(b >> 64);
+  if ((high >> 64) != 0 || __builtin_add_overflow(low, high << 64, &product)) return false;
+  return product < limit;
+}
+
+// profit ÷ stake × 100 in micro-units from the aligned dividend (the
+// profit's coefficient moved up to them) and divisor (the stake's, above
+// 0), rounded half to even. The decimal path rounds the quotient to 28
+// digits first, which gives the same figure unless that rounding can land
+// on the half of a micro-unit; there, as for quotients of 27 whole digits
+// or more, nothing comes back.
+[[gnu::always_inline]] inline std::optional<decimal_native::u128> rate_micro(
+    decimal_native::u128 dividend, decimal_native::u128 divisor) {
+  using namespace decimal_native;
+  u128 q = 0;
+  u128 r = 0;
+  divide_native(dividend, divisor, q, r);
+  if (q >= native_pow10(kDefaultPrecision - 1)) return std::nullopt;
+  if (r != 0) {
+    // the 28-digit quotient's last place is 10^(whole - 28) micro-units
+    const u128 twice = r * 2;
+    const u128 gap = twice > divisor ? twice - divisor : divisor - twice;
+    const std::int64_t whole = q == 0 ? 0 : native_digits(q);
+    u128 scaled = 0;
+    if (product_below(gap, native_pow10(kDefaultPrecision - whole), divisor + 1, scaled)) {
+      return std::nullopt;
+    }
+    if (twice > divisor) ++q;
+  }
+  return q;
+}
+
+// The places a rate moves its dividend: times 100, in micro-units.
+constexpr std::int64_t kRateDigits = 8;
+
+// safe_rate on native values (`stake` above 0) with one division, by
+// rate_micro; nothing also for long operands.
 std::optional<Decimal::Native> native_rate(const Decimal::Native& profit,
                                            const Decimal::Native& stake) {
   using namespace decimal_native;
-  constexpr std::int64_t kRateDigits = 8;  // times 100, in micro-units
   const std::int64_t micro = betting_core::MICRO().exponent();
   const bool negative = profit.negative != stake.negative;
   if (profit.coefficient == 0) return Decimal::Native{0, micro, negative};
@@ -52,23 +94,9 @@ std::optional<Decimal::Native> native_rate(const Decimal::Native& profit,
       divisor >= native_pow10(kNativeDigits)) {
     return std::nullopt;
   }
-  u128 q = 0;
-  u128 r = 0;
-  divide_native(dividend, divisor, q, r);
-  if (q >= native_pow10(kDefaultPrecision - 1)) return std::nullopt;
-  if (r != 0) {
-    // the 28-digit quotient's last place is 10^(whole - 28) micro-units
-    const u128 twice = r * 2;
-    const u128 gap = twice > divisor ? twice - divisor : divisor - twice;
-    const std::int64_t whole = q == 0 ? 0 : native_digits(q);
-    u128 scaled = 0;
-    if (!__builtin_mul_overflow(gap, native_pow10(kDefaultPrecision - whole), &scaled) &&
-        scaled <= divisor) {
-      return std::nullopt;
-    }
-    if (twice > divisor) ++q;
-  }
-  return Decimal::Native{q, micro, negative};
+  const auto q = rate_micro(dividend, divisor);
+  if (!q) return std::nullopt;
+  return Decimal::Native{*q, micro, negative};
 }
 
 // An amount in thousandths when that is exact and within 28 digits, as a
@@ -86,40 +114,48 @@ std::optional<decimal_native::u128> in_milli(const Decimal::Native& value) {
 }
 
 // The figures of a row made on fixed-width integers: the multiple, the
-// stakes and the payout in thousandths, the profit and the rate as values.
+// stakes and the payout in thousandths, the profit's magnitude in
+// thousandths and the rate's in micro-units of a percent, and their sign.
 struct NativeRow {
   decimal_native::u128 multiple;
   decimal_native::u128 stake;
   decimal_native::u128 cumulative;
   decimal_native::u128 payout;
-  Decimal::Native hit;
-  Decimal::Native rate;
+  decimal_native::u128 hit;
+  decimal_native::u128 rate;
+  bool negative;
 };
 
 // The figures of a row of `multiple` after a prior stake of `prior`, both
 // stakes, the bonus and the payout in thousandths: the sums, products and
 // rate the decimal operations give while they stay within 28 digits;
 // false as soon as one does not.
-bool native_figures(decimal_native::u128 prior, decimal_native::u128 multiple,
-                    decimal_native::u128 base, decimal_native::u128 bonus, NativeRow& row) {
+[[gnu::always_inline]] inline bool native_figures(decimal_native::u128 prior,
+                                                  decimal_native::u128 multiple,
+                                                  decimal_native::u128 base,
+                                                  decimal_native::u128 bonus, NativeRow& row) {
   using namespace decimal_native;
-  const std::int64_t milli = betting_core::MILLI().exponent();
   const u128 limit = native_pow10(kDefaultPrecision);
   u128 stake = 0;
   u128 payout = 0;
-  if (__builtin_mul_overflow(base, multiple, &stake) || stake >= limit ||
-      __builtin_mul_overflow(bonus, multiple, &payout) || payout >= limit) {
+  if (!product_below(base, multiple, limit, stake) ||
+      !product_below(bonus, multiple, limit, payout)) {
     return false;
   }
   const u128 cumulative = prior + stake;
   if (cumulative >= limit) return false;
   // an exact zero from opposite signs is +0
-  const Native hit{payout >= cumulative ? payout - cumulative : cumulative - payout, milli,
-                   payout < cumulative};
-  // safe_rate: the stake is above 0
-  const auto rate = native_rate(hit, {cumulative, milli, false});
-  if (!rate) return false;
-  row = {multiple, stake, cumulative, payout, hit, *rate};
+  const bool negative = payout < cumulative;
+  const u128 hit = negative ? cumulative - payout : payout - cumulative;
+  // safe_rate: the stake is above 0, both in thousandths, and the profit
+  // below 10^28 times 10^8 stays within 128 bits
+  u128 rate = 0;
+  if (hit != 0) {
+    const auto q = rate_micro(hit * native_pow10(kRateDigits), cumulative);
+    if (!q) return false;
+    rate = *q;
+  }
+  row = {multiple, stake, cumulative, payout, hit, rate, negative};
   return true;
 }
 
@@ -204,8 +240,8 @@ std::optional<NarrowTable> narrow_table(decimal_native::u128 base, decimal_nativ
 // not hold the figures: the sum and the unit profit meet in thousandths, so
 // the quotient is one division by the unit profit, by its reciprocal, and
 // rounds as default_quotient_ceiling rounds it.
-bool wide_profit_row(decimal_native::u128 prior, std::uint64_t reach, const NarrowTable& table,
-                     NativeRow& row) {
+[[gnu::always_inline]] inline bool wide_profit_row(decimal_native::u128 prior, std::uint64_t reach,
+                                                   const NarrowTable& table, NativeRow& row) {
   using namespace decimal_native;
   // prior < 10^28, so the sum does not wrap
   const u128 sum = prior + reach;
@@ -218,11 +254,9 @@ bool wide_profit_row(decimal_native::u128 prior, std::uint64_t reach, const Narr
   return native_figures(prior, *whole > 1 ? *whole : 1, table.base, table.bonus, row);
 }
 
-// The figures of a 64-bit row: the multiple, the stakes and the payout in
-// thousandths, the profit's magnitude in thousandths and the rate's in
-// micro-units of a percent, and their sign. Kept apart from NativeRow: its
-// halves written one by one and read as 128-bit values would wait on the
-// stores.
+// The figures of a 64-bit row, as NativeRow has them. Kept apart from
+// NativeRow: its halves written one by one and read as 128-bit values would
+// wait on the stores.
 struct NarrowRow {
   std::uint64_t multiple;
   std::uint64_t stake;
@@ -250,8 +284,8 @@ std::optional<std::uint64_t> narrow_reach(const Decimal& target) {
 // rounds away in 28 digits: the multiple is the quotient rounded up. The rate's 28-digit
 // rounding lands on half a micro-unit only where its remainder is exactly
 // one half, which leaves this road with every overflow.
-bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach, const NarrowTable& table,
-                       NarrowRow& row) {
+[[gnu::always_inline]] inline bool narrow_profit_row(std::uint64_t prior, std::uint64_t reach,
+                                                     const NarrowTable& table, NarrowRow& row) {
   constexpr std::uint64_t kRateScale = 100'000'000;  // times 100, in micro-units
   std::uint64_t sum = 0;
   if (__builtin_add_overflow(prior, reach, &sum) || sum == 0) return false;
@@ -296,21 +330,7 @@ struct NativeRowInPlace {
   const Decimal& target;
   std::int64_t milli;
   std::int64_t micro;
-  operator RegularBettingRow() const {  // NOLINT: converted by emplace_back
-    const auto hit = [&] {
-      if constexpr (std::is_same_v<Figures, NarrowRow>) {
-        return Decimal::from_native({figures.hit, milli, figures.negative});
-      } else {
-        return Decimal::from_native(figures.hit);
-      }
-    };
-    const auto rate = [&] {
-      if constexpr (std::is_same_v<Figures, NarrowRow>) {
-        return Decimal::from_native({figures.rate, micro, figures.negative});
-      } else {
-        return Decimal::from_native(figures.rate);
-      }
-    };
+  [[gnu::always_inline]] operator RegularBettingRow() const {  // NOLINT: converted by emplace_back
     // every figure made in its place: a default row assigned figure by
     // figure pays an assignment for each
     return {period,
@@ -318,12 +338,94 @@ struct NativeRowInPlace {
             Decimal::from_native({figures.stake, milli, false}),
             Decimal::from_native({figures.cumulative, milli, false}),
             Decimal::from_native({figures.payout, milli, false}),
-            hit(),
-            rate(),
+            Decimal::from_native({figures.hit, milli, figures.negative}),
+            Decimal::from_native({figures.rate, micro, figures.negative}),
             target,
             NoTargetRate{}};
   }
 };
+
+// A table's ranking: the rows of the lowest rate and the highest multiple,
+// with those figures as integers (micro-units and a whole multiple) where
+// they are such.
+struct Ranking {
+  std::size_t lowest = 0;
+  std::size_t highest = 0;
+  std::int64_t lowest_rate = 0;
+  bool lowest_known = false;
+  decimal_native::u128 highest_multiple = 0;
+  bool highest_known = false;
+};
+
+// A rate in micro-units no larger than this is ranked as a signed integer.
+constexpr auto kRateBound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+
+// Periods `first` to `last` of a profit target `target` (max(0, target) in
+// thousandths `reach`) from the table's integers, on 64 bits where the
+// figures fit, else on 128, each from the last, made straight into `rows`
+// and ranked in registers: a stretch of the table pays neither the decimal
+// rows' roads nor a round trip through memory for its running figures.
+// From a prior stake `prior` in thousandths, after rows whose ranking is on
+// integers. Stops before a row that leaves those roads, whose cumulative
+// stake passes `cap` (thousandths) or whose rate is no signed integer: the
+// caller makes that one its own way. Returns how many rows it made, `prior`
+// then the last one's cumulative stake.
+[[gnu::flatten]] int table_rows(std::vector<RegularBettingRow>& rows, decimal_native::u128& prior,
+                                std::uint64_t reach, const NarrowTable& table,
+                                const Decimal& target, int first, int last,
+                                decimal_native::u128 cap, Ranking& ranking) {
+  if (rows.empty() || !ranking.lowest_known || !ranking.highest_known) return 0;
+  std::size_t lowest = ranking.lowest;
+  std::size_t highest = ranking.highest;
+  std::int64_t lowest_rate = ranking.lowest_rate;
+  decimal_native::u128 highest_multiple = ranking.highest_multiple;
+  decimal_native::u128 at = prior;
+  const auto ranked = [&](decimal_native::u128 rate_magnitude, bool negative,
+                          decimal_native::u128 multiple) __attribute__((always_inline)) {
+    const std::size_t index = rows.size() - 1;
+    const auto magnitude = static_cast<std::int64_t>(rate_magnitude);
+    const std::int64_t rate = negative ? -magnitude : magnitude;
+    if (rate < lowest_rate) {
+      lowest = index;
+      lowest_rate = rate;
+    }
+    if (multiple > highest_multiple) {
+      highest = index;
+      highest_multiple = multiple;
+    }
+  };
+  int period = first;
+  for (; period <= last; ++period) {
+    if ((at >> 64) == 0) {
+      // its rate is a signed integer: the profit times 10^8 is below 2^64
+      // and the stake at least two thousandths (this row's and one before)
+      NarrowRow figures;
+      if (narrow_profit_row(static_cast<std::uint64_t>(at), reach, table, figures) &&
+          figures.cumulative <= cap) {
+        rows.emplace_back(
+            NativeRowInPlace<NarrowRow>{period, figures, target, table.milli, table.micro});
+        ranked(figures.rate, figures.negative, figures.multiple);
+        at = figures.cumulative;
+        continue;
+      }
+    }
+    NativeRow figures;
+    if (!wide_profit_row(at, reach, table, figures) || figures.cumulative > cap ||
+        figures.rate > kRateBound) {
+      break;
+    }
+    rows.emplace_back(
+        NativeRowInPlace<NativeRow>{period, figures, target, table.milli, table.micro});
+    ranked(figures.rate, figures.negative, figures.multiple);
+    at = figures.cumulative;
+  }
+  ranking.lowest = lowest;
+  ranking.highest = highest;
+  ranking.lowest_rate = lowest_rate;
+  ranking.highest_multiple = highest_multiple;
+  prior = at;
+  return period - first;
+}
 
 RegularBettingPlan invalid_plan(const QString& message) {
   RegularBettingPlan plan;
@@ -458,61 +560,57 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       cap_milli = narrow_units(*cap, milli_exponent);
     }
   }
-  // The rows of the lowest rate and the highest multiple, copied into the
-  // plan when it ends, with those figures as integers (micro-units and a
-  // whole multiple) where they are such.
-  std::size_t lowest = 0;
-  std::size_t highest = 0;
-  std::int64_t lowest_rate = 0;
-  bool lowest_known = false;
-  std::uint64_t highest_multiple = 0;
-  bool highest_known = false;
+  // the cap as the stretches of rows test it: a cap they cannot hold
+  // leaves each row to over_cap
+  const decimal_native::u128 stretch_cap =
+      !request.max_capital ? ~decimal_native::u128{0} : cap_milli.value_or(0);
+  // the rows of the lowest rate and the highest multiple, copied into the
+  // plan when it ends
+  Ranking ranks;
   const std::int64_t micro_exponent = betting_core::MICRO().exponent();
-  constexpr auto kRateBound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   const auto ranked = [&](const RegularBettingRow& row) {
     const std::size_t index = plan.rows.size() - 1;
-    if (index == 0 || row.profit_rate < plan.rows[lowest].profit_rate) {
-      lowest = index;
+    if (index == 0 || row.profit_rate < plan.rows[ranks.lowest].profit_rate) {
+      ranks.lowest = index;
       const auto rate = row.profit_rate.native();
-      lowest_known = rate && rate->exponent == micro_exponent && rate->coefficient <= kRateBound;
-      if (lowest_known) {
+      ranks.lowest_known =
+          rate && rate->exponent == micro_exponent && rate->coefficient <= kRateBound;
+      if (ranks.lowest_known) {
         const auto magnitude = static_cast<std::int64_t>(rate->coefficient);
-        lowest_rate = rate->negative ? -magnitude : magnitude;
+        ranks.lowest_rate = rate->negative ? -magnitude : magnitude;
       }
     }
-    if (index == 0 || row.multiplier > plan.rows[highest].multiplier) {
-      highest = index;
+    if (index == 0 || row.multiplier > plan.rows[ranks.highest].multiplier) {
+      ranks.highest = index;
       const auto multiple = row.multiplier.native();
-      highest_known = multiple && multiple->exponent == 0 && (multiple->coefficient >> 64) == 0;
-      if (highest_known) highest_multiple = static_cast<std::uint64_t>(multiple->coefficient);
+      ranks.highest_known = multiple && multiple->exponent == 0;
+      if (ranks.highest_known) ranks.highest_multiple = multiple->coefficient;
     }
   };
   // a native row's rate (magnitude and sign, in micro-units) and multiple
   const auto ranked_native = [&](decimal_native::u128 rate_magnitude, bool rate_negative,
-                                 decimal_native::u128 multiple) {
+                                 decimal_native::u128 multiple) __attribute__((always_inline)) {
     const std::size_t index = plan.rows.size() - 1;
     const bool rate_known = rate_magnitude <= kRateBound;
     const auto magnitude = static_cast<std::int64_t>(rate_magnitude);
     const std::int64_t rate = rate_negative ? -magnitude : magnitude;
-    if (index == 0 || (lowest_known && rate_known
-                           ? rate < lowest_rate
-                           : plan.rows[index].profit_rate < plan.rows[lowest].profit_rate)) {
-      lowest = index;
-      lowest_rate = rate;
-      lowest_known = rate_known;
+    if (index == 0 || (ranks.lowest_known && rate_known
+                           ? rate < ranks.lowest_rate
+                           : plan.rows[index].profit_rate < plan.rows[ranks.lowest].profit_rate)) {
+      ranks.lowest = index;
+      ranks.lowest_rate = rate;
+      ranks.lowest_known = rate_known;
     }
-    const bool multiple_known = (multiple >> 64) == 0;
-    const auto whole = static_cast<std::uint64_t>(multiple);
-    if (index == 0 || (highest_known && multiple_known
-                           ? whole > highest_multiple
-                           : plan.rows[index].multiplier > plan.rows[highest].multiplier)) {
-      highest = index;
-      highest_multiple = whole;
-      highest_known = multiple_known;
+    if (index == 0 ||
+        (ranks.highest_known ? multiple > ranks.highest_multiple
+                             : plan.rows[index].multiplier > plan.rows[ranks.highest].multiplier)) {
+      ranks.highest = index;
+      ranks.highest_multiple = multiple;
+      ranks.highest_known = true;
     }
   };
   // whether a native row's cumulative stake passes the cap
-  const auto over_cap = [&](decimal_native::u128 cumulative) {
+  const auto over_cap = [&](decimal_native::u128 cumulative) __attribute__((always_inline)) {
     if (!request.max_capital) return false;
     if (cap_milli && (cumulative >> 64) == 0) {
       return static_cast<std::uint64_t>(cumulative) > *cap_milli;
@@ -548,18 +646,19 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   const auto ended = [&]() -> RegularBettingPlan&& {
     current_prior();
     if (!plan.rows.empty()) {
-      plan.lowest_profit_rate = plan.rows[lowest].profit_rate;
-      plan.highest_multiplier = plan.rows[highest].multiplier;
+      plan.lowest_profit_rate = plan.rows[ranks.lowest].profit_rate;
+      plan.highest_multiplier = plan.rows[ranks.highest].multiplier;
     }
     return std::move(plan);
+  };
+  const auto ladder_target_of = [&](int k) {
+    return request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
   };
   for (int k = 1; k <= periods; ++k) {
     try {
       // a profit target's row natively where the figures allow
       Decimal ladder_target;
-      if (ladder) {
-        ladder_target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
-      }
+      if (ladder) ladder_target = ladder_target_of(k);
       const Decimal& profit_target = ladder ? ladder_target : request.fixed_profit;
       std::uint64_t reach = fixed_reach;
       bool reach_known = fixed_reach_known;
@@ -568,29 +667,67 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
         reach_known = ladder_reach.has_value();
         reach = ladder_reach.value_or(0);
       }
-      // the rows after a native one from the table's integers: on 64 bits
-      // where the figures fit, else on 128
-      const bool table_row = narrow && profit_mode && prior_milli && reach_known;
-      if (table_row && (*prior_milli >> 64) == 0) {
-        NarrowRow figures;
-        if (narrow_profit_row(static_cast<std::uint64_t>(*prior_milli), reach, *narrow, figures)) {
-          if (over_cap(figures.cumulative)) {
-            const Decimal& before = current_prior();
-            return capital_stop(ended(), before, k,
-                                Decimal::from_native({figures.cumulative, milli_exponent, false}));
+      // The rows after a native one from the table's integers, on 64 bits
+      // where the figures fit, else on 128: one after another here, each
+      // from the last, until a period leaves that road and takes the ones
+      // below (its own table roads already tried).
+      if (narrow && profit_mode && prior_milli && reach_known) {
+        bool pending = true;  // period k has no row yet
+        for (;;) {
+          // a stretch of rows (one period at a time on a ladder,
+          // whose target is made per period), else this period's row alone
+          bool made = false;
+          decimal_native::u128 at = *prior_milli;
+          const int count = table_rows(plan.rows, at, reach, *narrow, profit_target, k,
+                                       ladder ? k : periods, stretch_cap, ranks);
+          if (count > 0) {
+            prior_milli = at;
+            k += count - 1;
+            made = true;
           }
-          plan.rows.emplace_back(NativeRowInPlace<NarrowRow>{k, figures, profit_target,
-                                                             milli_exponent, micro_exponent});
-          ranked_native(figures.rate, figures.negative, figures.multiple);
+          if (!made) {
+            NarrowRow short_figures;
+            NativeRow figures;
+            const bool short_row = (*prior_milli >> 64) == 0 &&
+                                   narrow_profit_row(static_cast<std::uint64_t>(*prior_milli),
+                                                     reach, *narrow, short_figures);
+            if (!short_row && !wide_profit_row(*prior_milli, reach, *narrow, figures)) break;
+            const decimal_native::u128 cumulative =
+                short_row ? short_figures.cumulative : figures.cumulative;
+            if (over_cap(cumulative)) {
+              const Decimal& before = current_prior();
+              return capital_stop(ended(), before, k,
+                                  Decimal::from_native({cumulative, milli_exponent, false}));
+            }
+            if (short_row) {
+              plan.rows.emplace_back(NativeRowInPlace<NarrowRow>{k, short_figures, profit_target,
+                                                                 milli_exponent, micro_exponent});
+              ranked_native(short_figures.rate, short_figures.negative, short_figures.multiple);
+            } else {
+              plan.rows.emplace_back(NativeRowInPlace<NativeRow>{k, figures, profit_target,
+                                                                 milli_exponent, micro_exponent});
+              ranked_native(figures.rate, figures.negative, figures.multiple);
+            }
+            prior_milli = cumulative;
+          }
           prior_behind = true;
-          prior_milli = figures.cumulative;
-          continue;
+          if (k == periods) {
+            pending = false;
+            break;
+          }
+          ++k;
+          if (ladder) {
+            ladder_target = ladder_target_of(k);
+            const auto ladder_reach = narrow_reach(ladder_target);
+            if (!ladder_reach) break;
+            reach = *ladder_reach;
+          }
         }
+        if (!pending) continue;
       }
       if (profit_mode) {
         NativeRow figures;
-        if ((table_row && wide_profit_row(*prior_milli, reach, *narrow, figures)) ||
-            profit_row(profit_target, figures)) {
+        if (profit_row(profit_target, figures)) {
           if (over_cap(figures.cumulative)) {
             const Decimal& before = current_prior();
             return capital_stop(ended(), before, k,
@@ -598,7 +735,7 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
           }
           plan.rows.emplace_back(NativeRowInPlace<NativeRow>{k, figures, profit_target,
                                                              milli_exponent, micro_exponent});
-          ranked_native(figures.rate.coefficient, figures.rate.negative, figures.multiple);
+          ranked_native(figures.rate, figures.negative, figures.multiple);
           prior_behind = true;
           prior_milli = figures.cumulative;
           continue;

@@ -222,13 +222,16 @@ TEST(regular_betting, 收益率一次除法与十进制运算一致) {
     for (const char* k_text : {"0", "1", "2", "7", "1234566", "98765432109876543210"}) {
       const Decimal half =
           wide.multiply(wide.multiply(wide.add(d(k_text), d("0.5")), stake), per_micro);
-      // the quotient's last place is 10^(digits of k - 28) micro-units
+      // the quotient's last place is 10^(digits of k - 28) micro-units; a
+      // tail of 4 in a place lies within one of them at twice its distance
       for (int place = -40; place <= -4; ++place) {
-        const Decimal tail = wide.multiply(
-            wide.multiply(d(("1E" + std::to_string(place)).c_str()), stake), per_micro);
-        for (const Decimal& profit :
-             {wide.add(half, tail), wide.subtract(half, tail), wide.subtract(tail, half)}) {
-          check(profit, stake);
+        for (const char* lead : {"1E", "4E"}) {
+          const Decimal tail = wide.multiply(
+              wide.multiply(d((lead + std::to_string(place)).c_str()), stake), per_micro);
+          for (const Decimal& profit :
+               {wide.add(half, tail), wide.subtract(half, tail), wide.subtract(tail, half)}) {
+            check(profit, stake);
+          }
         }
       }
       check(half, stake);
@@ -385,6 +388,17 @@ TEST(regular_betting, 定额收益表与十进制逐步计算一致) {
       // a payout, a profit times 10^8 past 64 bits while the stakes fit
       {"0.001", "10000000000000000", "15000000000000000", 5},
       {"2", "19.8", "1000000000", 20},
+      // a first stake past 2^128 thousandths whose low 128 bits are small
+      {"1099511627.776", "1099511627.777", "309485009821345068724781.057", 3},
+      // more periods than the table reserves rows for
+      {"0.2", "198", "10", 1200},
+      // profits times 10^8 past 64 bits, rates past them at first, and a
+      // cap on the way
+      {"0.001", "1000000000", "0", 80, RegularTargetMode::fixed_profit, "0", "0.05"},
+      {"0.001", "1000000000", "0", 40},
+      // a ladder whose target leaps once the rates have fallen within 64
+      // bits: the next rate is past them again
+      {"0.001", "1000000000", "-24000000000", 20, RegularTargetMode::ladder_profit, "2000000000"},
       // caps the thousandths cannot hold, below zero, and met exactly
       {"2", "19.8", "10", 60, RegularTargetMode::fixed_profit, "0", "5000.0005"},
       {"2", "19.8", "10", 60, RegularTargetMode::fixed_profit, "0", "1E+30"},
