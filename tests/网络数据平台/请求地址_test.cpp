@@ -123,7 +123,9 @@ TEST(请求地址, 再次读取同一地址得到同一读法) {
         }
         const auto seen = fake.请求记录();
         ASSERT_EQ(seen.size(), s.可用 ? 1u : 0u) << s.主机 << " round " << round;
-        if (s.可用) EXPECT_EQ(seen[0].原始目标, path.toStdString()) << s.主机;
+        if (s.可用) {
+          EXPECT_EQ(seen[0].原始目标, path.toStdString()) << s.主机;
+        }
       }
     }
   }
