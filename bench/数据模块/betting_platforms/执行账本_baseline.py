@@ -22,9 +22,13 @@ def dumps(value):
     return json.dumps(value, ensure_ascii=False, separators=(",", ":"))
 
 
+def hot_id(i):
+    return "exec_20260101000000_%08x" % i
+
+
 def hot_record(i, status="accepted_wait_draw"):
     return {
-        "execution_id": "exec_20260101000000_%08x" % i, "scheme_id": "scheme-%d" % (i % 40),
+        "execution_id": hot_id(i), "scheme_id": "scheme-%d" % (i % 40),
         "scheme_name": "方案%d" % (i % 40), "lottery_code": "", "platform_id": "blueprint",
         "platform_name": "蓝图平台", "game_id": "g1", "game_name": "", "rule_id": "r1",
         "rule_name": "", "issue_no": str(20260101000 + i), "mode": "real", "account_mode": "",
@@ -122,8 +126,8 @@ class Ledger:
         self.changed(record)
         return True
 
-    def sync_pending(self, ids, reason):
-        for execution_id in ids:
+    def sync_pending(self, items):
+        for execution_id, reason in items:
             at = self.where.get(execution_id)
             if at is None:
                 continue
@@ -184,11 +188,13 @@ def main():
         measure("BM_LedgerAppend/%d" % hot, 50,
                 lambda n: ledger.append(hot_record(hot + 1 + n, "prechecked")))
         ledger = fixture(hot)
+        # Each pass over the ledger gives another of five reasons, as the C++ does.
         measure("BM_LedgerBatchUpdate/%d" % hot, 50,
-                lambda n: ledger.sync_pending([hot_record((n * 20 + i) % hot)["execution_id"]
-                                               for i in range(20)], "同步 %d" % n))
+                lambda n: ledger.sync_pending([(hot_id(k % hot),
+                                                "同步 %d" % (k // hot % 5))
+                                               for k in range(n * 20, n * 20 + 20)]))
         ledger = fixture(hot)
-        ledger.sync_pending([hot_record(i)["execution_id"] for i in range(100)], "同步")
+        ledger.sync_pending([(hot_id(i), "同步") for i in range(100)])
         measure("BM_LedgerReload/%d" % hot, 20 if hot < 100000 else 3,
                 lambda n: Ledger(os.path.dirname(ledger.snapshot)).load())
 
