@@ -3,11 +3,12 @@
 On 1,000, 10,000 and 100,000 hot records. One append looks up its id and its
 duplicate key in the indexes the ledger keeps (the key index made on the first
 lookup after a load, as the ledger makes it), looks at the journal's last byte
-and appends the new record as a journal line forced to the disk; a batch of 20 order-sync updates finds each record through the index,
-sets its status, notes, review and last-query entries as the ledger does
-(the ledger's redaction of the three texts is not modelled) and writes only
-the 20 changed ones, in ledger order, as one such append; a reload parses
-snapshot and journal.
+and appends the new record as a journal line forced to the disk; a batch of 20
+order-sync updates (each pass over the ledger with another of five reasons)
+finds each record through the index, sets its status, notes, review and
+last-query entries as the ledger does (the ledger's redaction of the three
+texts is not modelled) and writes only the 20 changed ones, in ledger order,
+as one such append; a reload parses snapshot and journal.
 """
 
 import json
