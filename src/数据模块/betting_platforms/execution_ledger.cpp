@@ -651,32 +651,35 @@ std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_latest_
   const auto after = el::read_time(lookup.created_after);
   const auto near = el::read_time(lookup.created_near);
   const double tolerance = std::max(0.0, lookup.created_tolerance_seconds);
-  const std::vector<Record> records = load_records();
-  std::vector<const Record*> base;
-  std::vector<const Record*> strict;
-  for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    const Record& r = *it;
-    const auto created = el::read_time(r.created_at);
-    if (after && (!created || *created <= *after)) continue;
-    if (near && (!created || std::abs(near->msecsTo(*created)) > tolerance * 1000.0)) continue;
-    if (!platform.isEmpty() && !r.platform_id.isEmpty() && r.platform_id != platform) continue;
-    if (!scheme_id.isEmpty() && r.scheme_id != scheme_id) continue;
-    if (!scheme_name.isEmpty() && !r.scheme_name.isEmpty() && r.scheme_name != scheme_name) {
-      continue;
+  // Read in place: only the record found is copied.
+  return serialized([&]() -> std::optional<Record> {
+    const std::vector<Record>& records = working();
+    std::vector<const Record*> base;
+    std::vector<const Record*> strict;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+      const Record& r = *it;
+      const auto created = el::read_time(r.created_at);
+      if (after && (!created || *created <= *after)) continue;
+      if (near && (!created || std::abs(near->msecsTo(*created)) > tolerance * 1000.0)) continue;
+      if (!platform.isEmpty() && !r.platform_id.isEmpty() && r.platform_id != platform) continue;
+      if (!scheme_id.isEmpty() && r.scheme_id != scheme_id) continue;
+      if (!scheme_name.isEmpty() && !r.scheme_name.isEmpty() && r.scheme_name != scheme_name) {
+        continue;
+      }
+      if (!issue.isEmpty() && !r.issue_no.isEmpty() && r.issue_no != issue) continue;
+      if (!mode.isEmpty() && r.mode != parse_ledger_mode(mode)) continue;
+      base.push_back(&r);
+      if (!amount.isEmpty() && decimal_text(record_pricing_amount(r)) != amount) continue;
+      if (lookup.zhushu && r.zhushu != *lookup.zhushu) continue;
+      if (lookup.multiple && r.multiple != *lookup.multiple) continue;
+      strict.push_back(&r);
     }
-    if (!issue.isEmpty() && !r.issue_no.isEmpty() && r.issue_no != issue) continue;
-    if (!mode.isEmpty() && r.mode != parse_ledger_mode(mode)) continue;
-    base.push_back(&r);
-    if (!amount.isEmpty() && decimal_text(record_pricing_amount(r)) != amount) continue;
-    if (lookup.zhushu && r.zhushu != *lookup.zhushu) continue;
-    if (lookup.multiple && r.multiple != *lookup.multiple) continue;
-    strict.push_back(&r);
-  }
-  if (!strict.empty()) {
-    if (lookup.require_unique && strict.size() != 1) return std::nullopt;
-    return *strict.front();
-  }
-  if (lookup.require_unique) return std::nullopt;
-  if (!scheme_name.isEmpty() && !issue.isEmpty() && !base.empty()) return *base.front();
-  return std::nullopt;
+    if (!strict.empty()) {
+      if (lookup.require_unique && strict.size() != 1) return std::nullopt;
+      return *strict.front();
+    }
+    if (lookup.require_unique) return std::nullopt;
+    if (!scheme_name.isEmpty() && !issue.isEmpty() && !base.empty()) return *base.front();
+    return std::nullopt;
+  });
 }
