@@ -282,20 +282,24 @@ TEST(LedgerDuplicateKey, HoldsAcrossReloadsRollbacksAndKeyChanges) {
       {"replaced by another object's save",
        [&](Ledger&, Ledger& other) { other.save_records({of_issue("a", "2")}); },
        {true, true, false}},
+      // After each rollback another object appends: the record rolled back
+      // stood where that one stands now.
       {"append rolled back by a failed write",
-       [&](Ledger& self, Ledger&) {
+       [&](Ledger& self, Ledger& other) {
          journal_blocked(self, [&] { self.append_record(of_issue("a", "1")); });
+         ASSERT_TRUE(other.append_record(of_issue("b", "2")).success);
        },
-       {false, true, true}},
+       {false, true, false}},
       {"batch rolled back by an error",
-       [&](Ledger& self, Ledger&) {
+       [&](Ledger& self, Ledger& other) {
          EXPECT_THROW(self.batch_update([&] {
            ASSERT_TRUE(self.append_record(of_issue("a", "1")).success);
            throw std::runtime_error("stop");
          }),
                       std::runtime_error);
+         ASSERT_TRUE(other.append_record(of_issue("b", "2")).success);
        },
-       {false, true, true}},
+       {false, true, false}},
       {"key changed by a save",
        [&](Ledger& self, Ledger&) {
          ASSERT_TRUE(self.append_record(of_issue("a", "1")).success);
