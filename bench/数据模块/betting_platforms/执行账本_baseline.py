@@ -1,12 +1,14 @@
 """Baseline of 执行账本_bench.cpp: the same ledger file format in plain Python.
 
-One append checks the duplicate key over the hot records (one pass) and its
-id in the index, and appends the new record as a journal line forced to the
-disk; a batch of 20 order-sync updates finds each record through the index,
-sets its status, notes, review and last-query entries as the ledger does
-(the ledger's redaction of the three texts is not modelled) and writes only
-the 20 changed ones, in ledger order, as one such append; a reload parses
-snapshot and journal.
+On 1,000, 10,000 and 100,000 hot records. One append looks up its id and its
+duplicate key in the indexes the ledger keeps (the key index made on the first
+lookup after a load, as the ledger makes it), looks at the journal's last byte
+and appends the new record as a journal line forced to the disk; a batch of 20
+order-sync updates (each pass over the ledger with another of five reasons)
+finds each record through the index, sets its status, notes, review and
+last-query entries as the ledger does (the ledger's redaction of the three
+texts is not modelled) and writes only the 20 changed ones, in ledger order,
+as one such append; a reload parses snapshot and journal.
 """
 
 import json
@@ -14,16 +16,20 @@ import os
 import tempfile
 import time
 
-HOT = 3000
+SIZES = (1000, 10000, 100000)
 
 
 def dumps(value):
     return json.dumps(value, ensure_ascii=False, separators=(",", ":"))
 
 
+def hot_id(i):
+    return "exec_20260101000000_%08x" % i
+
+
 def hot_record(i, status="accepted_wait_draw"):
     return {
-        "execution_id": "exec_20260101000000_%08x" % i, "scheme_id": "scheme-%d" % (i % 40),
+        "execution_id": hot_id(i), "scheme_id": "scheme-%d" % (i % 40),
         "scheme_name": "方案%d" % (i % 40), "lottery_code": "", "platform_id": "blueprint",
         "platform_name": "蓝图平台", "game_id": "g1", "game_name": "", "rule_id": "r1",
         "rule_name": "", "issue_no": str(20260101000 + i), "mode": "real", "account_mode": "",
@@ -52,6 +58,7 @@ class Ledger:
         self.journal = os.path.join(folder, "platform_execution_ledger.journal.jsonl")
         self.records = []
         self.where = {}
+        self.keys = None
         self.dirty = set()
 
     def load(self):
@@ -77,6 +84,7 @@ class Ledger:
                             records[at] = record
         self.records = records
         self.where = where
+        self.keys = None
         self.dirty = set()
         return records
 
@@ -94,24 +102,33 @@ class Ledger:
                                 "record": r}) + "\n")
         self.dirty = set()
         if lines:
-            with open(self.journal, "a", encoding="utf-8") as handle:
-                handle.write("".join(lines))
+            with open(self.journal, "r+b") as handle:
+                end = handle.seek(0, os.SEEK_END)
+                if end > 0:
+                    handle.seek(end - 1)
+                    handle.read(1)
+                handle.write("".join(lines).encode("utf-8"))
                 handle.flush()
                 os.fsync(handle.fileno())
 
     def append(self, record):
         if record["execution_id"] in self.where:
             return False
+        if self.keys is None:
+            self.keys = {}
+            for at, r in enumerate(self.records):
+                self.keys.setdefault(key(r), []).append(at)
         wanted = key(record)
-        if any(key(r) == wanted for r in self.records):
+        if wanted in self.keys:
             return False
+        self.keys[wanted] = [len(self.records)]
         self.where[record["execution_id"]] = len(self.records)
         self.records.append(record)
         self.changed(record)
         return True
 
-    def sync_pending(self, ids, reason):
-        for execution_id in ids:
+    def sync_pending(self, items):
+        for execution_id, reason in items:
             at = self.where.get(execution_id)
             if at is None:
                 continue
@@ -143,13 +160,14 @@ class Ledger:
         self.save()
 
 
-def fixture():
+def fixture(hot):
     folder = tempfile.mkdtemp()
     ledger = Ledger(folder)
     with open(ledger.snapshot, "w", encoding="utf-8") as handle:
         handle.write(dumps({"schema_version": "smart_betting_platform_execution_ledger.v2",
                             "updated_at": "2026-01-01T10:00:00",
-                            "records": [hot_record(i) for i in range(HOT)]}))
+                            "records": [hot_record(i) for i in range(hot)]}))
+    open(ledger.journal, "w").close()
     ledger.load()
     return ledger
 
@@ -159,20 +177,27 @@ def measure(name, rounds, body):
     start, cpu = time.perf_counter(), time.process_time()
     for n in range(rounds):
         body(n)
-    print("%-22s %8.3f ms %8.3f ms CPU" % (name, (time.perf_counter() - start) * 1000 / rounds,
-                                          (time.process_time() - cpu) * 1000 / rounds))
+    print("%-28s %10.3f ms %10.3f ms CPU" % (name, (time.perf_counter() - start) * 1000 / rounds,
+                                            (time.process_time() - cpu) * 1000 / rounds))
 
 
 def main():
-    ledger = fixture()
-    measure("BM_LedgerAppend", 50, lambda n: ledger.append(hot_record(HOT + n, "prechecked")))
-    ledger = fixture()
-    measure("BM_LedgerBatchUpdate", 50,
-            lambda n: ledger.sync_pending([hot_record((n * 20 + i) % HOT)["execution_id"]
-                                           for i in range(20)], "同步 %d" % n))
-    ledger = fixture()
-    ledger.sync_pending([hot_record(i)["execution_id"] for i in range(100)], "同步")
-    measure("BM_LedgerReload", 20, lambda n: Ledger(os.path.dirname(ledger.snapshot)).load())
+    for hot in SIZES:
+        ledger = fixture(hot)
+        # The key index is made by the first append, as the ledger's: not measured.
+        ledger.append(hot_record(hot, "prechecked"))
+        measure("BM_LedgerAppend/%d" % hot, 50,
+                lambda n: ledger.append(hot_record(hot + 1 + n, "prechecked")))
+        ledger = fixture(hot)
+        # Each pass over the ledger gives another of five reasons, as the C++ does.
+        measure("BM_LedgerBatchUpdate/%d" % hot, 50,
+                lambda n: ledger.sync_pending([(hot_id(k % hot),
+                                                "同步 %d" % (k // hot % 5))
+                                               for k in range(n * 20, n * 20 + 20)]))
+        ledger = fixture(hot)
+        ledger.sync_pending([(hot_id(i), "同步") for i in range(100)])
+        measure("BM_LedgerReload/%d" % hot, 20 if hot < 100000 else 3,
+                lambda n: Ledger(os.path.dirname(ledger.snapshot)).load())
 
 
 if __name__ == "__main__":

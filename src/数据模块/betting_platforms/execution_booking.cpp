@@ -372,11 +372,9 @@ RealOrderBatchResult RealBatchBooking::adapter_not_sent(const PlatformOperationR
 
 namespace booking_detail {
 
-// `all_records` null: the ledger's records as they stand, read without a copy.
-BettingExecutionOrderRefreshResult book_order_query(
-    BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& given,
-    const RealOrderQueryAnswer& answer,
-    const std::vector<BettingExecutionLedgerRecord>* all_records) {
+BettingExecutionOrderRefreshResult book_order_query(BettingExecutionLedger& ledger,
+                                                    const BettingExecutionLedgerRecord& given,
+                                                    const RealOrderQueryAnswer& answer) {
   const BettingExecutionLedgerRecord record = ledger.get_record(given.execution_id).value_or(given);
   BettingExecutionOrderRefreshResult result = order_refresh_result_of(record);
   const auto fail = [&result](const QString& reason, const QString& message) {
@@ -421,14 +419,11 @@ BettingExecutionOrderRefreshResult book_order_query(
   const PlatformOrderQuerySnapshot& snapshot = *answer.snapshot;
   result.query_snapshot = snapshot;
   std::vector<PlatformOrderRecordSnapshot> selected;
-  const auto select = [&](const std::vector<BettingExecutionLedgerRecord>& records) {
+  // Matched against the ledger as it stands, read without a copy: inside a
+  // batch, the orders the records booked before this one are theirs.
+  ledger.read_records([&](const std::vector<BettingExecutionLedgerRecord>& records) {
     selected = select_orders_for_ledger_record(record, snapshot, records);
-  };
-  if (all_records) {
-    select(*all_records);
-  } else {
-    ledger.read_records(select);
-  }
+  });
   result.query_write = ledger.update_order_query(record.execution_id, snapshot);
   if (!result.query_write->success) {
     const QString message = result.query_write->message.isEmpty()
@@ -453,15 +448,8 @@ BettingExecutionOrderRefreshResult book_order_query(
 
 }  // namespace booking_detail
 
-BettingExecutionOrderRefreshResult book_real_order_query(
-    BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& record,
-    const RealOrderQueryAnswer& answer,
-    const std::vector<BettingExecutionLedgerRecord>& all_records) {
-  return booking_detail::book_order_query(ledger, record, answer, &all_records);
-}
-
 BettingExecutionOrderRefreshResult book_real_order_query(BettingExecutionLedger& ledger,
                                                          const BettingExecutionLedgerRecord& record,
                                                          const RealOrderQueryAnswer& answer) {
-  return booking_detail::book_order_query(ledger, record, answer, nullptr);
+  return booking_detail::book_order_query(ledger, record, answer);
 }

@@ -37,13 +37,9 @@ BettingExecutionSubmitResult book_real_order_not_sent(
 
 // Books one order query's outcome for a record (the stored one when the
 // ledger has it): a failure marks it pending or for review, an answer is
-// written back and matched against the record's orders. The refresh of the
-// service and the page's batched scan both book through this.
-BettingExecutionOrderRefreshResult book_real_order_query(
-    BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& record,
-    const RealOrderQueryAnswer& answer,
-    const std::vector<BettingExecutionLedgerRecord>& all_records);
-// The same, matched against the ledger as it stands.
+// written back and matched against the record's orders in the ledger as it
+// stands. The refresh of the service and the page's batched scan both book
+// through this.
 BettingExecutionOrderRefreshResult book_real_order_query(BettingExecutionLedger& ledger,
                                                          const BettingExecutionLedgerRecord& record,
                                                          const RealOrderQueryAnswer& answer);

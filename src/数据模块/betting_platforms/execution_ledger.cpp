@@ -194,17 +194,19 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::change_record(
     found->updated_at = 时钟::本地时间戳文本();
     // Taken before the write: a compaction it sets off moves the records.
     result.record = *found;
+    m_store->key_changed(execution_id, before.duplicate_key());
     commit({execution_id});
     return result;
   });
 }
 
-std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_submission_duplicate(
-    const Record& record, const std::vector<Record>& records) {
+std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::duplicate_of(
+    const Record& record) {
   const bool is_real = record.is_real();
   const LedgerDuplicateKey key = record.duplicate_key();
-  for (const Record& other : records) {
-    if (other.execution_id == record.execution_id || other.duplicate_key() != key) continue;
+  for (const Record* found : m_store->with_key(key)) {
+    const Record& other = *found;
+    if (other.execution_id == record.execution_id) continue;
     if (is_real) {
       if (record_confirms_platform_write_not_sent(other)) continue;
       return other;
@@ -230,7 +232,7 @@ std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_submiss
 
 std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_submission_duplicate(
     const Record& record) {
-  return serialized([&] { return find_submission_duplicate(record, working()); });
+  return serialized([&] { return duplicate_of(record); });
 }
 
 BettingExecutionLedgerWriteResult BettingExecutionLedger::append_record(
@@ -242,9 +244,8 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::append_record(
       return {false, QStringLiteral("执行账本中已经存在同一执行编号的记录，不能重复记录。"), record,
               *same};
     }
-    const std::vector<Record>& records = working();
     if (reject_duplicate_open) {
-      if (auto duplicate = find_submission_duplicate(record, records)) {
+      if (auto duplicate = duplicate_of(record)) {
         const QString scope = record.is_real() ? QStringLiteral("已经存在执行记录")
                                                : QStringLiteral("已经存在未关闭执行记录");
         return {false,
@@ -618,13 +619,12 @@ BettingExecutionLedger::quarantine_inconsistent_historical_settlements() {
     std::vector<QString> changed;
     for (std::size_t i = 0; i < records.size(); ++i) {
       // Flagged again at a later start: nothing new to write.
-      if (el::only_stamps_moved(current[i], records[i])) {
-        records[i] = current[i];
-      } else {
-        changed.push_back(records[i].execution_id);
-      }
+      if (el::only_stamps_moved(current[i], records[i])) continue;
+      const LedgerDuplicateKey before = current[i].duplicate_key();
+      current[i] = std::move(records[i]);
+      m_store->key_changed(current[i].execution_id, before);
+      changed.push_back(current[i].execution_id);
     }
-    current = std::move(records);
     commit(changed);
     return counts;
   });
@@ -651,32 +651,35 @@ std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_latest_
   const auto after = el::read_time(lookup.created_after);
   const auto near = el::read_time(lookup.created_near);
   const double tolerance = std::max(0.0, lookup.created_tolerance_seconds);
-  const std::vector<Record> records = load_records();
-  std::vector<const Record*> base;
-  std::vector<const Record*> strict;
-  for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    const Record& r = *it;
-    const auto created = el::read_time(r.created_at);
-    if (after && (!created || *created <= *after)) continue;
-    if (near && (!created || std::abs(near->msecsTo(*created)) > tolerance * 1000.0)) continue;
-    if (!platform.isEmpty() && !r.platform_id.isEmpty() && r.platform_id != platform) continue;
-    if (!scheme_id.isEmpty() && r.scheme_id != scheme_id) continue;
-    if (!scheme_name.isEmpty() && !r.scheme_name.isEmpty() && r.scheme_name != scheme_name) {
-      continue;
+  // Read in place: only the record found is copied.
+  return serialized([&]() -> std::optional<Record> {
+    const std::vector<Record>& records = working();
+    std::vector<const Record*> base;
+    std::vector<const Record*> strict;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+      const Record& r = *it;
+      const auto created = el::read_time(r.created_at);
+      if (after && (!created || *created <= *after)) continue;
+      if (near && (!created || std::abs(near->msecsTo(*created)) > tolerance * 1000.0)) continue;
+      if (!platform.isEmpty() && !r.platform_id.isEmpty() && r.platform_id != platform) continue;
+      if (!scheme_id.isEmpty() && r.scheme_id != scheme_id) continue;
+      if (!scheme_name.isEmpty() && !r.scheme_name.isEmpty() && r.scheme_name != scheme_name) {
+        continue;
+      }
+      if (!issue.isEmpty() && !r.issue_no.isEmpty() && r.issue_no != issue) continue;
+      if (!mode.isEmpty() && r.mode != parse_ledger_mode(mode)) continue;
+      base.push_back(&r);
+      if (!amount.isEmpty() && decimal_text(record_pricing_amount(r)) != amount) continue;
+      if (lookup.zhushu && r.zhushu != *lookup.zhushu) continue;
+      if (lookup.multiple && r.multiple != *lookup.multiple) continue;
+      strict.push_back(&r);
     }
-    if (!issue.isEmpty() && !r.issue_no.isEmpty() && r.issue_no != issue) continue;
-    if (!mode.isEmpty() && r.mode != parse_ledger_mode(mode)) continue;
-    base.push_back(&r);
-    if (!amount.isEmpty() && decimal_text(record_pricing_amount(r)) != amount) continue;
-    if (lookup.zhushu && r.zhushu != *lookup.zhushu) continue;
-    if (lookup.multiple && r.multiple != *lookup.multiple) continue;
-    strict.push_back(&r);
-  }
-  if (!strict.empty()) {
-    if (lookup.require_unique && strict.size() != 1) return std::nullopt;
-    return *strict.front();
-  }
-  if (lookup.require_unique) return std::nullopt;
-  if (!scheme_name.isEmpty() && !issue.isEmpty() && !base.empty()) return *base.front();
-  return std::nullopt;
+    if (!strict.empty()) {
+      if (lookup.require_unique && strict.size() != 1) return std::nullopt;
+      return *strict.front();
+    }
+    if (lookup.require_unique) return std::nullopt;
+    if (!scheme_name.isEmpty() && !issue.isEmpty() && !base.empty()) return *base.front();
+    return std::nullopt;
+  });
 }

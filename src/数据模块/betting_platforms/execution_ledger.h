@@ -120,8 +120,6 @@ class BettingExecutionLedger {
   // Lookups (through the serialised load).
   std::optional<Record> get_record(const QString& execution_id);
   std::optional<Record> find_submission_duplicate(const Record& record);
-  std::optional<Record> find_submission_duplicate(const Record& record,
-                                                  const std::vector<Record>& records);
   std::optional<Record> find_latest_record_by_summary(const LedgerSummaryLookup& lookup);
 
  private:
@@ -130,6 +128,8 @@ class BettingExecutionLedger {
   // Inside `serialized`: the store's hot records, and their write.
   std::vector<Record>& working();
   void commit(const std::vector<QString>& changed);
+  // Inside `serialized`: what holds back a second submission of `record`.
+  std::optional<Record> duplicate_of(const Record& record);
   // Finds the record, applies `change` (which returns the result) and saves
   // when the result says so.
   WriteResult change_record(const QString& execution_id,

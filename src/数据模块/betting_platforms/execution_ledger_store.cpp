@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 #include <algorithm>
 #include <map>
@@ -139,6 +140,7 @@ void ExecutionLedgerStore::invalidate() {
   m_loaded = false;
   m_records.clear();
   m_index.clear();
+  m_keys.reset();
   m_signature.clear();
   m_dirty.clear();
   m_deleted.clear();
@@ -215,6 +217,7 @@ std::vector<ExecutionLedgerStore::Record>& ExecutionLedgerStore::working() {
 }
 
 void ExecutionLedgerStore::reindex() {
+  m_keys.reset();
   m_index.clear();
   m_index.reserve(qsizetype(m_records.size()));
   for (std::size_t i = 0; i < m_records.size(); ++i) m_index.insert(m_records[i].execution_id, i);
@@ -227,9 +230,45 @@ ExecutionLedgerStore::Record* ExecutionLedgerStore::find(const QString& executio
   return &records[*at];
 }
 
+std::size_t ExecutionLedgerStore::KeyHash::operator()(
+    const LedgerDuplicateKey& key) const noexcept {
+  return qHashRange(key.begin(), key.end());
+}
+
+ExecutionLedgerStore::KeyIndex& ExecutionLedgerStore::key_index() {
+  const std::vector<Record>& records = working();
+  if (!m_keys) {
+    m_keys.emplace();
+    m_keys->reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+      (*m_keys)[records[i].duplicate_key()].push_back(i);
+  }
+  return *m_keys;
+}
+
+std::vector<ExecutionLedgerStore::Record*> ExecutionLedgerStore::with_key(
+    const LedgerDuplicateKey& key) {
+  const KeyIndex& keys = key_index();
+  std::vector<Record*> out;
+  const auto found = keys.find(key);
+  if (found == keys.end()) return out;
+  out.reserve(found->second.size());
+  for (const std::size_t at : found->second) out.push_back(&m_records[at]);
+  return out;
+}
+
+void ExecutionLedgerStore::key_changed(const QString& execution_id,
+                                       const LedgerDuplicateKey& before) {
+  // No change of ours moves a key; should one, the index is made again.
+  if (const Record* record = find(execution_id); record && record->duplicate_key() != before)
+    m_keys.reset();
+}
+
 void ExecutionLedgerStore::append(Record record) {
   std::vector<Record>& records = working();
-  m_index.insert(record.execution_id, records.size());
+  const std::size_t at = records.size();
+  if (m_keys) (*m_keys)[record.duplicate_key()].push_back(at);
+  m_index.insert(record.execution_id, at);
   records.push_back(std::move(record));
 }
 

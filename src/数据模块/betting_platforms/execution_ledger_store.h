@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 inline constexpr int DEFAULT_LEDGER_HOT_RECORD_LIMIT = 2500;
@@ -62,6 +63,11 @@ class ExecutionLedgerStore {
   std::vector<Record>& working();
   // Inside `serialized`: the hot record of the id through the index; null when none.
   Record* find(const QString& execution_id);
+  // Inside `serialized`: the hot records of the duplicate key, in ledger order.
+  std::vector<Record*> with_key(const LedgerDuplicateKey& key);
+  // Inside `serialized`: the record of the id was changed in place; its
+  // duplicate key was `before`.
+  void key_changed(const QString& execution_id, const LedgerDuplicateKey& before);
   // Inside `serialized`: a record of a new id at the end of the hot records.
   void append(Record record);
   // Inside `serialized`: the changed ids are written now, or at the end of the open batch.
@@ -102,6 +108,11 @@ class ExecutionLedgerStore {
   bool safe_to_archive(const Record& record) const;
   LedgerFileSignature signature() const;
   void reindex();
+  struct KeyHash {
+    std::size_t operator()(const LedgerDuplicateKey& key) const noexcept;
+  };
+  using KeyIndex = std::unordered_map<LedgerDuplicateKey, std::vector<std::size_t>, KeyHash>;
+  KeyIndex& key_index();
 
   QString m_snapshot_path;
   QString m_journal_path;
@@ -119,8 +130,12 @@ class ExecutionLedgerStore {
   bool m_loaded = false;
   std::vector<Record> m_records;
   QHash<QString, std::size_t> m_index;  // execution id: position in m_records
-  LedgerFileSignature m_signature;      // of the files m_records stands for
-  std::set<QString> m_dirty;            // changed since the last write
+  // Duplicate key: positions in m_records, ascending. Made on the first
+  // lookup after the positions moved (a load, a rollback, a save or a
+  // compaction, a key changed), kept by appends in between.
+  std::optional<KeyIndex> m_keys;
+  LedgerFileSignature m_signature;  // of the files m_records stands for
+  std::set<QString> m_dirty;        // changed since the last write
   std::set<QString> m_deleted;
   std::optional<std::set<LedgerDuplicateKey>> m_archived_keys;
   std::optional<std::set<QString>> m_startup_ids;

@@ -210,33 +210,40 @@ bool SmartBettingRealSettlement::记录在当前会话时段(
 
 bool SmartBettingRealSettlement::属于当前登录会话(
     const BettingExecutionLedgerRecord& record) const {
-  const Shared shared = copy();
-  if (!shared.login.logged_in) return false;
-  return record.platform_id.trimmed() == shared.login.platform_id && record.is_real() &&
-         in_period(shared, record);
+  return visible(copy(), record);
+}
+
+bool SmartBettingRealSettlement::visible(const Shared& shared,
+                                         const BettingExecutionLedgerRecord& record) const {
+  return shared.login.logged_in && record.platform_id.trimmed() == shared.login.platform_id &&
+         record.is_real() && in_period(shared, record);
+}
+
+std::vector<BettingExecutionLedgerRecord> SmartBettingRealSettlement::visible_where(
+    const Shared& shared,
+    const std::function<bool(const BettingExecutionLedgerRecord&)>& also) const {
+  std::vector<BettingExecutionLedgerRecord> out;
+  if (!shared.login.logged_in) return out;
+  try {
+    m_ledger->read_records([&](const std::vector<BettingExecutionLedgerRecord>& records) {
+      for (const BettingExecutionLedgerRecord& record : records) {
+        if (visible(shared, record) && (!also || also(record))) out.push_back(record);
+      }
+    });
+  } catch (const std::exception& error) {
+    获取日志器("智能投注")->warn("读取执行账本失败：error_type={}", typeid(error).name());
+    return {};
+  }
+  return out;
 }
 
 std::vector<BettingExecutionLedgerRecord> SmartBettingRealSettlement::可见记录(
     const std::optional<std::vector<BettingExecutionLedgerRecord>>& records) const {
   const Shared shared = copy();
-  if (!shared.login.logged_in) return {};
-  std::vector<BettingExecutionLedgerRecord> source;
-  if (records) {
-    source = *records;
-  } else {
-    try {
-      source = m_ledger->load_records();
-    } catch (const std::exception& error) {
-      获取日志器("智能投注")->warn("读取执行账本失败：error_type={}", typeid(error).name());
-      return {};
-    }
-  }
+  if (!records) return visible_where(shared, {});
   std::vector<BettingExecutionLedgerRecord> out;
-  for (BettingExecutionLedgerRecord& record : source) {
-    if (record.platform_id.trimmed() == shared.login.platform_id && record.is_real() &&
-        in_period(shared, record)) {
-      out.push_back(std::move(record));
-    }
+  for (const BettingExecutionLedgerRecord& record : *records) {
+    if (visible(shared, record)) out.push_back(record);
   }
   return out;
 }
@@ -424,11 +431,12 @@ std::optional<betting_return_rules::ProfitReading> SmartBettingRealSettlement::�
       return reading;
     }
     case ProfitScope::Issue: {
-      if (issue.trimmed().isEmpty()) return std::nullopt;
-      std::vector<BettingExecutionLedgerRecord> of_issue;
-      for (BettingExecutionLedgerRecord& record : 可见记录()) {
-        if (record.issue_no.trimmed() == issue.trimmed()) of_issue.push_back(std::move(record));
-      }
+      const QString wanted = issue.trimmed();
+      if (wanted.isEmpty()) return std::nullopt;
+      // On the engine's thread at every check: only the issue's records are copied.
+      const std::vector<BettingExecutionLedgerRecord> of_issue = visible_where(
+          copy(),
+          [&](const BettingExecutionLedgerRecord& r) { return r.issue_no.trimmed() == wanted; });
       reading.value = summarize_real_execution(of_issue).profit_amount.to_qstring();
       reading.label = QStringLiteral("平台本期真实盈亏");
       return reading;

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -131,6 +132,13 @@ class SmartBettingRealSettlement : public std::enable_shared_from_this<SmartBett
   Shared copy() const;
   std::optional<QDateTime> cutoff_of(const Shared& shared) const;
   bool in_period(const Shared& shared, const BettingExecutionLedgerRecord& record) const;
+  // A real record of the login's platform in its period.
+  bool visible(const Shared& shared, const BettingExecutionLedgerRecord& record) const;
+  // The visible records `also` takes (all when empty), read in place: only
+  // they are copied.
+  std::vector<BettingExecutionLedgerRecord> visible_where(
+      const Shared& shared,
+      const std::function<bool(const BettingExecutionLedgerRecord&)>& also) const;
   bool bind(BettingEngine* engine, const betting_engine_records::BetRecord& bet,
             const BettingExecutionLedgerRecord& record, const QString& fingerprint);
 

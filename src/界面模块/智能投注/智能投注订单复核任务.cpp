@@ -168,7 +168,11 @@ std::vector<BettingExecutionLedgerRecord> open_records_for_refresh(
 
 std::vector<BettingExecutionLedgerRecord> scan_open_records(BettingExecutionLedger& ledger,
                                                             const OpenRecordScope& scope) {
-  return open_records_for_refresh(ledger.load_records(), scope);
+  std::vector<BettingExecutionLedgerRecord> out;
+  ledger.read_records([&](const std::vector<BettingExecutionLedgerRecord>& records) {
+    out = open_records_for_refresh(records, scope);
+  });
+  return out;
 }
 
 bool record_payout_observation(const BettingExecutionLedgerRecord& record,
@@ -236,25 +240,29 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
                         input.fingerprint_key_unreadable};
   std::vector<BettingExecutionLedgerRecord> records;
   try {
-    const std::vector<BettingExecutionLedgerRecord> all = ledger.load_records();
-    if (input.single_record) {
-      records = {*input.single_record};
-    } else {
+    // Read even for one given record: an unreadable ledger sends no query.
+    // Selected in place: the ledger is not copied for the few records taken.
+    QStringList too_long;
+    ledger.read_records([&](const std::vector<BettingExecutionLedgerRecord>& all) {
+      if (input.single_record) return;
       records = open_records_for_refresh(all, scope);
-      // Orders a day old with a reference go to review, once, here.
       for (const BettingExecutionLedgerRecord& record : all) {
         if (record.platform_id.trimmed() != input.platform_id.trimmed()) continue;
         if (!record_of_account(record, input.account_fingerprint, input.legacy_account_fingerprint,
                                input.fingerprint_key_unreadable)) {
           continue;
         }
-        if (!record_unresolved_too_long(record, now)) continue;
-        ledger.mark_manual_review_required(
-            record.execution_id, QStringLiteral("平台订单超过 24 小时仍未确认结算，已转人工复核。"),
-            QStringLiteral("order_refresh_unresolved"),
-            QStringLiteral("请登录平台核对该订单的最终状态，确认后再继续真实投注。"));
-        ++out.moved_to_review;
+        if (record_unresolved_too_long(record, now)) too_long << record.execution_id;
       }
+    });
+    if (input.single_record) records = {*input.single_record};
+    // Orders a day old with a reference go to review, once, here.
+    for (const QString& execution_id : too_long) {
+      ledger.mark_manual_review_required(
+          execution_id, QStringLiteral("平台订单超过 24 小时仍未确认结算，已转人工复核。"),
+          QStringLiteral("order_refresh_unresolved"),
+          QStringLiteral("请登录平台核对该订单的最终状态，确认后再继续真实投注。"));
+      ++out.moved_to_review;
     }
   } catch (const std::exception& error) {
     out.ledger_error = error_type_of(error);
@@ -314,7 +322,6 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
 
   try {
     ledger.batch_update([&] {
-      const std::vector<BettingExecutionLedgerRecord> all = ledger.load_records();
       for (std::size_t i = 0; i < records.size(); ++i) {
         OrderStatusEntry entry;
         entry.record = records[i];
@@ -323,7 +330,7 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
         entry.error_type = per_record[i].error_type;
         entry.result = book_real_order_query(
             ledger, records[i],
-            {per_record[i].failure, per_record[i].error_type, per_record[i].snapshot}, all);
+            {per_record[i].failure, per_record[i].error_type, per_record[i].snapshot});
         const BettingExecutionLedgerRecord& now_record = entry.result.record.value_or(records[i]);
         entry.in_current_session = input.in_current_session && input.in_current_session(now_record);
         out.entries.push_back(std::move(entry));
@@ -331,7 +338,7 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
       OpenRecordScope after = scope;
       after.issue.clear();
       after.limit = std::numeric_limits<int>::max();
-      out.open_after = open_records_for_refresh(ledger.load_records(), after);
+      out.open_after = scan_open_records(ledger, after);
     });
   } catch (const std::exception& error) {
     out.ledger_error = error_type_of(error);

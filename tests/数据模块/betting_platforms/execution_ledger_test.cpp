@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <array>
 #include <functional>
 #include <thread>
 
@@ -247,6 +248,98 @@ TEST_F(LedgerTest, DuplicateRulesOfRealAndSimulationRecords) {
       ASSERT_TRUE(result.duplicate_record.has_value());
       EXPECT_EQ(result.duplicate_record->execution_id, "old");
       EXPECT_EQ(fresh.load_records().size(), 1u) << "nothing stored";
+    }
+  }
+}
+
+TEST(LedgerDuplicateKey, HoldsAcrossReloadsRollbacksAndKeyChanges) {
+  // A ledger that has looked up its keys already goes through one step; then
+  // a real record of each issue is tried on it, and on a new object.
+  using Ledger = BettingExecutionLedger;
+  const auto of_issue = [](const QString& id, const QString& issue) {
+    return record(id, "real", LedgerStatus::Prechecked, issue);
+  };
+  const auto journal_blocked = [](Ledger& l, const std::function<void()>& body) {
+    // A folder where the journal goes: the write fails and is rolled back.
+    ASSERT_TRUE(QDir().mkpath(l.journal_path()));
+    EXPECT_THROW(body(), LedgerWriteError);
+    ASSERT_TRUE(QDir().rmdir(l.journal_path()));
+  };
+  const struct {
+    const char* name;
+    std::function<void(Ledger& self, Ledger& other)> step;
+    std::array<bool, 3> free;  // issues "0" (the seed's), "1", "2"
+  } cases[] = {
+      {"nothing", [](Ledger&, Ledger&) {}, {false, true, true}},
+      {"appended by this object",
+       [&](Ledger& self, Ledger&) { ASSERT_TRUE(self.append_record(of_issue("a", "1")).success); },
+       {false, false, true}},
+      {"appended by another object",
+       [&](Ledger&, Ledger& other) {
+         ASSERT_TRUE(other.append_record(of_issue("a", "1")).success);
+       },
+       {false, false, true}},
+      {"replaced by another object's save",
+       [&](Ledger&, Ledger& other) { other.save_records({of_issue("a", "2")}); },
+       {true, true, false}},
+      // After each rollback another object appends: the record rolled back
+      // stood where that one stands now.
+      {"append rolled back by a failed write",
+       [&](Ledger& self, Ledger& other) {
+         journal_blocked(self, [&] { self.append_record(of_issue("a", "1")); });
+         ASSERT_TRUE(other.append_record(of_issue("b", "2")).success);
+       },
+       {false, true, false}},
+      {"batch rolled back by an error",
+       [&](Ledger& self, Ledger& other) {
+         EXPECT_THROW(self.batch_update([&] {
+           ASSERT_TRUE(self.append_record(of_issue("a", "1")).success);
+           throw std::runtime_error("stop");
+         }),
+                      std::runtime_error);
+         ASSERT_TRUE(other.append_record(of_issue("b", "2")).success);
+       },
+       {false, true, false}},
+      {"key changed by a save",
+       [&](Ledger& self, Ledger&) {
+         ASSERT_TRUE(self.append_record(of_issue("a", "1")).success);
+         self.save_records({of_issue("seed", "0"), of_issue("a", "2")});
+       },
+       {false, true, false}},
+      {"key changed by another object's save",
+       [&](Ledger& self, Ledger& other) {
+         ASSERT_TRUE(self.append_record(of_issue("a", "1")).success);
+         other.save_records({of_issue("seed", "0"), of_issue("a", "2")});
+       },
+       {false, true, false}},
+      {"record dropped by a save",
+       [&](Ledger& self, Ledger&) {
+         ASSERT_TRUE(self.append_record(of_issue("a", "1")).success);
+         ASSERT_TRUE(self.append_record(of_issue("b", "2")).success);
+         self.save_records({of_issue("seed", "0"), of_issue("b", "2")});
+       },
+       {false, true, false}},
+  };
+  const QString issues[] = {"0", "1", "2"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto options = ledger_fixture::journal_options(test_runtime::fresh_dir(QStringLiteral("keys")));
+    // The seed in the snapshot, as compaction leaves it; no journal yet.
+    auto full = options;
+    full.incremental_journal = false;
+    Ledger(full).save_records({of_issue("seed", "0")});
+    Ledger self(options);
+    Ledger other(options);
+    for (Ledger* l : {&self, &other}) ASSERT_TRUE(l->find_submission_duplicate(of_issue("p", "0")));
+    c.step(self, other);
+    Ledger fresh(options);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(issues[i].toStdString());
+      EXPECT_EQ(!fresh.find_submission_duplicate(of_issue("p", issues[i])), c.free[i]);
+      EXPECT_EQ(!self.find_submission_duplicate(of_issue("p", issues[i])), c.free[i]);
+      EXPECT_EQ(self.append_record(of_issue("new-" + issues[i], issues[i])).success, c.free[i]);
+      // Whatever went in holds its key at once.
+      EXPECT_FALSE(self.append_record(of_issue("again-" + issues[i], issues[i])).success);
     }
   }
 }

@@ -346,6 +346,44 @@ TEST_F(RealSubmitJobTest, MergedMembersWithALostAnswerAreMatchedByAmountOrReview
   }
 }
 
+// Two lost writes of one issue and one listed order: the scan books the
+// records one after the other, and each is matched against the ledger as the
+// ones before it left it. What it reports matched is what the ledger holds.
+TEST_F(RealSubmitJobTest, OneListedOrderIsMatchedToOneOfTwoLostWritesAtMost) {
+  const std::string number = "20261217700";
+  issue_answer(number, 40);
+  std::vector<BettingExecutionPrepareResult> lost;
+  for (const char* id : {"w1", "w2"}) {
+    const BettingExecutionPrepareResult prepared =
+        prepare(scheme(id), QString::fromStdString(number));
+    fake.设置路径故障("/api/bet/add", Fault::断开);
+    run(job_of({prepared}));
+    fake.设置路径故障("/api/bet/add", Fault::无);
+    ASSERT_EQ(stored(prepared.record->execution_id).status, LedgerStatus::ReceiptAmbiguous);
+    lost.push_back(prepared);
+  }
+  PlatformJson list = PlatformJson::array();
+  list.push_back({{"id", "770001"},
+                  {"game_id", 203},
+                  {"rule_id", 1078},
+                  {"bet_no", number},
+                  {"status", 1},
+                  {"amount", lost[0].record->amount_text.toStdString()}});
+  fake.设置应答("/api/log/bets", {{"code", 0}, {"data", {{"list", list}}}});
+  OrderStatusJobInput input = scan_input();
+  input.target_issue = QString::fromStdString(number);
+  const OrderStatusJobResult refreshed = run_order_status_job(input);
+  ASSERT_EQ(refreshed.entries.size(), 2u);
+  int owners = 0;
+  for (const OrderStatusEntry& entry : refreshed.entries) {
+    const BettingExecutionLedgerRecord now = stored(entry.record.execution_id);
+    const bool owns = now.platform_order_digest == platform_order_id_digest("770001");
+    owners += owns ? 1 : 0;
+    EXPECT_EQ(entry.result.matched, owns) << entry.result.message.toStdString();
+  }
+  EXPECT_LE(owners, 1);
+}
+
 // Two records that already claim one order: neither settles on it.
 TEST_F(RealSubmitJobTest, TwoRecordsClaimingOneOrderGoToReviewNeverToSettlement) {
   const BettingExecutionPrepareResult first = prepare(scheme("s1"));

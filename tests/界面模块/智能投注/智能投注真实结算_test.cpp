@@ -245,15 +245,18 @@ TEST_F(RealSettlement, 结算冲突转人工复核且解除后恢复) {
   EXPECT_FALSE(stored(id).manual_review_required());
 }
 
+// The record as the platform settled it, with that profit.
+BettingExecutionLedgerRecord settle_record(BettingExecutionLedgerRecord record,
+                                           const QString& profit) {
+  record.status = LedgerStatus::Settled;
+  record.query_status = QStringLiteral("settled");
+  record.settlement_outcome = PlatformOutcome::Miss;
+  record.settlement_payout_text = QStringLiteral("0");
+  record.settlement_profit_text = profit;
+  return record;
+}
+
 TEST_F(RealSettlement, 清空统计后只计之后的记录) {
-  auto settle_record = [](BettingExecutionLedgerRecord record, const QString& profit) {
-    record.status = LedgerStatus::Settled;
-    record.query_status = QStringLiteral("settled");
-    record.settlement_outcome = PlatformOutcome::Miss;
-    record.settlement_payout_text = QStringLiteral("0");
-    record.settlement_profit_text = profit;
-    return record;
-  };
   store({settle_record(real_order("20261217901"), "-10")});
   concern->订单扫描过期();  // a ledger change of the page drops the cached figures
   EXPECT_EQ(concern->真实结算().汇总().profit_amount, Decimal(-10));
@@ -274,6 +277,36 @@ TEST_F(RealSettlement, 清空统计后只计之后的记录) {
   QSettings settings(QDir(dir.path()).filePath("settings.ini"), QSettings::IniFormat);
   EXPECT_FALSE(
       settings.value(QStringLiteral("real_execution_metrics_cleared_at")).toString().isEmpty());
+}
+
+TEST_F(RealSettlement, 本期回头盈亏只计本平台本会话本期的真实记录) {
+  const QString issue = QStringLiteral("20261217911");
+  auto other_platform = settle_record(real_order(issue), "-5");
+  other_platform.platform_id = QStringLiteral("other");
+  auto simulated = settle_record(real_order(issue), "-7");
+  simulated.mode = LedgerMode::Simulation;
+  const QString before_login =
+      QDateTime::currentDateTime().addSecs(-3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  store({settle_record(real_order(issue), "-10"), settle_record(real_order(issue), "4"),
+         settle_record(real_order("20261217912"), "-20"), other_platform, simulated,
+         settle_record(real_order(issue, kFingerprint, before_login), "-3")});
+  const struct {
+    QString issue;
+    std::optional<Decimal> profit;
+  } cases[] = {{issue, Decimal(-6)},
+               {QStringLiteral(" ") + issue + QStringLiteral(" "), Decimal(-6)},
+               {QStringLiteral("20261217912"), Decimal(-20)},
+               {QStringLiteral("20261217913"), Decimal(0)},
+               {QString(), std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.issue.toStdString());
+    const auto reading =
+        concern->真实结算().回头盈亏(betting_return_rules::ProfitScope::Issue, c.issue, {});
+    ASSERT_EQ(reading.has_value(), c.profit.has_value());
+    if (!reading) continue;
+    EXPECT_EQ(Decimal::parse(reading->value), *c.profit);
+    EXPECT_EQ(reading->label, QStringLiteral("平台本期真实盈亏"));
+  }
 }
 
 TEST_F(RealSettlement, 真实运行多期中挂全部结算且盈亏等于平台余额变化) {
