@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -672,7 +673,9 @@ TEST(Decimal, 八位以内系数的文本与一般路径一致) {
 // alike), also where the text is a prefix of a longer one in memory.
 TEST(Decimal, 短文本整词读取与一般路径一致) {
   XorShift next{0x9E3779B97F4A7C15ULL};
-  const std::string alphabet = "0123456789012345..-+ a";
+  // with bytes from 0x80 up: none is part of a number, and from 0x8A up a
+  // byte's test carries into the next byte's
+  const std::string alphabet = "0123456789012345..-+ a\x8a\xff\xae\xb0\xb9";
   const auto read = [](std::string_view text) {
     try {
       const Decimal value = Decimal::parse(text);
@@ -707,6 +710,105 @@ TEST(Decimal, 短文本整词读取与一般路径一致) {
         "0.1234567", "9.9999999", "1234.567", "-0.000"}) {
     const Decimal value = d(text);
     ASSERT_EQ(value.to_string(), value.to_engineering_string()) << text;
+  }
+}
+
+// The scientific form written by its rule from the big-number library's
+// digits: the point among the digits while the exponent is 0 or below and
+// the first digit's place is 10^-6 or above, else one digit before the point
+// and the first digit's place as the exponent.
+std::string reference_text(decimal_native::u128 coefficient, std::int64_t exponent, bool negative) {
+  mpz_t z;
+  mpz_init(z);
+  to_mpz(z, coefficient);
+  std::string digits(mpz_sizeinbase(z, 10) + 2, '\0');
+  mpz_get_str(digits.data(), 10, z);
+  mpz_clear(z);
+  digits.resize(std::strlen(digits.c_str()));
+  const auto count = static_cast<std::int64_t>(digits.size());
+  const std::int64_t adjusted = exponent + count - 1;
+  const std::string sign = negative ? "-" : "";
+  if (exponent <= 0 && adjusted >= -6) {
+    const std::int64_t point = count + exponent;  // the digits before the point
+    if (exponent == 0) return sign + digits;
+    if (point <= 0) {
+      return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    }
+    return sign + digits.substr(0, static_cast<std::size_t>(point)) + "." +
+           digits.substr(static_cast<std::size_t>(point));
+  }
+  return sign + digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "E" +
+         (adjusted >= 0 ? "+" : "-") + std::to_string(adjusted >= 0 ? adjusted : -adjusted);
+}
+
+// Every road of the text writes what the rule writes from the big-number
+// library's digits, and reads back as the same value: 0, 10^k - 1, 10^k and
+// 10^k + 1 at every k up to 38, the ends of 64 bits, drawn coefficients of
+// every length and the same with trailing zeros, at every exponent from -30
+// to 3, of either sign (-0 among them).
+TEST(Decimal, 文本与大数库位数按规则一致) {
+  using decimal_native::u128;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  const u128 limit = decimal_native::pow10(38);
+  std::vector<u128> coefficients = {
+      0, 1, 7, kMax - 1, kMax, static_cast<u128>(kMax) + 1, u128{1} << 63, limit - 1};
+  for (int k = 1; k <= 38; ++k) {
+    const u128 power = decimal_native::pow10(k);
+    coefficients.push_back(power - 1);
+    if (k < 38) {
+      coefficients.push_back(power);
+      coefficients.push_back(power + 1);
+    }
+  }
+  XorShift next{0x2545F4914F6CDD1DULL};
+  for (int i = 0; i < 380; ++i) {
+    const u128 drawn =
+        ((static_cast<u128>(next()) << 64) | next()) % decimal_native::pow10(1 + i % 38);
+    coefficients.push_back(drawn);
+    // the same digits ending in zeros
+    const int zeros = 1 + static_cast<int>(next() % 8);
+    if (drawn < decimal_native::pow10(38 - zeros)) {
+      coefficients.push_back(drawn * decimal_native::pow10(zeros));
+    }
+  }
+  for (const u128 coefficient : coefficients) {
+    for (std::int64_t exponent = -30; exponent <= 3; ++exponent) {
+      for (const bool negative : {false, true}) {
+        const Decimal value = Decimal::from_native({coefficient, exponent, negative});
+        const std::string expected = reference_text(coefficient, exponent, negative);
+        ASSERT_EQ(value.to_string(), expected);
+        const Decimal back = Decimal::parse(expected);
+        ASSERT_TRUE(back.native()) << expected;
+        ASSERT_TRUE(back.native()->coefficient == coefficient) << expected;
+        ASSERT_EQ(back.exponent(), exponent) << expected;
+        ASSERT_EQ(back.is_negative(), negative) << expected;
+      }
+    }
+  }
+}
+
+// A short coefficient's digits are made pair by pair from one fraction,
+// each pair of its own: at every pair's value and its neighbours' edges (the
+// pair before it at 00, 01, 50, 98 and 99, the digits after it all 0 or all
+// 9), in every place of eight digits, the text is the integer's own digits.
+TEST(Decimal, 八位系数逐对数字与整数文本一致) {
+  const std::uint64_t edges[] = {0, 1, 50, 98, 99};
+  for (std::uint64_t place = 1; place <= 1'000'000; place *= 100) {
+    for (std::uint64_t pair = 0; pair < 100; ++pair) {
+      for (const std::uint64_t before : edges) {
+        for (const std::uint64_t after : {std::uint64_t{0}, place - 1, place / 2}) {
+          const std::uint64_t v = (before * 100 + pair) * place + after;
+          if (v >= 100'000'000) continue;
+          for (const bool negative : {false, true}) {
+            const Decimal value = Decimal::from_native({v, 0, negative});
+            ASSERT_EQ(value.to_string(), (negative ? "-" : "") + std::to_string(v));
+            // the same digits with a point among them
+            const Decimal fraction = Decimal::from_native({v, -3, negative});
+            ASSERT_EQ(fraction.to_string(), reference_text(v, -3, negative));
+          }
+        }
+      }
+    }
   }
 }
 
