@@ -19,7 +19,9 @@ def answer(count):
     body = {"success": True, "message": "ok", "data": {
         "lottery_code": "hash_ffc", "records": records, "server_latest_issue": records[0]["issue"],
         "server_latest_cursor": 123456, "has_more": False}}
-    return gzip.compress(json.dumps(body, ensure_ascii=False).encode("utf-8"))
+    # The bytes the C++ benchmark inflates: compact JSON, zlib's default level.
+    text = json.dumps(body, ensure_ascii=False, separators=(",", ":"))
+    return gzip.compress(text.encode("utf-8"), compresslevel=6)
 
 
 def text(value):

@@ -226,39 +226,67 @@ bool has_backslash(std::string_view text) {
 #endif
 }
 
+// A string value's text as the body holds it, between its quotes (escapes
+// and all); none when its token does not read as one string.
+std::optional<std::string_view> raw_text(od::value& value) {
+  std::string_view token = value.raw_json_token();  // the string and the blanks after it
+  while (token.size() > 1 && token.back() != '"') token.remove_suffix(1);
+  if (token.size() < 2 || token.front() != '"') return std::nullopt;
+  return token.substr(1, token.size() - 2);
+}
+
 // A string value: its bytes in the body where it holds no escape (the
 // parser checked them already: UTF-8, no control character), else unescaped.
 std::string_view string_of(od::value& value) {
-  std::string_view token = value.raw_json_token();  // the string and the blanks after it
-  while (token.size() > 1 && token.back() != '"') token.remove_suffix(1);
-  if (token.size() >= 2 && token.front() == '"') {
-    const std::string_view text = token.substr(1, token.size() - 2);
-    if (!has_backslash(text)) {
-      (void)take(value.get_raw_json_string());
-      return text;
-    }
+  if (const std::optional<std::string_view> text = raw_text(value); text && !has_backslash(*text)) {
+    (void)take(value.get_raw_json_string());
+    return *text;
   }
   return take(value.get_string());
 }
 
+// Whether a record's lottery_code is the lottery, as the full parse reads it.
+bool same_lottery(od::value value, const QString& lottery,
+                  const std::optional<std::string>& lottery_utf8) {
+  if (take(value.type()) != od::json_type::string) return text_of(value, kMemberDepth) == lottery;
+  const std::string_view text = string_of(value);
+  if (lottery_utf8 && same_text(text, *lottery_utf8)) return true;
+  return 记录文本::decoded_apart(text, true) == lottery;
+}
+
+// Where each field's text goes in the record (the lottery is checked, not taken).
+constexpr std::array<QString 标准开奖记录::*, kFields.size()> kTargets = {nullptr,
+                                                                          &标准开奖记录::期号,
+                                                                          &标准开奖记录::开奖号码,
+                                                                          &标准开奖记录::开奖时间,
+                                                                          &标准开奖记录::来源名称,
+                                                                          &标准开奖记录::来源期号,
+                                                                          &标准开奖记录::格林期号,
+                                                                          &标准开奖记录::区块编号,
+                                                                          &标准开奖记录::原始哈希,
+                                                                          &标准开奖记录::数据状态};
+
+const QString& 正式文本() {
+  static const QString text = QStringLiteral("正式");
+  return text;
+}
+
+// 生成记录 by position, each text decoded from the body straight into its
+// field as its member is read: an absent or empty field keeps its default,
+// and a later duplicate key replaces an earlier one, as in the full parse.
+// `lottery_here` is the lottery's text on the block, shared by its records.
 [[gnu::flatten]] void read_record(od::object item, const QString& lottery,
                                   const std::optional<std::string>& lottery_utf8,
-                                  字段位置& expected, 记录文本块& block, qsizetype records_to_come,
-                                  标准开奖记录& record) {
-  // Per field: its string (when its bit is in `strings`) or the text of
-  // another kind of value (its bit in `others`, the text in `other_texts`).
-  struct 片段 {
-    const char* data;
-    std::size_t size;
-  };
-  std::array<片段, kFields.size()> pieces;  // read only where `strings` has the bit
-  const auto utf8 = [&](std::size_t index) {
-    return std::string_view(pieces[index].data, pieces[index].size);
-  };
-  unsigned strings = 0, others = 0;
-  std::vector<std::pair<std::size_t, QString>> other_texts;
+                                  字段位置& expected, 记录文本块& block, QString& lottery_here,
+                                  qsizetype wanted, 标准开奖记录& record) {
+  block.reserve(lottery.size() + 1, wanted);
+  if (!block.holds(lottery_here)) lottery_here = block.copy_in(lottery);
+  block.put_copy(lottery_here, record.彩种代码);
+  记录文本块::set_new(record.来源名称, 默认来源名称文本());
+  记录文本块::set_new(record.来源载荷, 载荷说明文本());
+  unsigned seen = 0;
+  bool lottery_ok = true;
   std::size_t position = 0;
-  qsizetype room = 0;
   for (auto result : item) {
     od::field member = take(std::move(result));
     std::size_t index = position < expected.size() ? expected[position] : kFields.size();
@@ -276,65 +304,44 @@ std::string_view string_of(od::value& value) {
       (void)to_json(value, kMemberDepth);  // unread members must still be valid JSON
       continue;
     }
-    const unsigned bit = 1U << index;
-    if (take(value.type()) == od::json_type::string) {
-      strings |= bit;
-      others &= ~bit;
-      const std::string_view text = string_of(value);
-      pieces[index] = {text.data(), text.size()};
-      room += static_cast<qsizetype>(text.size()) + 1;  // a later duplicate over-counts
+    if (index == 彩种) {
+      lottery_ok = same_lottery(value, lottery, lottery_utf8);
+      seen |= 1U << 彩种;
+      continue;
+    }
+    QString& to = record.*kTargets[index];
+    if (const unsigned bit = 1U << index; (seen & bit) != 0) {
+      to = index == 来源 ? 默认来源名称文本() : index == 状态 ? 正式文本() : QString();
     } else {
-      strings &= ~bit;
-      others |= bit;
-      other_texts.emplace_back(index, text_of(value, kMemberDepth));
+      seen |= bit;
+    }
+    if (take(value.type()) != od::json_type::string) {
+      if (QString text = text_of(value, kMemberDepth); !text.isEmpty()) to = std::move(text);
+      continue;
+    }
+    const std::optional<std::string_view> raw = raw_text(value);
+    if (raw && ((index == 来源 && same_text(*raw, 默认来源名称)) ||
+                (index == 状态 && same_text(*raw, "正式")))) {
+      // The default holds this text already (a static one, shared for free).
+      (void)take(value.get_raw_json_string());
+      continue;
+    }
+    // Unescaped texts are no longer than the body's.
+    block.reserve(static_cast<qsizetype>(raw ? raw->size() : 0) + 1, wanted);
+    if (raw && block.put_raw(*raw, to)) {
+      (void)take(value.get_raw_json_string());
+    } else {
+      const std::string_view text = take(value.get_string());
+      block.reserve(static_cast<qsizetype>(text.size()) + 1, wanted);
+      block.put(text, to);
     }
   }
-  const auto present = [&](std::size_t index) { return ((strings | others) >> index) & 1U; };
-  const auto is_string = [&](std::size_t index) { return (strings >> index) & 1U; };
-  block.reserve(room, records_to_come);
-  const auto text = [&](std::size_t index) -> QString {
-    if (is_string(index)) return block.text(utf8(index));
-    // The last value of a key counts, as in the full parse.
-    for (auto it = other_texts.rbegin(); it != other_texts.rend(); ++it) {
-      if (it->first == index) return it->second;
-    }
-    return {};
-  };
-  if (present(彩种)) {
-    const bool same = is_string(彩种) && lottery_utf8 && same_text(utf8(彩种), *lottery_utf8);
-    if (!same && text(彩种) != lottery) {
-      throw 放弃{};  // the full parse words the refusal
-    }
+  if ((seen & (1U << 彩种)) != 0 && !lottery_ok) {
+    throw 放弃{};  // the full parse words the refusal
   }
-  // 生成记录 by position: an absent or empty field takes its default. The
-  // fields of the new record hold no data of their own, so each text is put
-  // straight into its field.
-  const auto field = [&](std::size_t index, QString& to) {
-    if (!present(index)) return;
-    if (is_string(index)) return block.put(utf8(index), to);
-    if (QString value = text(index); !value.isEmpty()) to = std::move(value);
-  };
-  记录文本块::set_new(record.彩种代码, lottery);
-  field(期号, record.期号);
-  field(号码, record.开奖号码);
-  field(时间, record.开奖时间);
-  记录文本块::set_new(record.来源名称, 默认来源名称文本());
-  if (!is_string(来源) || !same_text(utf8(来源), 默认来源名称)) {
-    field(来源, record.来源名称);
-  }
-  if (!present(来源期号)) {
+  if ((seen & (1U << 来源期号)) == 0) {
     block.put_copy(record.期号, record.来源期号);
-  } else {
-    field(来源期号, record.来源期号);
   }
-  field(格林期号, record.格林期号);
-  field(区块, record.区块编号);
-  field(哈希, record.原始哈希);
-  // The default record holds "正式" already; the common statuses stay that one text.
-  if (!is_string(状态) || !same_text(utf8(状态), "正式")) {
-    field(状态, record.数据状态);
-  }
-  记录文本块::set_new(record.来源载荷, 载荷说明文本());
 }
 
 void read_records(od::array records, std::string_view body, const QString& lottery, 快速结果& out) {
@@ -342,11 +349,14 @@ void read_records(od::array records, std::string_view body, const QString& lotte
   expected.fill(kFields.size());
   const std::optional<std::string> lottery_utf8 = plain_utf8(lottery);
   记录文本块 block;
+  QString lottery_here;
   out.数据["records"] = json::array();
   // The records to come as the first record's length tells them, for one
-  // reservation (growing once more if later records are shorter).
+  // reservation (growing once more if later records are shorter); a record
+  // needs no more UTF-16 units than its bytes.
   const char* first = nullptr;
   qsizetype expected_count = 1;
+  qsizetype record_bytes = 1;
   for (auto result : records) {
     od::value item = take(std::move(result));
     if (out.记录.empty()) {
@@ -360,18 +370,17 @@ void read_records(od::array records, std::string_view body, const QString& lotte
       continue;
     }
     if (out.记录.size() == 1) {
-      const auto length = item.raw_json_token().data() - first;
-      expected_count = 1 + static_cast<qsizetype>(body.data() + body.size() - first) /
-                               std::max<qsizetype>(length, 1);
+      record_bytes = std::max<qsizetype>(item.raw_json_token().data() - first, 1);
+      expected_count = 1 + static_cast<qsizetype>(body.data() + body.size() - first) / record_bytes;
       out.记录.reserve(static_cast<std::size_t>(expected_count));
     }
     if (take(item.type()) != od::json_type::object) {
       throw 放弃{};
     }
     const auto records_to_come =
-        std::max<qsizetype>(expected_count - static_cast<qsizetype>(out.记录.size()) - 1, 0);
-    read_record(take(item.get_object()), lottery, lottery_utf8, expected, block, records_to_come,
-                out.记录.emplace_back());
+        std::max<qsizetype>(expected_count - static_cast<qsizetype>(out.记录.size()), 1);
+    read_record(take(item.get_object()), lottery, lottery_utf8, expected, block, lottery_here,
+                record_bytes * records_to_come, out.记录.emplace_back());
   }
   out.记录数 = static_cast<qint64>(out.记录.size());
 }

@@ -34,10 +34,18 @@ inline bool blank(char16_t unit) {
   return wide_blank(unit);
 }
 
+// Eight bytes of plain ASCII; in a text as the body holds it (`Raw`), none a
+// backslash, which would begin an escape.
+template <bool Raw = false>
 inline bool ascii8(const unsigned char* at) {
   std::uint64_t bytes;
   std::memcpy(&bytes, at, 8);
-  return (bytes & 0x8080808080808080ULL) == 0;
+  if ((bytes & 0x8080808080808080ULL) != 0) return false;
+  if constexpr (Raw) {
+    const std::uint64_t other = bytes ^ 0x5C5C5C5C5C5C5C5CULL;  // a zero byte for each backslash
+    return ((other - 0x0101010101010101ULL) & ~other & 0x8080808080808080ULL) == 0;
+  }
+  return true;
 }
 
 inline void widen8(const unsigned char* at, char16_t* to) {
@@ -51,11 +59,14 @@ inline void widen8(const unsigned char* at, char16_t* to) {
 }
 
 // Widens the plain ASCII at the start of [at, end), sixteen or eight bytes at a time.
+template <bool Raw>
 inline void widen_ascii(const unsigned char*& at, const unsigned char* end, char16_t*& to) {
 #if defined(__SSE2__)
   while (end - at >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    if (_mm_movemask_epi8(bytes) != 0) break;
+    __m128i stops = bytes;
+    if constexpr (Raw) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+    if (_mm_movemask_epi8(stops) != 0) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8),
                      _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
@@ -63,7 +74,7 @@ inline void widen_ascii(const unsigned char*& at, const unsigned char* end, char
     to += 16;
   }
 #endif
-  while (end - at >= 8 && ascii8(at)) {
+  while (end - at >= 8 && ascii8<Raw>(at)) {
     widen8(at, to);
     at += 8;
     to += 8;
@@ -74,7 +85,9 @@ inline void widen_ascii(const unsigned char*& at, const unsigned char* end, char
 // most); false for anything else, which the caller then converts through
 // QString::fromUtf8. Qt's decoder writing into a block
 // (QStringDecoder::appendToBuffer) made a 10,000-record answer about 35 %
-// slower on these short texts.
+// slower on these short texts. A text as the body holds it (`Raw`) is also
+// false at a backslash: the caller unescapes it first.
+template <bool Raw = false>
 inline bool decode_utf8(std::string_view text, char16_t*& to) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = at + text.size();
@@ -86,8 +99,9 @@ inline bool decode_utf8(std::string_view text, char16_t*& to) {
     }
     return value;
   };
-  widen_ascii(at, end, to);
-  if (const auto rest = end - at; rest > 0 && rest < 8 && text.size() >= 8 && ascii8(end - 8)) {
+  widen_ascii<Raw>(at, end, to);
+  if (const auto rest = end - at;
+      rest > 0 && rest < 8 && text.size() >= 8 && ascii8<Raw>(end - 8)) {
     // Plain ASCII throughout: the last eight bytes, overlapping those done.
     widen8(end - 8, to - (8 - rest));
     to += rest;
@@ -96,6 +110,7 @@ inline bool decode_utf8(std::string_view text, char16_t*& to) {
   while (at != end) {
     const unsigned char lead = *at++;
     if (lead < 0x80) {
+      if (Raw && lead == '\\') return false;
       *to++ = lead;
       continue;
     }
@@ -152,13 +167,12 @@ class 记录文本块 {
   记录文本块(const 记录文本块&) = delete;
   记录文本块& operator=(const 记录文本块&) = delete;
 
-  // Room for `units` more UTF-16 units, a new block sized for as many again
-  // for each record still to come.
-  void reserve(qsizetype units, qsizetype records_to_come) {
+  // Room for `units` more UTF-16 units; a new block takes `wanted` (what
+  // the records still to come may need) up to 4096.
+  void reserve(qsizetype units, qsizetype wanted) {
     if (m_end - m_next >= units) return;
     release();
-    const qsizetype capacity =
-        std::max(units, std::min<qsizetype>(4096, units * (records_to_come + 1)));
+    const qsizetype capacity = std::max(units, std::min<qsizetype>(4096, wanted));
     std::tie(m_data, m_begin) = QTypedArrayData<char16_t>::allocate(capacity);
     if (m_data == nullptr) throw std::bad_alloc();
     m_next = m_begin;
@@ -182,6 +196,23 @@ class 记录文本块 {
       place(to, placed->data, placed->size);
     }
   }
+  // The same for a string's text as the body holds it, between its quotes:
+  // false, with nothing written, when it holds an escape or Qt has to decode
+  // it; the caller then puts its unescaped text.
+  bool put_raw(std::string_view json_text, QString& to) {
+    const std::optional<片段> placed = decode<true>(json_text, true);
+    if (!placed) return false;
+    if (placed->size != 0) place(to, placed->data, placed->size);
+    return true;
+  }
+  // A copy of a text on the block (room reserved for it and its terminator),
+  // which the block's strings then share without counting atomically.
+  QString copy_in(const QString& text) {
+    std::copy_n(data_of(text), text.size(), m_next);
+    return take(m_next + text.size());
+  }
+  // Whether a text lies on the block now being filled.
+  bool holds(const QString& text) const { return on_this_block(text); }
   // QString::number of an integer (room for 25 units).
   template <typename Integer>
   QString number(Integer value) {
@@ -229,11 +260,12 @@ class 记录文本块 {
   };
   // `utf8` decoded onto the block and trimmed (an empty piece when nothing
   // is left); none when Qt has to decode it.
+  template <bool Raw = false>
   std::optional<片段> decode(std::string_view& utf8, bool trim) {
     if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
     char16_t* const begin = m_next;
     char16_t* end = begin;
-    if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8(utf8, end)) {
+    if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8<Raw>(utf8, end)) {
       return std::nullopt;
     }
     // A text that begins and ends with a printable ASCII character has nothing to trim.

@@ -159,6 +159,33 @@ TEST(中央记录应答, 逐字段变体截断与嵌套都与整树解析相同)
     hash.replace(at, 1, "\\/");
     bodies.push_back(answer(plain, R"({"issue":"2","raw_hash":")" + hash + R"("})"));
   }
+  // A later duplicate that is the default's own text, empty, or of another kind
+  // replaces a text already put into the record.
+  for (const char* twice : {R"("source_name":"中央采集","source_name":"中央数据服务")",
+                            R"("source_name":"中央数据服务","source_name":"中央采集")",
+                            R"("source_name":"中央采集","source_name":" ")",
+                            R"("data_status":"待确认","data_status":"正式")",
+                            R"("data_status":"待确认","data_status":"")",
+                            R"("data_status":"待确认","data_status":null)",
+                            R"("issue":"2","issue":"","numbers":"1","numbers":7)",
+                            R"("issue":"2","source_issue":"2a","source_issue":"")",
+                            R"("lottery_code":"fc3d","lottery_code":"pl3","issue":"2")",
+                            R"("lottery_code":"pl3","lottery_code":"fc3d","issue":"2")"}) {
+    bodies.push_back(answer(plain, "{" + std::string(twice) + "}"));
+  }
+  // Texts filling the blocks they are laid out in part way through a record,
+  // one longer than a block, escapes among them: three hundred records.
+  std::string many;
+  for (int i = 0; i < 300; ++i) {
+    std::string hash(static_cast<std::size_t>(i * 37 % 700), static_cast<char>('a' + i % 26));
+    if (i % 3 == 0) hash += R"(\\x\u4e2d)";
+    if (i == 150) hash = std::string(5000, 'h') + R"(\")";
+    many += (i == 0 ? "" : ",") + std::string(R"({"lottery_code":"pl3","issue":")") +
+            std::to_string(1000 + i) + R"(","raw_hash":")" + hash + R"(","source_name":"中央)" +
+            std::string(static_cast<std::size_t>(i % 5), '.') + R"("})";
+  }
+  const std::string many_records = answer(plain, many);
+  bodies.push_back(many_records);
   bodies.push_back(answer(plain, R"({"issue":"2"} {"issue":"3"})"));
   bodies.push_back(answer(plain, R"({"issue":"2",})"));
   bodies.push_back(answer(plain, R"({"issue" "2"})"));
@@ -173,8 +200,9 @@ TEST(中央记录应答, 逐字段变体截断与嵌套都与整树解析相同)
     EXPECT_EQ(by_record_reader(body, "pl3"), by_full_parse(body, "pl3")) << text;
     expect_same_data(body, "pl3", text);
   }
-  // The ordinary answer takes the fast path.
+  // The ordinary answers take the fast path.
   EXPECT_TRUE(中央记录应答::快速解析(QByteArray::fromStdString(whole), "pl3"));
+  EXPECT_TRUE(中央记录应答::快速解析(QByteArray::fromStdString(many_records), "pl3"));
 }
 
 TEST(中央记录应答, 与整树解析给出相同记录与失败文本) {
