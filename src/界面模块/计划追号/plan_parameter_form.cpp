@@ -47,6 +47,10 @@ using namespace plan_tracking_layouts;
 
 PlanParameterForm::PlanParameterForm(QObject* parent) : QObject(parent) {}
 
+void PlanParameterForm::fit_template_names() {
+  m_template->setMinimumWidth(m_template->sizeHint().width());
+}
+
 QFrame* PlanParameterForm::build() {
   m_toolbar = new QFrame();
   m_toolbar->setObjectName(QStringLiteral("parameterToolbar"));
@@ -72,11 +76,10 @@ QFrame* PlanParameterForm::build() {
   // At least as wide as its longest template name, so the chosen one is
   // never cut: the toolbar wraps its fields instead.
   m_template->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  const auto fit_template_names = [this] {
-    m_template->setMinimumWidth(m_template->sizeHint().width());
-  };
-  connect(m_template->model(), &QAbstractItemModel::rowsInserted, m_template, fit_template_names);
-  connect(m_template->model(), &QAbstractItemModel::modelReset, m_template, fit_template_names);
+  connect(m_template->model(), &QAbstractItemModel::rowsInserted, this,
+          &PlanParameterForm::fit_template_names);
+  connect(m_template->model(), &QAbstractItemModel::modelReset, this,
+          &PlanParameterForm::fit_template_names);
   m_template->setToolTip(QStringLiteral("选择号码或趋势玩法模板"));
   QWidget* template_group = 字段组(QStringLiteral("玩法模板"), m_template);
   m_risk =

@@ -50,6 +50,9 @@ class PlanParameterForm : public QObject {
   explicit PlanParameterForm(QObject* parent);
 
   QFrame* build();
+  // The template box at least as wide as its longest name, measured in the
+  // font it has now.
+  void fit_template_names();
 
   设置 读取() const;
 

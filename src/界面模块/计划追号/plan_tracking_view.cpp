@@ -79,13 +79,28 @@ QSplitter* PlanTrackingView::build_main_workspace() {
   m_splitter->setObjectName(QStringLiteral("mainPlanSplitter"));
   m_splitter->setChildrenCollapsible(false);
   m_splitter->addWidget(build_plan_library_panel());
-  m_splitter->addWidget(build_plan_list_panel());
+  // Taking the page's style, widget by widget, costs as much as making the
+  // widgets: the work area's column takes it when the page puts it in, a
+  // turn after the one that builds the view.
+  m_unplaced_list.reset(build_plan_list_panel());
   m_splitter->addWidget(build_result_panel());
+  return m_splitter;
+}
+
+void PlanTrackingView::place_plan_list_panel() {
+  if (!m_unplaced_list) {
+    return;
+  }
+  QFrame* column = m_unplaced_list.release();
+  m_splitter->insertWidget(1, column);
+  // Styled now: the template names filled in meanwhile were measured in the
+  // font of a box without the page's style.
+  column->ensurePolished();
+  m_form->fit_template_names();
   m_splitter->setStretchFactor(0, 0);
   m_splitter->setStretchFactor(1, 1);
   m_splitter->setStretchFactor(2, 0);
   m_splitter->setSizes({290, 850, 380});
-  return m_splitter;
 }
 
 QFrame* PlanTrackingView::build_plan_library_panel() {

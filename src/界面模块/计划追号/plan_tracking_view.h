@@ -3,11 +3,13 @@
 #include "界面模块/计划追号/plan_info_strips.h"
 #include "界面模块/计划追号/plan_tab_strip.h"
 
+#include <QFrame>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,9 @@ class PlanTrackingView : public QObject {
   // `parent`, its final place (the scroll area's viewport): reparented
   // afterwards, its widgets would be styled a second time.
   QWidget* build(QWidget* parent);
+  // Puts in the work area's column, which build() leaves out; once, before
+  // the view is first shown.
+  void place_plan_list_panel();
 
   // The first column 54 (at most the width), the rest shared by the ratios,
   // except that the text columns between are never narrower than their
@@ -122,6 +127,8 @@ class PlanTrackingView : public QObject {
   QString m_box_text;
 
   QSplitter* m_splitter = nullptr;
+  // The work area's column until the page puts it in.
+  std::unique_ptr<QFrame> m_unplaced_list;
   QTreeWidget* m_tree = nullptr;
   QLabel* m_library_badge = nullptr;
   QLabel* m_list_hint = nullptr;

@@ -7,6 +7,7 @@
 #include "网络数据平台/默认彩种配置.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -139,6 +140,15 @@ void PlanTrackingModule::init_ui() {
   // Outside tools must never read an earlier run's numbers as current.
   m_handoffs->写入外接取号缓存(nullptr);
   m_handoffs->设置群发依赖(std::move(m_push_dependencies));
+}
+
+bool PlanTrackingModule::event(QEvent* event) {
+  // The work tabs polish a new page in the turn after the one that makes it;
+  // a page shown at once is polished before its show.
+  if (event->type() == QEvent::Polish && m_view != nullptr) {
+    m_view->place_plan_list_panel();
+  }
+  return BaseModule::event(event);
 }
 
 void PlanTrackingModule::设置群发依赖(计划群发依赖 dependencies) {

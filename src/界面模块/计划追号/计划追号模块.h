@@ -99,6 +99,7 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
 
  protected:
   void init_ui() override;
+  bool event(QEvent* event) override;
 
  private:
   class 页面上下文;

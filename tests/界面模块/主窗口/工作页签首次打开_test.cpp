@@ -308,8 +308,9 @@ TEST(工作页签首次打开, DISABLED_页面切换的窗口重绘) {
         }
         resize_to(QSize(1280, 800));
       }
-      const 功能页面种类 other =
-          kind == 功能页面种类::实用工具 ? 功能页面种类::脚本分析 : 功能页面种类::实用工具;
+      const 功能页面种类 other = kind == 功能页面种类::实用工具 || kind == 功能页面种类::计划追号
+                                     ? 功能页面种类::脚本分析
+                                     : 功能页面种类::实用工具;
       std::cout << "         then " << 功能页面名称文字(other).toStdString() << ": " << open(other)
                 << "\n";
       界面重绘记录::记录 back(*window, *stack);

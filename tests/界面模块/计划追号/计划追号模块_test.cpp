@@ -1,6 +1,7 @@
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划视图探针.h"
 
+#include "support/布局到定.h"
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/计划追号/plan_tracking_dialogs.h"
 #include "界面模块/计划追号/plan_tracking_style.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -143,6 +145,39 @@ TEST_F(PlanPageTest, TemplateClickMakesTabWithAnAllowedStar) {
   EXPECT_EQ(页签(1).参数.星级, 2);
   EXPECT_EQ(当前(), 1);
   EXPECT_EQ(下拉文本(v().星级下拉()), QStringList({"二星", "三星", "四星", "五星"}));
+}
+
+// A page used before its first show (as the work tabs make one a turn
+// ahead) shows what was chosen meanwhile, with the work area between the
+// library and the result panel.
+TEST_F(PlanPageTest, TabOpenedBeforeTheFirstShowIsOnScreenInTheWorkArea) {
+  ASSERT_FALSE(计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3).isEmpty());
+  v().风险模式下拉()->setCurrentIndex(1);
+  const QString risk = v().风险模式下拉()->currentText();
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+  ASSERT_TRUE(布局到定(page));
+
+  QSplitter* columns = v().主分割器();
+  ASSERT_EQ(columns->count(), 3);
+  EXPECT_TRUE(columns->widget(0)->isAncestorOf(v().项目树()));
+  EXPECT_TRUE(columns->widget(1)->isAncestorOf(v().计划页签控件()));
+  EXPECT_TRUE(columns->widget(1)->isAncestorOf(v().plan_parameter_toolbar()));
+  EXPECT_TRUE(columns->widget(2)->isAncestorOf(v().推荐号文本框()));
+  // The work area takes the width the side columns leave.
+  EXPECT_GT(columns->widget(1)->width(), columns->widget(0)->width());
+  EXPECT_GT(columns->widget(1)->width(), columns->widget(2)->width());
+  for (int i = 0; i < columns->count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(columns->widget(i)->isVisible());
+    EXPECT_TRUE(columns->rect().contains(columns->widget(i)->geometry()));
+  }
+  EXPECT_TRUE(v().计划页签控件()->isVisible());
+  EXPECT_EQ(v().计划页签控件()->count(), 1);
+  EXPECT_TRUE(v().plan_parameter_toolbar()->isVisible());
+  EXPECT_EQ(v().星级下拉()->currentText(), QStringLiteral("三星"));
+  EXPECT_EQ(v().风险模式下拉()->currentText(), risk);
+  EXPECT_EQ(页签(0).参数.星级, 3);
 }
 
 TEST_F(PlanPageTest, PositionOptionsFollowTemplateAndLottery) {
