@@ -149,11 +149,12 @@ class reading_cache {
     fresh.text = trimmed;
     地址句柄 handle;
     fresh.address = read_any_scheme(trimmed, &fresh.unsupported, &handle);
-    if (handle) fresh.handle.reset(curl_url_dup(handle.get()));
+    const bool keep = keepable(trimmed);
+    if (keep && handle) fresh.handle.reset(curl_url_dup(handle.get()));
     if (handed_out != nullptr) *handed_out = std::move(handle);
     *unsupported = fresh.unsupported;
     const std::optional<请求地址> address = fresh.address;
-    if (keepable(trimmed) && (!fresh.address || fresh.handle)) {
+    if (keep && (!fresh.address || fresh.handle)) {
       std::lock_guard guard(m_mutex);
       if (m_kept.size() >= kKept) m_kept.erase(m_kept.begin());
       m_kept.push_back(std::move(fresh));

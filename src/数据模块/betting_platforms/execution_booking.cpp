@@ -370,11 +370,9 @@ RealOrderBatchResult RealBatchBooking::adapter_not_sent(const PlatformOperationR
   return m_out;
 }
 
-namespace booking_detail {
-
-BettingExecutionOrderRefreshResult book_order_query(BettingExecutionLedger& ledger,
-                                                    const BettingExecutionLedgerRecord& given,
-                                                    const RealOrderQueryAnswer& answer) {
+BettingExecutionOrderRefreshResult book_real_order_query(BettingExecutionLedger& ledger,
+                                                         const BettingExecutionLedgerRecord& given,
+                                                         const RealOrderQueryAnswer& answer) {
   const BettingExecutionLedgerRecord record = ledger.get_record(given.execution_id).value_or(given);
   BettingExecutionOrderRefreshResult result = order_refresh_result_of(record);
   const auto fail = [&result](const QString& reason, const QString& message) {
@@ -444,12 +442,4 @@ BettingExecutionOrderRefreshResult book_order_query(BettingExecutionLedger& ledg
   result.message = QStringLiteral("平台订单状态已复核并回写执行账本。");
   result.platform_order_hint = first_order_hint(*result.record, selected);
   return result;
-}
-
-}  // namespace booking_detail
-
-BettingExecutionOrderRefreshResult book_real_order_query(BettingExecutionLedger& ledger,
-                                                         const BettingExecutionLedgerRecord& record,
-                                                         const RealOrderQueryAnswer& answer) {
-  return booking_detail::book_order_query(ledger, record, answer);
 }

@@ -195,9 +195,8 @@ void SmartBettingRealSettlement::设置结算窗口(const std::map<QString, doub
   m_shared.windows = started;
 }
 
-bool SmartBettingRealSettlement::in_period(const Shared& shared,
-                                           const BettingExecutionLedgerRecord& record) const {
-  const std::optional<QDateTime> cutoff = cutoff_of(shared);
+bool SmartBettingRealSettlement::in_period(const std::optional<QDateTime>& cutoff,
+                                           const BettingExecutionLedgerRecord& record) {
   if (!cutoff) return true;
   const std::optional<QDateTime> created = parse_real_execution_clear_time(record.created_at);
   return created && *created > *cutoff;
@@ -205,18 +204,20 @@ bool SmartBettingRealSettlement::in_period(const Shared& shared,
 
 bool SmartBettingRealSettlement::记录在当前会话时段(
     const BettingExecutionLedgerRecord& record) const {
-  return in_period(copy(), record);
+  return in_period(会话截止(), record);
 }
 
 bool SmartBettingRealSettlement::属于当前登录会话(
     const BettingExecutionLedgerRecord& record) const {
-  return visible(copy(), record);
+  const Shared shared = copy();
+  return visible(shared, cutoff_of(shared), record);
 }
 
 bool SmartBettingRealSettlement::visible(const Shared& shared,
-                                         const BettingExecutionLedgerRecord& record) const {
+                                         const std::optional<QDateTime>& cutoff,
+                                         const BettingExecutionLedgerRecord& record) {
   return shared.login.logged_in && record.platform_id.trimmed() == shared.login.platform_id &&
-         record.is_real() && in_period(shared, record);
+         record.is_real() && in_period(cutoff, record);
 }
 
 std::vector<BettingExecutionLedgerRecord> SmartBettingRealSettlement::visible_where(
@@ -224,10 +225,11 @@ std::vector<BettingExecutionLedgerRecord> SmartBettingRealSettlement::visible_wh
     const std::function<bool(const BettingExecutionLedgerRecord&)>& also) const {
   std::vector<BettingExecutionLedgerRecord> out;
   if (!shared.login.logged_in) return out;
+  const std::optional<QDateTime> cutoff = cutoff_of(shared);
   try {
     m_ledger->read_records([&](const std::vector<BettingExecutionLedgerRecord>& records) {
       for (const BettingExecutionLedgerRecord& record : records) {
-        if (visible(shared, record) && (!also || also(record))) out.push_back(record);
+        if (visible(shared, cutoff, record) && (!also || also(record))) out.push_back(record);
       }
     });
   } catch (const std::exception& error) {
@@ -241,9 +243,10 @@ std::vector<BettingExecutionLedgerRecord> SmartBettingRealSettlement::可见记�
     const std::optional<std::vector<BettingExecutionLedgerRecord>>& records) const {
   const Shared shared = copy();
   if (!records) return visible_where(shared, {});
+  const std::optional<QDateTime> cutoff = cutoff_of(shared);
   std::vector<BettingExecutionLedgerRecord> out;
   for (const BettingExecutionLedgerRecord& record : *records) {
-    if (visible(shared, record)) out.push_back(record);
+    if (visible(shared, cutoff, record)) out.push_back(record);
   }
   return out;
 }

@@ -131,9 +131,12 @@ class SmartBettingRealSettlement : public std::enable_shared_from_this<SmartBett
   };
   Shared copy() const;
   std::optional<QDateTime> cutoff_of(const Shared& shared) const;
-  bool in_period(const Shared& shared, const BettingExecutionLedgerRecord& record) const;
+  // The cutoff is cutoff_of(shared), worked out once for a whole read.
+  static bool in_period(const std::optional<QDateTime>& cutoff,
+                        const BettingExecutionLedgerRecord& record);
   // A real record of the login's platform in its period.
-  bool visible(const Shared& shared, const BettingExecutionLedgerRecord& record) const;
+  static bool visible(const Shared& shared, const std::optional<QDateTime>& cutoff,
+                      const BettingExecutionLedgerRecord& record);
   // The visible records `also` takes (all when empty), read in place: only
   // they are copied.
   std::vector<BettingExecutionLedgerRecord> visible_where(
