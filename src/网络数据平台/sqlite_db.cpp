@@ -41,9 +41,27 @@ void fail(sqlite3* db, int code, const QString& what) {
 }
 
 bool 编码UTF8(const QString& text, std::string& out) {
-  out.resize(static_cast<std::size_t>(text.size()) * 3);
+  // The ASCII head (issues, numbers, times: most stored texts are ASCII
+  // throughout) is its own UTF-8; the encoder takes the rest, which starts
+  // at a character of its own, never inside a surrogate pair.
+  const QStringView view(text);
+  const auto size = static_cast<std::size_t>(view.size());
+  out.resize(size);
+  std::size_t ascii = 0;
+  for (; ascii < size; ++ascii) {
+    const char16_t c = view[static_cast<qsizetype>(ascii)].unicode();
+    if (c >= 0x80) {
+      break;
+    }
+    out[ascii] = static_cast<char>(c);
+  }
+  if (ascii == size) {
+    return true;
+  }
+  out.resize(ascii + (size - ascii) * 3);
   QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-  char* end = encoder.appendToBuffer(out.data(), text);
+  char* end =
+      encoder.appendToBuffer(out.data() + ascii, view.sliced(static_cast<qsizetype>(ascii)));
   out.resize(static_cast<std::size_t>(end - out.data()));
   return !encoder.hasError();
 }
@@ -75,16 +93,18 @@ Statement& Statement::bind(int index, const QString& value) {
   // surrogate) is stored as toUtf8() has always written it.
   std::string& bytes = m_bound[static_cast<std::size_t>(index - 1)];
   QString& from = m_bound_from[static_cast<std::size_t>(index - 1)];
-  // The same heap block (never raw data, whose owner may rewrite it) that
-  // the buffer holds already.
-  const bool same = value.isSharedWith(from) && value.constData() == from.constData() &&
-                    value.size() == from.size();
-  if (!same) {
+  // The same text as the buffer holds already: a window's lottery, source
+  // and status repeat on every draw, each its own copy. `from` owns its
+  // characters (raw data is copied), so no other owner can rewrite them.
+  if (value.size() != from.size() || QStringView(value) != QStringView(from)) {
     if (!编码UTF8(value, bytes)) {
       const QByteArray legacy = value.toUtf8();
       bytes.assign(legacy.constData(), static_cast<std::size_t>(legacy.size()));
     }
     from = value;
+    if (!from.isEmpty() && !from.data_ptr().isMutable()) {
+      from.detach();
+    }
   }
   const int rc =
       sqlite3_bind_text(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);

@@ -87,9 +87,9 @@ class Statement {
   // One UTF-8 buffer per parameter, kept across resets: a loop that binds
   // the same statement again reuses their memory instead of allocating.
   std::vector<std::string> m_bound;
-  // The text each buffer was encoded from. Held, so its characters cannot
-  // change; binding that same string again (a batch's time, code, source)
-  // reuses the buffer without encoding it again.
+  // The text each buffer was encoded from, owned (raw data is copied), so
+  // its characters cannot change; binding an equal text again (a batch's
+  // time, code, source, status) reuses the buffer without encoding it again.
   std::vector<QString> m_bound_from;
 };
 

@@ -22,19 +22,6 @@ std::string canonical(std::string_view bytes) {
       .toStdString();
 }
 
-// The ASCII text's bytes into `out`; false, `out` undefined, for any other.
-bool narrow(const QString& text, std::string& out) {
-  out.resize(static_cast<std::size_t>(text.size()));
-  char* to = out.data();
-  for (const QChar c : text) {
-    if (c.unicode() >= 0x80) {
-      return false;
-    }
-    *to++ = static_cast<char>(c.unicode());
-  }
-  return true;
-}
-
 }  // namespace 已存号码表_cpp
 
 已存号码表::已存号码表(sqlite::Connection& connection, const QString& code, qint64 stored) {
@@ -61,7 +48,7 @@ bool narrow(const QString& text, std::string& out) {
 
 已存号码表::比较 已存号码表::对比(const 标准开奖记录& record) {
   // A lone surrogate matches nothing stored.
-  if (!已存号码表_cpp::narrow(record.期号, m_key) && !sqlite::编码UTF8(record.期号, m_key)) {
+  if (!sqlite::编码UTF8(record.期号, m_key)) {
     return 比较::无记录;
   }
   const std::uint32_t found = m_slots[slot_of(m_key)];

@@ -57,6 +57,26 @@ TEST_F(绑定测试, 文本按toUtf8的字节写入且复用缓冲不串值) {
   read.reset();
 }
 
+// A text over characters its owner rewrites between two binds is read
+// afresh: the statement never takes the old bytes for the new text.
+TEST_F(绑定测试, 原始数据文本改写后重新编码) {
+  char16_t buffer[] = u"第1期";
+  const QString raw = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 3);
+  Statement& insert = connection->prepare("INSERT INTO t (k, a) VALUES (?1, ?2)");
+  insert.bind(1, 1).bind(2, raw);
+  insert.run();
+  buffer[1] = u'2';
+  insert.reset();
+  insert.bind(1, 2).bind(2, QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 3));
+  insert.run();
+  Statement& read = connection->prepare("SELECT a FROM t ORDER BY k");
+  ASSERT_TRUE(read.step());
+  EXPECT_EQ(read.text(0), QStringLiteral("第1期"));
+  ASSERT_TRUE(read.step());
+  EXPECT_EQ(read.text(0), QStringLiteral("第2期"));
+  read.reset();
+}
+
 TEST_F(绑定测试, 超出范围的参数报存储错误) {
   Statement& insert = connection->prepare("INSERT INTO t (k, a) VALUES (?1, ?2)");
   EXPECT_THROW(insert.bind(3, QStringLiteral("多余")), sqlite::存储错误);

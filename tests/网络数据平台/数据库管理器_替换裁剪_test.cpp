@@ -1,5 +1,7 @@
 #include "开奖库测试工具.h"
 
+#include <array>
+
 namespace {
 
 using 替换裁剪 = 开奖库测试;
@@ -21,6 +23,48 @@ QString 替换错误(const 数据库管理器& manager, const QString& code,
     return error.消息();
   }
   return QString();
+}
+
+// Every text of a replaced window reaches the file as the UTF-8 toUtf8()
+// makes, whatever the draw before it held: equal texts in copies of their
+// own, texts of the same length, an ASCII head before other characters,
+// surrogate pairs and a lone surrogate, and a text coming back after another.
+TEST_F(替换裁剪, 替换按原文的UTF8字节写入每个字段) {
+  manager->批量保存开奖记录(期号记录({"202401010001", "202401010002"}));
+  const QString lone = QStringLiteral("12") + QChar(0xD800);
+  // Issue, numbers, time, source, source issue, payload, status per draw.
+  const std::vector<std::array<QString, 7>> texts = {
+      {"202401010001", "1,2,3", "2024-01-01 00:01:00", "中央数据服务", "1", "", "正式"},
+      {"202401010002", "1,2,3", "2024-01-01 00:02:00", "中央数据服务", "2", "", "正式"},
+      {"202401010003", "1,2,4", "2024-01-01 00:03:00", "中央数据服务", "ab中文", "{}", "待确认"},
+      {"202401010004", "9,2,4", "2024-01-01 00:03:00", "多趣统计", "ab中字", "{\"a\":1}", "正式"},
+      {"202401010005", "1,2,3", "2024-01-01 00:05:00", "中央数据服务", "12😀", lone, "已修正"},
+      {"202401010006", "1,2,3", "2024-01-01 00:06:00", "中央数据服务", lone, "😀12", "正式"},
+      {"2024-中01", "1,2,3", "", "中央数据服务", "", "12😀", "正式"},
+  };
+  std::vector<标准开奖记录> window;
+  QStringList expected;
+  QStringList logged;
+  const auto hex = [](const QString& text) {
+    return QString::fromLatin1(text.toUtf8().toHex().toUpper());
+  };
+  for (const auto& t : texts) {
+    // Each field a copy of its own, never sharing the draw before's characters.
+    const auto own = [](const QString& text) { return QString(text.constData(), text.size()); };
+    window.emplace_back(own("trx_ffc"), own(t[0]), own(t[1]), own(t[2]), own(t[3]), own(t[4]),
+                        own(t[4]), own(t[1]), own(t[3]), own(t[6]), own(t[5]));
+    expected << QStringList({hex("trx_ffc"), hex(t[0]), hex(t[1]), hex(t[2]), hex(t[3]), hex(t[4]),
+                             hex(t[4]), hex(t[1]), hex(t[3]), hex(t[6]), hex(t[5])})
+                    .join('|');
+    logged << hex(t[0]) + "|" + hex("替换");
+  }
+  const 替换结果 result = manager->替换彩种开奖记录("trx_ffc", window);
+  EXPECT_EQ(result.写入数量, static_cast<qint64>(texts.size()));
+  EXPECT_EQ(查询行("SELECT hex(彩种代码), hex(期号), hex(开奖号码), hex(开奖时间), hex(来源名称), "
+                   "hex(来源期号), hex(格林期号), hex(区块编号), hex(原始哈希), hex(数据状态), "
+                   "hex(来源载荷) FROM 标准开奖记录 ORDER BY rowid"),
+            expected);
+  EXPECT_EQ(查询行("SELECT hex(期号), hex(变更类型) FROM 数据变更日志 ORDER BY 游标"), logged);
 }
 
 TEST_F(替换裁剪, 替换前先检查整份记录) {
