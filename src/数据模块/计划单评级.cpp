@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -202,15 +203,16 @@ namespace 融合_cpp = 计划AI候选池;
   return 统计模板历史表现(rows, t, positions, labels, reference_count, plan_period);
 }
 
-模板历史表现 统计模板历史表现(const std::vector<桌面开奖记录行>& rows, const 计划玩法模板& t,
-                              const std::vector<int>& positions, const QStringList& labels,
-                              int reference_count, int plan_period) {
+namespace 计划单评级_文件 {
+
+// Whether each replayed row (place start.., oldest first) hits `labels`,
+// read on the label texts: a large label list is read once instead of
+// being made a set.
+std::vector<bool> 文本标签命中行(const std::vector<桌面开奖记录行>& rows, const 计划玩法模板& t,
+                                 const std::vector<int>& positions, const QStringList& labels,
+                                 int start, int period) {
   const 计划号码池生成器 pools;
-  const int period = std::max(1, plan_period);
-  const int start = std::max(1, reference_count);
   const int n = static_cast<int>(rows.size());
-  // The hit labels of the replayed rows, and those of them among `labels`:
-  // a large label list is read once instead of being made a set.
   std::vector<QStringList> row_labels;
   QSet<QString> drawn;
   for (int block = start; block + period <= n; block += period) {
@@ -221,20 +223,25 @@ namespace 融合_cpp = 计划AI候选池;
     }
   }
   const QSet<QString> wanted = 计划单评级::drawn_among(drawn, labels);
+  std::vector<bool> out;
+  out.reserve(row_labels.size());
+  for (const QStringList& row : row_labels) {
+    out.push_back(std::any_of(row.begin(), row.end(),
+                              [&](const QString& label) { return wanted.contains(label); }));
+  }
+  return out;
+}
+
+// The period blocks of the replayed rows: a block hits when one of its rows
+// does.
+模板历史表现 按周期统计命中(const std::vector<bool>& row_hits, int start, int period, int n) {
   模板历史表现 stats;
   int hit_run = 0;
   int miss_run = 0;
-  // Rows oldest first: place i is rows[n - 1 - i], the (i - start)-th read above.
   for (int block = start; block + period <= n; block += period) {
     bool hit = false;
-    for (int i = block; i < block + period && !hit; ++i) {
-      for (const QString& label : row_labels[static_cast<std::size_t>(i - start)]) {
-        if (wanted.contains(label)) {
-          hit = true;
-          break;
-        }
-      }
-    }
+    for (int i = block; i < block + period && !hit; ++i)
+      hit = row_hits[static_cast<std::size_t>(i - start)];
     ++stats.已完成周期;
     if (hit) {
       ++stats.命中周期;
@@ -252,6 +259,36 @@ namespace 融合_cpp = 计划AI候选池;
   stats.命中率 =
       stats.已完成周期 > 0 ? static_cast<double>(stats.命中周期) / stats.已完成周期 : 0.0;
   return stats;
+}
+
+}  // namespace 计划单评级_文件
+
+模板历史表现 统计模板历史表现(const std::vector<桌面开奖记录行>& rows, const 计划玩法模板& t,
+                              const std::vector<int>& positions, const QStringList& labels,
+                              int reference_count, int plan_period) {
+  const int period = std::max(1, plan_period);
+  const int start = std::max(1, reference_count);
+  const int n = static_cast<int>(rows.size());
+  using namespace 计划单评级_文件;
+  // A row hits when one of its hit labels is among `labels`.
+  std::vector<bool> row_hits;
+  // The dan types' hit labels are ten digits: bits stand for their texts.
+  if (计划号码::命中胆码位(t.候选类型, {})) {
+    std::vector<std::uint16_t> row_bits;
+    for (int block = start; block + period <= n; block += period) {
+      for (int i = block; i < block + period; ++i) {
+        const auto& row = rows[static_cast<std::size_t>(n - 1 - i)];
+        row_bits.push_back(
+            *计划号码::命中胆码位(t.候选类型, 计划号码::读取位置数字(row.开奖号码, positions)));
+      }
+    }
+    std::uint16_t wanted = 0;
+    for (const QString& label : labels) wanted |= 计划号码::胆码标签位(label);
+    for (const std::uint16_t bits : row_bits) row_hits.push_back((bits & wanted) != 0);
+  } else {
+    row_hits = 文本标签命中行(rows, t, positions, labels, start, period);
+  }
+  return 按周期统计命中(row_hits, start, period, n);
 }
 
 double 计划追号AI融合服务::_计算模板单式覆盖率(const 计划玩法模板& t, int star,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 #include <optional>
 #include <set>
@@ -223,19 +224,22 @@ QString 单标签(类别 c, const std::vector<int>& d) {
   return {};
 }
 
+// The dan digits among `d` as bits, for the types whose hit labels are dan
+// labels; the one rule behind their label lists.
+std::optional<std::uint16_t> 胆码位(类别 c, const std::vector<int>& d) {
+  if (c != 计划候选类型::定位胆 && c != 计划候选类型::不定位胆) return std::nullopt;
+  std::uint16_t bits = 0;
+  for (int v : d) bits = static_cast<std::uint16_t>(bits | (1U << v));
+  return bits;
+}
+
 QStringList 标签列表(类别 c, const std::vector<int>& d) {
   if (d.empty()) return {};
-  if (c == 计划候选类型::定位胆 || c == 计划候选类型::不定位胆) {
-    std::array<bool, 10> seen{};
-    int distinct = 0;
-    for (int v : d) {
-      distinct += seen[static_cast<std::size_t>(v)] ? 0 : 1;
-      seen[static_cast<std::size_t>(v)] = true;
-    }
+  if (const auto bits = 胆码位(c, d)) {
     QStringList out;
-    out.reserve(distinct);
+    out.reserve(std::popcount(*bits));
     for (int v = 0; v < 10; ++v) {
-      if (seen[static_cast<std::size_t>(v)]) out.append(胆码标签(v));
+      if (*bits & (1U << v)) out.append(胆码标签(v));
     }
     return out;
   }
@@ -400,16 +404,17 @@ QStringList 直选号码全集::全部() const {
   return out;
 }
 
+int 号码数字值(QChar ch) {
+  // ASCII digits without the character tables; other digits as they say
+  if (ch.unicode() >= u'0' && ch.unicode() <= u'9') return ch.unicode() - u'0';
+  return ch.isDigit() ? ch.digitValue() : -1;
+}
+
 std::vector<int> 读取位置数字(const QString& draw_number, const std::vector<int>& positions) {
   std::vector<int> digits;
   digits.reserve(static_cast<std::size_t>(draw_number.size()));
   for (QChar ch : draw_number) {
-    // ASCII digits without the character tables; other digits as they say
-    if (ch.unicode() >= u'0' && ch.unicode() <= u'9') {
-      digits.push_back(ch.unicode() - u'0');
-    } else if (ch.isDigit() && ch.digitValue() >= 0) {
-      digits.push_back(ch.digitValue());
-    }
+    if (const int v = 号码数字值(ch); v >= 0) digits.push_back(v);
   }
   std::vector<int> out;
   out.reserve(positions.size());
@@ -493,6 +498,19 @@ QStringList 命中标签列表(const QString& candidate_type, const std::vector<
 QString 命中标签(const QString& candidate_type, const std::vector<int>& digits) {
   using namespace 计划号码池生成器_文件;
   return 单标签(类别of(candidate_type), digits);
+}
+
+std::optional<std::uint16_t> 命中胆码位(const QString& candidate_type,
+                                        const std::vector<int>& digits) {
+  using namespace 计划号码池生成器_文件;
+  return 胆码位(类别of(candidate_type), digits);
+}
+
+std::uint16_t 胆码标签位(const QString& label) {
+  using namespace 计划号码池生成器_文件;
+  if (label.size() != 3 || label[2].unicode() < u'0' || label[2].unicode() > u'9') return 0;
+  const int v = label[2].unicode() - u'0';
+  return label == 胆码标签(v) ? static_cast<std::uint16_t>(1U << v) : 0;
 }
 
 QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, int star,

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The label vocabulary of plans: candidate pools per candidate type and star
@@ -31,6 +33,9 @@ class 直选号码全集 {
   qsizetype m_size;
 };
 
+// The digit a draw text's character stands for, -1 for a non-digit.
+int 号码数字值(QChar ch);
+
 // The digits of a draw text at the given positions (non-digits dropped); empty
 // when any position lies outside.
 std::vector<int> 读取位置数字(const QString& draw_number, const std::vector<int>& positions);
@@ -41,6 +46,12 @@ qsizetype 号码池大小(const QString& candidate_type, int star);
 // Hit labels of position digits under a candidate type.
 QStringList 命中标签列表(const QString& candidate_type, const std::vector<int>& digits);
 QString 命中标签(const QString& candidate_type, const std::vector<int>& digits);
+// The hit labels of the dan types (定位胆, 不定位胆) as bits, bit d for
+// "胆码d": none for the other types, whose labels are texts only.
+std::optional<std::uint16_t> 命中胆码位(const QString& candidate_type,
+                                        const std::vector<int>& digits);
+// The bit of a label that is exactly a dan hit label, 0 for any other text.
+std::uint16_t 胆码标签位(const QString& label);
 // Single-draw probability of each pool label over all 10^star straight
 // numbers read as draws (each distinct hit label counted once per number).
 QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, int star,

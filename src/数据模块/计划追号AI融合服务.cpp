@@ -124,7 +124,8 @@ std::vector<桌面开奖记录行> 计划追号AI融合服务::_整理模板有�
   std::vector<桌面开奖记录行> out;
   out.reserve(rows.size());
   for (const 桌面开奖记录行& row : rows) {
-    const auto digits = _清理号码文本(row.开奖号码).size();
+    const auto digits = std::count_if(row.开奖号码.begin(), row.开奖号码.end(),
+                                      [](QChar ch) { return 计划号码::号码数字值(ch) >= 0; });
     if (std::all_of(positions.begin(), positions.end(),
                     [&](int p) { return p >= 0 && p < digits; })) {
       out.push_back(row);
@@ -782,7 +783,7 @@ QStringList 计划追号AI融合服务::_生成兜底推荐号码列表(const �
 QString 计划追号AI融合服务::_清理号码文本(const QString& draw_number) {
   QString out;
   for (const QChar ch : draw_number) {
-    if (ch.isDigit() && ch.digitValue() >= 0) out.append(QChar(u'0' + ch.digitValue()));
+    if (const int v = 计划号码::号码数字值(ch); v >= 0) out.append(QChar(u'0' + v));
   }
   return out;
 }

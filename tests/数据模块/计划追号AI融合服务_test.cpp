@@ -580,6 +580,133 @@ TEST(计划AI融合服务, 历史表现按区块重放与直接读号一致) {
   }
 }
 
+// The hit labels of a draw read on its text: "胆码d" for each distinct digit
+// at the positions (dan plays), the play's own label otherwise.
+QStringList 文本命中标签(const 计划玩法模板& t, const QString& draw,
+                         const std::vector<int>& positions) {
+  QString digits;
+  for (const QChar ch : draw) {
+    if (ch.isDigit()) digits.append(ch);
+  }
+  if (t.候选种类() != 计划候选类型::定位胆 && t.候选种类() != 计划候选类型::不定位胆)
+    return 计划号码::命中标签列表(t.候选类型, 计划号码::读取位置数字(draw, positions));
+  QStringList out;
+  for (const int p : positions) {
+    if (p >= digits.size()) return {};
+    out.append(QStringLiteral("胆码") + digits[p]);
+  }
+  out.sort();
+  out.removeDuplicates();
+  return out;
+}
+
+// The blocks of a replay keyed on label texts, as `表现` reads them.
+std::string 文本区块(const std::vector<桌面开奖记录行>& rows, const 计划玩法模板& t,
+                     const std::vector<int>& positions, const QStringList& labels, int reference,
+                     int period) {
+  const QSet<QString> wanted(labels.begin(), labels.end());
+  const int n = static_cast<int>(rows.size());
+  std::string blocks;
+  for (int block = reference; block + period <= n; block += period) {
+    bool hit = false;
+    for (int i = block; i < block + period; ++i) {
+      for (const QString& label :
+           文本命中标签(t, rows[static_cast<std::size_t>(n - 1 - i)].开奖号码, positions))
+        hit = hit || wanted.contains(label);
+    }
+    blocks += hit ? '1' : '0';
+  }
+  return blocks;
+}
+
+void 期望同一表现(const 模板历史表现& st, const std::string& blocks, const std::string& where) {
+  const auto expected = 表现(blocks.c_str());
+  EXPECT_EQ(st.已完成周期, expected.已完成周期) << where;
+  EXPECT_EQ(st.命中周期, expected.命中周期) << where;
+  EXPECT_EQ(st.最大连中, expected.最大连中) << where;
+  EXPECT_EQ(st.最大连挂, expected.最大连挂) << where;
+  EXPECT_EQ(st.当前连中, expected.当前连中) << where;
+  EXPECT_EQ(st.当前连挂, expected.当前连挂) << where;
+}
+
+// Dan plays replay on digit bits: the same blocks as on the label texts for
+// every digit, for texts that only look like a dan label, and with rows whose
+// positions fall outside.
+TEST(计划AI融合服务, 胆码历史表现与按文本重放一致) {
+  auto rows = 历史(70, 5);
+  rows[30].开奖号码 = QStringLiteral("12");  // too short for the positions: never a hit
+  const std::vector<int> positions{1, 3, 4};
+  const QStringList lists[] = {{"胆码0"},
+                               {"胆码9"},
+                               {"胆码3", "胆码3", "胆码7"},
+                               {"胆码1", "胆码2", "胆码4", "胆码5", "胆码6", "胆码8"},
+                               {"胆码03", " 胆码3", "胆码10", "胆码", "3", "胆码x", QString()},
+                               {}};
+  for (const char* name : {"不定位胆胆码", "定位胆胆码"}) {
+    const auto t = 模板(name);
+    const auto valid = Service::_整理模板有效数据(rows, positions);
+    const std::vector<桌面开奖记录行>* sources[] = {&rows, &valid};
+    for (const auto* source : sources) {
+      for (const QStringList& labels : lists) {
+        for (const int reference : {8, 40}) {
+          for (const int period : {1, 2, 3}) {
+            const auto st = 统计模板历史表现(*source, t, positions, labels, reference, period);
+            期望同一表现(st, 文本区块(*source, t, positions, labels, reference, period),
+                         std::string(name) + ' ' + labels.join(u',').toStdString() + ' ' +
+                             std::to_string(reference) + '/' + std::to_string(period));
+          }
+        }
+      }
+    }
+  }
+}
+
+// Through generation: each play's sheets carry the history of their own
+// labels replayed on the label texts, and a draw's hit labels are its texts.
+TEST(计划AI融合服务, 计划单历史表现与按文本重放一致) {
+  const auto rows = 历史(260, 13);
+  struct 场景 {
+    const char* name;
+    int star;
+    std::vector<int> positions;
+    int count;
+  };
+  const 场景 scenes[] = {{"不定位胆胆码", 3, {2, 3, 4}, 2},
+                         {"不定位胆胆码", 2, {0, 1}, 1},
+                         {"不定位胆胆码", 5, {0, 1, 2, 3, 4}, 3},
+                         {"定位胆胆码", 1, {3}, 2},
+                         {"定位胆胆码", 1, {0, 2, 4}, 3},
+                         {"和值大小", 3, {2, 3, 4}, 1},
+                         {"直选大底", 2, {3, 4}, 30}};
+  for (const 场景& scene : scenes) {
+    auto request = 请求(scene.name, scene.star, scene.positions);
+    request.出号数量模式 = 出号数量方式::手动设置;
+    request.手动出号数量 = QString::number(scene.count);
+    request.参考期数 = 120;
+    request.实时轻量 = true;
+    const auto t = 模板(scene.name);
+    const auto sheets = Service().按模板生成AI计划(rows, request);
+    ASSERT_FALSE(sheets.empty()) << scene.name;
+    for (const auto& sheet : sheets) {
+      const std::string blocks =
+          文本区块(rows, t, scene.positions, sheet.推荐号码列表, sheet.参考期数, sheet.计划周期);
+      const auto expected = 表现(blocks.c_str());
+      const std::string where = std::string(scene.name) + ' ' + std::to_string(scene.star) +
+                                " period " + std::to_string(sheet.计划周期);
+      EXPECT_EQ(sheet.已完成周期, expected.已完成周期) << where;
+      EXPECT_DOUBLE_EQ(sheet.历史命中率, expected.命中率) << where;
+      EXPECT_EQ(sheet.最大连中, expected.最大连中) << where;
+      EXPECT_EQ(sheet.最大连挂, expected.最大连挂) << where;
+      EXPECT_EQ(sheet.当前连挂, expected.当前连挂) << where;
+    }
+    for (const auto& row : rows) {
+      EXPECT_EQ(计划号码池生成器().计算开奖命中标签列表(t, row.开奖号码, scene.positions),
+                文本命中标签(t, row.开奖号码, scene.positions))
+          << scene.name << ' ' << row.开奖号码.toStdString();
+    }
+  }
+}
+
 // The sheets of one generation share the selection's verdict: the same as a
 // selection made alone, and a mean score that is the selected labels' own.
 TEST(计划AI融合服务, 直选计划单的选号结论与单独选号相同) {
