@@ -22,8 +22,18 @@ bool filled(const json& entry) {
   static constexpr const char* keys[] = {"queue_id",       "channel",    "send_format",
                                          "content_digest", "created_at", "updated_at",
                                          "scheduled_at"};
-  return std::all_of(std::begin(keys), std::end(keys),
-                     [&](const char* key) { return !text_of(entry, key).trimmed().isEmpty(); });
+  return std::all_of(std::begin(keys), std::end(keys), [&](const char* key) {
+    // A text starting with a visible ASCII character is not blank: no
+    // conversion needed to tell.
+    if (entry.is_object()) {
+      const auto found = entry.find(key);
+      if (found != entry.end() && found->is_string()) {
+        const std::string& text = found->get_ref<const std::string&>();
+        if (!text.empty() && text.front() > ' ' && text.front() < '\x7f') return true;
+      }
+    }
+    return !text_of(entry, key).trimmed().isEmpty();
+  });
 }
 
 // A finished entry keeps a short content and no render snapshot. True when
@@ -51,8 +61,11 @@ using namespace mass_send_records;
 using namespace mass_send_document_cpp;
 
 QString text_of(const json& mapping, const char* key) {
-  if (!mapping.is_object() || !mapping.contains(key)) return {};
-  const json& value = mapping[key];
+  if (!mapping.is_object()) return {};
+  // One look-up: the keys of an entry are searched in order.
+  const auto found = mapping.find(key);
+  if (found == mapping.end()) return {};
+  const json& value = *found;
   if (value.is_null()) return {};
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
   return QString::fromStdString(value.dump());
