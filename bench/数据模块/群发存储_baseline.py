@@ -4,7 +4,9 @@ document at its limits (500 records, 240 queue items), and the same three
 operations as whole read-modify-writes under an exclusive lock on the
 ".lock" file: claim a pending item, append a record (keep the newest 500),
 append a finished queue item (trim to 240, compact finished content to 240
-characters). Writes go to ".tmp" and are synced, the old document becomes ".bak" by a
+characters). As the store does, the document parsed last is kept beside
+the file's bytes and used again while the file still holds them; the
+document is changed in place. Writes go to ".tmp" and are synced, the old document becomes ".bak" by a
 hard link, then the ".tmp" replaces it and the folder is synced, as the store
 does. Prints wall and CPU milliseconds per operation."""
 
@@ -81,16 +83,23 @@ def full_document():
 class Store:
     def __init__(self, path):
         self.path = path
+        self.kept = None  # (bytes, document) as last read or written
 
     def operate(self, change):
         with open(self.path + ".lock", "a+b") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            with open(self.path, encoding="utf-8") as handle:
-                document = json.load(handle)
+            with open(self.path, "rb") as handle:
+                stored = handle.read()
+            if self.kept is not None and self.kept[0] == stored:
+                document = self.kept[1]
+            else:
+                document = json.loads(stored)
+            self.kept = None  # changed in place: kept again once written
             result = change(document)
             document["updated_at"] = now_text()
-            with open(self.path + ".tmp", "w", encoding="utf-8") as handle:
-                json.dump(document, handle, ensure_ascii=False, indent=2)
+            written = json.dumps(document, ensure_ascii=False, indent=2).encode("utf-8")
+            with open(self.path + ".tmp", "wb") as handle:
+                handle.write(written)
                 handle.flush()
                 os.fsync(handle.fileno())
             # as the store does: the backup is a second name of the old
@@ -104,6 +113,7 @@ class Store:
             folder = os.open(os.path.dirname(self.path), os.O_RDONLY)
             os.fsync(folder)
             os.close(folder)
+            self.kept = (written, document)
             fcntl.flock(lock, fcntl.LOCK_UN)
             return result
 

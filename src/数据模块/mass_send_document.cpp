@@ -22,20 +22,35 @@ bool filled(const json& entry) {
   static constexpr const char* keys[] = {"queue_id",       "channel",    "send_format",
                                          "content_digest", "created_at", "updated_at",
                                          "scheduled_at"};
-  return std::all_of(std::begin(keys), std::end(keys),
-                     [&](const char* key) { return !text_of(entry, key).trimmed().isEmpty(); });
+  return std::all_of(std::begin(keys), std::end(keys), [&](const char* key) {
+    // A text starting with a visible ASCII character is not blank: no
+    // conversion needed to tell.
+    if (entry.is_object()) {
+      const auto found = entry.find(key);
+      if (found != entry.end() && found->is_string()) {
+        const std::string& text = found->get_ref<const std::string&>();
+        if (!text.empty() && text.front() > ' ' && text.front() < '\x7f') return true;
+      }
+    }
+    return !text_of(entry, key).trimmed().isEmpty();
+  });
 }
 
-// A finished entry keeps a short content and no render snapshot.
-void compact(json& entry) {
+// A finished entry keeps a short content and no render snapshot. True when
+// that changed it.
+bool compact(json& entry) {
+  bool changed = false;
   const QString content = text_of(entry, "content");
   const QString shortened = build_content_preview(content, COMPACT_QUEUE_CONTENT_LENGTH);
   if (shortened != content || !entry.contains("content")) {
     entry["content"] = shortened.toStdString();
+    changed = true;
   }
   if (!entry.contains("payload_json") || !text_of(entry, "payload_json").isEmpty()) {
     entry["payload_json"] = "";
+    changed = true;
   }
+  return changed;
 }
 
 }  // namespace mass_send_document_cpp
@@ -46,8 +61,11 @@ using namespace mass_send_records;
 using namespace mass_send_document_cpp;
 
 QString text_of(const json& mapping, const char* key) {
-  if (!mapping.is_object() || !mapping.contains(key)) return {};
-  const json& value = mapping[key];
+  if (!mapping.is_object()) return {};
+  // One look-up: the keys of an entry are searched in order.
+  const auto found = mapping.find(key);
+  if (found == mapping.end()) return {};
+  const json& value = *found;
   if (value.is_null()) return {};
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
   return QString::fromStdString(value.dump());
@@ -100,10 +118,16 @@ void blank_token(json& document) {
   }
 }
 
-void trim_queue(json& document) {
+void rewritten(Origins& origins, std::size_t index) {
+  if (index >= origins.size()) origins.resize(index + 1, -1);
+  origins[index] = -1;
+}
+
+void trim_queue(json& document, Origins* origins) {
   // Entries are kept as stored and only the compacted ones are rewritten:
   // typing every entry and back on every write was most of a write's time.
   json& stored = array_of(document, "queue");
+  if (origins != nullptr && origins->size() != stored.size()) origins->assign(stored.size(), -1);
   std::vector<std::optional<QueueStatus>> statuses;
   statuses.reserve(stored.size());
   int active = 0;
@@ -123,14 +147,21 @@ void trim_queue(json& document) {
     }
   }
   json queue = json::array();
+  Origins kept;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     if (!keep[i]) continue;
     json& entry = stored[i];
-    if (!filled(entry)) entry = queue_item_to_json(queue_item_from_json(entry));
-    if (!is_active(*statuses[i])) compact(entry);
+    bool changed = false;
+    if (!filled(entry)) {
+      entry = queue_item_to_json(queue_item_from_json(entry));
+      changed = true;
+    }
+    if (!is_active(*statuses[i])) changed = compact(entry) || changed;
     queue.push_back(std::move(entry));
+    if (origins != nullptr) kept.push_back(changed ? -1 : (*origins)[i]);
   }
   stored = std::move(queue);
+  if (origins != nullptr) *origins = std::move(kept);
 }
 
 int index_of(const json& document, const QString& queue_id) {
@@ -141,9 +172,10 @@ int index_of(const json& document, const QString& queue_id) {
   return -1;
 }
 
-std::optional<MassSendQueueItem> modify_item(
-    json& document, const QString& queue_id, const std::vector<QueueStatus>& only_from,
-    const std::function<void(MassSendQueueItem&)>& change) {
+std::optional<MassSendQueueItem> modify_item(json& document, const QString& queue_id,
+                                             const std::vector<QueueStatus>& only_from,
+                                             const std::function<void(MassSendQueueItem&)>& change,
+                                             Origins* origins) {
   if (!document.contains("queue") || !document["queue"].is_array()) {
     throw MassSendStoreError(QStringLiteral("没有找到可更新的队列任务。"));
   }
@@ -159,7 +191,8 @@ std::optional<MassSendQueueItem> modify_item(
   item.updated_at = now_text();
   item = normalize_queue_item(std::move(item));
   entry = queue_item_to_json(item);
-  trim_queue(document);
+  if (origins != nullptr) rewritten(*origins, static_cast<std::size_t>(index));
+  trim_queue(document, origins);
   touch(document);
   const int stored = index_of(document, item.queue_id);
   return stored < 0 ? item

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -59,10 +60,17 @@ void touch(json& document);  // updated_at = now
 QString legacy_token(const json& document);
 void blank_token(json& document);
 
+// For each entry of an array after a change, its index before the change
+// while it is left as it was, or -1 where it was written anew: the store
+// writes again only the entries that changed.
+using Origins = std::vector<std::ptrdiff_t>;
+// -1 from now on for `index` (one past the end: an entry appended).
+void rewritten(Origins& origins, std::size_t index);
+
 // Unreadable entries go, active ones all stay, terminal ones only as many of
 // the newest as the limit leaves room for, compacted (content shortened,
-// render snapshot dropped).
-void trim_queue(json& document);
+// render snapshot dropped). `origins`, when given, follows the queue.
+void trim_queue(json& document, Origins* origins = nullptr);
 // The newest queue entry with that (trimmed) id, or -1.
 int index_of(const json& document, const QString& queue_id);
 
@@ -72,6 +80,7 @@ int index_of(const json& document, const QString& queue_id);
 // "not found" texts and with "群发队列状态无法识别。".
 std::optional<MassSendQueueItem> modify_item(json& document, const QString& queue_id,
                                              const std::vector<QueueStatus>& only_from,
-                                             const std::function<void(MassSendQueueItem&)>& change);
+                                             const std::function<void(MassSendQueueItem&)>& change,
+                                             Origins* origins = nullptr);
 
 }  // namespace mass_send_document

@@ -121,6 +121,135 @@ QString case_folded_key(const QString& path) {
   return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toCaseFolded();
 }
 
+using mass_send_document_cache::parsed_documents;
+using mass_send_document_cache::ParsedDocument;
+
+struct Loaded {
+  std::shared_ptr<ParsedDocument> parsed;
+  bool from_file = false;  // parsed from the file's own bytes, kept beside them
+};
+
+// The document in the file's `bytes`; the backup's when they are unreadable
+// or no JSON; the defaults when neither is an object. Parts every document
+// has are filled in.
+Loaded load_document(std::optional<QByteArray> bytes, const QString& file, const QString& backup) {
+  std::optional<json> parsed;
+  if (bytes) parsed = json_file::parse(*bytes);
+  const bool held_token = parsed && parsed->is_object() && !legacy_token(*parsed).isEmpty();
+  const bool from_file = parsed.has_value();
+  if (!parsed) {
+    获取日志器(logger_name)->warn("群发数据文件无法读取，改用备份：{}", file.toStdString());
+    if (const std::optional<QByteArray> kept = read_bytes(backup)) parsed = json_file::parse(*kept);
+  }
+  if (!parsed || !parsed->is_object()) {
+    return {std::make_shared<ParsedDocument>(ParsedDocument{{}, empty_document(), false, {}, {}}),
+            false};
+  }
+  json document = std::move(*parsed);
+  if (!document.contains("schema_version")) document["schema_version"] = MASS_SEND_SCHEMA_VERSION;
+  if (!document.contains("records")) document["records"] = json::array();
+  if (!document.contains("queue")) document["queue"] = json::array();
+  return {
+      std::make_shared<ParsedDocument>(ParsedDocument{
+          from_file ? std::move(*bytes) : QByteArray(), std::move(document), held_token, {}, {}}),
+      from_file};
+}
+
+// Every entry as it stands when the kept texts are one per entry, else none.
+Origins unchanged(const std::vector<std::string>& texts, std::size_t size) {
+  Origins origins(size, -1);
+  if (texts.size() == size) {
+    for (std::size_t i = 0; i < size; ++i) origins[i] = static_cast<std::ptrdiff_t>(i);
+  }
+  return origins;
+}
+
+// `value` as the whole document's dump writes it `depth` spaces in: dumped
+// alone, each line after the first indented that much more (a string's own
+// line breaks are escaped, so every raw one is the layout's).
+std::string at_depth(const json& value, std::size_t depth) {
+  std::string text = json_file::dump(value);
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  if (lines == 0) return text;
+  std::string indented;
+  indented.reserve(text.size() + lines * depth);
+  for (const char c : text) {
+    indented += c;
+    if (c == '\n') indented.append(depth, ' ');
+  }
+  return indented;
+}
+
+struct WrittenText {
+  QByteArray bytes;
+  std::vector<std::string> record_texts;
+  std::vector<std::string> queue_texts;
+};
+
+// The entries of `array`, each the kept text of its origin when it has one
+// (taken: origins never repeat), else written anew.
+std::vector<std::string> entry_texts(const json& array, std::vector<std::string>& kept,
+                                     const Origins& origins) {
+  std::vector<std::string> texts;
+  texts.reserve(array.size());
+  const bool followed = origins.size() == array.size();
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    const std::ptrdiff_t origin = followed ? origins[i] : -1;
+    if (origin >= 0 && static_cast<std::size_t>(origin) < kept.size()) {
+      texts.push_back(std::move(kept[static_cast<std::size_t>(origin)]));
+    } else {
+      texts.push_back(at_depth(array[i], 4));
+    }
+  }
+  return texts;
+}
+
+// The bytes json_file::dump writes for `document` (an object), its records
+// and queue entries put together from their texts: only the entries that
+// changed since `old` was written are dumped again.
+WrittenText written_text(const json& document, ParsedDocument& old, const Origins& records,
+                         const Origins& queue) {
+  WrittenText written;
+  if (document.empty()) {
+    written.bytes = QByteArrayLiteral("{}");
+    return written;
+  }
+  std::string text = "{\n";
+  text.reserve(old.bytes.size() + 4096);
+  std::size_t left = document.size();
+  for (auto it = document.begin(); it != document.end(); ++it) {
+    text += "  ";
+    text += json_file::dump(json(it.key()));
+    text += ": ";
+    const json& value = it.value();
+    std::vector<std::string>* texts = nullptr;
+    if (value.is_array() && !value.empty()) {
+      if (it.key() == "records") {
+        written.record_texts = entry_texts(value, old.record_texts, records);
+        texts = &written.record_texts;
+      } else if (it.key() == "queue") {
+        written.queue_texts = entry_texts(value, old.queue_texts, queue);
+        texts = &written.queue_texts;
+      }
+    }
+    if (texts != nullptr) {
+      text += "[\n";
+      for (std::size_t i = 0; i < texts->size(); ++i) {
+        text += "    ";
+        text += (*texts)[i];
+        text += i + 1 < texts->size() ? ",\n" : "\n";
+      }
+      text += "  ]";
+    } else {
+      text += at_depth(value, 2);
+    }
+    text += --left > 0 ? ",\n" : "\n";
+  }
+  text += "}";
+  written.bytes = QByteArray::fromStdString(text);
+  return written;
+}
+
 }  // namespace mass_send_store_cpp
 
 namespace mass_send_store {
@@ -174,49 +303,65 @@ QString MassSendStore::attachments_dir() const {
   return QFileInfo(m_store_file).absoluteDir().filePath(QStringLiteral("attachments"));
 }
 
-json MassSendStore::read_document(Previous* previous) const {
-  if (!QFileInfo::exists(m_store_file)) return empty_document();
+struct MassSendStore::Editing {
+  std::shared_ptr<ParsedDocument> parsed;
+  Previous previous;
+  bool from_file = false;  // `parsed` is what the file's bytes hold
+  Origins records;
+  Origins queue;
+  json& document() const { return parsed->document; }
+};
+
+std::shared_ptr<const json> MassSendStore::read_document() const {
+  if (!QFileInfo::exists(m_store_file)) return std::make_shared<const json>(empty_document());
   const QString key = case_folded_key(m_store_file);
-  std::optional<json> parsed;
   std::optional<QByteArray> bytes = read_bytes(m_store_file);
-  bool held_token = false;
   if (bytes) {
-    if (const auto kept = mass_send_document_cache::parsed_documents().find(key, *bytes)) {
-      if (previous != nullptr) {
-        previous->read = true;
-        previous->held_token = kept->held_token;
-      }
-      return kept->document;
-    }
-    parsed = json_file::parse(*bytes);
-    held_token = parsed && parsed->is_object() && !legacy_token(*parsed).isEmpty();
-    if (previous != nullptr) {
-      previous->read = true;
-      previous->held_token = held_token;
+    if (std::shared_ptr<const ParsedDocument> kept = parsed_documents().find(key, *bytes)) {
+      return {kept, &kept->document};
     }
   }
-  const bool from_document = parsed.has_value();
-  if (!parsed) {
-    获取日志器(logger_name)->warn("群发数据文件无法读取，改用备份：{}", m_store_file.toStdString());
-    if (const std::optional<QByteArray> backup = read_bytes(backup_file())) {
-      parsed = json_file::parse(*backup);
-    }
-  }
-  if (!parsed || !parsed->is_object()) return empty_document();
-  json document = std::move(*parsed);
-  if (!document.contains("schema_version")) document["schema_version"] = MASS_SEND_SCHEMA_VERSION;
-  if (!document.contains("records")) document["records"] = json::array();
-  if (!document.contains("queue")) document["queue"] = json::array();
-  if (from_document) {
-    mass_send_document_cache::parsed_documents().keep(
-        key,
-        std::make_shared<const mass_send_document_cache::ParsedDocument>(
-            mass_send_document_cache::ParsedDocument{std::move(*bytes), document, held_token}));
-  }
-  return document;
+  Loaded loaded = load_document(std::move(bytes), m_store_file, backup_file());
+  if (loaded.from_file) parsed_documents().keep(key, loaded.parsed);
+  return {loaded.parsed, &loaded.parsed->document};
 }
 
-void MassSendStore::write_document(json document, const Previous& previous) const {
+MassSendStore::Editing MassSendStore::edit_document() const {
+  Editing editing;
+  std::optional<QByteArray> bytes;
+  if (QFileInfo::exists(m_store_file)) bytes = read_bytes(m_store_file);
+  if (bytes) {
+    editing.previous.read = true;
+    editing.parsed = parsed_documents().take(case_folded_key(m_store_file), *bytes);
+  }
+  if (editing.parsed) {
+    editing.from_file = true;
+  } else {
+    Loaded loaded = QFileInfo::exists(m_store_file)
+                        ? load_document(std::move(bytes), m_store_file, backup_file())
+                        : Loaded{std::make_shared<ParsedDocument>(
+                                     ParsedDocument{{}, empty_document(), false, {}, {}}),
+                                 false};
+    editing.parsed = std::move(loaded.parsed);
+    editing.from_file = loaded.from_file;
+  }
+  editing.previous.held_token = editing.parsed->held_token;
+  editing.records =
+      unchanged(editing.parsed->record_texts, array_or_empty(editing.document(), "records").size());
+  editing.queue =
+      unchanged(editing.parsed->queue_texts, array_or_empty(editing.document(), "queue").size());
+  return editing;
+}
+
+void MassSendStore::keep_unchanged(Editing& editing) const {
+  if (editing.from_file) {
+    parsed_documents().keep(case_folded_key(m_store_file), std::move(editing.parsed));
+  }
+}
+
+void MassSendStore::write_document(Editing& editing) const {
+  json& document = editing.document();
+  const Previous& previous = editing.previous;
   QDir().mkpath(QFileInfo(m_store_file).absolutePath());
   if (!document.contains("schema_version")) document["schema_version"] = MASS_SEND_SCHEMA_VERSION;
   if (!document.contains("created_at")) document["created_at"] = now_text().toStdString();
@@ -237,14 +382,14 @@ void MassSendStore::write_document(json document, const Previous& previous) cons
     platform::wipe_secret(held_secret);
   }
   blank_token(document);
-  const std::string bytes = json_file::dump(document);
+  WrittenText written = written_text(document, *editing.parsed, editing.records, editing.queue);
+  const QByteArray& bytes = written.bytes;
 
   const QString temporary = m_store_file + QStringLiteral(".tmp");
   {
     QFile file(temporary);
-    const auto size = static_cast<qint64>(bytes.size());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes.data(), size) != size || !file.flush()) {
+        file.write(bytes) != bytes.size() || !file.flush()) {
       throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + file.errorString());
     }
     json_file::sync_written_file(file, temporary);
@@ -275,16 +420,17 @@ void MassSendStore::write_document(json document, const Previous& previous) cons
     throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + QString::fromStdString(reason));
   }
   // What was written is what the next operation would parse back.
-  mass_send_document_cache::parsed_documents().keep(
-      key, std::make_shared<const mass_send_document_cache::ParsedDocument>(
-               mass_send_document_cache::ParsedDocument{QByteArray::fromStdString(bytes),
-                                                        std::move(document), false}));
+  editing.parsed->bytes = std::move(written.bytes);
+  editing.parsed->held_token = false;
+  editing.parsed->record_texts = std::move(written.record_texts);
+  editing.parsed->queue_texts = std::move(written.queue_texts);
+  parsed_documents().keep(key, std::move(editing.parsed));
 }
 
 SafeWChannelConfig MassSendStore::load_safew_config() const {
   const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
+  Editing editing = edit_document();
+  const json& document = editing.document();
   const json stored = document.contains("safew_config") && document["safew_config"].is_object()
                           ? document["safew_config"]
                           : json::object();
@@ -299,8 +445,9 @@ SafeWChannelConfig MassSendStore::load_safew_config() const {
   platform::wipe_secret(held.secret);
   if (const QString legacy = legacy_token(document); !legacy.isEmpty()) {
     if (config.bot_token.isEmpty()) config.bot_token = legacy;
-    write_document(std::move(document),
-                   previous);  // moves the token out of the document and its backup
+    write_document(editing);  // moves the token out of the document and its backup
+  } else {
+    keep_unchanged(editing);
   }
   return config;
 }
@@ -308,8 +455,8 @@ SafeWChannelConfig MassSendStore::load_safew_config() const {
 SafeWChannelConfig MassSendStore::save_safew_config(const SafeWChannelConfig& config) const {
   const SafeWChannelConfig normalized = normalize_config(config);
   const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
+  Editing editing = edit_document();
+  json& document = editing.document();
   const std::string credential = path_bytes(credential_file());
   if (normalized.bot_token.isEmpty()) {
     platform::remove_credential(credential);
@@ -327,7 +474,7 @@ SafeWChannelConfig MassSendStore::save_safew_config(const SafeWChannelConfig& co
   stored["bot_token"] = "";
   document["safew_config"] = std::move(stored);
   touch(document);
-  write_document(std::move(document), previous);
+  write_document(editing);
   return normalized;
 }
 
@@ -337,7 +484,8 @@ MassSendRecord MassSendStore::append_record(const MassSendRecord& record) const 
 
 std::vector<MassSendRecord> MassSendStore::list_records(int limit) const {
   const Guard guard(*this);
-  const json document = read_document();
+  const std::shared_ptr<const json> held = read_document();
+  const json& document = *held;
   const json& records = array_or_empty(document, "records");
   std::vector<MassSendRecord> listed;
   const std::size_t wanted = static_cast<std::size_t>(std::max(1, limit));
@@ -357,7 +505,8 @@ bool MassSendStore::has_success_record(const QString& plan_id, const QString& ta
   const QString plan = plan_id.trimmed();
   const QString chat = target_chat_id.trimmed();
   const Guard guard(*this);
-  const json document = read_document();
+  const std::shared_ptr<const json> held = read_document();
+  const json& document = *held;
   const json& records = array_or_empty(document, "records");
   return std::any_of(records.begin(), records.end(), [&](const json& entry) {
     return text_of(entry, "status").trimmed() == QLatin1String("success") &&
@@ -376,8 +525,8 @@ MassSendRecord MassSendStore::store_record(const MassSendRecord& record, bool in
   MassSendRecord normalized = normalize_record(record);
   normalized.error_message = without_token(credential_file(), normalized.error_message);
   const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
+  Editing editing = edit_document();
+  json& document = editing.document();
   json& records = array_of(document, "records");
   const auto stored = in_place ? std::find_if(records.begin(), records.end(),
                                               [&](const json& entry) {
@@ -385,17 +534,22 @@ MassSendRecord MassSendStore::store_record(const MassSendRecord& record, bool in
                                                        normalized.record_id;
                                               })
                                : records.end();
+  const auto at = static_cast<std::size_t>(stored - records.begin());
   if (stored != records.end()) {
     *stored = record_to_json(normalized);
   } else {
     records.push_back(record_to_json(normalized));
   }
+  rewritten(editing.records, at);
   if (records.size() > static_cast<std::size_t>(MAX_MASS_SEND_RECORDS)) {
-    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(
-                                                         records.size() - MAX_MASS_SEND_RECORDS));
+    const auto gone = static_cast<std::ptrdiff_t>(records.size() - MAX_MASS_SEND_RECORDS);
+    records.erase(records.begin(), records.begin() + gone);
+    editing.records.erase(
+        editing.records.begin(),
+        editing.records.begin() + std::min<std::ptrdiff_t>(gone, std::ssize(editing.records)));
   }
   touch(document);
-  write_document(std::move(document), previous);
+  write_document(editing);
   return normalized;
 }
 
@@ -404,7 +558,8 @@ bool MassSendStore::has_unknown_outcome(const QString& plan_id,
   const QString plan = plan_id.trimmed();
   const QString chat = target_chat_id.trimmed();
   const Guard guard(*this);
-  const json document = read_document();
+  const std::shared_ptr<const json> held = read_document();
+  const json& document = *held;
   const json& records = array_or_empty(document, "records");
   // The newest record of each format decides: a later answered send of the
   // same format settles what an earlier one left open.
@@ -426,7 +581,8 @@ int MassSendStore::count_retry_records(const QString& source_record_id) const {
   const QString id = source_record_id.trimmed();
   if (id.isEmpty()) return 0;
   const Guard guard(*this);
-  const json document = read_document();
+  const std::shared_ptr<const json> held = read_document();
+  const json& document = *held;
   const json& records = array_or_empty(document, "records");
   return static_cast<int>(std::count_if(records.begin(), records.end(), [&](const json& entry) {
     return text_of(entry, "retry_of_record_id").trimmed() == id;
@@ -450,12 +606,14 @@ std::optional<QDateTime> first_time(const QString& first, const QString& second)
 // `threshold` seconds old, `close` giving the failure's texts; entries that do
 // not read as items are left as they are. Returns how many were closed.
 int close_stale_items(
-    json& document, QueueStatus status, const QDateTime& now, int threshold,
+    json& document, Origins& origins, QueueStatus status, const QDateTime& now, int threshold,
     const std::function<std::optional<QDateTime>(const MassSendQueueItem&)>& since,
     const std::function<void(MassSendQueueItem&)>& close) {
   if (!document.contains("queue") || !document["queue"].is_array()) return 0;
   int closed = 0;
-  for (json& entry : document["queue"]) {
+  json& queue = document["queue"];
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    json& entry = queue[i];
     if (queue_status_from_text(text_of(entry, "status")) != status) continue;
     try {
       MassSendQueueItem item = queue_item_from_json(entry);
@@ -464,6 +622,7 @@ int close_stale_items(
       item.finished_at = time_text(now);
       close(item);
       entry = queue_item_to_json(item);
+      rewritten(origins, i);
       ++closed;
     } catch (const MassSendStoreError&) {
     }
@@ -479,19 +638,22 @@ MassSendQueueItem MassSendStore::append_queue_item(const MassSendQueueItem& item
   MassSendQueueItem normalized = normalize_queue_item(item);
   normalized.error_message = without_token(credential_file(), normalized.error_message);
   const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
-  array_of(document, "queue").push_back(queue_item_to_json(normalized));
-  trim_queue(document);
+  Editing editing = edit_document();
+  json& document = editing.document();
+  json& queue = array_of(document, "queue");
+  queue.push_back(queue_item_to_json(normalized));
+  rewritten(editing.queue, queue.size() - 1);
+  trim_queue(document, &editing.queue);
   touch(document);
-  write_document(std::move(document), previous);
+  write_document(editing);
   return normalized;
 }
 
 std::vector<MassSendQueueItem> MassSendStore::list_queue(
     int limit, const std::optional<std::vector<QueueStatus>>& statuses, bool newest_first) const {
   const Guard guard(*this);
-  const json document = read_document();
+  const std::shared_ptr<const json> held = read_document();
+  const json& document = *held;
   const json& queue = array_or_empty(document, "queue");
   const std::size_t wanted = static_cast<std::size_t>(std::max(1, limit));
   std::vector<MassSendQueueItem> listed;
@@ -510,7 +672,8 @@ std::optional<MassSendQueueItem> MassSendStore::get_queue_item(const QString& qu
   const QString id = queue_id.trimmed();
   if (id.isEmpty()) return std::nullopt;
   const Guard guard(*this);
-  const json document = read_document();
+  const std::shared_ptr<const json> held = read_document();
+  const json& document = *held;
   const int index = index_of(document, id);
   if (index < 0) return std::nullopt;
   try {
@@ -528,7 +691,8 @@ std::optional<MassSendQueueItem> MassSendStore::find_queue_item(
   const QString digest = content_digest.trimmed();
   const QString format = send_format.trimmed();
   const Guard guard(*this);
-  const json document = read_document();
+  const std::shared_ptr<const json> held = read_document();
+  const json& document = *held;
   const json& queue = array_or_empty(document, "queue");
   for (std::size_t i = queue.size(); i-- > 0;) {
     const json& entry = queue[i];
@@ -580,15 +744,19 @@ std::optional<MassSendQueueItem> MassSendStore::update_queue_item(
   const QString id = queue_id.trimmed();
   if (id.isEmpty()) throw MassSendStoreError(QStringLiteral("队列任务编号不能为空。"));
   const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
+  Editing editing = edit_document();
   QueueItemPatch kept = patch;
   if (kept.error_message) {
     kept.error_message = without_token(credential_file(), *kept.error_message);
   }
-  std::optional<MassSendQueueItem> updated =
-      modify_item(document, id, only_from, [&](MassSendQueueItem& item) { apply(kept, item); });
-  if (updated) write_document(std::move(document), previous);
+  std::optional<MassSendQueueItem> updated = modify_item(
+      editing.document(), id, only_from, [&](MassSendQueueItem& item) { apply(kept, item); },
+      &editing.queue);
+  if (updated) {
+    write_document(editing);
+  } else {
+    keep_unchanged(editing);
+  }
   return updated;
 }
 
@@ -596,18 +764,23 @@ std::optional<MassSendQueueItem> MassSendStore::claim_queue_item(const QString& 
   const QString id = queue_id.trimmed();
   if (id.isEmpty()) throw MassSendStoreError(QStringLiteral("队列任务编号不能为空。"));
   const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
-  std::optional<MassSendQueueItem> claimed =
-      modify_item(document, id, {QueueStatus::Pending}, [](MassSendQueueItem& item) {
+  Editing editing = edit_document();
+  std::optional<MassSendQueueItem> claimed = modify_item(
+      editing.document(), id, {QueueStatus::Pending},
+      [](MassSendQueueItem& item) {
         item.status = QueueStatus::Sending;
         item.started_at = now_text();
         item.attempt_count += 1;
         item.error_message.clear();
         item.error_category.clear();
         item.error_hint.clear();
-      });
-  if (claimed) write_document(std::move(document), previous);
+      },
+      &editing.queue);
+  if (claimed) {
+    write_document(editing);
+  } else {
+    keep_unchanged(editing);
+  }
   return claimed;
 }
 
@@ -618,18 +791,18 @@ MassSendQueueItem MassSendStore::cancel_queue_item(const QString& queue_id) cons
   if (current->status != QueueStatus::Pending && current->status != QueueStatus::Preparing) {
     throw MassSendStoreError(QStringLiteral("只有待发送或准备素材中的队列任务可以取消。"));
   }
-  Previous previous;
-  json document = read_document(&previous);
+  Editing editing = edit_document();
   std::optional<MassSendQueueItem> cancelled = modify_item(
-      document, queue_id.trimmed(), {QueueStatus::Pending, QueueStatus::Preparing},
+      editing.document(), queue_id.trimmed(), {QueueStatus::Pending, QueueStatus::Preparing},
       [](MassSendQueueItem& item) {
         item.status = QueueStatus::Cancelled;
         item.finished_at = now_text();
         item.error_message = QStringLiteral("用户已取消待发送任务。");
         item.error_category = QStringLiteral("用户取消");
         item.error_hint = QStringLiteral("如需重新发送，请重新生成计划或重新开启自动群发。");
-      });
-  write_document(std::move(document), previous);
+      },
+      &editing.queue);
+  write_document(editing);
   return *cancelled;
 }
 
@@ -639,13 +812,16 @@ int MassSendStore::recover_stale_items(
     const std::function<void(MassSendQueueItem&)>& close, bool trim) const {
   const QDateTime now = current_time.value_or(时钟::本地时间());
   const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
-  const int closed = close_stale_items(document, status, now, threshold, since, close);
+  Editing editing = edit_document();
+  json& document = editing.document();
+  const int closed =
+      close_stale_items(document, editing.queue, status, now, threshold, since, close);
   if (closed > 0) {
-    if (trim) trim_queue(document);
+    if (trim) trim_queue(document, &editing.queue);
     touch(document);
-    write_document(std::move(document), previous);
+    write_document(editing);
+  } else {
+    keep_unchanged(editing);
   }
   return closed;
 }
@@ -734,7 +910,8 @@ int MassSendStore::cleanup_queue_attachments(int keep_count) const {
   const QString folder = attachments_dir();
   const Guard guard(*this);
   if (!QFileInfo(folder).isDir()) return 0;
-  const json document = read_document();
+  const std::shared_ptr<const json> held = read_document();
+  const json& document = *held;
   std::set<QString> protected_paths;
   for (const json& entry : array_or_empty(document, "queue")) {
     const QString status = text_of(entry, "status").trimmed();

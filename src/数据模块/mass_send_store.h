@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -114,8 +115,14 @@ class MassSendStore {
     bool read = false;        // it was there and read: it becomes the backup
     bool held_token = false;  // a token an older version left in it
   };
-  json read_document(Previous* previous = nullptr) const;
-  void write_document(json document, const Previous& previous) const;
+  // The document as the file holds it, shared with the cache: not copied.
+  std::shared_ptr<const json> read_document() const;
+  // The document an operation changes in place, out of the cache until it is
+  // written (or kept unchanged), and what changed in its arrays since read.
+  struct Editing;
+  Editing edit_document() const;
+  void keep_unchanged(Editing& editing) const;
+  void write_document(Editing& editing) const;
   // Replaces the stored record of the same id when in_place finds one, else
   // appends it; the oldest records go beyond MAX_MASS_SEND_RECORDS.
   MassSendRecord store_record(const MassSendRecord& record, bool in_place) const;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace mass_send_store_test {
@@ -31,6 +32,17 @@ void write_all(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(bytes);
+}
+
+// Empty when equal, else where the two first differ and what follows there.
+QString first_difference(const QByteArray& a, const QByteArray& b) {
+  qsizetype at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return {};
+  return QStringLiteral("at %1: %2 | %3")
+      .arg(at)
+      .arg(QString::fromUtf8(a.mid(std::max<qsizetype>(0, at - 40), 120)),
+           QString::fromUtf8(b.mid(std::max<qsizetype>(0, at - 40), 120)));
 }
 
 template <typename Call>
@@ -220,6 +232,133 @@ TEST_F(群发存储, 别的写入者改过的文档重新读取) {
   const std::vector<MassSendRecord> listed = store.list_records(10);
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed.front().record_id, QStringLiteral("r2"));
+}
+
+// Each operation writes exactly what the whole document's dump is, with
+// every entry as it now stands: compared with a second store whose file is
+// changed by one byte before each step, so that it reads the file anew and
+// writes every entry afresh.
+TEST_F(群发存储, 写下的文档就是整份文档的转储) {
+  const 时钟::测试时钟 clock(QDateTime::fromMSecsSinceEpoch(1'750'000'000'000, Qt::UTC));
+  const QString reference_path =
+      QDir(test_runtime::fresh_dir(QStringLiteral("mass_send_reference")))
+          .filePath(QStringLiteral("safew_mass_send.json"));
+  MassSendStore reference(reference_path, 1.0);
+  auto record = [](const QString& id, const QString& preview) {
+    MassSendRecord value;
+    value.record_id = id;
+    value.plan_id = QStringLiteral("P1");
+    value.content_preview = preview;
+    value.status = RecordStatus::Success;
+    return value;
+  };
+  // At both limits: 500 records, 120 pending and 120 finished queue items,
+  // these as another writer left them, not yet compacted.
+  auto full_document = [&] {
+    json records = json::array();
+    for (int i = 0; i < MAX_MASS_SEND_RECORDS; ++i) {
+      records.push_back(record_to_json(
+          normalize_record(record(QStringLiteral("r%1").arg(i), QString(40, QChar(u'计'))))));
+    }
+    json queue = json::array();
+    for (int i = 0; i < MAX_MASS_SEND_QUEUE_ITEMS; ++i) {
+      MassSendQueueItem entry =
+          item(QStringLiteral("q%1").arg(i), i < 120 ? QueueStatus::Pending : QueueStatus::Success,
+               QString(400, QChar(u'划')));
+      entry.payload_json = QStringLiteral("{\"image\": 1}");
+      queue.push_back(queue_item_to_json(normalize_queue_item(entry)));
+    }
+    return QByteArray::fromStdString(json_file::dump({{"schema_version", 1},
+                                                      {"created_at", "2026-01-01T00:00:00"},
+                                                      {"records", records},
+                                                      {"queue", queue}}));
+  };
+  using Step = std::function<void(MassSendStore&, const QString&)>;
+  auto claim_of = [](const QString& id) -> Step {
+    return [id](MassSendStore& s, const QString&) { ASSERT_TRUE(s.claim_queue_item(id)); };
+  };
+  const Step claim = claim_of(QStringLiteral("q7"));
+  const Step append_record = [&](MassSendStore& s, const QString&) {
+    s.append_record(record(QStringLiteral("new"), q("新记录")));
+  };
+  const Step append_item = [&](MassSendStore& s, const QString&) {
+    s.append_queue_item(item(QStringLiteral("new"), QueueStatus::Success, QString(800, u'划')));
+  };
+  const Step finish = [](MassSendStore& s, const QString&) {
+    QueueItemPatch patch;
+    patch.status = QueueStatus::Success;
+    patch.content = QString(600, QChar(u'完'));
+    ASSERT_TRUE(s.update_queue_item(QStringLiteral("q3"), patch));
+  };
+  const Step finish_record = [&](MassSendStore& s, const QString&) {
+    s.finish_record(record(QStringLiteral("r499"), q("已发送")));
+  };
+  const Step invalid_text = [&](MassSendStore& s, const QString&) {
+    // A lone surrogate, text that has no UTF-8 of its own.
+    s.append_record(record(QStringLiteral("odd"), QString(QChar(0xD800)) + q("计划")));
+  };
+  const Step cancel = [](MassSendStore& s, const QString&) {
+    s.cancel_queue_item(QStringLiteral("q9"));
+  };
+  const Step recover = [](MassSendStore& s, const QString&) {
+    s.next_due_queue_item(时钟::本地时间().addSecs(3600));
+  };
+  const Step config = [](MassSendStore& s, const QString&) {
+    SafeWChannelConfig changed;
+    changed.target_chat_name = q("目标群");
+    changed.bot_token = QStringLiteral("123456:secret-token");
+    s.save_safew_config(changed);
+  };
+  const Step failed_write = [&](MassSendStore& s, const QString& file) {
+    const QString blocked = file + QStringLiteral(".tmp");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    EXPECT_NE(failure([&] { s.claim_queue_item(QStringLiteral("q8")); }),
+              QStringLiteral("<no error>"));
+    EXPECT_NE(failure([&] { s.append_record(record(QStringLiteral("lost"), q("丢"))); }),
+              QStringLiteral("<no error>"));
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+  };
+  const Step claim_after = claim_of(QStringLiteral("q8"));
+  const Step other_writer = [](MassSendStore&, const QString& file) {
+    json changed = *json_file::parse(read_all(file));
+    changed["queue"][10]["content"] = "另一个程序改过";
+    changed["records"][5]["status"] = "failed";
+    write_all(file, QByteArray::fromStdString(json_file::dump(changed)));
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"claim", {claim, claim_of(QStringLiteral("q119")), claim_of(QStringLiteral("q0"))}},
+      {"append record", {append_record, append_record, finish_record}},
+      {"trim after a write without one", {append_record, append_item}},
+      {"append queue item and trim", {append_item, append_item, finish, claim}},
+      {"invalid text", {invalid_text, claim}},
+      {"cancel, recover, configure", {claim, cancel, recover, config, append_item}},
+      {"failed write, then more", {claim, failed_write, claim_after, append_record}},
+      {"another writer between", {claim, other_writer, append_item, other_writer, claim_after}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray start = full_document();
+    write_all(path, start);
+    write_all(reference_path, start);
+    for (std::size_t n = 0; n < c.steps.size(); ++n) {
+      SCOPED_TRACE(n);
+      write_all(reference_path, read_all(reference_path) + '\n');
+      c.steps[n](store, path);
+      c.steps[n](reference, reference_path);
+      const QByteArray written = read_all(path);
+      // Where nothing was written (a step that failed) the byte is still there.
+      const QByteArray expected = read_all(reference_path).trimmed();
+      ASSERT_EQ(first_difference(written, expected), QString());
+      EXPECT_FALSE(written.contains("secret-token"));
+      const std::optional<json> parsed = json_file::parse(written);
+      ASSERT_TRUE(parsed);
+      ASSERT_EQ(written, QByteArray::fromStdString(json_file::dump(*parsed)));
+    }
+  }
 }
 
 TEST_F(群发存储, 队列裁剪和压缩) {
