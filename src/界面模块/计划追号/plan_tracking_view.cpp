@@ -87,6 +87,15 @@ QSplitter* PlanTrackingView::build_main_workspace() {
   return m_splitter;
 }
 
+PlanTrackingView::~PlanTrackingView() {
+  // A column never put in dies here, among this view's members, while its
+  // widgets still have the view as their event filter: none is watched then.
+  m_workspace = nullptr;
+  m_stack = nullptr;
+  m_plan_table = nullptr;
+  m_unplaced_list.reset();
+}
+
 void PlanTrackingView::place_plan_list_panel() {
   if (!m_unplaced_list) {
     return;

@@ -46,6 +46,7 @@ class PlanTrackingView : public QObject {
   // without an icon.
   explicit PlanTrackingView(QWidget* page,
                             QString close_icon = QStringLiteral(":/icons/ui_close.svg"));
+  ~PlanTrackingView() override;
 
   // The workspace (draw strip, three columns, information bar), made in
   // `parent`, its final place (the scroll area's viewport): reparented
