@@ -1,0 +1,198 @@
+// The text of the native fast path (coefficients below 10^38) against what
+// the general roads and the big-number library write and read.
+#include "common/decimal_native.h"
+#include "common/decimal.h"
+#include "decimal_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using decimal_test::to_mpz;
+using decimal_test::XorShift;
+
+// An amount of up to eight digits is written with all its digits made at
+// once: coefficients across the whole range below 10^8 (a step that is no
+// power of ten's divisor, so every digit place takes every value, and the
+// neighbours of each digit place's carry) at every exponent the short form
+// takes write what the form writer writes, and read back as themselves.
+TEST(Decimal, 八位以内系数的文本与一般路径一致) {
+  std::vector<std::uint64_t> coefficients;
+  for (std::uint64_t v = 0; v < 100'000'000; v += 99'991) coefficients.push_back(v);
+  for (std::uint64_t place = 10; place <= 100'000'000; place *= 10) {
+    for (std::uint64_t multiple = place; multiple <= 100'000'000; multiple = multiple * 3 + place) {
+      coefficients.push_back(multiple - 1);
+      if (multiple < 100'000'000) coefficients.push_back(multiple);
+    }
+  }
+  for (const std::uint64_t coefficient : coefficients) {
+    for (std::int64_t exponent = -8; exponent <= 0; ++exponent) {
+      for (const bool negative : {false, true}) {
+        const Decimal value = Decimal::from_native({coefficient, exponent, negative});
+        const std::string text = value.to_string();
+        SCOPED_TRACE(std::to_string(coefficient) + "E" + std::to_string(exponent) +
+                     (negative ? " -" : " +"));
+        // the engineering form differs only where an exponent is written
+        if (text.find('E') == std::string::npos) {
+          ASSERT_EQ(text, value.to_engineering_string());
+        }
+        const Decimal back = Decimal::parse(text);
+        ASSERT_EQ(back.native()->coefficient, coefficient);
+        ASSERT_EQ(back.exponent(), exponent);
+        ASSERT_EQ(back.is_negative(), negative);
+      }
+    }
+  }
+}
+
+// Short texts are read a word at a time: every text of up to ten characters
+// drawn from digits, points, signs and other characters is read as the
+// general road reads it with an exponent added (the same value, or refused
+// alike), also where the text is a prefix of a longer one in memory.
+TEST(Decimal, 短文本整词读取与一般路径一致) {
+  XorShift next{0x9E3779B97F4A7C15ULL};
+  // with bytes from 0x80 up: none is part of a number, and from 0x8A up a
+  // byte's test carries into the next byte's
+  const std::string alphabet = "0123456789012345..-+ a\x8a\xff\xae\xb0\xb9";
+  const auto read = [](std::string_view text) {
+    try {
+      const Decimal value = Decimal::parse(text);
+      return value.to_string() + (value.is_negative() ? " -" : " +") + " " +
+             std::to_string(value.exponent());
+    } catch (const DecimalError& error) {
+      return "error " + std::to_string(static_cast<int>(error.failure()));
+    }
+  };
+  std::vector<std::string> texts = {"",         "-",         "+",         ".",        "-.",
+                                    "0",        "-0",        "0.",        ".0",       "-0.000",
+                                    "1234.567", "12345678",  "-12345678", "1.234567", "9999999.",
+                                    ".9999999", "+.1234567", "00000000",  "1..2",     "12.3.4",
+                                    "1 ",       " 1",        "--1",       "+-1",      "1-"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const auto length = next() % 11;
+    for (std::uint64_t j = 0; j < length; ++j) text.push_back(alphabet[next() % alphabet.size()]);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("[" + text + "]");
+    const std::string expected = read(text + "E0");
+    ASSERT_EQ(read(text), expected);
+    // the digits after the end of the view are never read
+    const std::string longer = text + "987654321";
+    ASSERT_EQ(read(std::string_view(longer).substr(0, text.size())), expected);
+  }
+  // and written back: the short form against the form writer
+  for (const char* text :
+       {"0", "-0", "0.000001", "-0.0000012", "12345678", "-12345678", "1234567.8", "-123456.7",
+        "0.1234567", "9.9999999", "1234.567", "-0.000"}) {
+    const Decimal value = d(text);
+    ASSERT_EQ(value.to_string(), value.to_engineering_string()) << text;
+  }
+}
+
+// The scientific form written by its rule from the big-number library's
+// digits: the point among the digits while the exponent is 0 or below and
+// the first digit's place is 10^-6 or above, else one digit before the point
+// and the first digit's place as the exponent.
+std::string reference_text(decimal_native::u128 coefficient, std::int64_t exponent, bool negative) {
+  mpz_t z;
+  mpz_init(z);
+  to_mpz(z, coefficient);
+  std::string digits(mpz_sizeinbase(z, 10) + 2, '\0');
+  mpz_get_str(digits.data(), 10, z);
+  mpz_clear(z);
+  digits.resize(std::strlen(digits.c_str()));
+  const auto count = static_cast<std::int64_t>(digits.size());
+  const std::int64_t adjusted = exponent + count - 1;
+  const std::string sign = negative ? "-" : "";
+  if (exponent <= 0 && adjusted >= -6) {
+    const std::int64_t point = count + exponent;  // the digits before the point
+    if (exponent == 0) return sign + digits;
+    if (point <= 0) {
+      return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    }
+    return sign + digits.substr(0, static_cast<std::size_t>(point)) + "." +
+           digits.substr(static_cast<std::size_t>(point));
+  }
+  return sign + digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "E" +
+         (adjusted >= 0 ? "+" : "-") + std::to_string(adjusted >= 0 ? adjusted : -adjusted);
+}
+
+// Every road of the text writes what the rule writes from the big-number
+// library's digits, and reads back as the same value: 0, 10^k - 1, 10^k and
+// 10^k + 1 at every k up to 38, the ends of 64 bits, drawn coefficients of
+// every length and the same with trailing zeros, at every exponent from -30
+// to 3, of either sign (-0 among them).
+TEST(Decimal, 文本与大数库位数按规则一致) {
+  using decimal_native::u128;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  const u128 limit = decimal_native::pow10(38);
+  std::vector<u128> coefficients = {
+      0, 1, 7, kMax - 1, kMax, static_cast<u128>(kMax) + 1, u128{1} << 63, limit - 1};
+  for (int k = 1; k <= 38; ++k) {
+    const u128 power = decimal_native::pow10(k);
+    coefficients.push_back(power - 1);
+    if (k < 38) {
+      coefficients.push_back(power);
+      coefficients.push_back(power + 1);
+    }
+  }
+  XorShift next{0x2545F4914F6CDD1DULL};
+  for (int i = 0; i < 380; ++i) {
+    const u128 drawn =
+        ((static_cast<u128>(next()) << 64) | next()) % decimal_native::pow10(1 + i % 38);
+    coefficients.push_back(drawn);
+    // the same digits ending in zeros
+    const int zeros = 1 + static_cast<int>(next() % 8);
+    if (drawn < decimal_native::pow10(38 - zeros)) {
+      coefficients.push_back(drawn * decimal_native::pow10(zeros));
+    }
+  }
+  for (const u128 coefficient : coefficients) {
+    for (std::int64_t exponent = -30; exponent <= 3; ++exponent) {
+      for (const bool negative : {false, true}) {
+        const Decimal value = Decimal::from_native({coefficient, exponent, negative});
+        const std::string expected = reference_text(coefficient, exponent, negative);
+        ASSERT_EQ(value.to_string(), expected);
+        const Decimal back = Decimal::parse(expected);
+        ASSERT_TRUE(back.native()) << expected;
+        ASSERT_TRUE(back.native()->coefficient == coefficient) << expected;
+        ASSERT_EQ(back.exponent(), exponent) << expected;
+        ASSERT_EQ(back.is_negative(), negative) << expected;
+      }
+    }
+  }
+}
+
+// A short coefficient's digits are made pair by pair from one fraction,
+// each pair of its own: at every pair's value and its neighbours' edges (the
+// pair before it at 00, 01, 50, 98 and 99, the digits after it all 0 or all
+// 9), in every place of eight digits, the text is the integer's own digits.
+TEST(Decimal, 八位系数逐对数字与整数文本一致) {
+  const std::uint64_t edges[] = {0, 1, 50, 98, 99};
+  for (std::uint64_t place = 1; place <= 1'000'000; place *= 100) {
+    for (std::uint64_t pair = 0; pair < 100; ++pair) {
+      for (const std::uint64_t before : edges) {
+        for (const std::uint64_t after : {std::uint64_t{0}, place - 1, place / 2}) {
+          const std::uint64_t v = (before * 100 + pair) * place + after;
+          if (v >= 100'000'000) continue;
+          for (const bool negative : {false, true}) {
+            const Decimal value = Decimal::from_native({v, 0, negative});
+            ASSERT_EQ(value.to_string(), (negative ? "-" : "") + std::to_string(v));
+            // the same digits with a point among them
+            const Decimal fraction = Decimal::from_native({v, -3, negative});
+            ASSERT_EQ(fraction.to_string(), reference_text(v, -3, negative));
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
