@@ -1,7 +1,7 @@
 // The text of the native fast path (coefficients below 10^38) against what
 // the general roads and the big-number library write and read.
-#include "common/decimal_native.h"
 #include "common/decimal.h"
+#include "common/decimal_native.h"
 #include "decimal_test_support.h"
 
 #include <gtest/gtest.h>
