@@ -51,7 +51,11 @@ BENCHMARK(BM_Decimal单倍奖金);
 
 void BM_Decimal解析与文本(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Decimal::parse("1234.567").to_string());
+    // the text hidden from the compiler each time round, as a text read at
+    // run time is: an inline parse of a literal would be folded away
+    std::string_view text = "1234.567";
+    benchmark::DoNotOptimize(text);
+    benchmark::DoNotOptimize(Decimal::parse(text).to_string());
   }
 }
 BENCHMARK(BM_Decimal解析与文本);

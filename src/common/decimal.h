@@ -2,12 +2,14 @@
 
 #include "common/decimal_basics.h"
 #include "common/decimal_inline.h"
+#include "common/decimal_words.h"
 
 #include <QString>
 
 #include <gmp.h>
 
 #include <algorithm>
+#include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -335,7 +337,7 @@ class Decimal {
     bool negative = false;
   };
   // parse of what the word road leaves: a text of other lengths or
-  // characters, out of line so that the word road keeps few registers.
+  // characters, out of line so that the inline word road stays short.
   static Decimal parse_long(std::string_view text);
   // The rest of parse, out of line so that an amount's road stays short:
   // the exponent, a long mantissa, the errors.
@@ -410,3 +412,38 @@ class Decimal {
   bool m_big = false;
   bool m_storage = false;
 };
+
+// An amount of up to 8 characters after its sign is read as one word, inline:
+// its digits checked and valued all at once, and the value handed on in
+// registers rather than returned through memory by a call.
+[[gnu::always_inline]] inline Decimal Decimal::parse(std::string_view text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t coefficient = 0;
+    std::int64_t exponent = 0;
+    bool negative = false;
+    if (decimal_words::read_short(text.data(), text.size(), coefficient, exponent, negative)) {
+      return Decimal(coefficient, exponent, negative);
+    }
+  }
+  return parse_long(text);
+}
+
+// An amount of eight characters or fewer without its sign is written as one
+// word, inline: all its digits at once, straight into the string's own
+// buffer.
+[[gnu::always_inline]] inline std::string Decimal::to_string() const {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!m_big && m_small < 100'000'000 && m_exponent <= 0 && m_exponent >= -7) {
+      const std::uint64_t values =
+          decimal_words::eight_digit_values(static_cast<std::uint64_t>(m_small));
+      const std::int64_t count = decimal_words::digit_count(values);
+      const std::int64_t places = -m_exponent;
+      const std::int64_t whole = std::max<std::int64_t>(count - places, 1);
+      if (count - places > -6 && (places == 0 || whole + places <= 7)) {
+        return decimal_words::short_plain_text(values + decimal_words::kZeros, places, whole,
+                                               m_negative);
+      }
+    }
+  }
+  return long_text();
+}
