@@ -399,6 +399,11 @@ TEST(regular_betting, 定额收益表与十进制逐步计算一致) {
       // a ladder whose target leaps once the rates have fallen within 64
       // bits: the next rate is past them again
       {"0.001", "1000000000", "-24000000000", 20, RegularTargetMode::ladder_profit, "2000000000"},
+      // a second row past 2^64 thousandths whose sum is 10^9 unit profits
+      // (of 2·10^18 + 1 thousandths) and one thousandth: its 28-digit
+      // quotient drops the thousandth, so the multiple is 10^9, not one more
+      {"2000000000000000.001", "4000000000000000.002", "2000000000000000001000000", 3,
+       RegularTargetMode::ladder_profit, "-2000000000000000000999999.999"},
       // caps the thousandths cannot hold, below zero, and met exactly
       {"2", "19.8", "10", 60, RegularTargetMode::fixed_profit, "0", "5000.0005"},
       {"2", "19.8", "10", 60, RegularTargetMode::fixed_profit, "0", "1E+30"},
