@@ -14,16 +14,23 @@ namespace {
 
 namespace dom = simdjson::dom;
 
+static_assert(kReadAhead >= qsizetype(simdjson::SIMDJSON_PADDING));
+
 // Whether the fast parser reads the whole text the same as the full parse
 // would, as an object; `list` is then its "records" list, if it has one.
 bool fast_records(const QByteArray& text, dom::parser& parser,
-                  const simdjson::padded_string& padded, std::optional<dom::array>& list) {
+                  std::optional<simdjson::padded_string>& padded, std::optional<dom::array>& list) {
   const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
   if (快速JSON::可能有负零(view)) return false;
+  // Read in place when the text has the parser's padding allocated past its
+  // end, else from a padded copy.
+  const bool in_place = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+  if (!in_place) padded.emplace(view.data(), view.size());
   dom::element root;
   dom::object object;
-  if (parser.parse(padded).get(root) != simdjson::SUCCESS ||
-      root.get_object().get(object) != simdjson::SUCCESS) {
+  const auto parsed =
+      in_place ? parser.parse(view.data(), view.size(), false) : parser.parse(*padded);
+  if (parsed.get(root) != simdjson::SUCCESS || root.get_object().get(object) != simdjson::SUCCESS) {
     return false;
   }
   for (const dom::key_value_pair member : object) {
@@ -48,6 +55,54 @@ const std::vector<std::string>& written_keys() {
   return keys;
 }
 
+// The members of a record as the parser holds them, in the written order;
+// each is looked up from the last one found, as the record asks for them
+// in nearly that order.
+class ParsedMembers : public LedgerRecordMembers {
+ public:
+  explicit ParsedMembers(const std::vector<dom::element>& members) : m_members(members) {}
+  bool is_null(const char* key) override {
+    const dom::element* found = find(key);
+    return found == nullptr || found->is_null();
+  }
+  PlatformJson value(const char* key) override {
+    const dom::element* found = find(key);
+    return found == nullptr ? PlatformJson() : 快速JSON::从快速值(*found);
+  }
+  QString text(const char* key) override {
+    const dom::element* found = find(key);
+    return found == nullptr ? QString() : text_of(*found);
+  }
+  void items(const char* key, const std::function<void(const QString*)>& take) override {
+    const dom::element* found = find(key);
+    dom::array list;
+    if (found != nullptr && found->get_array().get(list) == simdjson::SUCCESS) {
+      each_item(list, text_of, take);
+    }
+  }
+
+ private:
+  // A text straight from its bytes (they are valid UTF-8, or the fast parser
+  // would have refused the file); other kinds as the full conversion gives them.
+  static QString text_of(const dom::element& value) {
+    std::string_view text;
+    if (value.get_string().get(text) == simdjson::SUCCESS) {
+      return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    return json_value_text(快速JSON::从快速值(value));
+  }
+  const dom::element* find(const char* key) {
+    const std::vector<std::string>& keys = written_keys();
+    for (std::size_t seen = 0; seen < keys.size(); ++seen, m_next = (m_next + 1) % keys.size()) {
+      if (keys[m_next] == key) return &m_members[m_next];
+    }
+    return nullptr;
+  }
+
+  const std::vector<dom::element>& m_members;
+  std::size_t m_next = 0;
+};
+
 // A record read straight from the parsed text when it holds exactly the
 // members this version writes, in their order (so no key repeats): each
 // member converted as the full conversion converts it, without building the
@@ -65,14 +120,8 @@ BettingExecutionLedgerRecord record_of(const dom::element& item, const dom::obje
   if (members.size() != keys.size()) {
     return BettingExecutionLedgerRecord::from_dict(快速JSON::从快速值(item));
   }
-  std::size_t next = 0;
-  return BettingExecutionLedgerRecord::from_members([&](const char* key) -> PlatformJson {
-    // Asked in nearly the written order: found at or just after the last one.
-    for (std::size_t seen = 0; seen < keys.size(); ++seen, next = (next + 1) % keys.size()) {
-      if (keys[next] == key) return 快速JSON::从快速值(members[next]);
-    }
-    return nullptr;
-  });
+  ParsedMembers reader(members);
+  return BettingExecutionLedgerRecord::from_members(reader);
 }
 
 }  // namespace
@@ -85,11 +134,13 @@ std::optional<PlatformJson> parse(const QByteArray& text) {
 }
 
 bool for_each_snapshot_record(const QByteArray& text,
-                              const std::function<void(BettingExecutionLedgerRecord&&)>& take) {
+                              const std::function<void(BettingExecutionLedgerRecord&&)>& take,
+                              const std::function<void(std::size_t)>& expect) {
   if (dom::parser* parser = 快速JSON::线程解析器()) {
-    const simdjson::padded_string padded(text.constData(), static_cast<std::size_t>(text.size()));
+    std::optional<simdjson::padded_string> padded;
     if (std::optional<dom::array> list; fast_records(text, *parser, padded, list)) {
       if (list) {
+        if (expect) expect(list->size());
         for (const dom::element item : *list) {
           dom::object object;
           if (item.get_object().get(object) == simdjson::SUCCESS) take(record_of(item, object));
@@ -101,6 +152,7 @@ bool for_each_snapshot_record(const QByteArray& text,
   auto parsed = json_file::parse(text);
   if (!parsed || !parsed->is_object()) return false;
   if (parsed->contains("records") && (*parsed)["records"].is_array()) {
+    if (expect) expect((*parsed)["records"].size());
     for (PlatformJson& item : (*parsed)["records"]) {
       if (item.is_object()) take(BettingExecutionLedgerRecord::from_dict(std::move(item)));
     }

@@ -5,12 +5,17 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 
 // The ledger's files read into exactly the values json_file::parse gives:
 // the fast parser takes the text it reads the same, the full parse the rest.
 namespace ledger_file_reading {
+
+// The bytes the fast parser may read past a text's end: a snapshot read with
+// them allocated is parsed without a copy.
+inline constexpr qsizetype kReadAhead = 64;
 
 // One file or journal line; no value for bad JSON or too deep nesting.
 std::optional<PlatformJson> parse(const QByteArray& text);
@@ -19,8 +24,9 @@ std::optional<PlatformJson> parse(const QByteArray& text);
 // by BettingExecutionLedgerRecord::from_dict (anything else in the list is
 // skipped, a missing list is empty); false when the text is no JSON object.
 // `take` runs while this thread's fast parser holds the text, so it parses
-// nothing itself.
+// nothing itself. `expect`, when given, first hears the list's length.
 bool for_each_snapshot_record(const QByteArray& text,
-                              const std::function<void(BettingExecutionLedgerRecord&&)>& take);
+                              const std::function<void(BettingExecutionLedgerRecord&&)>& take,
+                              const std::function<void(std::size_t)>& expect = {});
 
 }  // namespace ledger_file_reading
