@@ -170,26 +170,24 @@ void ExecutionLedgerStore::read_from_disk() {
     int skipped = 0;
     for (const QByteArray& line : journal.split('\n')) {
       if (line.trimmed().isEmpty()) continue;
-      auto event = ledger_file_reading::parse(line);
-      if (!event || !event->is_object()) {
+      auto event = ledger_file_reading::read_journal_event(line);
+      if (!event) {
         ++skipped;
         continue;
       }
-      const QString operation = event->contains("operation")
-                                    ? els::lowered(json_value_text((*event)["operation"]))
-                                    : QStringLiteral("upsert");
+      const QString operation = event->operation ? els::lowered(json_value_text(*event->operation))
+                                                 : QStringLiteral("upsert");
       if (operation == QLatin1String("delete")) {
-        const QString id = event->contains("execution_id")
-                               ? json_value_text((*event)["execution_id"]).trimmed()
-                               : QString();
+        const QString id =
+            event->execution_id ? json_value_text(*event->execution_id).trimmed() : QString();
         if (records.contains(id)) deleted.insert(id);
         continue;
       }
-      if (!event->contains("record") || !(*event)["record"].is_object()) {
+      if (!event->record) {
         ++skipped;
         continue;
       }
-      Record record = Record::from_dict(std::move((*event)["record"]));
+      Record record = std::move(*event->record);
       if (record.execution_id.isEmpty()) {
         ++skipped;
         continue;

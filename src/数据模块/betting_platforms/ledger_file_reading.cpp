@@ -160,4 +160,45 @@ bool for_each_snapshot_record(const QByteArray& text,
   return true;
 }
 
+std::optional<JournalEvent> read_journal_event(const QByteArray& line) {
+  const std::string_view view(line.constData(), static_cast<std::size_t>(line.size()));
+  dom::parser* parser = 快速JSON::线程解析器();
+  if (parser != nullptr && !快速JSON::可能有负零(view)) {
+    const simdjson::padded_string padded(view.data(), view.size());
+    dom::element root;
+    dom::object object;
+    if (parser->parse(padded).get(root) == simdjson::SUCCESS &&
+        root.get_object().get(object) == simdjson::SUCCESS) {
+      JournalEvent event;
+      std::optional<dom::element> record;
+      for (const dom::key_value_pair member : object) {
+        if (member.key == "operation") {
+          event.operation = 快速JSON::从快速值(member.value);
+        } else if (member.key == "execution_id") {
+          event.execution_id = 快速JSON::从快速值(member.value);
+        } else if (member.key == "record") {
+          record = member.value;
+        }
+      }
+      if (dom::object fields; record && record->get_object().get(fields) == simdjson::SUCCESS) {
+        event.record = record_of(*record, fields);
+      }
+      return event;
+    }
+  }
+  auto parsed = json_file::parse(line);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  JournalEvent event;
+  if (const auto found = parsed->find("operation"); found != parsed->end()) {
+    event.operation = std::move(*found);
+  }
+  if (const auto found = parsed->find("execution_id"); found != parsed->end()) {
+    event.execution_id = std::move(*found);
+  }
+  if (const auto found = parsed->find("record"); found != parsed->end() && found->is_object()) {
+    event.record = BettingExecutionLedgerRecord::from_dict(std::move(*found));
+  }
+  return event;
+}
+
 }  // namespace ledger_file_reading

@@ -29,4 +29,15 @@ bool for_each_snapshot_record(const QByteArray& text,
                               const std::function<void(BettingExecutionLedgerRecord&&)>& take,
                               const std::function<void(std::size_t)>& expect = {});
 
+// One line of the journal: the members its replay looks at (a repeated key
+// the later one), and its "record" read as a snapshot's record when it is an
+// object.
+struct JournalEvent {
+  std::optional<PlatformJson> operation;
+  std::optional<PlatformJson> execution_id;
+  std::optional<BettingExecutionLedgerRecord> record;
+};
+// None for a line that is no JSON object.
+std::optional<JournalEvent> read_journal_event(const QByteArray& line);
+
 }  // namespace ledger_file_reading
