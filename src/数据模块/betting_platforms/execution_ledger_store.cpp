@@ -154,8 +154,9 @@ void ExecutionLedgerStore::read_from_disk() {
   const LedgerFileSignature current = signature();
   els::OrderedRecords records;
   const QByteArray snapshot = read_ledger_file(m_snapshot_path, ledger_file_reading::kReadAhead);
+  ledger_file_reading::SharedTexts texts;
   if (!snapshot.isEmpty() && !ledger_file_reading::for_each_snapshot_record(
-                                 snapshot,
+                                 snapshot, texts,
                                  [&](Record&& record) {
                                    if (!record.execution_id.isEmpty())
                                      records.upsert(std::move(record));
@@ -170,7 +171,7 @@ void ExecutionLedgerStore::read_from_disk() {
     int skipped = 0;
     for (const QByteArray& line : journal.split('\n')) {
       if (line.trimmed().isEmpty()) continue;
-      auto event = ledger_file_reading::read_journal_event(line);
+      auto event = ledger_file_reading::read_journal_event(line, texts);
       if (!event) {
         ++skipped;
         continue;

@@ -5,10 +5,39 @@
 
 #include <simdjson.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ledger_file_reading {
+
+// A text per slot, by the hash of its bytes; a text of other bytes takes the
+// slot over. Texts that repeat from record to record keep finding theirs.
+struct SharedTexts::Table {
+  struct Slot {
+    std::string bytes;
+    QString text;
+  };
+  static constexpr std::size_t kSlots = 1024;  // a power of two
+  std::vector<Slot> slots = std::vector<Slot>(kSlots);
+};
+
+SharedTexts::SharedTexts() : m_table(std::make_unique<Table>()) {}
+SharedTexts::~SharedTexts() = default;
+
+QString SharedTexts::of(std::string_view utf8) {
+  // Long texts seldom repeat.
+  constexpr std::size_t kLongest = 128;
+  if (utf8.empty() || utf8.size() > kLongest) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  }
+  Table::Slot& slot = m_table->slots[std::hash<std::string_view>{}(utf8) & (Table::kSlots - 1)];
+  if (slot.bytes != utf8) {
+    slot.bytes.assign(utf8);
+    slot.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  }
+  return slot.text;
+}
 
 namespace {
 
@@ -60,7 +89,8 @@ const std::vector<std::string>& written_keys() {
 // in nearly that order.
 class ParsedMembers : public LedgerRecordMembers {
  public:
-  explicit ParsedMembers(const std::vector<dom::element>& members) : m_members(members) {}
+  ParsedMembers(const std::vector<dom::element>& members, SharedTexts& texts)
+      : m_members(members), m_texts(texts) {}
   bool is_null(const char* key) override {
     const dom::element* found = find(key);
     return found == nullptr || found->is_null();
@@ -77,18 +107,17 @@ class ParsedMembers : public LedgerRecordMembers {
     const dom::element* found = find(key);
     dom::array list;
     if (found != nullptr && found->get_array().get(list) == simdjson::SUCCESS) {
-      each_item(list, text_of, take);
+      each_item(
+          list, [this](const dom::element& item) { return text_of(item); }, take);
     }
   }
 
  private:
   // A text straight from its bytes (they are valid UTF-8, or the fast parser
   // would have refused the file); other kinds as the full conversion gives them.
-  static QString text_of(const dom::element& value) {
+  QString text_of(const dom::element& value) {
     std::string_view text;
-    if (value.get_string().get(text) == simdjson::SUCCESS) {
-      return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    }
+    if (value.get_string().get(text) == simdjson::SUCCESS) return m_texts.of(text);
     return json_value_text(快速JSON::从快速值(value));
   }
   const dom::element* find(const char* key) {
@@ -100,6 +129,7 @@ class ParsedMembers : public LedgerRecordMembers {
   }
 
   const std::vector<dom::element>& m_members;
+  SharedTexts& m_texts;
   std::size_t m_next = 0;
 };
 
@@ -107,7 +137,8 @@ class ParsedMembers : public LedgerRecordMembers {
 // members this version writes, in their order (so no key repeats): each
 // member converted as the full conversion converts it, without building the
 // record's JSON object. Anything else goes through that object.
-BettingExecutionLedgerRecord record_of(const dom::element& item, const dom::object& object) {
+BettingExecutionLedgerRecord record_of(const dom::element& item, const dom::object& object,
+                                       SharedTexts& texts) {
   const std::vector<std::string>& keys = written_keys();
   std::vector<dom::element> members;
   members.reserve(keys.size());
@@ -120,7 +151,7 @@ BettingExecutionLedgerRecord record_of(const dom::element& item, const dom::obje
   if (members.size() != keys.size()) {
     return BettingExecutionLedgerRecord::from_dict(快速JSON::从快速值(item));
   }
-  ParsedMembers reader(members);
+  ParsedMembers reader(members, texts);
   return BettingExecutionLedgerRecord::from_members(reader);
 }
 
@@ -133,7 +164,7 @@ std::optional<PlatformJson> parse(const QByteArray& text) {
   return json_file::parse(text);
 }
 
-bool for_each_snapshot_record(const QByteArray& text,
+bool for_each_snapshot_record(const QByteArray& text, SharedTexts& texts,
                               const std::function<void(BettingExecutionLedgerRecord&&)>& take,
                               const std::function<void(std::size_t)>& expect) {
   if (dom::parser* parser = 快速JSON::线程解析器()) {
@@ -143,7 +174,8 @@ bool for_each_snapshot_record(const QByteArray& text,
         if (expect) expect(list->size());
         for (const dom::element item : *list) {
           dom::object object;
-          if (item.get_object().get(object) == simdjson::SUCCESS) take(record_of(item, object));
+          if (item.get_object().get(object) == simdjson::SUCCESS)
+            take(record_of(item, object, texts));
         }
       }
       return true;
@@ -160,7 +192,7 @@ bool for_each_snapshot_record(const QByteArray& text,
   return true;
 }
 
-std::optional<JournalEvent> read_journal_event(const QByteArray& line) {
+std::optional<JournalEvent> read_journal_event(const QByteArray& line, SharedTexts& texts) {
   const std::string_view view(line.constData(), static_cast<std::size_t>(line.size()));
   dom::parser* parser = 快速JSON::线程解析器();
   if (parser != nullptr && !快速JSON::可能有负零(view)) {
@@ -181,7 +213,7 @@ std::optional<JournalEvent> read_journal_event(const QByteArray& line) {
         }
       }
       if (dom::object fields; record && record->get_object().get(fields) == simdjson::SUCCESS) {
-        event.record = record_of(*record, fields);
+        event.record = record_of(*record, fields, texts);
       }
       return event;
     }

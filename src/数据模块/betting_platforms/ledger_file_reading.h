@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 // The ledger's files read into exactly the values json_file::parse gives:
 // the fast parser takes the text it reads the same, the full parse the rest.
@@ -17,6 +19,23 @@ namespace ledger_file_reading {
 // them allocated is parsed without a copy.
 inline constexpr qsizetype kReadAhead = 64;
 
+// The texts of one load's records: a text met again (a platform, a rule, a
+// time, a note repeated from record to record) is mostly the string read
+// before, shared. One per load and thread; of a fixed size.
+class SharedTexts {
+ public:
+  SharedTexts();
+  ~SharedTexts();
+  SharedTexts(const SharedTexts&) = delete;
+  SharedTexts& operator=(const SharedTexts&) = delete;
+  // QString::fromUtf8 of `utf8`.
+  QString of(std::string_view utf8);
+
+ private:
+  struct Table;
+  std::unique_ptr<Table> m_table;
+};
+
 // One file or journal line; no value for bad JSON or too deep nesting.
 std::optional<PlatformJson> parse(const QByteArray& text);
 
@@ -25,7 +44,7 @@ std::optional<PlatformJson> parse(const QByteArray& text);
 // skipped, a missing list is empty); false when the text is no JSON object.
 // `take` runs while this thread's fast parser holds the text, so it parses
 // nothing itself. `expect`, when given, first hears the list's length.
-bool for_each_snapshot_record(const QByteArray& text,
+bool for_each_snapshot_record(const QByteArray& text, SharedTexts& texts,
                               const std::function<void(BettingExecutionLedgerRecord&&)>& take,
                               const std::function<void(std::size_t)>& expect = {});
 
@@ -38,6 +57,6 @@ struct JournalEvent {
   std::optional<BettingExecutionLedgerRecord> record;
 };
 // None for a line that is no JSON object.
-std::optional<JournalEvent> read_journal_event(const QByteArray& line);
+std::optional<JournalEvent> read_journal_event(const QByteArray& line, SharedTexts& texts);
 
 }  // namespace ledger_file_reading
