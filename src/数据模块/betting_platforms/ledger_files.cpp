@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <limits>
 
 LedgerBusyError::LedgerBusyError()
@@ -29,15 +30,18 @@ QByteArray read_ledger_file(const QString& path, qsizetype spare) {
   if (spare <= 0 || size <= 0 || size > std::numeric_limits<qsizetype>::max() - spare) {
     return file.readAll();
   }
-  QByteArray bytes;
-  bytes.reserve(qsizetype(size) + spare);
-  bytes.resize(qsizetype(size));
+  QByteArray bytes(qsizetype(size) + spare, Qt::Uninitialized);
   const qint64 read = file.read(bytes.data(), size);
   if (read < 0) return {};
+  // Zeroed, as whoever reads ahead looks at them.
+  std::memset(bytes.data() + read, 0, std::size_t(spare));
   bytes.resize(qsizetype(read));
-  // Grown since its size was taken: the rest as well.
+  // Grown since its size was taken: the rest as well, without spare bytes.
   if (read == size) {
-    if (const QByteArray rest = file.readAll(); !rest.isEmpty()) bytes += rest;
+    if (const QByteArray rest = file.readAll(); !rest.isEmpty()) {
+      bytes += rest;
+      bytes.squeeze();
+    }
   }
   return bytes;
 }
