@@ -93,6 +93,14 @@ TEST_F(LedgerTest, AReloadReadsEverySnapshotAsThePlainParse) {
       snapshot_of(R"({"execution_id":"n2","zhushu":18446744073709551616})"),
       snapshot_of(R"({"execution_id":"n3","multiple":1e400})"),
       snapshot_of(R"({"execution_id":"n4","redacted_platform_summary":{"zero":-0,"f":-0.0}})"),
+      // a negative zero after each thing a number may follow, and "-0" where
+      // no number starts: in texts, in an exponent
+      snapshot_of(R"({"execution_id":"n5","redacted_platform_summary":{"l":[1, -0]}})"),
+      snapshot_of("{\"execution_id\":\"n6\",\"redacted_platform_summary\":{\"l\":[1,\n-0]}}"),
+      snapshot_of(R"({"execution_id":"n7","redacted_platform_summary":{"l":[-0]}})"),
+      snapshot_of(R"({"execution_id":"n8","redacted_platform_summary":{"l":[1,-0]}})"),
+      snapshot_of(R"({"execution_id":"n9","scheme_id":"a,-0","scheme_name":"x: -0",)"
+                  R"("redacted_platform_summary":{"e":1e-0,"s":"[-0","t":"\"-0"}})"),
       // duplicate keys: the later one replaces the earlier in place
       snapshot_of(R"({"execution_id":"d1","status":"draft","mode":"real","status":"submitted"})"),
       R"({"records":[{"execution_id":"r1"}],"records":[{"execution_id":"r2"}]})",
