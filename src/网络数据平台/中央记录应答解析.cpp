@@ -109,8 +109,10 @@ json to_json(dom::element value) {
 // "-0" is a signed integer to the full parse and the plain zero to the fast
 // one: text that may hold it (a "-0" outside the strings, not going on as a
 // number) is left to the full parse. Dates inside strings ("2026-06-07") go
-// on with a digit; a "-0" inside a string ("scheme-0") is text. The text
-// before a candidate is read once for its strings, only when there is one.
+// on with a digit; a number starts at the text's start or after a bracket, a
+// comma, a colon or a blank, so a "-0" after anything else ("scheme-0", an
+// exponent's "e-0") is no integer of its own. The text before a candidate
+// is read once for its strings, only when there is one.
 void 拒绝负零(std::string_view text) {
   std::size_t read = 0;
   bool in_string = false;
@@ -118,6 +120,13 @@ void 拒绝负零(std::string_view text) {
        at = text.find("-0", at + 2)) {
     const char next = at + 2 < text.size() ? text[at + 2] : ' ';
     if ((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E') continue;
+    if (at > 0) {
+      const char before = text[at - 1];
+      if (before != '[' && before != ',' && before != ':' && before != ' ' && before != '\t' &&
+          before != '\r' && before != '\n') {
+        continue;
+      }
+    }
     // From quote to quote: a quote after an odd run of backslashes is text.
     while (read < at) {
       const std::size_t quote = text.find('"', read);

@@ -8,7 +8,8 @@ order-sync updates (each pass over the ledger with another of five reasons)
 finds each record through the index, sets its status, notes, review and
 last-query entries as the ledger does (the ledger's redaction of the three
 texts is not modelled) and writes only the 20 changed ones, in ledger order,
-as one such append; a reload parses snapshot and journal.
+as one such append; a reload parses snapshot and journal, reads each event's operation, and keeps
+the ids of a ledger object's first load, as the ledger does.
 """
 
 import json
@@ -60,6 +61,7 @@ class Ledger:
         self.where = {}
         self.keys = None
         self.dirty = set()
+        self.startup = None  # the ids of the first load
 
     def load(self):
         records, where = [], {}
@@ -74,6 +76,12 @@ class Ledger:
                         event = json.loads(line)
                     except ValueError:
                         continue
+                    if not isinstance(event, dict):
+                        continue
+                    # The ledger reads each event's operation; its journal here
+                    # holds upserts only.
+                    if str(event.get("operation", "upsert")).strip().lower() == "delete":
+                        continue
                     record = event.get("record")
                     if isinstance(record, dict) and record.get("execution_id"):
                         at = where.get(record["execution_id"])
@@ -86,6 +94,8 @@ class Ledger:
         self.where = where
         self.keys = None
         self.dirty = set()
+        if self.startup is None:
+            self.startup = set(where)
         return records
 
     def changed(self, record):

@@ -68,6 +68,10 @@ class OrderedRecords {
     m_position.insert(record.execution_id, m_records.size());
     m_records.push_back(std::move(record));
   }
+  void reserve(std::size_t count) {
+    m_records.reserve(count);
+    m_position.reserve(qsizetype(count));
+  }
   bool contains(const QString& id) const { return m_position.contains(id); }
   void erase(const QString& id) {
     std::erase_if(m_records, [&](const Record& r) { return r.execution_id == id; });
@@ -149,11 +153,15 @@ void ExecutionLedgerStore::invalidate() {
 void ExecutionLedgerStore::read_from_disk() {
   const LedgerFileSignature current = signature();
   els::OrderedRecords records;
-  const QByteArray snapshot = read_ledger_file(m_snapshot_path);
-  if (!snapshot.isEmpty() &&
-      !ledger_file_reading::for_each_snapshot_record(snapshot, [&](Record&& record) {
-        if (!record.execution_id.isEmpty()) records.upsert(std::move(record));
-      })) {
+  const QByteArray snapshot = read_ledger_file(m_snapshot_path, ledger_file_reading::kReadAhead);
+  ledger_file_reading::SharedTexts texts;
+  if (!snapshot.isEmpty() && !ledger_file_reading::for_each_snapshot_record(
+                                 snapshot, texts,
+                                 [&](Record&& record) {
+                                   if (!record.execution_id.isEmpty())
+                                     records.upsert(std::move(record));
+                                 },
+                                 [&](std::size_t count) { records.reserve(count); })) {
     获取日志器(els::kLogger)
         ->warn("执行账本快照无法读取，按空账本继续并重放日志：{}", m_snapshot_path);
   }
@@ -163,26 +171,24 @@ void ExecutionLedgerStore::read_from_disk() {
     int skipped = 0;
     for (const QByteArray& line : journal.split('\n')) {
       if (line.trimmed().isEmpty()) continue;
-      auto event = ledger_file_reading::parse(line);
-      if (!event || !event->is_object()) {
+      auto event = ledger_file_reading::read_journal_event(line, texts);
+      if (!event) {
         ++skipped;
         continue;
       }
-      const QString operation = event->contains("operation")
-                                    ? els::lowered(json_value_text((*event)["operation"]))
-                                    : QStringLiteral("upsert");
+      const QString operation = event->operation ? els::lowered(json_value_text(*event->operation))
+                                                 : QStringLiteral("upsert");
       if (operation == QLatin1String("delete")) {
-        const QString id = event->contains("execution_id")
-                               ? json_value_text((*event)["execution_id"]).trimmed()
-                               : QString();
+        const QString id =
+            event->execution_id ? json_value_text(*event->execution_id).trimmed() : QString();
         if (records.contains(id)) deleted.insert(id);
         continue;
       }
-      if (!event->contains("record") || !(*event)["record"].is_object()) {
+      if (!event->record) {
         ++skipped;
         continue;
       }
-      Record record = Record::from_dict(std::move((*event)["record"]));
+      Record record = std::move(*event->record);
       if (record.execution_id.isEmpty()) {
         ++skipped;
         continue;
@@ -203,6 +209,7 @@ void ExecutionLedgerStore::read_from_disk() {
   m_loaded = true;
   if (!m_startup_ids) {
     m_startup_ids.emplace();
+    m_startup_ids->reserve(qsizetype(m_records.size()));
     for (const Record& record : m_records) m_startup_ids->insert(record.execution_id);
   }
 }
@@ -345,7 +352,7 @@ void ExecutionLedgerStore::write_full_snapshot() {
 }
 
 bool ExecutionLedgerStore::safe_to_archive(const Record& record) const {
-  if (!m_startup_ids || m_startup_ids->count(record.execution_id) == 0) return false;
+  if (!m_startup_ids || !m_startup_ids->contains(record.execution_id)) return false;
   if (record.manual_review_required()) return false;
   if (!record.is_real()) {
     return !record.is_open() || record.status == LedgerStatus::Submitted;
@@ -411,7 +418,7 @@ void ExecutionLedgerStore::compact_if_needed() {
   // The new snapshot is on the disk before the journal is emptied.
   write_full_snapshot();
   if (m_journal) write_ledger_file_atomically(m_journal_path, QByteArray());
-  for (const QString& id : taken) m_startup_ids->erase(id);
+  for (const QString& id : taken) m_startup_ids->remove(id);
   m_signature = signature();
 }
 

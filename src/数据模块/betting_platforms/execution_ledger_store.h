@@ -6,6 +6,7 @@
 #include "common/store_lock.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -138,5 +139,5 @@ class ExecutionLedgerStore {
   std::set<QString> m_dirty;        // changed since the last write
   std::set<QString> m_deleted;
   std::optional<std::set<LedgerDuplicateKey>> m_archived_keys;
-  std::optional<std::set<QString>> m_startup_ids;
+  std::optional<QSet<QString>> m_startup_ids;
 };

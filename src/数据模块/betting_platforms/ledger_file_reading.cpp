@@ -5,25 +5,61 @@
 
 #include <simdjson.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ledger_file_reading {
 
+// A text per slot, by the hash of its bytes; a text of other bytes takes the
+// slot over. Texts that repeat from record to record keep finding theirs.
+struct SharedTexts::Table {
+  struct Slot {
+    std::string bytes;
+    QString text;
+  };
+  static constexpr std::size_t kSlots = 1024;  // a power of two
+  std::vector<Slot> slots = std::vector<Slot>(kSlots);
+};
+
+SharedTexts::SharedTexts() : m_table(std::make_unique<Table>()) {}
+SharedTexts::~SharedTexts() = default;
+
+QString SharedTexts::of(std::string_view utf8) {
+  // Long texts seldom repeat.
+  constexpr std::size_t kLongest = 128;
+  if (utf8.empty() || utf8.size() > kLongest) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  }
+  Table::Slot& slot = m_table->slots[std::hash<std::string_view>{}(utf8) & (Table::kSlots - 1)];
+  if (slot.bytes != utf8) {
+    slot.bytes.assign(utf8);
+    slot.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  }
+  return slot.text;
+}
+
 namespace {
 
 namespace dom = simdjson::dom;
 
+static_assert(kReadAhead >= qsizetype(simdjson::SIMDJSON_PADDING));
+
 // Whether the fast parser reads the whole text the same as the full parse
 // would, as an object; `list` is then its "records" list, if it has one.
 bool fast_records(const QByteArray& text, dom::parser& parser,
-                  const simdjson::padded_string& padded, std::optional<dom::array>& list) {
+                  std::optional<simdjson::padded_string>& padded, std::optional<dom::array>& list) {
   const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
   if (快速JSON::可能有负零(view)) return false;
+  // Read in place when the text has the parser's padding allocated past its
+  // end, else from a padded copy.
+  const bool in_place = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+  if (!in_place) padded.emplace(view.data(), view.size());
   dom::element root;
   dom::object object;
-  if (parser.parse(padded).get(root) != simdjson::SUCCESS ||
-      root.get_object().get(object) != simdjson::SUCCESS) {
+  const auto parsed =
+      in_place ? parser.parse(view.data(), view.size(), false) : parser.parse(*padded);
+  if (parsed.get(root) != simdjson::SUCCESS || root.get_object().get(object) != simdjson::SUCCESS) {
     return false;
   }
   for (const dom::key_value_pair member : object) {
@@ -48,11 +84,61 @@ const std::vector<std::string>& written_keys() {
   return keys;
 }
 
+// The members of a record as the parser holds them, in the written order;
+// each is looked up from the last one found, as the record asks for them
+// in nearly that order.
+class ParsedMembers : public LedgerRecordMembers {
+ public:
+  ParsedMembers(const std::vector<dom::element>& members, SharedTexts& texts)
+      : m_members(members), m_texts(texts) {}
+  bool is_null(const char* key) override {
+    const dom::element* found = find(key);
+    return found == nullptr || found->is_null();
+  }
+  PlatformJson value(const char* key) override {
+    const dom::element* found = find(key);
+    return found == nullptr ? PlatformJson() : 快速JSON::从快速值(*found);
+  }
+  QString text(const char* key) override {
+    const dom::element* found = find(key);
+    return found == nullptr ? QString() : text_of(*found);
+  }
+  void items(const char* key, const std::function<void(const QString*)>& take) override {
+    const dom::element* found = find(key);
+    dom::array list;
+    if (found != nullptr && found->get_array().get(list) == simdjson::SUCCESS) {
+      each_item(
+          list, [this](const dom::element& item) { return text_of(item); }, take);
+    }
+  }
+
+ private:
+  // A text straight from its bytes (they are valid UTF-8, or the fast parser
+  // would have refused the file); other kinds as the full conversion gives them.
+  QString text_of(const dom::element& value) {
+    std::string_view text;
+    if (value.get_string().get(text) == simdjson::SUCCESS) return m_texts.of(text);
+    return json_value_text(快速JSON::从快速值(value));
+  }
+  const dom::element* find(const char* key) {
+    const std::vector<std::string>& keys = written_keys();
+    for (std::size_t seen = 0; seen < keys.size(); ++seen, m_next = (m_next + 1) % keys.size()) {
+      if (keys[m_next] == key) return &m_members[m_next];
+    }
+    return nullptr;
+  }
+
+  const std::vector<dom::element>& m_members;
+  SharedTexts& m_texts;
+  std::size_t m_next = 0;
+};
+
 // A record read straight from the parsed text when it holds exactly the
 // members this version writes, in their order (so no key repeats): each
 // member converted as the full conversion converts it, without building the
 // record's JSON object. Anything else goes through that object.
-BettingExecutionLedgerRecord record_of(const dom::element& item, const dom::object& object) {
+BettingExecutionLedgerRecord record_of(const dom::element& item, const dom::object& object,
+                                       SharedTexts& texts) {
   const std::vector<std::string>& keys = written_keys();
   std::vector<dom::element> members;
   members.reserve(keys.size());
@@ -65,14 +151,8 @@ BettingExecutionLedgerRecord record_of(const dom::element& item, const dom::obje
   if (members.size() != keys.size()) {
     return BettingExecutionLedgerRecord::from_dict(快速JSON::从快速值(item));
   }
-  std::size_t next = 0;
-  return BettingExecutionLedgerRecord::from_members([&](const char* key) -> PlatformJson {
-    // Asked in nearly the written order: found at or just after the last one.
-    for (std::size_t seen = 0; seen < keys.size(); ++seen, next = (next + 1) % keys.size()) {
-      if (keys[next] == key) return 快速JSON::从快速值(members[next]);
-    }
-    return nullptr;
-  });
+  ParsedMembers reader(members, texts);
+  return BettingExecutionLedgerRecord::from_members(reader);
 }
 
 }  // namespace
@@ -84,15 +164,18 @@ std::optional<PlatformJson> parse(const QByteArray& text) {
   return json_file::parse(text);
 }
 
-bool for_each_snapshot_record(const QByteArray& text,
-                              const std::function<void(BettingExecutionLedgerRecord&&)>& take) {
+bool for_each_snapshot_record(const QByteArray& text, SharedTexts& texts,
+                              const std::function<void(BettingExecutionLedgerRecord&&)>& take,
+                              const std::function<void(std::size_t)>& expect) {
   if (dom::parser* parser = 快速JSON::线程解析器()) {
-    const simdjson::padded_string padded(text.constData(), static_cast<std::size_t>(text.size()));
+    std::optional<simdjson::padded_string> padded;
     if (std::optional<dom::array> list; fast_records(text, *parser, padded, list)) {
       if (list) {
+        if (expect) expect(list->size());
         for (const dom::element item : *list) {
           dom::object object;
-          if (item.get_object().get(object) == simdjson::SUCCESS) take(record_of(item, object));
+          if (item.get_object().get(object) == simdjson::SUCCESS)
+            take(record_of(item, object, texts));
         }
       }
       return true;
@@ -101,11 +184,53 @@ bool for_each_snapshot_record(const QByteArray& text,
   auto parsed = json_file::parse(text);
   if (!parsed || !parsed->is_object()) return false;
   if (parsed->contains("records") && (*parsed)["records"].is_array()) {
+    if (expect) expect((*parsed)["records"].size());
     for (PlatformJson& item : (*parsed)["records"]) {
       if (item.is_object()) take(BettingExecutionLedgerRecord::from_dict(std::move(item)));
     }
   }
   return true;
+}
+
+std::optional<JournalEvent> read_journal_event(const QByteArray& line, SharedTexts& texts) {
+  const std::string_view view(line.constData(), static_cast<std::size_t>(line.size()));
+  dom::parser* parser = 快速JSON::线程解析器();
+  if (parser != nullptr && !快速JSON::可能有负零(view)) {
+    const simdjson::padded_string padded(view.data(), view.size());
+    dom::element root;
+    dom::object object;
+    if (parser->parse(padded).get(root) == simdjson::SUCCESS &&
+        root.get_object().get(object) == simdjson::SUCCESS) {
+      JournalEvent event;
+      std::optional<dom::element> record;
+      for (const dom::key_value_pair member : object) {
+        if (member.key == "operation") {
+          event.operation = 快速JSON::从快速值(member.value);
+        } else if (member.key == "execution_id") {
+          event.execution_id = 快速JSON::从快速值(member.value);
+        } else if (member.key == "record") {
+          record = member.value;
+        }
+      }
+      if (dom::object fields; record && record->get_object().get(fields) == simdjson::SUCCESS) {
+        event.record = record_of(*record, fields, texts);
+      }
+      return event;
+    }
+  }
+  auto parsed = json_file::parse(line);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  JournalEvent event;
+  if (const auto found = parsed->find("operation"); found != parsed->end()) {
+    event.operation = std::move(*found);
+  }
+  if (const auto found = parsed->find("execution_id"); found != parsed->end()) {
+    event.execution_id = std::move(*found);
+  }
+  if (const auto found = parsed->find("record"); found != parsed->end() && found->is_object()) {
+    event.record = BettingExecutionLedgerRecord::from_dict(std::move(*found));
+  }
+  return event;
 }
 
 }  // namespace ledger_file_reading

@@ -5,12 +5,36 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 // The ledger's files read into exactly the values json_file::parse gives:
 // the fast parser takes the text it reads the same, the full parse the rest.
 namespace ledger_file_reading {
+
+// The bytes the fast parser may read past a text's end: a snapshot read with
+// them allocated is parsed without a copy.
+inline constexpr qsizetype kReadAhead = 64;
+
+// The texts of one load's records: a text met again (a platform, a rule, a
+// time, a note repeated from record to record) is mostly the string read
+// before, shared. One per load and thread; of a fixed size.
+class SharedTexts {
+ public:
+  SharedTexts();
+  ~SharedTexts();
+  SharedTexts(const SharedTexts&) = delete;
+  SharedTexts& operator=(const SharedTexts&) = delete;
+  // QString::fromUtf8 of `utf8`.
+  QString of(std::string_view utf8);
+
+ private:
+  struct Table;
+  std::unique_ptr<Table> m_table;
+};
 
 // One file or journal line; no value for bad JSON or too deep nesting.
 std::optional<PlatformJson> parse(const QByteArray& text);
@@ -19,8 +43,20 @@ std::optional<PlatformJson> parse(const QByteArray& text);
 // by BettingExecutionLedgerRecord::from_dict (anything else in the list is
 // skipped, a missing list is empty); false when the text is no JSON object.
 // `take` runs while this thread's fast parser holds the text, so it parses
-// nothing itself.
-bool for_each_snapshot_record(const QByteArray& text,
-                              const std::function<void(BettingExecutionLedgerRecord&&)>& take);
+// nothing itself. `expect`, when given, first hears the list's length.
+bool for_each_snapshot_record(const QByteArray& text, SharedTexts& texts,
+                              const std::function<void(BettingExecutionLedgerRecord&&)>& take,
+                              const std::function<void(std::size_t)>& expect = {});
+
+// One line of the journal: the members its replay looks at (a repeated key
+// the later one), and its "record" read as a snapshot's record when it is an
+// object.
+struct JournalEvent {
+  std::optional<PlatformJson> operation;
+  std::optional<PlatformJson> execution_id;
+  std::optional<BettingExecutionLedgerRecord> record;
+};
+// None for a line that is no JSON object.
+std::optional<JournalEvent> read_journal_event(const QByteArray& line, SharedTexts& texts);
 
 }  // namespace ledger_file_reading

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <limits>
+
 LedgerBusyError::LedgerBusyError()
     : 系统错误(QStringLiteral("真实投注执行账本正在被另一个软件进程使用，请稍后重试。")) {}
 
@@ -20,10 +23,27 @@ LedgerFileSignature ledger_file_signature(const std::vector<QString>& paths) {
   return out;
 }
 
-QByteArray read_ledger_file(const QString& path) {
+QByteArray read_ledger_file(const QString& path, qsizetype spare) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
+  const qint64 size = file.size();
+  if (spare <= 0 || size <= 0 || size > std::numeric_limits<qsizetype>::max() - spare) {
+    return file.readAll();
+  }
+  QByteArray bytes(qsizetype(size) + spare, Qt::Uninitialized);
+  const qint64 read = file.read(bytes.data(), size);
+  if (read < 0) return {};
+  // Zeroed, as whoever reads ahead looks at them.
+  std::memset(bytes.data() + read, 0, std::size_t(spare));
+  bytes.resize(qsizetype(read));
+  // Grown since its size was taken: the rest as well, without spare bytes.
+  if (read == size) {
+    if (const QByteArray rest = file.readAll(); !rest.isEmpty()) {
+      bytes += rest;
+      bytes.squeeze();
+    }
+  }
+  return bytes;
 }
 
 void write_ledger_file_atomically(const QString& path, const QByteArray& bytes) {

@@ -36,8 +36,10 @@ LedgerFileSignature ledger_file_signature(const std::vector<QString>& paths);
 // LedgerWriteError.
 void append_journal_lines(const QString& journal_path, const QByteArray& lines);
 
-// The whole file; empty when missing or unreadable.
-QByteArray read_ledger_file(const QString& path);
+// The whole file; empty when missing or unreadable. With at least `spare`
+// zero bytes allocated past its end when it did not grow while read (a
+// parser that reads ahead then reads it in place).
+QByteArray read_ledger_file(const QString& path, qsizetype spare = 0);
 // Through a temporary file that is forced to the disk, renamed over the
 // target, and the folder synced. Throws LedgerWriteError.
 void write_ledger_file_atomically(const QString& path, const QByteArray& bytes);

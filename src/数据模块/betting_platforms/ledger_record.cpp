@@ -60,15 +60,14 @@ qint64 count_of(const PlatformJson& value) {
   return 0;
 }
 
-QStringList texts_of(const PlatformJson& value, bool drop_blank) {
+// Lists of texts are read leniently: null items are skipped, and blank ones
+// too where `drop_blank`.
+QStringList texts_of(LedgerRecordMembers& members, const char* key, bool drop_blank) {
   QStringList out;
-  if (!value.is_array()) return out;
-  for (const PlatformJson& item : value) {
-    if (item.is_null()) continue;
-    const QString text = text_of(item);
-    if (drop_blank && text.trimmed().isEmpty()) continue;
-    out << text;
-  }
+  members.items(key, [&](const QString* text) {
+    if (text == nullptr || (drop_blank && text->trimmed().isEmpty())) return;
+    out << *text;
+  });
   return out;
 }
 
@@ -331,9 +330,9 @@ PlatformJson BettingExecutionLedgerRecord::to_dict() const {
 
 namespace ledger_record {
 
-// A record's members, looked up from where the last one was found: a file
-// we wrote has them in the order they are read, so each is found at once.
-class MemberReader {
+// A record's members, looked up from the last one found: a file we wrote has
+// them in the order they are read, so each is found at once (or again).
+class MemberReader : public LedgerRecordMembers {
  public:
   explicit MemberReader(const PlatformJson& object)
       : m_object(object.is_object() ? &object : nullptr) {
@@ -347,12 +346,19 @@ class MemberReader {
     for (std::size_t seen = 0, size = m_object->size(); seen < size; ++seen) {
       if (at == m_object->end()) at = m_object->begin();
       if (at.key() == wanted) {
-        m_next = std::next(at);
+        m_next = at;
         return *at;
       }
       ++at;
     }
     return null_value;
+  }
+  bool is_null(const char* key) override { return (*this)(key).is_null(); }
+  PlatformJson value(const char* key) override { return (*this)(key); }
+  QString text(const char* key) override { return text_of((*this)(key)); }
+  void items(const char* key, const std::function<void(const QString*)>& take) override {
+    const PlatformJson& list = (*this)(key);
+    if (list.is_array()) each_item(list, text_of, take);
   }
 
  private:
@@ -363,9 +369,9 @@ class MemberReader {
 // A missing status is the class default; any word the vocabulary lacks,
 // whatever its case or blanks, is Unknown, never a status that frees the
 // duplicate lock, and a word that is not blank is kept for the write-back.
-void read_status(BettingExecutionLedgerRecord& record, const PlatformJson& stored) {
-  if (stored.is_null()) return;
-  const QString word = text_of(stored);
+void read_status(BettingExecutionLedgerRecord& record, LedgerRecordMembers& members) {
+  if (members.is_null("status")) return;
+  const QString word = members.text("status");
   if (const std::optional<LedgerStatus> status = parse_ledger_status(word)) {
     record.status = *status;
     return;
@@ -374,12 +380,13 @@ void read_status(BettingExecutionLedgerRecord& record, const PlatformJson& store
   if (!word.trimmed().isEmpty()) record.foreign_status_word = word;
 }
 
-// All but the summary, read the same from a copy, a moved value or another
-// reader: `field(key)` gives the member's value.
-template <typename Field>
-BettingExecutionLedgerRecord fields_of(Field&& field) {
+// All but the summary, read the same whatever form the members come in.
+BettingExecutionLedgerRecord fields_of(LedgerRecordMembers& members) {
   BettingExecutionLedgerRecord r;
-  const auto text = [&](const char* key) { return text_of(field(key)); };
+  const auto text = [&](const char* key) { return members.text(key); };
+  const auto texts = [&](const char* key, bool drop_blank) {
+    return texts_of(members, key, drop_blank);
+  };
   r.execution_id = text("execution_id");
   r.scheme_id = text("scheme_id");
   r.scheme_name = text("scheme_name");
@@ -391,24 +398,23 @@ BettingExecutionLedgerRecord fields_of(Field&& field) {
   r.rule_id = text("rule_id");
   r.rule_name = text("rule_name");
   r.issue_no = text("issue_no");
-  const PlatformJson& mode = field("mode");
-  r.mode = mode.is_null() ? LedgerMode::Simulation : parse_ledger_mode(text_of(mode));
+  r.mode = members.is_null("mode") ? LedgerMode::Simulation : parse_ledger_mode(text("mode"));
   r.account_mode = text("account_mode");
   r.account_fingerprint = text("account_fingerprint").left(64);
-  read_status(r, field("status"));
-  r.zhushu = integer_of(field("zhushu")).value_or(0);
+  read_status(r, members);
+  r.zhushu = integer_of(members.value("zhushu")).value_or(0);
   r.amount_text = text("amount_text");
-  r.multiple = integer_of(field("multiple")).value_or(1);
-  r.precheck_ok = truth(field("precheck_ok"));
-  r.precheck_messages = texts_of(field("precheck_messages"), false);
-  r.precheck_block_codes = texts_of(field("precheck_block_codes"), false);
-  r.precheck_warning_codes = texts_of(field("precheck_warning_codes"), false);
+  r.multiple = integer_of(members.value("multiple")).value_or(1);
+  r.precheck_ok = truth(members.value("precheck_ok"));
+  r.precheck_messages = texts("precheck_messages", false);
+  r.precheck_block_codes = texts("precheck_block_codes", false);
+  r.precheck_warning_codes = texts("precheck_warning_codes", false);
   r.platform_order_hint = text("platform_order_hint");
   r.platform_order_digest = text("platform_order_digest");
-  r.platform_order_hints = texts_of(field("platform_order_hints"), true);
-  r.platform_order_digests = texts_of(field("platform_order_digests"), true);
+  r.platform_order_hints = texts("platform_order_hints", true);
+  r.platform_order_digests = texts("platform_order_digests", true);
   r.query_status = text("query_status");
-  r.can_cancel = truth(field("can_cancel"));
+  r.can_cancel = truth(members.value("can_cancel"));
   const QString outcome = text("settlement_outcome");
   r.settlement_outcome = parse_platform_outcome(outcome);
   if (outcome != platform_outcome_word(r.settlement_outcome)) r.stored_outcome_word = outcome;
@@ -433,7 +439,8 @@ void finish_reading(BettingExecutionLedgerRecord& r, const PlatformJson& stored_
 
 BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(const PlatformJson& data) {
   using namespace ledger_record;
-  BettingExecutionLedgerRecord r = fields_of(MemberReader(data));
+  MemberReader members(data);
+  BettingExecutionLedgerRecord r = fields_of(members);
   r.redacted_platform_summary = member(data, "redacted_platform_summary");
   finish_reading(r, member(data, "platform_order_count"));
   return r;
@@ -441,7 +448,8 @@ BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(const Platf
 
 BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(PlatformJson&& data) {
   using namespace ledger_record;
-  BettingExecutionLedgerRecord r = fields_of(MemberReader(data));
+  MemberReader members(data);
+  BettingExecutionLedgerRecord r = fields_of(members);
   if (data.is_object()) {
     if (const auto summary = data.find("redacted_platform_summary"); summary != data.end()) {
       r.redacted_platform_summary = std::move(*summary);
@@ -452,11 +460,11 @@ BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(PlatformJso
 }
 
 BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_members(
-    const std::function<PlatformJson(const char*)>& member) {
+    LedgerRecordMembers& members) {
   using namespace ledger_record;
-  BettingExecutionLedgerRecord r = fields_of(member);
-  r.redacted_platform_summary = member("redacted_platform_summary");
-  finish_reading(r, member("platform_order_count"));
+  BettingExecutionLedgerRecord r = fields_of(members);
+  r.redacted_platform_summary = members.value("redacted_platform_summary");
+  finish_reading(r, members.value("platform_order_count"));
   return r;
 }
 

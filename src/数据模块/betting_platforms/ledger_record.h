@@ -53,6 +53,35 @@ enum class SubmitStage { Unsaid, NotSent, Sent };
 // second submission of one order.
 using LedgerDuplicateKey = std::array<QString, 6>;
 
+// A record's stored members one by one, for files read in another form than
+// PlatformJson; absent members read as null.
+class LedgerRecordMembers {
+ public:
+  virtual ~LedgerRecordMembers() = default;
+  virtual bool is_null(const char* key) = 0;
+  virtual PlatformJson value(const char* key) = 0;
+  // The member as json_value_text gives it.
+  virtual QString text(const char* key) = 0;
+  // Each item of an array member in order, as json_value_text gives it, or
+  // null for a null item; nothing for a member that is no array.
+  virtual void items(const char* key, const std::function<void(const QString*)>& take) = 0;
+
+ protected:
+  // What items() hands on for the items of `list`, each read by `text_of`.
+  template <typename List, typename Text>
+  static void each_item(const List& list, Text&& text_of,
+                        const std::function<void(const QString*)>& take) {
+    for (const auto& item : list) {
+      if (item.is_null()) {
+        take(nullptr);
+        continue;
+      }
+      const QString text = text_of(item);
+      take(&text);
+    }
+  }
+};
+
 struct BettingExecutionLedgerRecord {
   QString execution_id;
   QString scheme_id;
@@ -134,10 +163,8 @@ struct BettingExecutionLedgerRecord {
   static BettingExecutionLedgerRecord from_dict(const PlatformJson& data);
   // The same, taking the summary out of `data` rather than copying it.
   static BettingExecutionLedgerRecord from_dict(PlatformJson&& data);
-  // The same from a reader of the stored members one by one: `member(key)` is
-  // the member's value, null when absent (for files read in another form).
-  static BettingExecutionLedgerRecord from_members(
-      const std::function<PlatformJson(const char*)>& member);
+  // The same from a reader of the stored members one by one.
+  static BettingExecutionLedgerRecord from_members(LedgerRecordMembers& members);
 };
 
 // "exec_" + local yyyyMMddHHmmss + "_" + 8 hexadecimal digits of a random UUID.
