@@ -491,9 +491,9 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_order_sync_pendin
     ledger_set_status(record,
                       reference ? LedgerStatus::SettlementPending : LedgerStatus::ReceiptAmbiguous);
     record.can_cancel = false;
-    const QString text = reason.trimmed().isEmpty()
-                             ? QStringLiteral("平台订单信息正在同步，请稍候。")
-                             : reason.trimmed();
+    const LedgerKeptText text(reason.trimmed().isEmpty()
+                                  ? QStringLiteral("平台订单信息正在同步，请稍候。")
+                                  : reason.trimmed());
     ledger_append_note(record, text);
     ledger_set_manual_review(
         record, false, text, source,
@@ -600,11 +600,12 @@ BettingExecutionLedger::restore_settled_status_from_existing_summary(const QStri
     }
     ledger_set_status(record, LedgerStatus::Settled);
     record.can_cancel = false;
-    ledger_append_note(record, reason);
+    const LedgerKeptText kept(reason);
+    ledger_append_note(record, kept);
     ledger_set_manual_review(
-        record, false, reason, QStringLiteral("stored_settlement_restore"),
+        record, false, kept, QStringLiteral("stored_settlement_restore"),
         QStringLiteral("原有结算金额摘要已保留，后续短窗口查不到旧订单时不再降级终态。"));
-    ledger_set_last_order_query(record, false, record.status, false, reason);
+    ledger_set_last_order_query(record, false, record.status, false, kept);
     return el::done(QStringLiteral("已恢复账本原有已结算终态。"));
   });
 }
