@@ -63,16 +63,21 @@ void ledger_append_note(BettingExecutionLedgerRecord& record, const LedgerKeptTe
   if (note.isEmpty()) return;
   QStringList& notes = record.precheck_messages;
   notes << note.left(max_length);
-  // Seen through a hash: a record's notes are read once, however many.
-  QSet<QString> seen;
-  seen.reserve(notes.size());
+  // A few kept notes are compared in place; past them a hash holds them,
+  // so a record's notes are read once however many it has.
+  constexpr qsizetype few = 16;
+  QSet<QString> hashed;
   QStringList kept;
   kept.reserve(notes.size());
   for (const QString& existing : std::as_const(notes)) {
     QString collapsed = ledger_collapse_whitespace(existing);
-    if (seen.contains(collapsed)) continue;
-    seen.insert(collapsed);
+    if (hashed.isEmpty() ? kept.contains(collapsed) : hashed.contains(collapsed)) continue;
     kept << std::move(collapsed);
+    if (!hashed.isEmpty()) {
+      hashed.insert(kept.back());
+    } else if (kept.size() == few) {
+      hashed = QSet<QString>(kept.cbegin(), kept.cend());
+    }
   }
   notes = std::move(kept);
 }
