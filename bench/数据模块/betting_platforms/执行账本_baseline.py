@@ -5,16 +5,44 @@ duplicate key in the indexes the ledger keeps (the key index made on the first
 lookup after a load, as the ledger makes it), looks at the journal's last byte
 and appends the new record as a journal line forced to the disk; a batch of 20
 order-sync updates (each pass over the ledger with another of five reasons)
-finds each record through the index, sets its status, notes, review and
-last-query entries as the ledger does (the ledger's redaction of the three
-texts is not modelled) and writes only the 20 changed ones, in ledger order,
-as one such append; a reload parses snapshot and journal.
+finds each record through the index, redacts its reason once (the ledger's
+three patterns: credentials in addresses, bearer tokens, the values after
+credential names), sets its status, notes (repeats dropped through a set),
+review and last-query entries as the ledger does and writes only the 20
+changed ones, in ledger order, as one such append; a reload parses snapshot
+and journal.
 """
 
 import json
 import os
+import re
 import tempfile
 import time
+
+ADDRESS_CREDENTIALS = re.compile(r"([A-Za-z][A-Za-z0-9+.\-]*://)[^\s/@]+@")
+BEARER = re.compile(r"(\bBearer\s+)[A-Za-z0-9._~+/=\-]+", re.I)
+NAMES = sorted(["authorization", "credential", "signature", "passcode", "password", "bearer",
+                "cookie", "passwd", "refresh", "secret", "session", "ticket", "token", "auth",
+                "pass", "sign", "jwt", "key", "pwd", "sid", "密钥", "令牌", "密码", "口令", "会话"],
+               key=len, reverse=True)
+FIELD = re.compile(
+    r"((?:set-)?cookie|(?:" + "|".join(map(re.escape, NAMES)) + r")(?:[_-]?id)?)"
+    r"((?:\\?[\"']|%22)?\s*(?:[=:：＝]|%3[ad])\s*|(?<=[\u4e00-\u9fff])[ \t]+(?=[!-~]))"
+    r"(?:(\\\")((?:[^\"\\]|\\(?!\"))+)|(\")((?:[^\"\\\r\n]|\\.)+)|(')([^'\r\n]+)|"
+    r"([^\s&\"',;}<>()\[\]，；。、）]+))", re.I)
+
+
+def redacted(text):
+    text = ADDRESS_CREDENTIALS.sub(r"\1***@", text)
+    text = BEARER.sub(r"\1***", text)
+
+    def mask(m):
+        group = next((g for g in (4, 6, 8) if m.start(g) >= 0), 9)
+        start, end = m.start(group) - m.start(0), m.end(group) - m.start(0)
+        whole = m.group(0)
+        return whole[:start] + "***" + whole[end:]
+
+    return FIELD.sub(mask, text)
 
 SIZES = (1000, 10000, 100000)
 
@@ -136,13 +164,14 @@ class Ledger:
             now = time.strftime("%Y-%m-%dT%H:%M:%S")
             r["status"] = r["query_status"] = "settlement_pending"
             r["can_cancel"] = False
-            # The note is kept collapsed and every note is collapsed again with
-            # repeats dropped, as the ledger keeps its notes.
-            text = " ".join(reason.split())
-            kept = []
+            # The reason is redacted and collapsed once; every note is collapsed
+            # again with repeats dropped, as the ledger keeps its notes.
+            text = " ".join(redacted(reason).split())
+            kept, seen = [], set()
             for note in r["precheck_messages"] + [text[:180]]:
                 note = " ".join(note.split())
-                if note not in kept:
+                if note not in seen:
+                    seen.add(note)
                     kept.append(note)
             r["precheck_messages"] = kept
             summary = r["redacted_platform_summary"]
