@@ -10,9 +10,13 @@ three patterns: credentials in addresses, bearer tokens, the values after
 credential names), sets its status, notes (repeats dropped through a set),
 review and last-query entries as the ledger does and writes only the 20
 changed ones, in ledger order, as one such append; a reload parses snapshot
-and journal.
+and journal. An append and a batch each take the store's lock (a byte-range
+lock on the ".lock" file beside the snapshot) and look at the files' stamps
+before reading, and at the journal's after writing, as the ledger does.
 """
 
+import contextlib
+import fcntl
 import json
 import os
 import re
@@ -88,8 +92,28 @@ class Ledger:
         self.where = {}
         self.keys = None
         self.dirty = set()
+        self.lock_path = self.snapshot + ".lock"
+        self.stamps = None
+
+    @contextlib.contextmanager
+    def locked(self):
+        """The store lock, and the files' stamps compared before the records are trusted."""
+        fd = os.open(self.lock_path, os.O_RDWR | os.O_CREAT, 0o600)
+        try:
+            fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            stamps = [(s.st_mtime_ns, s.st_size) for s in map(os.stat, (self.snapshot, self.journal))]
+            if self.stamps is not None and stamps != self.stamps:
+                raise RuntimeError("the ledger's files changed beside the baseline")
+            self.stamps = stamps
+            yield
+        finally:
+            os.close(fd)
 
     def load(self):
+        with self.locked():
+            return self.load_locked()
+
+    def load_locked(self):
         records, where = [], {}
         with open(self.snapshot, encoding="utf-8") as handle:
             for item in json.load(handle)["records"]:
@@ -138,8 +162,14 @@ class Ledger:
                 handle.write("".join(lines).encode("utf-8"))
                 handle.flush()
                 os.fsync(handle.fileno())
+            s = os.stat(self.journal)
+            self.stamps[1] = (s.st_mtime_ns, s.st_size)
 
     def append(self, record):
+        with self.locked():
+            return self.append_locked(record)
+
+    def append_locked(self, record):
         if record["execution_id"] in self.where:
             return False
         if self.keys is None:
@@ -156,6 +186,10 @@ class Ledger:
         return True
 
     def sync_pending(self, items):
+        with self.locked():
+            self.sync_pending_locked(items)
+
+    def sync_pending_locked(self, items):
         for execution_id, reason in items:
             at = self.where.get(execution_id)
             if at is None:
