@@ -18,7 +18,9 @@ Result failure(const QString& message, std::optional<Record> record = std::nullo
   return {false, message, std::move(record), std::nullopt};
 }
 
-Result done(const QString& message, const Record& record) { return {true, message, record, {}}; }
+Result done(const QString& message, Record record) {
+  return {true, message, std::move(record), {}};
+}
 
 // Inside change_record: the record is added there.
 Result done(const QString& message) { return {true, message, std::nullopt, {}}; }
@@ -333,10 +335,10 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_batch_in_f
       member->updated_at = 时钟::本地时间戳文本();
       changed.push_back(member->execution_id);
     }
-    const Record first = *members.front();
+    Record first = *members.front();
     commit(changed);
     return el::done(QStringLiteral("已为 %1 个真实方案写入防重复账本。").arg(members.size()),
-                    first);
+                    std::move(first));
   });
 }
 
