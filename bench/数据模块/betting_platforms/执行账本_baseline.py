@@ -5,17 +5,50 @@ duplicate key in the indexes the ledger keeps (the key index made on the first
 lookup after a load, as the ledger makes it), looks at the journal's last byte
 and appends the new record as a journal line forced to the disk; a batch of 20
 order-sync updates (each pass over the ledger with another of five reasons)
-finds each record through the index, sets its status, notes, review and
-last-query entries as the ledger does (the ledger's redaction of the three
-texts is not modelled) and writes only the 20 changed ones, in ledger order,
-as one such append; a reload parses snapshot and journal, reads each event's operation, and keeps
-the ids of a ledger object's first load, as the ledger does.
+finds each record through the index, redacts its reason once (the ledger's
+three patterns: credentials in addresses, bearer tokens, the values after
+credential names), sets its status, notes (repeats dropped through a set),
+review and last-query entries as the ledger does and writes only the 20
+changed ones, in ledger order, as one such append; a reload parses snapshot
+and journal, reads each event's operation, and keeps the ids of a ledger
+object's first load, as the ledger does. An append and a batch each take the
+store's lock (a byte-range lock on the ".lock" file beside the snapshot) and
+look at the files' stamps before reading, and at the journal's after writing,
+as the ledger does.
 """
 
+import contextlib
+import fcntl
 import json
 import os
+import re
 import tempfile
 import time
+
+ADDRESS_CREDENTIALS = re.compile(r"([A-Za-z][A-Za-z0-9+.\-]*://)[^\s/@]+@")
+BEARER = re.compile(r"(\bBearer\s+)[A-Za-z0-9._~+/=\-]+", re.I)
+NAMES = sorted(["authorization", "credential", "signature", "passcode", "password", "bearer",
+                "cookie", "passwd", "refresh", "secret", "session", "ticket", "token", "auth",
+                "pass", "sign", "jwt", "key", "pwd", "sid", "密钥", "令牌", "密码", "口令", "会话"],
+               key=len, reverse=True)
+FIELD = re.compile(
+    r"((?:set-)?cookie|(?:" + "|".join(map(re.escape, NAMES)) + r")(?:[_-]?id)?)"
+    r"((?:\\?[\"']|%22)?\s*(?:[=:：＝]|%3[ad])\s*|(?<=[\u4e00-\u9fff])[ \t]+(?=[!-~]))"
+    r"(?:(\\\")((?:[^\"\\]|\\(?!\"))+)|(\")((?:[^\"\\\r\n]|\\.)+)|(')([^'\r\n]+)|"
+    r"([^\s&\"',;}<>()\[\]，；。、）]+))", re.I)
+
+
+def redacted(text):
+    text = ADDRESS_CREDENTIALS.sub(r"\1***@", text)
+    text = BEARER.sub(r"\1***", text)
+
+    def mask(m):
+        group = next((g for g in (4, 6, 8) if m.start(g) >= 0), 9)
+        start, end = m.start(group) - m.start(0), m.end(group) - m.start(0)
+        whole = m.group(0)
+        return whole[:start] + "***" + whole[end:]
+
+    return FIELD.sub(mask, text)
 
 SIZES = (1000, 10000, 100000)
 
@@ -62,8 +95,28 @@ class Ledger:
         self.keys = None
         self.dirty = set()
         self.startup = None  # the ids of the first load
+        self.lock_path = self.snapshot + ".lock"
+        self.stamps = None
+
+    @contextlib.contextmanager
+    def locked(self):
+        """The store lock, and the files' stamps compared before the records are trusted."""
+        fd = os.open(self.lock_path, os.O_RDWR | os.O_CREAT, 0o600)
+        try:
+            fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            stamps = [(s.st_mtime_ns, s.st_size) for s in map(os.stat, (self.snapshot, self.journal))]
+            if self.stamps is not None and stamps != self.stamps:
+                raise RuntimeError("the ledger's files changed beside the baseline")
+            self.stamps = stamps
+            yield
+        finally:
+            os.close(fd)
 
     def load(self):
+        with self.locked():
+            return self.load_locked()
+
+    def load_locked(self):
         records, where = [], {}
         with open(self.snapshot, encoding="utf-8") as handle:
             for item in json.load(handle)["records"]:
@@ -120,8 +173,14 @@ class Ledger:
                 handle.write("".join(lines).encode("utf-8"))
                 handle.flush()
                 os.fsync(handle.fileno())
+            s = os.stat(self.journal)
+            self.stamps[1] = (s.st_mtime_ns, s.st_size)
 
     def append(self, record):
+        with self.locked():
+            return self.append_locked(record)
+
+    def append_locked(self, record):
         if record["execution_id"] in self.where:
             return False
         if self.keys is None:
@@ -138,6 +197,10 @@ class Ledger:
         return True
 
     def sync_pending(self, items):
+        with self.locked():
+            self.sync_pending_locked(items)
+
+    def sync_pending_locked(self, items):
         for execution_id, reason in items:
             at = self.where.get(execution_id)
             if at is None:
@@ -146,13 +209,14 @@ class Ledger:
             now = time.strftime("%Y-%m-%dT%H:%M:%S")
             r["status"] = r["query_status"] = "settlement_pending"
             r["can_cancel"] = False
-            # The note is kept collapsed and every note is collapsed again with
-            # repeats dropped, as the ledger keeps its notes.
-            text = " ".join(reason.split())
-            kept = []
+            # The reason is redacted and collapsed once; every note is collapsed
+            # again with repeats dropped, as the ledger keeps its notes.
+            text = " ".join(redacted(reason).split())
+            kept, seen = [], set()
             for note in r["precheck_messages"] + [text[:180]]:
                 note = " ".join(note.split())
-                if note not in kept:
+                if note not in seen:
+                    seen.add(note)
                     kept.append(note)
             r["precheck_messages"] = kept
             summary = r["redacted_platform_summary"]

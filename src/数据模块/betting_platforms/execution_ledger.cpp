@@ -7,7 +7,6 @@
 #include "数据模块/betting_platforms/order_status_parsing.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 namespace execution_ledger {
@@ -19,7 +18,9 @@ Result failure(const QString& message, std::optional<Record> record = std::nullo
   return {false, message, std::move(record), std::nullopt};
 }
 
-Result done(const QString& message, const Record& record) { return {true, message, record, {}}; }
+Result done(const QString& message, Record record) {
+  return {true, message, std::move(record), {}};
+}
 
 // Inside change_record: the record is added there.
 Result done(const QString& message) { return {true, message, std::nullopt, {}}; }
@@ -194,7 +195,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::change_record(
     found->updated_at = 时钟::本地时间戳文本();
     // Taken before the write: a compaction it sets off moves the records.
     result.record = *found;
-    m_store->key_changed(execution_id, before.duplicate_key());
+    m_store->record_changed(execution_id, before);
     commit({execution_id});
     return result;
   });
@@ -334,10 +335,10 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_batch_in_f
       member->updated_at = 时钟::本地时间戳文本();
       changed.push_back(member->execution_id);
     }
-    const Record first = *members.front();
+    Record first = *members.front();
     commit(changed);
     return el::done(QStringLiteral("已为 %1 个真实方案写入防重复账本。").arg(members.size()),
-                    first);
+                    std::move(first));
   });
 }
 
@@ -374,20 +375,10 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
     }
     // One platform order belongs to one record: an id another record holds
     // already is no receipt of this one; the order query finds its order.
-    // Only the answer's own ids are looked up: a ledger of thousands is read once.
-    std::set<QString> asked;
-    for (const QString& id : ids) asked.insert(platform_order_id_digest(id));
-    std::set<QString> owned;
-    const auto own = [&](const QString& digest) {
-      if (!digest.isEmpty() && asked.count(digest) != 0) owned.insert(digest);
-    };
-    for (const Record& other : working()) {
-      if (other.execution_id == record.execution_id) continue;
-      for (const QString& digest : other.platform_order_digests) own(digest);
-      own(other.platform_order_digest);
-    }
     const qsizetype given = ids.size();
-    ids.removeIf([&](const QString& id) { return owned.count(platform_order_id_digest(id)) != 0; });
+    ids.removeIf([&](const QString& id) {
+      return m_store->digest_owned_elsewhere(platform_order_id_digest(id), record.execution_id);
+    });
     const bool reused = ids.size() != given;
     if (reused) {
       ledger_append_note(record,
@@ -491,9 +482,9 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_order_sync_pendin
     ledger_set_status(record,
                       reference ? LedgerStatus::SettlementPending : LedgerStatus::ReceiptAmbiguous);
     record.can_cancel = false;
-    const QString text = reason.trimmed().isEmpty()
-                             ? QStringLiteral("平台订单信息正在同步，请稍候。")
-                             : reason.trimmed();
+    const LedgerKeptText text(reason.trimmed().isEmpty()
+                                  ? QStringLiteral("平台订单信息正在同步，请稍候。")
+                                  : reason.trimmed());
     ledger_append_note(record, text);
     ledger_set_manual_review(
         record, false, text, source,
@@ -519,18 +510,20 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_cancel_attempt(
       ledger_append_note(
           record, (success ? QStringLiteral("撤单成功：") : QStringLiteral("撤单未完成：")) + text);
     }
+    // A platform's words: kept as every other text of the ledger is.
+    const LedgerKeptText kept(text);
     PlatformJson entry{{"success", success},
-                       {"message", el::utf8(message.left(120))},
+                       {"message", el::utf8(kept.text().left(120))},
                        {"updated_at", el::utf8(时钟::本地时间戳文本())}};
     if (redacted_summary && !redacted_summary->empty()) entry["summary"] = *redacted_summary;
     record.redacted_platform_summary["last_cancel_attempt"] = entry;
     if (success) {
       ledger_set_manual_review(
-          record, false, text.isEmpty() ? QStringLiteral("平台已确认撤单。") : text,
+          record, false, text.isEmpty() ? LedgerKeptText(QStringLiteral("平台已确认撤单。")) : kept,
           QStringLiteral("cancel_attempt"), QStringLiteral("订单已撤销，不需要继续提交或撤单。"));
     } else if (!text.isEmpty()) {
       ledger_set_manual_review(
-          record, true, text, QStringLiteral("cancel_attempt"),
+          record, true, kept, QStringLiteral("cancel_attempt"),
           QStringLiteral("撤单未完成时请刷新订单状态，确认平台是否仍允许撤单。"));
     }
     return el::done(success ? QStringLiteral("撤单结果已写入执行账本。")
@@ -600,11 +593,12 @@ BettingExecutionLedger::restore_settled_status_from_existing_summary(const QStri
     }
     ledger_set_status(record, LedgerStatus::Settled);
     record.can_cancel = false;
-    ledger_append_note(record, reason);
+    const LedgerKeptText kept(reason);
+    ledger_append_note(record, kept);
     ledger_set_manual_review(
-        record, false, reason, QStringLiteral("stored_settlement_restore"),
+        record, false, kept, QStringLiteral("stored_settlement_restore"),
         QStringLiteral("原有结算金额摘要已保留，后续短窗口查不到旧订单时不再降级终态。"));
-    ledger_set_last_order_query(record, false, record.status, false, reason);
+    ledger_set_last_order_query(record, false, record.status, false, kept);
     return el::done(QStringLiteral("已恢复账本原有已结算终态。"));
   });
 }
@@ -620,9 +614,8 @@ BettingExecutionLedger::quarantine_inconsistent_historical_settlements() {
     for (std::size_t i = 0; i < records.size(); ++i) {
       // Flagged again at a later start: nothing new to write.
       if (el::only_stamps_moved(current[i], records[i])) continue;
-      const LedgerDuplicateKey before = current[i].duplicate_key();
-      current[i] = std::move(records[i]);
-      m_store->key_changed(current[i].execution_id, before);
+      const Record before = std::exchange(current[i], std::move(records[i]));
+      m_store->record_changed(current[i].execution_id, before);
       changed.push_back(current[i].execution_id);
     }
     commit(changed);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -145,6 +146,7 @@ void ExecutionLedgerStore::invalidate() {
   m_records.clear();
   m_index.clear();
   m_keys.reset();
+  m_digests.reset();
   m_signature.clear();
   m_dirty.clear();
   m_deleted.clear();
@@ -225,6 +227,7 @@ std::vector<ExecutionLedgerStore::Record>& ExecutionLedgerStore::working() {
 
 void ExecutionLedgerStore::reindex() {
   m_keys.reset();
+  m_digests.reset();
   m_index.clear();
   m_index.reserve(qsizetype(m_records.size()));
   for (std::size_t i = 0; i < m_records.size(); ++i) m_index.insert(m_records[i].execution_id, i);
@@ -264,17 +267,67 @@ std::vector<ExecutionLedgerStore::Record*> ExecutionLedgerStore::with_key(
   return out;
 }
 
-void ExecutionLedgerStore::key_changed(const QString& execution_id,
-                                       const LedgerDuplicateKey& before) {
+namespace execution_ledger_store_file {
+
+// The record's platform order digests, each once.
+QSet<QString> digests_of(const Record& record) {
+  QSet<QString> out(record.platform_order_digests.begin(), record.platform_order_digests.end());
+  out.insert(record.platform_order_digest);
+  out.remove(QString());
+  return out;
+}
+
+}  // namespace execution_ledger_store_file
+
+void ExecutionLedgerStore::index_digests(const Record& record, std::size_t at) {
+  for (const QString& digest : els::digests_of(record)) {
+    std::vector<std::size_t>& positions = (*m_digests)[digest];
+    positions.insert(std::lower_bound(positions.begin(), positions.end(), at), at);
+  }
+}
+
+ExecutionLedgerStore::DigestIndex& ExecutionLedgerStore::digest_index() {
+  const std::vector<Record>& records = working();
+  if (!m_digests) {
+    m_digests.emplace();
+    for (std::size_t i = 0; i < records.size(); ++i) index_digests(records[i], i);
+  }
+  return *m_digests;
+}
+
+bool ExecutionLedgerStore::digest_owned_elsewhere(const QString& digest,
+                                                  const QString& execution_id) {
+  if (digest.isEmpty()) return false;
+  const DigestIndex& digests = digest_index();
+  const auto found = digests.constFind(digest);
+  if (found == digests.constEnd()) return false;
+  return std::any_of(found->begin(), found->end(),
+                     [&](std::size_t at) { return m_records[at].execution_id != execution_id; });
+}
+
+void ExecutionLedgerStore::record_changed(const QString& execution_id, const Record& before) {
+  const auto at = m_index.constFind(execution_id);
+  if (at == m_index.constEnd()) return;
+  const Record& record = m_records[*at];
   // No change of ours moves a key; should one, the index is made again.
-  if (const Record* record = find(execution_id); record && record->duplicate_key() != before)
-    m_keys.reset();
+  if (record.duplicate_key() != before.duplicate_key()) m_keys.reset();
+  if (!m_digests) return;
+  const QSet<QString> old_digests = els::digests_of(before);
+  if (old_digests == els::digests_of(record)) return;
+  for (const QString& digest : old_digests) {
+    const auto found = m_digests->find(digest);
+    if (found == m_digests->end()) continue;
+    std::erase(*found, *at);
+    if (found->empty()) m_digests->erase(found);
+  }
+  index_digests(record, *at);
 }
 
 void ExecutionLedgerStore::append(Record record) {
   std::vector<Record>& records = working();
   const std::size_t at = records.size();
   if (m_keys) (*m_keys)[record.duplicate_key()].push_back(at);
+  if (m_digests) index_digests(record, at);
   m_index.insert(record.execution_id, at);
   records.push_back(std::move(record));
 }

@@ -66,9 +66,12 @@ class ExecutionLedgerStore {
   Record* find(const QString& execution_id);
   // Inside `serialized`: the hot records of the duplicate key, in ledger order.
   std::vector<Record*> with_key(const LedgerDuplicateKey& key);
-  // Inside `serialized`: the record of the id was changed in place; its
-  // duplicate key was `before`.
-  void key_changed(const QString& execution_id, const LedgerDuplicateKey& before);
+  // Inside `serialized`: whether a hot record other than `execution_id` holds
+  // the platform order digest (its own or one of its list).
+  bool digest_owned_elsewhere(const QString& digest, const QString& execution_id);
+  // Inside `serialized`: the record of the id was changed in place; `before`
+  // is how it stood (its key and order digests are what the indexes knew).
+  void record_changed(const QString& execution_id, const Record& before);
   // Inside `serialized`: a record of a new id at the end of the hot records.
   void append(Record record);
   // Inside `serialized`: the changed ids are written now, or at the end of the open batch.
@@ -114,6 +117,9 @@ class ExecutionLedgerStore {
   };
   using KeyIndex = std::unordered_map<LedgerDuplicateKey, std::vector<std::size_t>, KeyHash>;
   KeyIndex& key_index();
+  using DigestIndex = QHash<QString, std::vector<std::size_t>>;
+  DigestIndex& digest_index();
+  void index_digests(const Record& record, std::size_t at);
 
   QString m_snapshot_path;
   QString m_journal_path;
@@ -135,6 +141,9 @@ class ExecutionLedgerStore {
   // lookup after the positions moved (a load, a rollback, a save or a
   // compaction, a key changed), kept by appends in between.
   std::optional<KeyIndex> m_keys;
+  // Platform order digest: positions of the records holding it, ascending;
+  // made and dropped with the key index, moved by the changes in between.
+  std::optional<DigestIndex> m_digests;
   LedgerFileSignature m_signature;  // of the files m_records stands for
   std::set<QString> m_dirty;        // changed since the last write
   std::set<QString> m_deleted;

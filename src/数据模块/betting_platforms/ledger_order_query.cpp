@@ -434,8 +434,8 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
     }
     if (terminal) {
       ledger_set_status(record, *terminal);
-      const QString text = QStringLiteral("平台本次未返回可复核的历史订单，已保留原有%1终态。")
-                               .arg(ledger_status_word(*terminal));
+      const LedgerKeptText text(QStringLiteral("平台本次未返回可复核的历史订单，已保留原有%1终态。")
+                                    .arg(ledger_status_word(*terminal)));
       ledger_append_note(record, text);
       if (!record.manual_review_required()) {
         ledger_set_manual_review(
@@ -450,10 +450,11 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
       reason = QStringLiteral("需要人工复核：平台订单号已属于另一条执行记录，期号 %1，金额 %2，%3")
                    .arg(record.issue_no, record.amount_text, reason);
       ledger_set_status(record, LedgerStatus::ReceiptAmbiguous);
+      const LedgerKeptText kept(reason);
       ledger_set_manual_review(
-          record, true, reason, QStringLiteral("order_id_claimed_twice"),
+          record, true, kept, QStringLiteral("order_id_claimed_twice"),
           QStringLiteral("请在订单详情中只读核对平台订单；核对前本记录不结算、不重复提交。"));
-      ledger_set_last_order_query(record, false, record.status, false, reason);
+      ledger_set_last_order_query(record, false, record.status, false, kept);
       return written;
     }
     if (!record.has_order_reference() && loq::merged_member(record)) {
@@ -466,10 +467,11 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
                      .arg(record.issue_no, record.amount_text)
                      .arg(listed);
         ledger_set_status(record, LedgerStatus::ReceiptAmbiguous);
+        const LedgerKeptText kept(reason);
         ledger_set_manual_review(
-            record, true, reason, QStringLiteral("merged_member_unmatched"),
+            record, true, kept, QStringLiteral("merged_member_unmatched"),
             QStringLiteral("请在订单详情中只读核对平台订单；核对前本记录不结算、不重复提交。"));
-        ledger_set_last_order_query(record, false, record.status, false, reason);
+        ledger_set_last_order_query(record, false, record.status, false, kept);
         return written;
       }
     }
@@ -480,12 +482,13 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
                                                           : LedgerStatus::SettlementPending;
     }
     ledger_set_status(record, status);
+    const LedgerKeptText kept(reason);
     ledger_set_manual_review(
-        record, false, reason, QStringLiteral("order_query_pending"),
+        record, false, kept, QStringLiteral("order_query_pending"),
         reference ? QStringLiteral("平台订单信息可能仍在同步，系统会持续只读复核；"
                                    "普通同步延迟不会停止自动投注。")
                   : QStringLiteral("同一方案同一期继续保持防重锁，查清回执前绝不重复发送。"));
-    ledger_set_last_order_query(record, false, record.status, false, reason);
+    ledger_set_last_order_query(record, false, record.status, false, kept);
     return written;
   }
 
@@ -498,8 +501,8 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
   if (terminal && next != terminal) {
     ledger_set_status(record, *terminal);
     record.can_cancel = false;
-    const QString text = QStringLiteral("平台本次返回状态 %1，已保留原有%2终态。")
-                             .arg(ledger_status_word(next), ledger_status_word(*terminal));
+    const LedgerKeptText text(QStringLiteral("平台本次返回状态 %1，已保留原有%2终态。")
+                                  .arg(ledger_status_word(next), ledger_status_word(*terminal)));
     ledger_append_note(record, text);
     ledger_set_manual_review(
         record, true, text, QStringLiteral("terminal_status_conflict"),
@@ -519,7 +522,7 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
     record.platform_order_count = 1;
   }
   apply_order_settlement_summary(record, *combined);
-  const QString reason = loq::review_reason(*combined);
+  const LedgerKeptText reason(loq::review_reason(*combined));
   if (next == LedgerStatus::SettlementPending) {
     ledger_set_manual_review(record, false, reason, QStringLiteral("order_query_pending"),
                              QStringLiteral("平台订单状态或返奖资料仍在同步，系统会持续只读复核；"
@@ -602,9 +605,10 @@ SettlementQuarantineCounts quarantine_inconsistent_settlements(
         conflict ? QStringLiteral(
                        "历史账本中同一个脱敏平台订单指纹对应多套金额或期号事实，不能参与真实统计。")
                  : QStringLiteral("历史结算记录不满足“盈亏＝返奖－投入”，不能参与真实统计。");
-    ledger_append_note(r, reason);
+    const LedgerKeptText kept(reason);
+    ledger_append_note(r, kept);
     ledger_set_manual_review(
-        r, true, reason,
+        r, true, kept,
         conflict ? QStringLiteral("historical_order_digest_conflict")
                  : QStringLiteral("historical_amount_equation_audit"),
         QStringLiteral("原始审计记录已保留；没有平台原始订单证据时禁止猜测金额改账。"));

@@ -3,7 +3,10 @@
 #include "common/敏感信息脱敏.h"
 #include "common/时钟工具.h"
 
+#include <QSet>
+
 #include <cstddef>
+#include <utility>
 
 namespace ledger_record_changes {
 
@@ -54,17 +57,29 @@ QString ledger_collapse_whitespace(const QString& text) {
 
 QString ledger_kept_text(const QString& text) { return ledger_collapse_whitespace(脱敏文本(text)); }
 
-void ledger_append_note(BettingExecutionLedgerRecord& record, const QString& message,
+void ledger_append_note(BettingExecutionLedgerRecord& record, const LedgerKeptText& message,
                         qsizetype max_length) {
-  const QString note = ledger_kept_text(message);
+  const QString& note = message.text();
   if (note.isEmpty()) return;
-  record.precheck_messages << note.left(max_length);
+  QStringList& notes = record.precheck_messages;
+  notes << note.left(max_length);
+  // A few kept notes are compared in place; past them a hash holds them,
+  // so a record's notes are read once however many it has.
+  constexpr qsizetype few = 16;
+  QSet<QString> hashed;
   QStringList kept;
-  for (const QString& existing : record.precheck_messages) {
-    const QString collapsed = ledger_collapse_whitespace(existing);
-    if (!kept.contains(collapsed)) kept << collapsed;
+  kept.reserve(notes.size());
+  for (const QString& existing : std::as_const(notes)) {
+    QString collapsed = ledger_collapse_whitespace(existing);
+    if (hashed.isEmpty() ? kept.contains(collapsed) : hashed.contains(collapsed)) continue;
+    kept << std::move(collapsed);
+    if (!hashed.isEmpty()) {
+      hashed.insert(kept.back());
+    } else if (kept.size() == few) {
+      hashed = QSet<QString>(kept.cbegin(), kept.cend());
+    }
   }
-  record.precheck_messages = kept;
+  notes = std::move(kept);
 }
 
 void ledger_set_status(BettingExecutionLedgerRecord& record, LedgerStatus status) {
@@ -81,11 +96,11 @@ PlatformJson& ledger_summary_entry(BettingExecutionLedgerRecord& record, const c
 }
 
 void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool required,
-                              const QString& reason, const QString& source,
+                              const LedgerKeptText& reason, const QString& source,
                               const QString& action_hint) {
   using ledger_record_changes::mapping;
   using ledger_record_changes::utf8;
-  const QString clean_reason = ledger_kept_text(reason);
+  const QString& clean_reason = reason.text();
   const QString clean_hint = ledger_collapse_whitespace(action_hint);
   QString clean_source = source.trimmed().left(48);
   if (clean_source.isEmpty()) clean_source = QStringLiteral("manual_review");
@@ -115,13 +130,14 @@ void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool require
 }
 
 void ledger_set_last_order_query(BettingExecutionLedgerRecord& record, bool matched,
-                                 LedgerStatus status, bool can_cancel, const QString& message) {
+                                 LedgerStatus status, bool can_cancel,
+                                 const LedgerKeptText& message) {
   using ledger_record_changes::mapping;
   using ledger_record_changes::utf8;
-  PlatformJson entry = mapping(
-      {"matched", "status", "can_cancel", "message", "platform_order_hint", "updated_at"}, matched,
-      utf8(ledger_status_word(status)), can_cancel, utf8(ledger_kept_text(message).left(160)),
-      utf8(record.platform_order_hint), utf8(时钟::本地时间戳文本()));
+  PlatformJson entry =
+      mapping({"matched", "status", "can_cancel", "message", "platform_order_hint", "updated_at"},
+              matched, utf8(ledger_status_word(status)), can_cancel, utf8(message.text().left(160)),
+              utf8(record.platform_order_hint), utf8(时钟::本地时间戳文本()));
   if (!record.settlement_outcome_word().isEmpty() || !record.settlement_payout_text.isEmpty() ||
       !record.settlement_profit_text.isEmpty()) {
     entry["settlement"] =

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // A ledger in a folder of its own, with the default ledger's files (journal
@@ -55,6 +56,25 @@ inline void write_bytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(bytes);
+}
+
+// Runs `body` as a batch whose one write fails (the journal is a folder when
+// the batch ends); the journal is back as it was when this returns.
+inline void run_batch_whose_write_fails(BettingExecutionLedger& ledger,
+                                        const std::function<void()>& body) {
+  const QString journal = ledger.journal_path();
+  const QString aside = journal + QStringLiteral(".aside");
+  bool moved = false;
+  EXPECT_THROW(ledger.batch_update([&] {
+    body();
+    moved = QFile::exists(journal) && QFile::rename(journal, aside);
+    ASSERT_TRUE(QDir().mkpath(journal));
+  }),
+               LedgerWriteError);
+  EXPECT_TRUE(QDir().rmdir(journal));
+  if (moved) {
+    EXPECT_TRUE(QFile::rename(aside, journal));
+  }
 }
 
 class LedgerTest : public ::testing::Test {

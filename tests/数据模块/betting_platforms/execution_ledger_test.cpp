@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -410,6 +411,61 @@ TEST_F(LedgerTest, AnErrorInsideABatchWritesNothing) {
   });
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), before.count('\n') + 2);
   EXPECT_EQ(stored("a").status, LedgerStatus::SubmitInFlight);
+}
+
+TEST(LedgerBatch, AFailedBatchLeavesTheRecordsAsTheFilesHoldThem) {
+  using Ledger = BettingExecutionLedger;
+  const auto changes = [](Ledger& l) {
+    ASSERT_TRUE(l.mark_order_sync_pending("a", "同步").success);
+    ASSERT_TRUE(l.mark_order_sync_pending("a", "再同步").success);
+    ASSERT_TRUE(l.mark_submit_in_flight("b").success);
+    SubmitAttempt sent;
+    sent.success = true;
+    sent.platform_order_id = "ORDER-B";
+    ASSERT_TRUE(l.record_submit_attempt("b", sent).success);
+    ASSERT_TRUE(l.append_record(record("d", "real", LedgerStatus::Prechecked, "4")).success);
+  };
+  const struct {
+    const char* name;
+    std::function<void(Ledger&)> fail;
+  } cases[] = {
+      {"its write fails",
+       [&](Ledger& l) { ledger_fixture::run_batch_whose_write_fails(l, [&] { changes(l); }); }},
+      {"its body throws",
+       [&](Ledger& l) {
+         EXPECT_THROW(l.batch_update([&] {
+           changes(l);
+           throw std::runtime_error("stop");
+         }),
+                      std::runtime_error);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto options =
+        ledger_fixture::journal_options(test_runtime::fresh_dir(QStringLiteral("batch")));
+    Ledger ledger(options);
+    ASSERT_TRUE(
+        ledger.append_record(record("a", "real", LedgerStatus::AcceptedWaitDraw, "1")).success);
+    ASSERT_TRUE(ledger.append_record(record("b", "real", LedgerStatus::Prechecked, "2")).success);
+    ASSERT_TRUE(
+        ledger.append_record(record("c", "simulation", LedgerStatus::Submitted, "3")).success);
+    // The indexes are made before the batch.
+    ASSERT_TRUE(
+        ledger.find_submission_duplicate(record("x", "real", LedgerStatus::Prechecked, "1")));
+    const auto before = ledger.load_records();
+    const QByteArray journal = ledger_fixture::file_bytes(ledger.journal_path());
+
+    c.fail(ledger);
+    EXPECT_EQ(ledger_fixture::file_bytes(ledger.journal_path()), journal);
+    EXPECT_EQ(ledger.load_records(), before);
+    EXPECT_EQ(Ledger(options).load_records(), before);
+    // Nothing of the batch holds: "b" is sent again from its draft, "d" is free.
+    EXPECT_FALSE(
+        ledger.find_submission_duplicate(record("y", "real", LedgerStatus::Prechecked, "4")));
+    changes(ledger);
+    EXPECT_EQ(Ledger(options).load_records(), ledger.load_records());
+  }
 }
 
 TEST_F(LedgerTest, TwoObjectsOnTwoThreadsLoseNoAppend) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -219,6 +223,206 @@ TEST_F(LedgerTest, NotesAreBoundedAndUnique) {
   ASSERT_TRUE(ledger->mark_order_sync_pending("a", long_note).success);
   const auto notes = stored("a").precheck_messages;
   EXPECT_EQ(notes.count(long_note.left(180)), 1);
+}
+
+TEST(LedgerNotes, RepeatsGoWhateverTheirBlanksAndTheFirstStays) {
+  const struct {
+    const char* name;
+    QStringList existing;
+    QString added;
+    QStringList kept;
+  } cases[] = {
+      {"a repeat added", {"甲", "乙"}, "甲", {"甲", "乙"}},
+      {"repeats already kept", {"甲", "甲", "乙", "甲"}, "丙", {"甲", "乙", "丙"}},
+      {"the same words in other blanks", {"甲  乙", "甲 乙", " 甲\t乙 "}, "甲\n乙", {"甲 乙"}},
+      {"a new note", {"甲"}, "乙", {"甲", "乙"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BettingExecutionLedger ledger(
+        ledger_fixture::journal_options(test_runtime::fresh_dir(QStringLiteral("notes"))));
+    auto r = record("a", "real", LedgerStatus::AcceptedWaitDraw);
+    r.precheck_messages = c.existing;
+    ASSERT_TRUE(ledger.append_record(r).success);
+    const auto changed = ledger.mark_order_sync_pending("a", c.added);
+    ASSERT_TRUE(changed.success);
+    EXPECT_EQ(changed.record->precheck_messages, c.kept);
+    EXPECT_EQ(ledger.get_record("a")->precheck_messages, c.kept);
+  }
+  // Many notes: each kept once, in their order.
+  BettingExecutionLedger ledger(
+      ledger_fixture::journal_options(test_runtime::fresh_dir(QStringLiteral("notes"))));
+  auto r = record("a", "real", LedgerStatus::AcceptedWaitDraw);
+  QStringList many;
+  for (int i = 0; i < 400; ++i) many << QStringLiteral("说明 %1").arg(i % 300);
+  r.precheck_messages = many;
+  ASSERT_TRUE(ledger.append_record(r).success);
+  ASSERT_TRUE(ledger.mark_order_sync_pending("a", "说明 7").success);
+  const QStringList kept = ledger.get_record("a")->precheck_messages;
+  ASSERT_EQ(kept.size(), 300);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(kept[i], QStringLiteral("说明 %1").arg(i));
+}
+
+TEST(LedgerSecrets, NoOperationKeepsASecretOfItsText) {
+  // A caller's or a platform's text with credentials in it, through every
+  // operation that keeps a text: the note it adds shows the text, redacted,
+  // and nothing of the secrets reaches the files.
+  const QString text = QStringLiteral("平台说 token=Tok9secretAB12 与 password: Pw7secretCD34");
+  using Ledger = BettingExecutionLedger;
+  const struct {
+    const char* name;
+    LedgerStatus status;
+    std::function<BettingExecutionLedgerWriteResult(Ledger&)> step;
+    const char* note;  // the note's start; null: the text is kept in the summary only
+  } cases[] = {
+      {"sync pending", LedgerStatus::AcceptedWaitDraw,
+       [&](Ledger& l) { return l.mark_order_sync_pending("a", text); }, "平台说"},
+      {"submit attempt", LedgerStatus::SubmitInFlight,
+       [&](Ledger& l) {
+         SubmitAttempt attempt;
+         attempt.response_received = true;
+         attempt.message = text;
+         return l.record_submit_attempt("a", attempt);
+       },
+       "真实提交未完成：平台说"},
+      {"failed cancel", LedgerStatus::AcceptedWaitDraw,
+       [&](Ledger& l) { return l.record_cancel_attempt("a", false, text); }, "撤单未完成：平台说"},
+      {"cancel", LedgerStatus::AcceptedWaitDraw,
+       [&](Ledger& l) { return l.record_cancel_attempt("a", true, text); }, "撤单成功：平台说"},
+      {"status", LedgerStatus::AcceptedWaitDraw,
+       [&](Ledger& l) { return l.update_status("a", LedgerStatus::Failed, text); }, "平台说"},
+      {"review required", LedgerStatus::AcceptedWaitDraw,
+       [&](Ledger& l) { return l.mark_manual_review_required("a", text); }, "需要人工复核：平台说"},
+      {"order query", LedgerStatus::AcceptedWaitDraw,
+       [&](Ledger& l) {
+         PlatformOrderQuerySnapshot query;
+         query.answered = true;
+         query.message = text;
+         return l.update_order_query("a", query);
+       },
+       nullptr},
+      {"stored settlement restored", LedgerStatus::AcceptedWaitDraw,
+       [&](Ledger& l) { return l.restore_settled_status_from_existing_summary("a", text); },
+       "平台说"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto options =
+        ledger_fixture::journal_options(test_runtime::fresh_dir(QStringLiteral("secrets")));
+    Ledger ledger(options);
+    auto r = record("a", "real", c.status);
+    r.platform_order_digest = platform_order_id_digest("ORDER-1");
+    r.settlement_payout_text = "19.6";
+    r.redacted_platform_summary["settlement"] = PlatformJson{{"payout", "19.6"}};
+    ASSERT_TRUE(ledger.append_record(r).success);
+    const auto changed = c.step(ledger);
+    ASSERT_TRUE(changed.success) << changed.message.toStdString();
+    const auto stored = Ledger(options).get_record("a").value();
+    if (c.note) {
+      const auto noted = std::find_if(
+          stored.precheck_messages.begin(), stored.precheck_messages.end(),
+          [&](const QString& note) { return note.startsWith(QString::fromUtf8(c.note)); });
+      ASSERT_NE(noted, stored.precheck_messages.end())
+          << stored.precheck_messages.join("|").toStdString();
+      EXPECT_TRUE(noted->contains("token=***")) << noted->toStdString();
+    }
+    const QByteArray journal = ledger_fixture::file_bytes(ledger.journal_path());
+    ASSERT_TRUE(journal.contains("平台说"));
+    EXPECT_FALSE(journal.contains("Tok9secretAB12"));
+    EXPECT_FALSE(journal.contains("Pw7secretCD34"));
+  }
+}
+
+TEST(LedgerOrderIds, AnIdOwnedByAnotherRecordHoldsAcrossReloadsRollbacksAndChanges) {
+  // A ledger that has looked up an order id already goes through one step;
+  // then "p" reports order X (and Y) as its receipt, on that object or on a
+  // new one: an id another record holds is no receipt of "p".
+  using Ledger = BettingExecutionLedger;
+  const auto attempt = [](std::initializer_list<const char*> ids) {
+    SubmitAttempt a;
+    a.success = true;
+    for (const char* id : ids) a.platform_order_ids << id;
+    return a;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Ledger& self, Ledger& other)> step;
+    std::array<bool, 2> free;  // X, Y
+  } cases[] = {
+      {"nothing", [](Ledger&, Ledger&) {}, {true, true}},
+      {"taken by a receipt",
+       [&](Ledger& self, Ledger&) {
+         ASSERT_TRUE(self.record_submit_attempt("a", attempt({"X"})).success);
+       },
+       {false, true}},
+      {"taken by another object's receipt",
+       [&](Ledger&, Ledger& other) {
+         ASSERT_TRUE(other.record_submit_attempt("a", attempt({"X"})).success);
+       },
+       {false, true}},
+      {"given up for another by a later receipt",
+       [&](Ledger& self, Ledger&) {
+         ASSERT_TRUE(self.record_submit_attempt("a", attempt({"X"})).success);
+         ASSERT_TRUE(self.record_submit_attempt("a", attempt({"Y"})).success);
+       },
+       {true, false}},
+      {"appended with it",
+       [&](Ledger& self, Ledger&) {
+         auto r = record("c", "real", LedgerStatus::AcceptedWaitDraw, "3");
+         r.platform_order_digests = {platform_order_id_digest("Y")};
+         ASSERT_TRUE(self.append_record(r).success);
+       },
+       {true, false}},
+      {"receipt rolled back by a failed write",
+       [&](Ledger& self, Ledger&) {
+         ledger_fixture::run_batch_whose_write_fails(
+             self, [&] { ASSERT_TRUE(self.record_submit_attempt("a", attempt({"X"})).success); });
+       },
+       {true, true}},
+      {"receipt rolled back with its batch",
+       [&](Ledger& self, Ledger&) {
+         EXPECT_THROW(self.batch_update([&] {
+           ASSERT_TRUE(self.record_submit_attempt("a", attempt({"X"})).success);
+           throw std::runtime_error("stop");
+         }),
+                      std::runtime_error);
+       },
+       {true, true}},
+      {"holder dropped by a save",
+       [&](Ledger& self, Ledger&) {
+         ASSERT_TRUE(self.record_submit_attempt("a", attempt({"X"})).success);
+         auto records = self.load_records();
+         std::erase_if(records, [](const auto& r) { return r.execution_id == "a"; });
+         self.save_records(records);
+       },
+       {true, true}},
+  };
+  for (const bool reopened : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (reopened ? ", on a new object" : ""));
+      const auto options =
+          ledger_fixture::journal_options(test_runtime::fresh_dir(QStringLiteral("ids")));
+      Ledger self(options);
+      Ledger other(options);
+      for (const char* id : {"a", "w", "p"}) {
+        ASSERT_TRUE(
+            self.append_record(record(id, "real", LedgerStatus::SubmitInFlight, id)).success);
+      }
+      // Both objects have looked up an id before the step.
+      ASSERT_TRUE(self.record_submit_attempt("w", attempt({"W"})).success);
+      ASSERT_TRUE(other.record_submit_attempt("w", attempt({"W"})).success);
+      c.step(self, other);
+      Ledger fresh(options);
+      Ledger& probe = reopened ? fresh : self;
+      const auto result = probe.record_submit_attempt("p", attempt({"X", "Y"}));
+      ASSERT_TRUE(result.success);
+      const QStringList digests = result.record->platform_order_digests;
+      EXPECT_EQ(digests.contains(platform_order_id_digest("X")), c.free[0]);
+      EXPECT_EQ(digests.contains(platform_order_id_digest("Y")), c.free[1]);
+      EXPECT_EQ(result.record->status, LedgerStatus::AcceptedWaitDraw);
+      EXPECT_EQ(Ledger(options).get_record("p")->platform_order_digests, digests);
+    }
+  }
 }
 
 TEST(LedgerRecordProof, RecordConfirmsPlatformWriteNotSent) {
