@@ -199,8 +199,12 @@ TEST_F(PlanPageTest, TabOpenedBetweenThePreparationSharesIsOnScreenInTheWorkArea
     ASSERT_FALSE(计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3).isEmpty());
     v().风险模式下拉()->setCurrentIndex(1);
     const QString risk = v().风险模式下拉()->currentText();
+    const auto nothing_on_screen = [] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_FALSE(widget->isVisible());
+    };
+    nothing_on_screen();
     while (prepared.有待准备()) prepared.准备下一份();
-    for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_FALSE(widget->isVisible());
+    nothing_on_screen();
 
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
