@@ -269,11 +269,20 @@ void 工作页签控制Mixin::_立即打开功能工作页签(int 页面索引, 
   // meanwhile.
   m_交接中 = true;
   m_交接页面 = page;
-  const quint64 generation = m_generation;
+  _准备交接页面(m_generation, 页面索引, std::move(打开后));
+}
+
+void 工作页签控制Mixin::_准备交接页面(quint64 generation, int 页面索引, 打开回调 打开后) {
   下一轮执行(
       m_parts.窗口控件(), [this, generation, 页面索引, 打开后 = std::move(打开后)]() mutable {
         if (generation != m_generation) {
           return;  // the tabs were reset, and the page went with them
+        }
+        if (auto* prepared = 页面接口<工作页签分轮准备>(m_交接页面.data());
+            prepared != nullptr && prepared->有待准备()) {
+          prepared->准备下一份();
+          _准备交接页面(generation, 页面索引, std::move(打开后));
+          return;
         }
         if (m_交接页面 != nullptr) {
           m_交接页面->ensurePolished();

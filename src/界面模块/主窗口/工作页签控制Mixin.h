@@ -79,6 +79,9 @@ class 工作页签控制Mixin {
   bool 历史门槛判定(const QString& 彩种代码, int 目标期数, qint64 本地数量);
   void _立即打开功能工作页签(int 页面索引, 打开回调 打开后);
   BaseModule* _创建工作页签页面(int 页面索引);
+  // A turn of the page on its way before its show: a share of its own
+  // preparation while it has one, else its styling; the show in the next.
+  void _准备交接页面(quint64 generation, int 页面索引, 打开回调 打开后);
   // The turn after a page was made: its tab, shown and current.
   void _交接工作页签页面(int 页面索引, BaseModule* 页面, const 打开回调& 打开后);
   void _报告无法打开(int 页面索引);

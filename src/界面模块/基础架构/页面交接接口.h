@@ -96,6 +96,18 @@ class WorkTabActivityAware {
 };
 using 工作页签活动感知 = WorkTabActivityAware;
 
+// A page whose first show needs turns of its own before its styling: the
+// work tabs give it one a share until it has none left, then style and
+// show it.
+class WorkTabPreparedInTurns {
+ public:
+  virtual ~WorkTabPreparedInTurns() = default;
+  virtual bool 有待准备() const = 0;
+  // One turn's share of the preparation.
+  virtual void 准备下一份() = 0;
+};
+using 工作页签分轮准备 = WorkTabPreparedInTurns;
+
 // The page's interface of that kind, or nullptr.
 template <typename 接口>
 接口* 页面接口(QWidget* page) {

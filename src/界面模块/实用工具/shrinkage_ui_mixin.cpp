@@ -8,6 +8,7 @@
 #include "界面模块/通用组件/steady_tab_widget.h"
 #include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/下一轮执行.h"
+#include "界面模块/通用组件/分份样式.h"
 #include "界面模块/通用组件/数字分析组件.h"
 
 #include <QCheckBox>
@@ -65,37 +66,23 @@ class QuietScope {
 };
 
 // Styles the widgets of a hidden page a share per turn of the event loop,
-// the innermost first (so each polish styles that widget alone), then runs
-// `then` in the turn after the last share. The polish requests they posted
-// as they were made would style them all in one turn.
+// then runs `then` in the turn after the last share.
 void style_in_turns(QWidget* page, std::function<void()> then) {
   constexpr std::size_t kWidgetsPerTurn = 48;
-  auto widgets = std::make_shared<std::vector<QPointer<QWidget>>>();
-  const QList<QWidget*> children = page->findChildren<QWidget*>();
-  for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    QCoreApplication::removePostedEvents(*child, QEvent::PolishRequest);
-    widgets->emplace_back(*child);
-  }
-  QCoreApplication::removePostedEvents(page, QEvent::PolishRequest);
-  widgets->emplace_back(page);
-  auto step = std::make_shared<std::function<void(std::size_t)>>();
+  auto styling = std::make_shared<分份样式>(page);
+  auto step = std::make_shared<std::function<void()>>();
   // Each queued share holds the step; the step only a weak reference to itself.
-  *step = [page, widgets, then = std::move(then), weak = std::weak_ptr(step)](std::size_t next) {
-    下一轮执行(page, [page, widgets, then, self = weak.lock(), next] {
-      const std::size_t end = std::min(widgets->size(), next + kWidgetsPerTurn);
-      for (std::size_t i = next; i < end; ++i) {
-        if (QWidget* widget = (*widgets)[i]) {
-          widget->ensurePolished();
-        }
-      }
-      if (end < widgets->size()) {
-        (*self)(end);
+  *step = [page, styling, then = std::move(then), weak = std::weak_ptr(step)] {
+    下一轮执行(page, [page, styling, then, self = weak.lock()] {
+      styling->下一份(kWidgetsPerTurn);
+      if (!styling->已完成()) {
+        (*self)();
       } else {
         下一轮执行(page, then);
       }
     });
   };
-  (*step)(0);
+  (*step)();
 }
 
 }  // namespace shrinkage_ui_mixin_local

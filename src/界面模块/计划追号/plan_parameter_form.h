@@ -50,6 +50,8 @@ class PlanParameterForm : public QObject {
   explicit PlanParameterForm(QObject* parent);
 
   QFrame* build();
+  // What build() made.
+  QFrame* toolbar() const { return m_toolbar; }
   // The template box at least as wide as its longest name, measured in the
   // font it has now.
   void fit_template_names();

@@ -8,6 +8,7 @@
 #include "界面模块/计划追号/plan_tracking_style.h"
 #include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/wrapped_height_label.h"
+#include "界面模块/通用组件/分份样式.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 
 #include "common/py_math.h"
@@ -44,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace plan_tracking_view {
 
@@ -78,38 +80,68 @@ QSplitter* PlanTrackingView::build_main_workspace() {
   m_splitter = new 工作区分割器();
   m_splitter->setObjectName(QStringLiteral("mainPlanSplitter"));
   m_splitter->setChildrenCollapsible(false);
-  m_splitter->addWidget(build_plan_library_panel());
-  // Taking the page's style, widget by widget, costs as much as making the
-  // widgets: the work area's column takes it when the page puts it in, a
-  // turn after the one that builds the view.
+  // A widget put into the page takes the page's style there, which costs as
+  // much as making it: the columns are made apart and put in a share a turn
+  // (the side columns; the work area with its table; its parameters) before
+  // the page is first shown.
+  m_unplaced_sides.emplace_back(build_plan_library_panel());
   m_unplaced_list.reset(build_plan_list_panel());
-  m_splitter->addWidget(build_result_panel());
+  m_unplaced_sides.emplace_back(build_result_panel());
+  // Each widget made asked to be styled in the next pass of the event loop:
+  // without the page about them they would be styled there for nothing.
+  for (QWidget* part : std::initializer_list<QWidget*>{
+           m_unplaced_sides.front().get(), m_unplaced_list.get(), m_unplaced_sides.back().get(),
+           m_unplaced_stack.get(), m_unplaced_holder.get()}) {
+    撤回样式请求(part);
+  }
   return m_splitter;
 }
 
 PlanTrackingView::~PlanTrackingView() {
-  // A column never put in dies here, among this view's members, while its
+  // A part never put in dies here, among this view's members, while its
   // widgets still have the view as their event filter: none is watched then.
   m_workspace = nullptr;
   m_stack = nullptr;
   m_plan_table = nullptr;
+  m_unplaced_holder.reset();
+  m_unplaced_stack.reset();
   m_unplaced_list.reset();
+  m_unplaced_sides.clear();
 }
 
-void PlanTrackingView::place_plan_list_panel() {
-  if (!m_unplaced_list) {
-    return;
+bool PlanTrackingView::has_unplaced_columns() const { return m_unplaced_holder != nullptr; }
+
+void PlanTrackingView::place_next_columns() {
+  if (!m_unplaced_sides.empty()) {
+    for (std::unique_ptr<QFrame>& column : m_unplaced_sides) {
+      m_splitter->addWidget(column.release());
+    }
+    m_unplaced_sides.clear();
+  } else if (m_unplaced_list) {
+    m_splitter->insertWidget(1, m_unplaced_list.release());
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+    m_splitter->setSizes({290, 850, 380});
+    // Between the tabs and the stretch beneath.
+    m_list_layout->insertWidget(m_list_layout->count() - 1, m_unplaced_stack.release(), 1);
+  } else if (m_unplaced_holder) {
+    QFrame* toolbar = m_form->toolbar();
+    const bool shown = !toolbar->isHidden();
+    // Beneath the title row and the tabs.
+    m_list_layout->insertWidget(2, toolbar);
+    toolbar->setVisible(shown);
+    m_unplaced_holder.reset();
+    // The template names filled in meanwhile were measured in the font of a
+    // box without the page's style.
+    m_form->fit_template_names();
   }
-  QFrame* column = m_unplaced_list.release();
-  m_splitter->insertWidget(1, column);
-  // Styled now: the template names filled in meanwhile were measured in the
-  // font of a box without the page's style.
-  column->ensurePolished();
-  m_form->fit_template_names();
-  m_splitter->setStretchFactor(0, 0);
-  m_splitter->setStretchFactor(1, 1);
-  m_splitter->setStretchFactor(2, 0);
-  m_splitter->setSizes({290, 850, 380});
+}
+
+void PlanTrackingView::place_all_columns() {
+  while (has_unplaced_columns()) {
+    place_next_columns();
+  }
 }
 
 QFrame* PlanTrackingView::build_plan_library_panel() {
@@ -163,9 +195,13 @@ QFrame* PlanTrackingView::build_plan_list_panel() {
   layout->addWidget(m_tab_strip->build(panel));
 
   m_form = new PlanParameterForm(this);
-  layout->addWidget(m_form->build());
+  // Put in after the column, in a turn of its own; meanwhile in a holder
+  // never shown, so that showing the toolbar never makes it a window.
+  m_unplaced_holder = std::make_unique<QWidget>();
+  m_form->build()->setParent(m_unplaced_holder.get());
 
-  m_stack = new QStackedWidget(panel);
+  m_stack = new QStackedWidget();
+  m_unplaced_stack.reset(m_stack);
   m_stack->setObjectName(QStringLiteral("planContentStack"));
   m_stack->addWidget(build_empty_state_panel());
   m_plan_table = new QTableWidget(0, 5, panel);
@@ -203,9 +239,10 @@ QFrame* PlanTrackingView::build_plan_list_panel() {
     }
   });
   m_stack->addWidget(m_plan_table);
-  layout->addWidget(m_stack, 1);
-  // Takes what the review table leaves when it ends at the page's fold.
+  // The stack goes in before it: it takes what the review table leaves when
+  // it ends at the page's fold.
   layout->addStretch(0);
+  m_list_layout = layout;
   m_stack->installEventFilter(this);
 
   show_plan_empty_state(QStringLiteral("选择玩法模板后，系统会自动生成并跟踪计划。"));
@@ -475,6 +512,9 @@ void PlanTrackingView::fit_table_to_fold() {
   // otherwise cut a row through its middle. It keeps at least its minimum.
   // Never fewer than a few whole rows: a short window scrolls the page to
   // them rather than showing one row under a cut one.
+  if (m_workspace == nullptr || !m_workspace->isAncestorOf(m_stack)) {
+    return;  // not put in yet
+  }
   const QScrollBar* bar = m_plan_table->horizontalScrollBar();
   const int least = m_plan_table->horizontalHeader()->sizeHint().height() +
                     2 * m_plan_table->frameWidth() +

@@ -20,6 +20,7 @@ class QSplitter;
 class QStackedWidget;
 class QTableWidget;
 class QTreeWidget;
+class QVBoxLayout;
 class QWidget;
 class ExternalNumberTextEdit;
 class PlanParameterForm;
@@ -52,9 +53,11 @@ class PlanTrackingView : public QObject {
   // `parent`, its final place (the scroll area's viewport): reparented
   // afterwards, its widgets would be styled a second time.
   QWidget* build(QWidget* parent);
-  // Puts in the work area's column, which build() leaves out; once, before
-  // the view is first shown.
-  void place_plan_list_panel();
+  // The three columns, which build() leaves out, are put in before the view
+  // is first shown, a share a turn.
+  bool has_unplaced_columns() const;
+  void place_next_columns();
+  void place_all_columns();
 
   // The first column 54 (at most the width), the rest shared by the ratios,
   // except that the text columns between are never narrower than their
@@ -128,8 +131,12 @@ class PlanTrackingView : public QObject {
   QString m_box_text;
 
   QSplitter* m_splitter = nullptr;
-  // The work area's column until the page puts it in.
+  // The parts until the page puts them in.
+  std::vector<std::unique_ptr<QFrame>> m_unplaced_sides;
   std::unique_ptr<QFrame> m_unplaced_list;
+  std::unique_ptr<QStackedWidget> m_unplaced_stack;
+  std::unique_ptr<QWidget> m_unplaced_holder;  // holds the parameter toolbar
+  QVBoxLayout* m_list_layout = nullptr;
   QTreeWidget* m_tree = nullptr;
   QLabel* m_library_badge = nullptr;
   QLabel* m_list_hint = nullptr;

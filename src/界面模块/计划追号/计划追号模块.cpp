@@ -3,11 +3,11 @@
 #include "common/后台任务.h"
 #include "界面模块/计划追号/plan_tracking_style.h"
 #include "界面模块/计划追号/计划追号留痕存储.h"
+#include "界面模块/通用组件/分份样式.h"
 #include "界面模块/通用组件/数字分析组件.h"
 #include "网络数据平台/默认彩种配置.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -140,15 +140,28 @@ void PlanTrackingModule::init_ui() {
   // Outside tools must never read an earlier run's numbers as current.
   m_handoffs->写入外接取号缓存(nullptr);
   m_handoffs->设置群发依赖(std::move(m_push_dependencies));
+  // Styled when the work tabs style it, in a turn of its own, not in the
+  // next pass of the event loop together with its making.
+  撤回样式请求(this);
 }
 
-bool PlanTrackingModule::event(QEvent* event) {
-  // The work tabs polish a new page in the turn after the one that makes it;
-  // a page shown at once is polished before its show.
-  if (event->type() == QEvent::Polish && m_view != nullptr) {
-    m_view->place_plan_list_panel();
+void PlanTrackingModule::setVisible(bool visible) {
+  // The work tabs put the columns in over turns of their own; a page shown
+  // otherwise takes them all before its first show.
+  if (visible && m_view != nullptr) {
+    m_view->place_all_columns();
   }
-  return BaseModule::event(event);
+  BaseModule::setVisible(visible);
+}
+
+bool PlanTrackingModule::有待准备() const {
+  return m_view != nullptr && m_view->has_unplaced_columns();
+}
+
+void PlanTrackingModule::准备下一份() {
+  if (m_view != nullptr) {
+    m_view->place_next_columns();
+  }
 }
 
 void PlanTrackingModule::设置群发依赖(计划群发依赖 dependencies) {

@@ -35,7 +35,9 @@ class 计划追号留痕写入器;
 // The work-tab page "计划追号": a plan workbench of in-memory plan tabs, each
 // tracking its own plan. One shared set of controls always shows the visible
 // tab; the tab record (计划页签) is the truth, the controls mirror it.
-class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
+class PlanTrackingModule : public BaseModule,
+                           public WorkTabActivityAware,
+                           public WorkTabPreparedInTurns {
   Q_OBJECT
 
  public:
@@ -47,6 +49,10 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
 
   void update_data(const 页面刷新上下文& context = {}) override;
   void set_work_tab_active(bool active) override;
+  // Its columns put in, a share a turn, before the first show.
+  bool 有待准备() const override;
+  void 准备下一份() override;
+  void setVisible(bool visible) override;
   void cleanup() override;
 
   void 设置生成流程(std::unique_ptr<计划生成流程> flow);
@@ -99,7 +105,6 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
 
  protected:
   void init_ui() override;
-  bool event(QEvent* event) override;
 
  private:
   class 页面上下文;

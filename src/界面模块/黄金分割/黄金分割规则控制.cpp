@@ -1,6 +1,7 @@
 #include "界面模块/黄金分割/黄金分割规则控制.h"
 
 #include "common/后台任务.h"
+#include "数据模块/桌面开奖查询服务.h"
 #include "数据模块/趋势图表号码规则.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 #include "界面模块/指标分析/页面/趋势页面上下文.h"

@@ -42,6 +42,14 @@ int 轮数() {
   return rounds > 0 ? rounds : 3;
 }
 
+// Whether a measurement over several pages measures `kind`: all of them,
+// or only the one VELQUA_PAGE names (its first open in the process is then
+// a cold one).
+bool 测量页面(功能页面种类 kind) {
+  const QString only = qEnvironmentVariable("VELQUA_PAGE");
+  return only.isEmpty() || only == 功能页面名称文字(kind);
+}
+
 // Once the window's reads are done, runs what it has posted.
 bool 落定(MainWindow& window) {
   return QTest::qWaitFor([&] { return !window.有待完成读取(); }, 10000) && 已投递事件::运行至空();
@@ -232,6 +240,7 @@ TEST(工作页签首次打开, DISABLED_功能页首次打开的界面线程耗�
   store.写入(k彩种, 生成开奖号码(10000, 5));
   for (const 功能页面种类 kind : {功能页面种类::实用工具, 功能页面种类::脚本分析,
                                   功能页面种类::指标分析, 功能页面种类::计划追号}) {
+    if (!测量页面(kind)) continue;
     for (int round = 0; round < 轮数(); ++round) {
       std::unique_ptr<MainWindow> window = 打开窗口();
       ASSERT_NE(window, nullptr);
@@ -268,6 +277,7 @@ TEST(工作页签首次打开, DISABLED_页面切换的窗口重绘) {
   for (const 功能页面种类 kind :
        {功能页面种类::计划追号, 功能页面种类::实用工具, 功能页面种类::脚本分析,
         功能页面种类::指标分析, 功能页面种类::智能投注}) {
+    if (!测量页面(kind)) continue;
     for (int round = 0; round < 轮数(); ++round) {
       std::unique_ptr<MainWindow> window = 打开窗口();
       ASSERT_NE(window, nullptr);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -178,6 +179,75 @@ TEST_F(PlanPageTest, TabOpenedBeforeTheFirstShowIsOnScreenInTheWorkArea) {
   EXPECT_EQ(v().星级下拉()->currentText(), QStringLiteral("三星"));
   EXPECT_EQ(v().风险模式下拉()->currentText(), risk);
   EXPECT_EQ(页签(0).参数.星级, 3);
+}
+
+// The work tabs put the page's columns in a share a turn before its first
+// show: a tab opened after any number of them (before the first, between
+// them, after the last) is on screen in the work area with what was chosen,
+// the parameters between the tabs and the review table, and until the show
+// nothing of the page is on screen, not even in a window of its own.
+TEST_F(PlanPageTest, TabOpenedBetweenThePreparationSharesIsOnScreenInTheWorkArea) {
+  int shares = 0;
+  for (工作页签分轮准备& prepared = *page; prepared.有待准备(); prepared.准备下一份()) ++shares;
+  ASSERT_GE(shares, 2);
+  for (int before = 0; before <= shares; ++before) {
+    SCOPED_TRACE(before);
+    释放页面();
+    创建页面(QString());
+    工作页签分轮准备& prepared = *page;
+    for (int i = 0; i < before; ++i) prepared.准备下一份();
+    ASSERT_FALSE(计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3).isEmpty());
+    v().风险模式下拉()->setCurrentIndex(1);
+    const QString risk = v().风险模式下拉()->currentText();
+    const auto nothing_on_screen = [] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_FALSE(widget->isVisible());
+    };
+    nothing_on_screen();
+    while (prepared.有待准备()) prepared.准备下一份();
+    nothing_on_screen();
+
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    ASSERT_TRUE(布局到定(page));
+    QSplitter* columns = v().主分割器();
+    ASSERT_EQ(columns->count(), 3);
+    EXPECT_TRUE(columns->widget(0)->isAncestorOf(v().项目树()));
+    EXPECT_TRUE(columns->widget(2)->isAncestorOf(v().推荐号文本框()));
+    QWidget* work = columns->widget(1);
+    QWidget* toolbar = v().plan_parameter_toolbar();
+    QWidget* table = &page->视图().复盘表();
+    ASSERT_TRUE(work->isAncestorOf(toolbar));
+    ASSERT_TRUE(work->isAncestorOf(table));
+    EXPECT_TRUE(toolbar->isVisible());
+    const auto top = [work](QWidget* widget) { return widget->mapTo(work, QPoint(0, 0)).y(); };
+    EXPECT_LE(top(v().计划页签控件()) + v().计划页签控件()->height(), top(toolbar));
+    EXPECT_LE(top(toolbar) + toolbar->height(), top(table));
+    EXPECT_EQ(v().计划页签控件()->count(), 1);
+    EXPECT_EQ(v().星级下拉()->currentText(), QStringLiteral("三星"));
+    EXPECT_EQ(v().风险模式下拉()->currentText(), risk);
+  }
+}
+
+// A page closed before its columns are all put in (a work tab closed while
+// it opens) is taken apart cleanly whatever is still waiting: with a tab
+// open, its parameters shown, after each number of shares.
+TEST_F(PlanPageTest, PageClosedBeforeItsColumnsAreInIsDestroyedCleanly) {
+  int shares = 0;
+  for (工作页签分轮准备& prepared = *page; prepared.有待准备(); prepared.准备下一份()) ++shares;
+  for (int done = 0; done < shares; ++done) {
+    SCOPED_TRACE(done);
+    释放页面();
+    创建页面(QString());
+    ASSERT_FALSE(计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3).isEmpty());
+    QPointer<QWidget> toolbar = v().plan_parameter_toolbar();
+    QPointer<QWidget> table = &page->视图().复盘表();
+    for (int i = 0; i < done; ++i) page->准备下一份();
+    ASSERT_TRUE(page->有待准备());
+    释放页面();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(toolbar.isNull());
+    EXPECT_TRUE(table.isNull());
+  }
 }
 
 TEST_F(PlanPageTest, PositionOptionsFollowTemplateAndLottery) {
