@@ -112,21 +112,34 @@ class 记录 {
                "longest %1 ms (cpu %2), most cpu %3 ms (wall %4); %5 gaps >= 16 ms cpu, %6 >= "
                "50 ms wall; longest: blocked %7, preempted %8, queued %9 ms, %10 page faults (%11 "
                "from disk)")
-        .arg(longest.wall)
-        .arg(longest.cpu, 0, 'f', 1)
-        .arg(busiest.cpu, 0, 'f', 1)
-        .arg(busiest.wall)
-        .arg(over16)
-        .arg(over50)
-        .arg(longest.blocked)
-        .arg(longest.preempted)
-        .arg(longest.queued, 0, 'f', 1)
-        .arg(longest.faults)
-        .arg(longest.disk_faults)
-        .toStdString();
+               .arg(longest.wall)
+               .arg(longest.cpu, 0, 'f', 1)
+               .arg(busiest.cpu, 0, 'f', 1)
+               .arg(busiest.wall)
+               .arg(over16)
+               .arg(over50)
+               .arg(longest.blocked)
+               .arg(longest.preempted)
+               .arg(longest.queued, 0, 'f', 1)
+               .arg(longest.faults)
+               .arg(longest.disk_faults)
+               .toStdString() +
+           每段();
   }
 
  private:
+  // With VELQUA_GAPS=N, every gap of N ms CPU or more in order, as
+  // "; turns: 21/18.0 9/7.2" (wall/cpu): a split shows as turns apart.
+  std::string 每段() const {
+    const int least = qEnvironmentVariableIntValue("VELQUA_GAPS");
+    if (least <= 0) return {};
+    QString text = QStringLiteral("; turns:");
+    for (const 间隔& gap : m_gaps) {
+      if (gap.cpu >= least) text += QStringLiteral(" %1/%2").arg(gap.wall).arg(gap.cpu, 0, 'f', 1);
+    }
+    return text.toStdString();
+  }
+
   static rusage 线程用量() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
