@@ -81,13 +81,30 @@ BettingEngine::SchemePtr scheme(int index) {
   return r;
 }
 
-// Runs the queue's batches in virtual time until `done` holds.
-bool drain(时钟::测试定时器& timer, const std::function<bool()>& done) {
-  for (int i = 0; i < 20000 && !done(); ++i) {
+// Runs the engine until `placed` reaches `wanted`: the queue's batches in
+// virtual time, a batch interval a step, and the numbers made afresh on the
+// background tasks in real time, whose results are waited for, not stepped
+// past (under load they come late, never not at all). The bound is real time,
+// far above any load; past it the answer says what is missing, else it is empty.
+std::string drain(时钟::测试定时器& timer, const std::size_t& placed, std::size_t wanted) {
+  constexpr qint64 kLimitMs = 300000;
+  QElapsedTimer guard;
+  guard.start();
+  QTimer wake;  // the longest a wait for a background result sleeps
+  wake.start(10);
+  while (placed < wanted) {
+    if (guard.elapsed() > kLimitMs) {
+      return std::to_string(placed) + " of " + std::to_string(wanted) + " placed after " +
+             std::to_string(kLimitMs / 1000) + " s, " + std::to_string(后台任务::活动任务数()) +
+             " background tasks and " + std::to_string(timer.待执行数()) +
+             " virtual-time tasks still waiting";
+    }
     timer.推进(35);
     QCoreApplication::processEvents();
+    if (placed < wanted && 后台任务::活动任务数() > 0)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  return done();
+  return {};
 }
 
 // Rounds of one poll and the placements that follow it; `timed` says which
@@ -113,8 +130,8 @@ void engine_rounds(benchmark::State& state, RoundPart timed) {
     return std::vector<桌面开奖记录行>(rows->begin(),
                                        rows->begin() + std::min<std::size_t>(rows->size(), limit));
   });
-  if (!drain(timer, [&] { return placed == count; })) {
-    state.SkipWithError("the first bets were not all placed");
+  if (const std::string missing = drain(timer, placed, count); !missing.empty()) {
+    state.SkipWithError(("the first bets were not all placed: " + missing).c_str());
     return;
   }
   std::size_t judged = 0;
@@ -141,10 +158,10 @@ void engine_rounds(benchmark::State& state, RoundPart timed) {
       break;
     }
     timing(RoundPart::投注, true);
-    const bool all_placed = drain(timer, [&] { return placed == count; });
+    const std::string missing = drain(timer, placed, count);
     timing(RoundPart::投注, false);
-    if (!all_placed) {
-      state.SkipWithError("the next bets were not all placed");
+    if (!missing.empty()) {
+      state.SkipWithError(("the next bets were not all placed: " + missing).c_str());
       break;
     }
     state.ResumeTiming();

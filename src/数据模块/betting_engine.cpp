@@ -401,7 +401,7 @@ void BettingEngine::update_metrics(bool force) {
   // The index reads the records in place and touches only the ones the book
   // saw change; during a poll it only notes the request (one update at the
   // poll's end), and the changes wait for it.
-  if (!m_metrics_index.update_metrics(m_metrics, m_book.metrics_view(), m_states, force)) return;
+  if (!m_metrics_index.update_metrics(m_metrics, m_book.metrics_view(), force)) return;
   m_book.forget_changes();
   Q_EMIT metrics_updated(m_metrics);
 }
@@ -702,12 +702,15 @@ void BettingEngine::replace_loaded_records(std::vector<RecordPtr> records) {
         record->max_consecutive_miss > 0 ? record->max_consecutive_miss : record->consecutive_miss;
     m_metrics_index.record_session_streak(streaks);
   }
+  // The run's schemes keep their streaks: the session's longest counts them too.
+  for (auto& [id, state] : m_states) m_metrics_index.record_session_streak(state);
 }
 
 std::set<QString> BettingEngine::restore_runtime_checkpoint() {
   const std::set<QString> restored =
       m_persistence->restore_checkpoint(m_states, m_scheme_cache, m_lottery, m_is_simulate);
   if (restored.empty()) return restored;
+  for (const QString& id : restored) m_metrics_index.record_session_streak(*state_of(id));
   engine_support::logger()->info("智能投注已从运行状态恢复方案：{} 个", restored.size());
   if (m_book.size() == 0) load_latest_records_into_memory(true);
   return restored;

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -134,19 +133,13 @@ class EngineMetricsIndex {
   bool resume_updates();
   bool updates_suspended() const { return m_suspended > 0; }
 
-  // Recomputes `metrics` (all but `status`) after raising the run streaks of
-  // every state; false, and nothing changed, while held back and not forced.
-  template <typename StateMap>
-  bool update_metrics(EngineMetrics& metrics, LedgerView ledger, StateMap& states,
-                      bool force = false) {
+  // Recomputes `metrics` (all but `status`); false, and nothing changed,
+  // while held back and not forced. The run's streaks are not read from the
+  // states here: whoever changes a state's streak raises them.
+  bool update_metrics(EngineMetrics& metrics, LedgerView ledger, bool force = false) {
     if (!begin_update(force)) return false;
-    for (auto& entry : states) record_session_streak(entry.second);
     finish_update(metrics, ledger);
     return true;
-  }
-  bool update_metrics(EngineMetrics& metrics, LedgerView ledger, bool force = false) {
-    std::map<QString, SchemeRuntimeState> none;
-    return update_metrics(metrics, ledger, none, force);
   }
 
   // For tests and diagnostics.

@@ -10,8 +10,9 @@ namespace betting_engine_record_book_file {
 constexpr std::size_t kJudgedIssueLimit = 2000;
 
 void remove_identity(std::vector<betting_engine_record_book::RecordPtr>& list,
-                     const betting_engine_record_book::RecordPtr& record) {
-  auto it = std::find(list.begin(), list.end(), record);
+                     const betting_engine_record_book::BetRecord* record) {
+  auto it = std::find_if(list.begin(), list.end(),
+                         [record](const auto& listed) { return listed.get() == record; });
   if (it != list.end()) list.erase(it);
 }
 
@@ -44,16 +45,13 @@ void EngineRecordBook::add(const RecordPtr& record) {
 
 void EngineRecordBook::remove(const RecordPtr& record) {
   unindex(record, record->issue_number.trimmed());
-  file::remove_identity(m_records, record);
+  file::remove_identity(m_records, record.get());
 }
 
 void EngineRecordBook::replace(std::vector<RecordPtr> records) {
   m_records = std::move(records);
   m_changes.note_everything();
-  m_keys.clear();
-  m_by_issue.clear();
-  m_pending.clear();
-  m_judged_profit_total = Decimal(0);
+  clear_indexes();
   for (const RecordPtr& record : m_records) {
     index(record);
     if (record->draw_status == kHit || record->draw_status == kMiss) {
@@ -65,11 +63,16 @@ void EngineRecordBook::replace(std::vector<RecordPtr> records) {
 void EngineRecordBook::clear() {
   m_records.clear();
   m_changes.note_everything();
+  clear_indexes();
+  m_judged_issues.clear();
+}
+
+void EngineRecordBook::clear_indexes() {
   m_keys.clear();
   m_by_issue.clear();
   m_pending.clear();
+  m_pending_at.clear();
   m_judged_profit_total = Decimal(0);
-  m_judged_issues.clear();
 }
 
 void EngineRecordBook::index(const RecordPtr& record) {
@@ -80,21 +83,36 @@ void EngineRecordBook::index(const RecordPtr& record) {
   auto& by_issue = m_by_issue[key->second];
   if (std::find(by_issue.begin(), by_issue.end(), record) == by_issue.end())
     by_issue.push_back(record);
-  if (record->draw_status == kPending) {
-    auto& list = m_pending[key->first][key->second];
-    if (std::find(list.begin(), list.end(), record) == list.end()) list.push_back(record);
+  if (record->draw_status == kPending) list_pending(record, *key);
+}
+
+void EngineRecordBook::list_pending(const RecordPtr& record, const betting_bet_queue::BetKey& key) {
+  auto [at, added] = m_pending_at.try_emplace(record.get(), key);
+  if (!added) {
+    if (at->second == key) return;
+    unlist_pending(record.get(), at->second);  // listed elsewhere: it moves
+    at->second = key;
   }
+  m_pending[key.first][key.second].push_back(record);
+}
+
+void EngineRecordBook::unlist_pending(const BetRecord* record,
+                                      const betting_bet_queue::BetKey& at) {
+  auto scheme_it = m_pending.find(at.first);
+  if (scheme_it == m_pending.end()) return;
+  auto issue_it = scheme_it->second.find(at.second);
+  if (issue_it == scheme_it->second.end()) return;
+  file::remove_identity(issue_it->second, record);
+  if (issue_it->second.empty()) scheme_it->second.erase(issue_it);
+  if (scheme_it->second.empty()) m_pending.erase(scheme_it);
 }
 
 void EngineRecordBook::unindex_pending(const RecordPtr& record) {
   m_changes.note(record->record_id);
-  for (auto scheme_it = m_pending.begin(); scheme_it != m_pending.end();) {
-    for (auto issue_it = scheme_it->second.begin(); issue_it != scheme_it->second.end();) {
-      file::remove_identity(issue_it->second, record);
-      issue_it = issue_it->second.empty() ? scheme_it->second.erase(issue_it) : std::next(issue_it);
-    }
-    scheme_it = scheme_it->second.empty() ? m_pending.erase(scheme_it) : std::next(scheme_it);
-  }
+  auto at = m_pending_at.find(record.get());
+  if (at == m_pending_at.end()) return;
+  unlist_pending(record.get(), at->second);
+  m_pending_at.erase(at);
 }
 
 void EngineRecordBook::unindex(const RecordPtr& record, const QString& issue) {
@@ -102,7 +120,7 @@ void EngineRecordBook::unindex(const RecordPtr& record, const QString& issue) {
   if (key) {
     m_keys.erase(*key);
     if (auto it = m_by_issue.find(key->second); it != m_by_issue.end()) {
-      file::remove_identity(it->second, record);
+      file::remove_identity(it->second, record.get());
       if (it->second.empty()) m_by_issue.erase(it);
     }
   }
@@ -123,13 +141,15 @@ std::vector<RecordPtr> EngineRecordBook::pending(const QString& scheme_id, const
     for (const RecordPtr& record : issue_it->second) {
       if (record->draw_status != kPending) {
         m_changes.note(record->record_id);  // judged without telling the book
+        m_pending_at.erase(record.get());
         continue;
       }
       if (record->issue_number.trimmed() == issue_it->first) {
         kept.push_back(record);
-      } else if (!record->issue_number.trimmed().isEmpty()) {
-        moved.push_back(record);
+        continue;
       }
+      m_pending_at.erase(record.get());
+      if (!record->issue_number.trimmed().isEmpty()) moved.push_back(record);
     }
     answer.insert(answer.end(), kept.begin(), kept.end());
     issue_it->second = kept;
@@ -197,6 +217,7 @@ std::vector<RecordPtr> EngineRecordBook::take_pending() {
     if (record->draw_status == kPending) taken.push_back(record);
   }
   m_pending.clear();
+  m_pending_at.clear();
   return taken;
 }
 

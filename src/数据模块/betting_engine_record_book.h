@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 // The betting engine's records of the session, in bet order, and what it
@@ -73,10 +74,18 @@ class EngineRecordBook {
   void add_judged_profit(const Decimal& profit) { m_judged_profit_total += profit; }
 
  private:
+  void clear_indexes();
+  // A pending record listed under `key`, out of any other list it was in.
+  void list_pending(const RecordPtr& record, const betting_bet_queue::BetKey& key);
+  void unlist_pending(const BetRecord* record, const betting_bet_queue::BetKey& at);
+
   std::vector<RecordPtr> m_records;
   std::set<betting_bet_queue::BetKey> m_keys;
   std::map<QString, std::vector<RecordPtr>> m_by_issue;
   std::map<QString, std::map<QString, std::vector<RecordPtr>>> m_pending;
+  // Where each record of m_pending is listed (scheme, issue): a record the
+  // caller changed in place is still found where it was put, without a walk.
+  std::unordered_map<const BetRecord*, betting_bet_queue::BetKey> m_pending_at;
   std::map<QString, std::deque<QString>> m_judged_issues;
   Decimal m_judged_profit_total;  // over every record of the session judged 中 or 挂
   betting_engine_metrics::LedgerChanges m_changes;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace betting_engine_metrics_test {
@@ -161,17 +162,23 @@ TEST(betting_engine_metrics, 连中连挂) {
   states["a"].consecutive_hit = 3;
   states["b"].consecutive_miss = 5;
   states["b"].max_consecutive_miss = 7;
+  const auto raise_all = [&] {
+    for (auto& [id, state] : states) index.record_session_streak(state);
+  };
   EngineMetrics metrics;
-  index.update_metrics(metrics, {}, states);
+  raise_all();
+  index.update_metrics(metrics, {});
   EXPECT_EQ(metrics.max_consecutive_hit, 3);
   EXPECT_EQ(metrics.max_consecutive_miss, 5);
   EXPECT_EQ(states["a"].max_consecutive_hit, 3);
   EXPECT_EQ(states["b"].max_consecutive_miss, 7);
   states["a"].consecutive_hit = 0;
-  index.update_metrics(metrics, {}, states);
+  raise_all();
+  index.update_metrics(metrics, {});
   EXPECT_EQ(metrics.max_consecutive_hit, 3);
   index.reset_session_streaks();
-  index.update_metrics(metrics, {}, states);
+  raise_all();
+  index.update_metrics(metrics, {});
   EXPECT_EQ(metrics.max_consecutive_hit, 0);
 }
 

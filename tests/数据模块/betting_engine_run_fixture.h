@@ -138,6 +138,18 @@ inline SchemePtr hand_made(const QString& id, const QString& numbers = QStringLi
   return scheme;
 }
 
+// A judged record of scheme "a" as a records file keeps it: 2 bet, a hit wins 5.
+inline BetRecord judged_record(const QString& id, const QString& issue, bool hit) {
+  BetRecord record;
+  record.record_id = id;
+  record.scheme_id = QStringLiteral("a");
+  record.issue_number = issue;
+  record.bet_amount = Decimal(2);
+  record.draw_status = hit ? DrawStatus::中 : DrawStatus::挂;
+  record.profit_loss = hit ? Decimal(5) : Decimal(-2);
+  return record;
+}
+
 inline SchemePtr plan_scheme(const QString& id) {
   SchemePtr scheme = hand_made(id);
   scheme->scheme_name = QStringLiteral("计划") + id;

@@ -260,14 +260,8 @@ class RecordFiles : public EngineTest {
 TEST_F(RecordFiles, 载入的记录各有编号且指标不合并) {
   std::vector<BetRecord> records;
   for (int i = 0; i < 3; ++i) {
-    BetRecord record;
-    record.record_id = QStringLiteral("r%1").arg(i);
-    record.scheme_id = QStringLiteral("a");
-    record.issue_number = QString::number(1001 + i);
-    record.bet_amount = Decimal(2);
-    record.draw_status = i == 1 ? DrawStatus::中 : DrawStatus::挂;
-    record.profit_loss = i == 1 ? Decimal(5) : Decimal(-2);
-    records.push_back(record);
+    records.push_back(
+        judged_record(QStringLiteral("r%1").arg(i), QString::number(1001 + i), i == 1));
   }
   ASSERT_TRUE(betting_record_persistence::save_records_file(dir, records, 时钟::本地时间()));
   // As an older or hand-edited file: one id repeated, one missing.
