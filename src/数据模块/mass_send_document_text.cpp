@@ -63,9 +63,14 @@ WrittenText written_text(const json& document, ParsedDocument& old, const Origin
     written.bytes = QByteArrayLiteral("{}");
     return written;
   }
-  // Put together in the bytes written: no second copy of the whole.
+  // Put together in the bytes written, no second copy of the whole, in the
+  // buffer of those last written: nothing needs them once the file was found
+  // to hold them, and their pages are the program's already.
   QByteArray& text = written.bytes;
-  text.reserve(old.bytes.size() + 4096);
+  text = std::move(old.bytes);
+  const qsizetype room = text.size() + 4096;
+  text.resize(0);
+  text.reserve(room);
   text += "{\n";
   const auto add = [&text](const std::string& piece) {
     text.append(piece.data(), static_cast<qsizetype>(piece.size()));
