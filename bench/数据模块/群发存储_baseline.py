@@ -6,9 +6,10 @@ operations as whole read-modify-writes under an exclusive lock on the
 append a finished queue item (trim to 240, compact finished content to 240
 characters). As the store does, the document parsed last is kept beside
 the file's bytes and used again while the file still holds them; the
-document is changed in place. Writes go to ".tmp" and are synced, the old document becomes ".bak" by a
-hard link, then the ".tmp" replaces it and the folder is synced, as the store
-does. Prints wall and CPU milliseconds per operation."""
+document is changed in place. Writes go to ".tmp" and are synced, the old
+document becomes ".bak" by a hard link, then the ".tmp" replaces it and the
+folder is synced, as the store does. Prints wall and CPU milliseconds per
+operation, and of its floor: the bytes it last wrote, only written again."""
 
 import fcntl
 import hashlib
@@ -68,16 +69,40 @@ def queue_item(**values):
     return entry
 
 
+# A failed record as the store stores it: the failure's class filled in.
+FAILED = {"status": "failed", "error_message": "连接 SafeW 超时，请稍后重试。",
+          "error_category": "网络连接异常",
+          "error_hint": "请检查网络、SafeW 接口地址和代理环境，稍后再试。"}
+SUCCEEDED = {"status": "success"}
+
+
 def full_document():
     records = [record(record_id=f"r{i}", plan_id=f"P{i}", target_chat_id="-100200",
-                      content_preview="计" * 180, status="failed" if i % 4 == 0 else "success",
-                      error_message="连接 SafeW 超时，请稍后重试。" if i % 4 == 0 else "")
+                      content_preview="计" * 180, **(FAILED if i % 4 == 0 else SUCCEEDED))
                for i in range(500)]
     queue = [queue_item(queue_id=f"q{i}", plan_id=f"P{i}", target_chat_id="-100200",
                         content="划" * (800 if i < 120 else 240),
                         status="pending" if i < 120 else "success") for i in range(240)]
     return {"schema_version": 1, "created_at": now_text(), "updated_at": now_text(),
             "safew_config": dict(CONFIG), "records": records, "queue": queue}
+
+
+def replace(path, written):
+    with open(path + ".tmp", "wb") as handle:
+        handle.write(written)
+        handle.flush()
+        os.fsync(handle.fileno())
+    # as the store does: the backup is a second name of the old
+    # document, and the replace reaches the disk with its folder
+    staged = path + ".bak.tmp"
+    if os.path.exists(staged):
+        os.remove(staged)
+    os.link(path, staged)
+    os.replace(staged, path + ".bak")
+    os.replace(path + ".tmp", path)
+    folder = os.open(os.path.dirname(path), os.O_RDONLY)
+    os.fsync(folder)
+    os.close(folder)
 
 
 class Store:
@@ -98,21 +123,7 @@ class Store:
             result = change(document)
             document["updated_at"] = now_text()
             written = json.dumps(document, ensure_ascii=False, indent=2).encode("utf-8")
-            with open(self.path + ".tmp", "wb") as handle:
-                handle.write(written)
-                handle.flush()
-                os.fsync(handle.fileno())
-            # as the store does: the backup is a second name of the old
-            # document, and the replace reaches the disk with its folder
-            staged = self.path + ".bak.tmp"
-            if os.path.exists(staged):
-                os.remove(staged)
-            os.link(self.path, staged)
-            os.replace(staged, self.path + ".bak")
-            os.replace(self.path + ".tmp", self.path)
-            folder = os.open(os.path.dirname(self.path), os.O_RDONLY)
-            os.fsync(folder)
-            os.close(folder)
+            replace(self.path, written)
             self.kept = (written, document)
             fcntl.flock(lock, fcntl.LOCK_UN)
             return result
@@ -140,8 +151,9 @@ def claim(queue_id):
             if item["queue_id"] == queue_id:
                 if item.get("status") != "pending":
                     return None
-                item.update(status="sending", started_at=now_text(),
-                            attempt_count=item.get("attempt_count", 0) + 1)
+                item.update(status="sending", started_at=now_text(), updated_at=now_text(),
+                            attempt_count=item.get("attempt_count", 0) + 1, error_message="",
+                            error_category="", error_hint="")
                 document["queue"] = trim(document["queue"])
                 return item
         return None
@@ -172,6 +184,16 @@ def measure(name, store, operation, runs=100, reset_every=None):
         total += time.perf_counter() - start
         cpu += time.process_time() - started_cpu
     print(f"{name}: {total / runs * 1000:.2f} ms {cpu / runs * 1000:.2f} ms CPU")
+    with open(store.path, "rb") as handle:
+        written = handle.read()
+    total = cpu = 0.0
+    for _ in range(runs):
+        start, started_cpu = time.perf_counter(), time.process_time()
+        replace(store.path, written)
+        total += time.perf_counter() - start
+        cpu += time.process_time() - started_cpu
+    print(f"{name} floor: {total / runs * 1000:.2f} ms {cpu / runs * 1000:.2f} ms CPU "
+          f"({len(written)} bytes)")
 
 
 def main():

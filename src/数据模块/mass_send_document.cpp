@@ -123,16 +123,39 @@ void rewritten(Origins& origins, std::size_t index) {
   origins[index] = -1;
 }
 
-void trim_queue(json& document, Origins* origins) {
+void rewritten(QueueTrail& trail, std::size_t index) {
+  rewritten(trail.origins, index);
+  trail.trimmed.reset();
+}
+
+Settled settled_now(const QueueTrail& trail) {
+  if (trail.trimmed && trail.trimmed->size() == trail.origins.size()) return *trail.trimmed;
+  Settled now(trail.origins.size());
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const std::ptrdiff_t origin = trail.origins[i];
+    if (origin >= 0 && static_cast<std::size_t>(origin) < trail.known.size()) {
+      now[i] = trail.known[static_cast<std::size_t>(origin)];
+    }
+  }
+  return now;
+}
+
+void trim_queue(json& document, QueueTrail* trail) {
   // Entries are kept as stored and only the compacted ones are rewritten:
-  // typing every entry and back on every write was most of a write's time.
+  // typing every entry and back on every write was most of a write's time;
+  // looking through the ones a trim already settled was most of the rest.
   json& stored = array_of(document, "queue");
-  if (origins != nullptr && origins->size() != stored.size()) origins->assign(stored.size(), -1);
-  std::vector<std::optional<QueueStatus>> statuses;
+  Origins* origins = trail != nullptr ? &trail->origins : nullptr;
+  if (origins != nullptr && origins->size() != stored.size()) {
+    origins->assign(stored.size(), -1);
+    trail->trimmed.reset();
+  }
+  const Settled known = trail != nullptr ? settled_now(*trail) : Settled(stored.size());
+  Settled statuses;
   statuses.reserve(stored.size());
   int active = 0;
-  for (const json& entry : stored) {
-    statuses.push_back(readable_status(entry));
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    statuses.push_back(known[i] ? known[i] : readable_status(stored[i]));
     active += statuses.back() && is_active(*statuses.back()) ? 1 : 0;
   }
   int terminal_room = std::max(0, MAX_MASS_SEND_QUEUE_ITEMS - active);
@@ -148,20 +171,25 @@ void trim_queue(json& document, Origins* origins) {
   }
   json queue = json::array();
   Origins kept;
+  Settled settled;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     if (!keep[i]) continue;
     json& entry = stored[i];
     bool changed = false;
-    if (!filled(entry)) {
+    if (!known[i] && !filled(entry)) {
       entry = queue_item_to_json(queue_item_from_json(entry));
       changed = true;
     }
-    if (!is_active(*statuses[i])) changed = compact(entry) || changed;
+    if (!known[i] && !is_active(*statuses[i])) changed = compact(entry) || changed;
     queue.push_back(std::move(entry));
     if (origins != nullptr) kept.push_back(changed ? -1 : (*origins)[i]);
+    settled.push_back(statuses[i]);
   }
   stored = std::move(queue);
-  if (origins != nullptr) *origins = std::move(kept);
+  if (trail != nullptr) {
+    trail->origins = std::move(kept);
+    trail->trimmed = std::move(settled);
+  }
 }
 
 int index_of(const json& document, const QString& queue_id) {
@@ -175,7 +203,7 @@ int index_of(const json& document, const QString& queue_id) {
 std::optional<MassSendQueueItem> modify_item(json& document, const QString& queue_id,
                                              const std::vector<QueueStatus>& only_from,
                                              const std::function<void(MassSendQueueItem&)>& change,
-                                             Origins* origins) {
+                                             QueueTrail* trail) {
   if (!document.contains("queue") || !document["queue"].is_array()) {
     throw MassSendStoreError(QStringLiteral("没有找到可更新的队列任务。"));
   }
@@ -191,8 +219,8 @@ std::optional<MassSendQueueItem> modify_item(json& document, const QString& queu
   item.updated_at = now_text();
   item = normalize_queue_item(std::move(item));
   entry = queue_item_to_json(item);
-  if (origins != nullptr) rewritten(*origins, static_cast<std::size_t>(index));
-  trim_queue(document, origins);
+  if (trail != nullptr) rewritten(*trail, static_cast<std::size_t>(index));
+  trim_queue(document, trail);
   touch(document);
   const int stored = index_of(document, item.queue_id);
   return stored < 0 ? item

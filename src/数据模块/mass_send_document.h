@@ -67,10 +67,24 @@ using Origins = std::vector<std::ptrdiff_t>;
 // -1 from now on for `index` (one past the end: an entry appended).
 void rewritten(Origins& origins, std::size_t index);
 
+// The status of each queue entry a trim left as it keeps it (filled in,
+// compacted when finished), by index; none where that is not known. An
+// entry unchanged since is taken at its word, not looked through again.
+using Settled = std::vector<std::optional<QueueStatus>>;
+// What the store follows of the queue through one operation.
+struct QueueTrail {
+  Origins origins;
+  Settled known;                   // by index as last written
+  std::optional<Settled> trimmed;  // by index now, from a trim no change came after
+};
+void rewritten(QueueTrail& trail, std::size_t index);
+// The statuses known of the queue as it now stands.
+Settled settled_now(const QueueTrail& trail);
+
 // Unreadable entries go, active ones all stay, terminal ones only as many of
 // the newest as the limit leaves room for, compacted (content shortened,
-// render snapshot dropped). `origins`, when given, follows the queue.
-void trim_queue(json& document, Origins* origins = nullptr);
+// render snapshot dropped). `trail`, when given, follows the queue.
+void trim_queue(json& document, QueueTrail* trail = nullptr);
 // The newest queue entry with that (trimmed) id, or -1.
 int index_of(const json& document, const QString& queue_id);
 
@@ -81,6 +95,6 @@ int index_of(const json& document, const QString& queue_id);
 std::optional<MassSendQueueItem> modify_item(json& document, const QString& queue_id,
                                              const std::vector<QueueStatus>& only_from,
                                              const std::function<void(MassSendQueueItem&)>& change,
-                                             Origins* origins = nullptr);
+                                             QueueTrail* trail = nullptr);
 
 }  // namespace mass_send_document

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "数据模块/mass_send_document.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
@@ -25,6 +27,8 @@ struct ParsedDocument {
   // `bytes`, once this process wrote them; empty when it has not.
   std::vector<std::string> record_texts;
   std::vector<std::string> queue_texts;
+  // Beside each queue text, what a trim knew of its entry (see Settled).
+  mass_send_document::Settled queue_settled;
 };
 
 class ParsedDocuments {

@@ -63,12 +63,22 @@ WrittenText written_text(const json& document, ParsedDocument& old, const Origin
     written.bytes = QByteArrayLiteral("{}");
     return written;
   }
-  std::string text = "{\n";
-  text.reserve(old.bytes.size() + 4096);
+  // Put together in the bytes written, no second copy of the whole, in the
+  // buffer of those last written: nothing needs them once the file was found
+  // to hold them, and their pages are the program's already.
+  QByteArray& text = written.bytes;
+  text = std::move(old.bytes);
+  const qsizetype room = text.size() + 4096;
+  text.resize(0);
+  text.reserve(room);
+  text += "{\n";
+  const auto add = [&text](const std::string& piece) {
+    text.append(piece.data(), static_cast<qsizetype>(piece.size()));
+  };
   std::size_t left = document.size();
   for (auto it = document.begin(); it != document.end(); ++it) {
     text += "  ";
-    text += json_file::dump(json(it.key()));
+    add(json_file::dump(json(it.key())));
     text += ": ";
     const json& value = it.value();
     std::vector<std::string>* texts = nullptr;
@@ -85,17 +95,16 @@ WrittenText written_text(const json& document, ParsedDocument& old, const Origin
       text += "[\n";
       for (std::size_t i = 0; i < texts->size(); ++i) {
         text += "    ";
-        text += (*texts)[i];
+        add((*texts)[i]);
         text += i + 1 < texts->size() ? ",\n" : "\n";
       }
       text += "  ]";
     } else {
-      text += at_depth(value, 2);
+      add(at_depth(value, 2));
     }
     text += --left > 0 ? ",\n" : "\n";
   }
   text += "}";
-  written.bytes = QByteArray::fromStdString(text);
   return written;
 }
 

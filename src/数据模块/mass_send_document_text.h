@@ -26,7 +26,8 @@ struct WrittenText {
 
 // The bytes json_file::dump writes for `document` (an object), its records
 // and queue entries put together from their texts: only the entries that
-// changed since `old` was written are dumped again.
+// changed since `old` was written are dumped again. Takes `old`'s kept
+// texts and the buffer of its bytes.
 WrittenText written_text(const nlohmann::ordered_json& document,
                          mass_send_document_cache::ParsedDocument& old,
                          const mass_send_document::Origins& records,

@@ -143,16 +143,21 @@ Loaded load_document(std::optional<QByteArray> bytes, const QString& file, const
     if (const std::optional<QByteArray> kept = read_bytes(backup)) parsed = json_file::parse(*kept);
   }
   if (!parsed || !parsed->is_object()) {
-    return {std::make_shared<ParsedDocument>(ParsedDocument{{}, empty_document(), false, {}, {}}),
-            false};
+    return {
+        std::make_shared<ParsedDocument>(ParsedDocument{{}, empty_document(), false, {}, {}, {}}),
+        false};
   }
   json document = std::move(*parsed);
   if (!document.contains("schema_version")) document["schema_version"] = MASS_SEND_SCHEMA_VERSION;
   if (!document.contains("records")) document["records"] = json::array();
   if (!document.contains("queue")) document["queue"] = json::array();
   return {
-      std::make_shared<ParsedDocument>(ParsedDocument{
-          from_file ? std::move(*bytes) : QByteArray(), std::move(document), held_token, {}, {}}),
+      std::make_shared<ParsedDocument>(ParsedDocument{from_file ? std::move(*bytes) : QByteArray(),
+                                                      std::move(document),
+                                                      held_token,
+                                                      {},
+                                                      {},
+                                                      {}}),
       from_file};
 }
 
@@ -215,7 +220,7 @@ struct MassSendStore::Editing {
   Previous previous;
   bool from_file = false;  // `parsed` is what the file's bytes hold
   Origins records;
-  Origins queue;
+  QueueTrail queue;
   json& document() const { return parsed->document; }
 };
 
@@ -247,7 +252,7 @@ MassSendStore::Editing MassSendStore::edit_document() const {
     Loaded loaded = QFileInfo::exists(m_store_file)
                         ? load_document(std::move(bytes), m_store_file, backup_file())
                         : Loaded{std::make_shared<ParsedDocument>(
-                                     ParsedDocument{{}, empty_document(), false, {}, {}}),
+                                     ParsedDocument{{}, empty_document(), false, {}, {}, {}}),
                                  false};
     editing.parsed = std::move(loaded.parsed);
     editing.from_file = loaded.from_file;
@@ -255,13 +260,15 @@ MassSendStore::Editing MassSendStore::edit_document() const {
   editing.previous.held_token = editing.parsed->held_token;
   editing.records =
       unchanged(editing.parsed->record_texts, array_or_empty(editing.document(), "records").size());
-  editing.queue =
+  editing.queue.origins =
       unchanged(editing.parsed->queue_texts, array_or_empty(editing.document(), "queue").size());
+  editing.queue.known = std::move(editing.parsed->queue_settled);
   return editing;
 }
 
 void MassSendStore::keep_unchanged(Editing& editing) const {
   if (editing.from_file) {
+    editing.parsed->queue_settled = std::move(editing.queue.known);
     parsed_documents().keep(case_folded_key(m_store_file), std::move(editing.parsed));
   }
 }
@@ -289,7 +296,8 @@ void MassSendStore::write_document(Editing& editing) const {
     platform::wipe_secret(held_secret);
   }
   blank_token(document);
-  WrittenText written = written_text(document, *editing.parsed, editing.records, editing.queue);
+  WrittenText written =
+      written_text(document, *editing.parsed, editing.records, editing.queue.origins);
   const QByteArray& bytes = written.bytes;
 
   const QString temporary = m_store_file + QStringLiteral(".tmp");
@@ -331,6 +339,7 @@ void MassSendStore::write_document(Editing& editing) const {
   editing.parsed->held_token = false;
   editing.parsed->record_texts = std::move(written.record_texts);
   editing.parsed->queue_texts = std::move(written.queue_texts);
+  editing.parsed->queue_settled = settled_now(editing.queue);
   parsed_documents().keep(key, std::move(editing.parsed));
 }
 
@@ -513,7 +522,7 @@ std::optional<QDateTime> first_time(const QString& first, const QString& second)
 // `threshold` seconds old, `close` giving the failure's texts; entries that do
 // not read as items are left as they are. Returns how many were closed.
 int close_stale_items(
-    json& document, Origins& origins, QueueStatus status, const QDateTime& now, int threshold,
+    json& document, QueueTrail& trail, QueueStatus status, const QDateTime& now, int threshold,
     const std::function<std::optional<QDateTime>(const MassSendQueueItem&)>& since,
     const std::function<void(MassSendQueueItem&)>& close) {
   if (!document.contains("queue") || !document["queue"].is_array()) return 0;
@@ -529,7 +538,7 @@ int close_stale_items(
       item.finished_at = time_text(now);
       close(item);
       entry = queue_item_to_json(item);
-      rewritten(origins, i);
+      rewritten(trail, i);
       ++closed;
     } catch (const MassSendStoreError&) {
     }
