@@ -11,15 +11,15 @@ namespace 智能投注引擎宿主_文件 {
 
 std::atomic<int> g_live_threads{0};
 
-// A copy sharing no text with the original: what the page keeps of a record
-// is freed on the GUI thread, and freeing there what the engine's thread
-// allocated waits on that thread's allocator lock.
+// A text, then a record's texts, made to share nothing with the engine's:
+// what the page keeps of a record is freed on the GUI thread, and freeing
+// there what the engine's thread allocated waits on that thread's allocator
+// lock.
 void 本线程文本(QString& text) {
   if (!text.isEmpty()) text = QString(text.constData(), text.size());
 }
 
-betting_engine_records::BetRecord 本线程副本(const betting_engine_records::BetRecord& record) {
-  betting_engine_records::BetRecord copy = record;
+void 本线程副本(betting_engine_records::BetRecord& copy) {
   for (QString* text :
        {&copy.record_id, &copy.scheme_id, &copy.scheme_name, &copy.play_name, &copy.lottery_code,
         &copy.issue_number, &copy.bet_time, &copy.multiplier_adjustment, &copy.bet_content,
@@ -28,7 +28,6 @@ betting_engine_records::BetRecord 本线程副本(const betting_engine_records::
         &copy.platform_account_fingerprint, &copy.remark}) {
     本线程文本(*text);
   }
-  return copy;
 }
 
 }  // namespace 智能投注引擎宿主_文件
@@ -155,7 +154,7 @@ void SmartBettingEngineHost::收到报告(std::shared_ptr<std::vector<引擎报�
     m_incoming.push_back(std::visit(
         [](const auto& r) -> 引擎报告 {
           auto copy = r;
-          if constexpr (requires { copy.record; }) copy.record = 本线程副本(r.record);
+          if constexpr (requires { copy.record; }) 本线程副本(copy.record);
           return copy;
         },
         report));
