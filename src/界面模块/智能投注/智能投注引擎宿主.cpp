@@ -167,7 +167,6 @@ void SmartBettingEngineHost::收到报告(std::shared_ptr<std::vector<引擎报�
     m_incoming.pop_front();
     发出(report);
   }
-  if (self != nullptr) Q_EMIT reports_delivered();
 }
 
 void SmartBettingEngineHost::发出(引擎报告& report) {

@@ -22,7 +22,7 @@ class QThread;
 // queued calls. What the engine reports comes back in bursts: the reports of
 // one call on the engine's thread (a poll's judgements and the bets after it)
 // cross as one event, before any answer that call posts, and the host gives
-// them out one by one, in order, as its signals, then says the burst is over.
+// them out one by one, in order, as its signals.
 // The host keeps on the GUI thread what the page may ask at any time: whether
 // a run goes, the latest metrics, and which records belong to the current
 // session.
@@ -119,9 +119,6 @@ class SmartBettingEngineHost : public QObject {
   void metrics_updated(const betting_engine_records::EngineMetrics& metrics);
   void return_strategy_updated(const betting_return_rules::RuntimeView& runtime);
   void engine_stopped(const QString& reason);
-  // A burst's reports are all given out (the page's views are brought up to
-  // date once a burst).
-  void reports_delivered();
 
  private:
   static void 交出报告(报告收集& reports);
