@@ -1,15 +1,77 @@
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
+#include <type_traits>
 #include <utility>
 
 namespace 智能投注引擎宿主_文件 {
 
 std::atomic<int> g_live_threads{0};
 
+// A text, then a record's texts, made to share nothing with the engine's:
+// what the page keeps of a record is freed on the GUI thread, and freeing
+// there what the engine's thread allocated waits on that thread's allocator
+// lock.
+void 本线程文本(QString& text) {
+  if (!text.isEmpty()) text = QString(text.constData(), text.size());
+}
+
+void 本线程副本(betting_engine_records::BetRecord& copy) {
+  for (QString* text :
+       {&copy.record_id, &copy.scheme_id, &copy.scheme_name, &copy.play_name, &copy.lottery_code,
+        &copy.issue_number, &copy.bet_time, &copy.multiplier_adjustment, &copy.bet_content,
+        &copy.bet_content_file, &copy.decision_content, &copy.decision_template_id,
+        &copy.draw_number, &copy.platform_execution_id, &copy.platform_id,
+        &copy.platform_account_fingerprint, &copy.remark}) {
+    本线程文本(*text);
+  }
+}
+
 }  // namespace 智能投注引擎宿主_文件
+
+// The engine's reports of the current call on its thread, handed over as one
+// event once the call is done.
+class SmartBettingEngineHost::报告收集 {
+ public:
+  报告收集(QObject* engine, SmartBettingEngineHost* host)
+      : m_engine(engine), m_host(host), m_target(host) {}
+
+  void 加(引擎报告 report) {
+    if (QThread::currentThread() != m_engine->thread()) {
+      // Engine code run elsewhere (a test's virtual clock fires the engine's
+      // timers on its own thread): a burst of one, the engine's burst untouched.
+      m_target([host = m_host,
+                burst = std::make_shared<std::vector<引擎报告>>(1, std::move(report))]() mutable {
+        host->收到报告(std::move(burst));
+      });
+      return;
+    }
+    if (m_burst == nullptr) {
+      m_burst = std::make_shared<std::vector<引擎报告>>();
+      // Reports from the engine's own timers leave once their turn is over.
+      QMetaObject::invokeMethod(
+          m_engine, [this] { 交出(); }, Qt::QueuedConnection);
+    }
+    m_burst->push_back(std::move(report));
+  }
+
+  void 交出() {
+    if (m_burst == nullptr) return;
+    m_target([host = m_host, burst = std::move(m_burst)]() mutable {
+      host->收到报告(std::move(burst));
+    });
+    m_burst = nullptr;
+  }
+
+ private:
+  QObject* m_engine;
+  SmartBettingEngineHost* m_host;
+  后台任务::投递目标 m_target;
+  std::shared_ptr<std::vector<引擎报告>> m_burst;
+};
 
 SmartBettingEngineHost::SmartBettingEngineHost(
     const betting_engine_persistence::PersistenceOptions& persistence, QObject* parent)
@@ -25,27 +87,42 @@ SmartBettingEngineHost::SmartBettingEngineHost(
   m_engine = new BettingEngine(persistence);
   m_engine->moveToThread(m_thread);
 
-  // Queued by thread affinity: every signal reaches the host on its thread,
-  // as a copy, and none after the host is gone.
-  connect(m_engine, &BettingEngine::bet_placed, this, [this](const BetRecord& record) {
-    m_session_records.insert(record.record_id);
-    Q_EMIT bet_placed(record);
-  });
-  connect(m_engine, &BettingEngine::draw_judged, this, &SmartBettingEngineHost::draw_judged);
-  connect(m_engine, &BettingEngine::record_updated, this, &SmartBettingEngineHost::record_updated);
-  connect(m_engine, &BettingEngine::scheme_cycle_reset, this,
-          &SmartBettingEngineHost::scheme_cycle_reset);
-  connect(m_engine, &BettingEngine::scheme_paused, this, &SmartBettingEngineHost::scheme_paused);
-  connect(m_engine, &BettingEngine::metrics_updated, this, [this](const EngineMetrics& metrics) {
-    m_metrics = metrics;
-    Q_EMIT metrics_updated(metrics);
-  });
-  connect(m_engine, &BettingEngine::return_strategy_updated, this,
-          &SmartBettingEngineHost::return_strategy_updated);
-  connect(m_engine, &BettingEngine::engine_stopped, this, [this](const QString& reason) {
-    m_running = false;
-    Q_EMIT engine_stopped(reason);
-  });
+  // Gathered on the engine's thread, in the order the engine reports; the
+  // collector goes with the engine (its connections hold it).
+  auto reports = std::make_shared<报告收集>(m_engine, this);
+  m_reports = reports;
+  const auto gather = [this, reports](auto make) {
+    return [reports, make](const auto&... args) { reports->加(make(args...)); };
+  };
+  const auto direct = Qt::DirectConnection;
+  connect(m_engine, &BettingEngine::bet_placed, m_engine,
+          gather([](const BetRecord& r) { return 引擎报告(投注报告{r}); }), direct);
+  connect(m_engine, &BettingEngine::draw_judged, m_engine,
+          gather([](const BetRecord& r) { return 引擎报告(开奖报告{r}); }), direct);
+  connect(m_engine, &BettingEngine::record_updated, m_engine,
+          gather([](const BetRecord& r, const QString& message) {
+            return 引擎报告(修正报告{r, message});
+          }),
+          direct);
+  connect(m_engine, &BettingEngine::scheme_cycle_reset, m_engine,
+          gather([](const QString& id, const QString& reason) {
+            return 引擎报告(周期重算报告{id, reason});
+          }),
+          direct);
+  connect(m_engine, &BettingEngine::scheme_paused, m_engine,
+          gather([](const QString& id, const QString& reason) {
+            return 引擎报告(暂停报告{id, reason});
+          }),
+          direct);
+  connect(m_engine, &BettingEngine::metrics_updated, m_engine,
+          gather([](const EngineMetrics& m) { return 引擎报告(指标报告{m}); }), direct);
+  connect(m_engine, &BettingEngine::return_strategy_updated, m_engine,
+          gather([](const betting_return_rules::RuntimeView& runtime) {
+            return 引擎报告(回头策略报告{runtime});
+          }),
+          direct);
+  connect(m_engine, &BettingEngine::engine_stopped, m_engine,
+          gather([](const QString& reason) { return 引擎报告(停止报告{reason}); }), direct);
   m_thread->start();
 }
 
@@ -61,7 +138,63 @@ void SmartBettingEngineHost::在引擎线程执行(std::function<void(BettingEng
   if (m_disposed || m_engine == nullptr) return;
   BettingEngine* engine = m_engine;
   QMetaObject::invokeMethod(
-      engine, [engine, call = std::move(call)] { call(*engine); }, Qt::QueuedConnection);
+      engine,
+      [engine, reports = m_reports, call = std::move(call)] {
+        call(*engine);
+        reports->交出();
+      },
+      Qt::QueuedConnection);
+}
+
+void SmartBettingEngineHost::交出报告(报告收集& reports) { reports.交出(); }
+
+void SmartBettingEngineHost::收到报告(std::shared_ptr<std::vector<引擎报告>> burst) {
+  using namespace 智能投注引擎宿主_文件;
+  for (const 引擎报告& report : *burst) {
+    m_incoming.push_back(std::visit(
+        [](const auto& r) -> 引擎报告 {
+          auto copy = r;
+          if constexpr (requires { copy.record; }) 本线程副本(copy.record);
+          return copy;
+        },
+        report));
+  }
+  // Released where it was allocated.
+  在引擎线程执行([burst = std::move(burst)](BettingEngine&) mutable { burst.reset(); });
+  QPointer<SmartBettingEngineHost> self(this);
+  while (self != nullptr && !m_incoming.empty()) {
+    引擎报告 report = std::move(m_incoming.front());
+    m_incoming.pop_front();
+    发出(report);
+  }
+}
+
+void SmartBettingEngineHost::发出(引擎报告& report) {
+  std::visit(
+      [this](auto& r) {
+        using R = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<R, 投注报告>) {
+          m_session_records.insert(r.record.record_id);
+          Q_EMIT bet_placed(r.record);
+        } else if constexpr (std::is_same_v<R, 开奖报告>) {
+          Q_EMIT draw_judged(r.record);
+        } else if constexpr (std::is_same_v<R, 修正报告>) {
+          Q_EMIT record_updated(r.record, r.message);
+        } else if constexpr (std::is_same_v<R, 周期重算报告>) {
+          Q_EMIT scheme_cycle_reset(r.scheme_id, r.reason);
+        } else if constexpr (std::is_same_v<R, 暂停报告>) {
+          Q_EMIT scheme_paused(r.scheme_id, r.reason);
+        } else if constexpr (std::is_same_v<R, 指标报告>) {
+          m_metrics = r.metrics;
+          Q_EMIT metrics_updated(r.metrics);
+        } else if constexpr (std::is_same_v<R, 回头策略报告>) {
+          Q_EMIT return_strategy_updated(r.runtime);
+        } else {
+          m_running = false;
+          Q_EMIT engine_stopped(r.reason);
+        }
+      },
+      report);
 }
 
 void SmartBettingEngineHost::读取记录副本(QObject* context,

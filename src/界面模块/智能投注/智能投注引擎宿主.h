@@ -8,23 +8,61 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class QThread;
 
 // The page's betting engine on a thread of its own, so that polls, judging
 // and regeneration never hold up the window. The page calls it only through
-// queued calls; its signals come back queued, carrying copies. The host keeps
-// on the GUI thread what the page may ask at any time: whether a run goes,
-// the latest metrics, and which records belong to the current session.
+// queued calls. What the engine reports comes back in bursts: the reports of
+// one call on the engine's thread (a poll's judgements and the bets after it)
+// cross as one event, before any answer that call posts, and the host gives
+// them out one by one, in order, as its signals.
+// The host keeps on the GUI thread what the page may ask at any time: whether
+// a run goes, the latest metrics, and which records belong to the current
+// session.
 class SmartBettingEngineHost : public QObject {
   Q_OBJECT
 
  public:
   using BetRecord = betting_engine_records::BetRecord;
   using EngineMetrics = betting_engine_records::EngineMetrics;
+  // The engine's reports, one kind each.
+  struct 投注报告 {
+    BetRecord record;
+  };
+  struct 开奖报告 {
+    BetRecord record;
+  };
+  struct 修正报告 {
+    BetRecord record;
+    QString message;
+  };
+  struct 周期重算报告 {
+    QString scheme_id;
+    QString reason;
+  };
+  struct 暂停报告 {
+    QString scheme_id;
+    QString reason;
+  };
+  struct 指标报告 {
+    EngineMetrics metrics;
+  };
+  struct 回头策略报告 {
+    betting_return_rules::RuntimeView runtime;
+  };
+  struct 停止报告 {
+    QString reason;
+  };
+  using 引擎报告 = std::variant<投注报告, 开奖报告, 修正报告, 周期重算报告, 暂停报告, 指标报告,
+                                回头策略报告, 停止报告>;
+  class 报告收集;
 
   explicit SmartBettingEngineHost(const betting_engine_persistence::PersistenceOptions& persistence,
                                   QObject* parent = nullptr);
@@ -48,8 +86,12 @@ class SmartBettingEngineHost : public QObject {
   void 读取(QObject* context, std::function<Result(BettingEngine&)> read,
             std::function<void(Result)> done) {
     const 后台任务::投递目标 target(context);
-    在引擎线程执行([target, read = std::move(read), done = std::move(done)](BettingEngine& e) {
-      target([done, result = read(e)]() mutable { done(std::move(result)); });
+    在引擎线程执行([target, reports = m_reports, read = std::move(read),
+                    done = std::move(done)](BettingEngine& e) {
+      auto result = read(e);
+      // What the read caused is reported before its answer.
+      交出报告(*reports);
+      target([done, result = std::move(result)]() mutable { done(std::move(result)); });
     });
   }
   // Copies of the session's records, oldest first.
@@ -79,6 +121,12 @@ class SmartBettingEngineHost : public QObject {
   void engine_stopped(const QString& reason);
 
  private:
+  static void 交出报告(报告收集& reports);
+  // A burst on the GUI thread: copied into memory of this thread, the
+  // engine's own handed back to be released there.
+  void 收到报告(std::shared_ptr<std::vector<引擎报告>> burst);
+  void 发出(引擎报告& report);
+
   QThread* m_thread = nullptr;
   BettingEngine* m_engine = nullptr;
   bool m_running = false;
@@ -86,5 +134,10 @@ class SmartBettingEngineHost : public QObject {
   EngineMetrics m_metrics;
   // A lookup per record the engine reports: hashed, not ordered.
   QSet<QString> m_session_records;
+  // Used on the engine's thread only.
+  std::shared_ptr<报告收集> m_reports;
+  // Reports not given out yet, oldest first (a handler's nested event loop
+  // gives out the next ones, in order).
+  std::deque<引擎报告> m_incoming;
 };
 using 智能投注引擎宿主 = SmartBettingEngineHost;

@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 namespace 智能投注运行心跳_test {
 
@@ -58,19 +57,12 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
     }
   }
 
-  auto lock = std::make_shared<std::mutex>();
-  auto rows = std::make_shared<std::vector<桌面开奖记录行>>();
-  int next = 100000;
-  for (int i = 0; i < 60; ++i) rows->insert(rows->begin(), 五十方案运行夹具::开奖行(next++));
+  五十方案运行夹具::内存开奖 draws(100000, 60);
   std::unique_ptr<SmartBettingModule> page(BaseModule::create<SmartBettingModule>(deps));
   page->resize(1280, 800 - 147);
   page->show();
   page->set_lottery_code(QStringLiteral("heartbeat"));
-  page->set_draw_data_callback([lock, rows](const QString&, int limit) {
-    std::lock_guard guard(*lock);
-    return std::make_shared<const std::vector<桌面开奖记录行>>(
-        rows->begin(), rows->begin() + std::min<std::size_t>(rows->size(), limit));
-  });
+  page->set_draw_data_callback(draws.读取());
   std::size_t placed = 0;
   std::size_t judged = 0;
   QObject::connect(&page->引擎(), &SmartBettingEngineHost::bet_placed, page.get(),
@@ -115,11 +107,7 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
   // The same run on a 1 ms heartbeat, with where the longest gap's time went.
   界面心跳::记录 heartbeat;
   for (int draw = 1; draw <= kDraws; ++draw) {
-    {
-      std::lock_guard guard(*lock);
-      rows->insert(rows->begin(), 五十方案运行夹具::开奖行(next++));
-      rows->pop_back();
-    }
+    draws.新开一期();
     page->引擎().在引擎线程执行([](BettingEngine& engine) { engine.poll_draws(); });
     const auto d = static_cast<std::size_t>(draw);
     ASSERT_TRUE(界面心跳::等到([&] {
