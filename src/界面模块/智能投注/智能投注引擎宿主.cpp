@@ -91,7 +91,7 @@ SmartBettingEngineHost::SmartBettingEngineHost(
   // collector goes with the engine (its connections hold it).
   auto reports = std::make_shared<报告收集>(m_engine, this);
   m_reports = reports;
-  const auto gather = [this, reports](auto make) {
+  const auto gather = [reports](auto make) {
     return [reports, make](const auto&... args) { reports->加(make(args...)); };
   };
   const auto direct = Qt::DirectConnection;
@@ -161,6 +161,10 @@ void SmartBettingEngineHost::收到报告(std::shared_ptr<std::vector<引擎报�
   }
   // Released where it was allocated.
   在引擎线程执行([burst = std::move(burst)](BettingEngine&) mutable { burst.reset(); });
+  给出报告();
+}
+
+void SmartBettingEngineHost::给出报告() {
   QPointer<SmartBettingEngineHost> self(this);
   while (self != nullptr && !m_incoming.empty()) {
     引擎报告 report = std::move(m_incoming.front());

@@ -86,12 +86,16 @@ class SmartBettingEngineHost : public QObject {
   void 读取(QObject* context, std::function<Result(BettingEngine&)> read,
             std::function<void(Result)> done) {
     const 后台任务::投递目标 target(context);
-    在引擎线程执行([target, reports = m_reports, read = std::move(read),
-                    done = std::move(done)](BettingEngine& e) {
+    在引擎线程执行([target, host = QPointer<SmartBettingEngineHost>(this), reports = m_reports,
+                    read = std::move(read), done = std::move(done)](BettingEngine& e) {
       auto result = read(e);
-      // What the read caused is reported before its answer.
+      // What the read caused is reported before its answer, also when a
+      // handler of an earlier report holds a nested event loop open.
       交出报告(*reports);
-      target([done, result = std::move(result)]() mutable { done(std::move(result)); });
+      target([host, done, result = std::move(result)]() mutable {
+        if (host != nullptr) host->给出报告();
+        done(std::move(result));
+      });
     });
   }
   // Copies of the session's records, oldest first.
@@ -122,9 +126,12 @@ class SmartBettingEngineHost : public QObject {
 
  private:
   static void 交出报告(报告收集& reports);
-  // A burst on the GUI thread: copied into memory of this thread, the
-  // engine's own handed back to be released there.
+  // A burst on the GUI thread: its records' texts (the bulk of it) copied
+  // into memory of this thread, the engine's own handed back to be released
+  // there.
   void 收到报告(std::shared_ptr<std::vector<引擎报告>> burst);
+  // Gives out the reports not given out yet, in order.
+  void 给出报告();
   void 发出(引擎报告& report);
 
   QThread* m_thread = nullptr;
@@ -134,10 +141,10 @@ class SmartBettingEngineHost : public QObject {
   EngineMetrics m_metrics;
   // A lookup per record the engine reports: hashed, not ordered.
   QSet<QString> m_session_records;
-  // Used on the engine's thread only.
+  // The collector is used on the engine's thread only.
   std::shared_ptr<报告收集> m_reports;
   // Reports not given out yet, oldest first (a handler's nested event loop
-  // gives out the next ones, in order).
+  // gives out the next ones, in order, before any answer of the engine).
   std::deque<引擎报告> m_incoming;
 };
 using 智能投注引擎宿主 = SmartBettingEngineHost;

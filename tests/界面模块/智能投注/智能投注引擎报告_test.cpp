@@ -12,6 +12,7 @@
 #include "界面模块/智能投注/智能投注记录表.h"
 
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -159,6 +160,32 @@ TEST_F(SmartBettingEngineReports, 一批中途停止时前面的记录照样进�
   EXPECT_EQ(judged, static_cast<std::size_t>(kSchemes));
   EXPECT_FALSE(page->自动投注运行中());
   expect_table_shows_engine("stopped");
+}
+
+// A report's handler that holds a nested event loop open (a modal box) still
+// sees the rest of its burst before the answer of a read the engine made
+// after that call: the answer never overtakes the reports before it.
+TEST_F(SmartBettingEngineReports, 处理报告时嵌套事件循环仍先收到整批再收到应答) {
+  start();
+  QEventLoop nested;
+  bool nesting = false;
+  std::optional<std::size_t> judged_at_answer;
+  QObject::connect(&page->引擎(), &SmartBettingEngineHost::draw_judged, page.get(),
+                   [&](const auto&) {
+                     if (nesting || judged_at_answer) return;
+                     nesting = true;
+                     nested.exec();
+                   });
+  next_draw();
+  page->引擎().读取<int>(
+      page.get(), [](BettingEngine&) { return 0; },
+      [&](int) {
+        judged_at_answer = judged;
+        nested.quit();
+      });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return judged_at_answer.has_value(); }, 30000));
+  EXPECT_TRUE(nesting);
+  EXPECT_EQ(*judged_at_answer, static_cast<std::size_t>(kSchemes));
 }
 
 }  // namespace 智能投注引擎报告_test
