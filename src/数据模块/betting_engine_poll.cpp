@@ -248,7 +248,6 @@ int EnginePoll::correct_pending_daily_period_issues() {
     const auto correction =
         betting_issue_numbering::pending_issue_correction(*record, m_hooks.lottery());
     if (!correction) continue;
-    m_book.unindex(record, correction->old_issue);
     betting_issue_numbering::apply_issue_correction(*record, m_hooks.state(record->scheme_id),
                                                     *correction);
     m_book.index(record);

@@ -44,7 +44,8 @@ void EngineRecordBook::add(const RecordPtr& record) {
 }
 
 void EngineRecordBook::remove(const RecordPtr& record) {
-  unindex(record, record->issue_number.trimmed());
+  m_changes.note(record->record_id);
+  unindex(record.get());
   file::remove_identity(m_records, record.get());
 }
 
@@ -71,29 +72,28 @@ void EngineRecordBook::clear_indexes() {
   m_keys.clear();
   m_by_issue.clear();
   m_pending.clear();
-  m_pending_at.clear();
+  m_indexed_at.clear();
   m_judged_profit_total = Decimal(0);
 }
 
 void EngineRecordBook::index(const RecordPtr& record) {
   m_changes.note(record->record_id);
   const auto key = betting_bet_queue::bet_key(record->scheme_id, record->issue_number);
-  if (!key) return;
-  m_keys.insert(*key);
-  auto& by_issue = m_by_issue[key->second];
-  if (std::find(by_issue.begin(), by_issue.end(), record) == by_issue.end())
-    by_issue.push_back(record);
-  if (record->draw_status == kPending) list_pending(record, *key);
-}
-
-void EngineRecordBook::list_pending(const RecordPtr& record, const betting_bet_queue::BetKey& key) {
-  auto [at, added] = m_pending_at.try_emplace(record.get(), key);
-  if (!added) {
-    if (at->second == key) return;
-    unlist_pending(record.get(), at->second);  // listed elsewhere: it moves
-    at->second = key;
+  auto at = m_indexed_at.find(record.get());
+  if (at != m_indexed_at.end() && (!key || at->second.key != *key)) {
+    unindex(record.get());  // indexed under another issue: it moves
+    at = m_indexed_at.end();
   }
-  m_pending[key.first][key.second].push_back(record);
+  if (!key) return;
+  if (at == m_indexed_at.end()) {
+    at = m_indexed_at.emplace(record.get(), Indexed{*key}).first;
+    ++m_keys[*key];
+    m_by_issue[key->second].push_back(record);
+  }
+  if (record->draw_status == kPending && !at->second.pending) {
+    at->second.pending = true;
+    m_pending[key->first][key->second].push_back(record);
+  }
 }
 
 void EngineRecordBook::unlist_pending(const BetRecord* record,
@@ -109,22 +109,23 @@ void EngineRecordBook::unlist_pending(const BetRecord* record,
 
 void EngineRecordBook::unindex_pending(const RecordPtr& record) {
   m_changes.note(record->record_id);
-  auto at = m_pending_at.find(record.get());
-  if (at == m_pending_at.end()) return;
-  unlist_pending(record.get(), at->second);
-  m_pending_at.erase(at);
+  auto at = m_indexed_at.find(record.get());
+  if (at == m_indexed_at.end() || !at->second.pending) return;
+  unlist_pending(record.get(), at->second.key);
+  at->second.pending = false;
 }
 
-void EngineRecordBook::unindex(const RecordPtr& record, const QString& issue) {
-  const auto key = betting_bet_queue::bet_key(record->scheme_id, issue);
-  if (key) {
-    m_keys.erase(*key);
-    if (auto it = m_by_issue.find(key->second); it != m_by_issue.end()) {
-      file::remove_identity(it->second, record.get());
-      if (it->second.empty()) m_by_issue.erase(it);
-    }
+void EngineRecordBook::unindex(const BetRecord* record) {
+  auto at = m_indexed_at.find(record);
+  if (at == m_indexed_at.end()) return;
+  const betting_bet_queue::BetKey& key = at->second.key;
+  if (auto it = m_keys.find(key); it != m_keys.end() && --it->second == 0) m_keys.erase(it);
+  if (auto it = m_by_issue.find(key.second); it != m_by_issue.end()) {
+    file::remove_identity(it->second, record);
+    if (it->second.empty()) m_by_issue.erase(it);
   }
-  unindex_pending(record);
+  if (at->second.pending) unlist_pending(record, key);
+  m_indexed_at.erase(at);
 }
 
 std::vector<RecordPtr> EngineRecordBook::pending(const QString& scheme_id, const QString& issue) {
@@ -139,17 +140,15 @@ std::vector<RecordPtr> EngineRecordBook::pending(const QString& scheme_id, const
     }
     std::vector<RecordPtr> kept;
     for (const RecordPtr& record : issue_it->second) {
-      if (record->draw_status != kPending) {
-        m_changes.note(record->record_id);  // judged without telling the book
-        m_pending_at.erase(record.get());
-        continue;
-      }
-      if (record->issue_number.trimmed() == issue_it->first) {
+      if (record->issue_number.trimmed() == issue_it->first && record->draw_status == kPending) {
         kept.push_back(record);
         continue;
       }
-      m_pending_at.erase(record.get());
-      if (!record->issue_number.trimmed().isEmpty()) moved.push_back(record);
+      // Judged without telling the book, or moved to another issue.
+      m_changes.note(record->record_id);
+      if (auto at = m_indexed_at.find(record.get()); at != m_indexed_at.end())
+        at->second.pending = false;
+      if (record->issue_number.trimmed() != issue_it->first) moved.push_back(record);
     }
     answer.insert(answer.end(), kept.begin(), kept.end());
     issue_it->second = kept;
@@ -217,7 +216,7 @@ std::vector<RecordPtr> EngineRecordBook::take_pending() {
     if (record->draw_status == kPending) taken.push_back(record);
   }
   m_pending.clear();
-  m_pending_at.clear();
+  for (auto& [record, at] : m_indexed_at) at.pending = false;
   return taken;
 }
 

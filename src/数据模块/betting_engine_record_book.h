@@ -10,7 +10,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +20,8 @@
 // are shared with the engine's callers on its thread: a record changed in
 // place (a judgement, a corrected issue) is re-indexed through this book,
 // which is how the book knows the records changed since the metrics last
-// read them.
+// read them. The book keeps the key it indexed each record under, so a
+// record whose issue changed leaves its old entries, not the new ones.
 namespace betting_engine_record_book {
 
 using betting_engine_records::BetRecord;
@@ -40,16 +40,16 @@ class EngineRecordBook {
 
   // A new record at the end, indexed.
   void add(const RecordPtr& record);
-  // The record out of the session and every index (under its current issue).
+  // The record out of the session and every index it was put in.
   void remove(const RecordPtr& record);
   // The session's records replaced by loaded ones, the indexes and the judged profit rebuilt.
   void replace(std::vector<RecordPtr> records);
   // Records, indexes, judged issues and profit emptied.
   void clear();
 
-  // Indexes of a record whose issue or status changed.
+  // Indexes of a record whose issue or status changed: one indexed under
+  // another issue leaves that one's entries first.
   void index(const RecordPtr& record);
-  void unindex(const RecordPtr& record, const QString& issue);
   void unindex_pending(const RecordPtr& record);
 
   // The undrawn records of a scheme (of one issue when given). Records that
@@ -74,18 +74,25 @@ class EngineRecordBook {
   void add_judged_profit(const Decimal& profit) { m_judged_profit_total += profit; }
 
  private:
+  // Where a record was indexed (scheme, issue) and whether it is listed in
+  // m_pending there: a record the caller changed in place is still found
+  // where it was put, without a walk.
+  struct Indexed {
+    betting_bet_queue::BetKey key;
+    bool pending = false;
+  };
+
   void clear_indexes();
-  // A pending record listed under `key`, out of any other list it was in.
-  void list_pending(const RecordPtr& record, const betting_bet_queue::BetKey& key);
+  // The record out of m_keys, m_by_issue and m_pending, from where it was indexed.
+  void unindex(const BetRecord* record);
   void unlist_pending(const BetRecord* record, const betting_bet_queue::BetKey& at);
 
   std::vector<RecordPtr> m_records;
-  std::set<betting_bet_queue::BetKey> m_keys;
+  // The records indexed under each key: loaded records may share one.
+  std::map<betting_bet_queue::BetKey, std::size_t> m_keys;
   std::map<QString, std::vector<RecordPtr>> m_by_issue;
   std::map<QString, std::map<QString, std::vector<RecordPtr>>> m_pending;
-  // Where each record of m_pending is listed (scheme, issue): a record the
-  // caller changed in place is still found where it was put, without a walk.
-  std::unordered_map<const BetRecord*, betting_bet_queue::BetKey> m_pending_at;
+  std::unordered_map<const BetRecord*, Indexed> m_indexed_at;
   std::map<QString, std::deque<QString>> m_judged_issues;
   Decimal m_judged_profit_total;  // over every record of the session judged 中 or 挂
   betting_engine_metrics::LedgerChanges m_changes;

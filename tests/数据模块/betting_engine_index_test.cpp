@@ -118,6 +118,14 @@ TEST_F(EngineIndex, 每一步都等于按记录重算) {
                            QStringLiteral("ghost")};
   const auto miss = [this] { return miss_of(bets); };
   RecordPtr moved;
+  QString moved_from;
+  // A withdrawn record leaves no claim on the issue it was bet on, whatever
+  // its issue says now: the scheme bets that issue again.
+  const auto bet_again = [this](const SchemePtr& scheme, const QString& issue) {
+    const RecordPtr placed = real.place_bet_for_scheme(scheme, issue);
+    ASSERT_NE(placed, nullptr) << scheme->scheme_id.toStdString() << " at " << issue.toStdString();
+    EXPECT_EQ(placed->issue_number, issue);
+  };
   struct Step {
     const char* name;
     std::function<void()> act;
@@ -156,13 +164,16 @@ TEST_F(EngineIndex, 每一步都等于按记录重算) {
       {"调用方改了期号后撤回",
        [&] {
          const RecordPtr record = pending_of("a");
+         const QString issue = record->issue_number;
          record->issue_number = QStringLiteral("9999");
          ASSERT_EQ(real.discard_unsubmitted_real_records({record}), 1);
          withdrawn.push_back(record);
+         bet_again(hand_made("a"), issue);
        }},
       {"调用方改了期号后轮询",
        [&] {
          moved = pending_of("b");
+         moved_from = moved->issue_number;
          moved->issue_number = QStringLiteral("9998");
          draw_and_poll(miss());
        }},
@@ -170,6 +181,7 @@ TEST_F(EngineIndex, 每一步都等于按记录重算) {
        [&] {
          ASSERT_EQ(real.discard_unsubmitted_real_records({moved}), 1);
          withdrawn.push_back(moved);
+         bet_again(hand_made("b", "56 78"), moved_from);
        }},
       {"方案移出下一轮",
        [&] {
