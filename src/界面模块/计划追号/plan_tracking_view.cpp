@@ -132,9 +132,6 @@ void PlanTrackingView::place_next_columns() {
     m_list_layout->insertWidget(2, toolbar);
     toolbar->setVisible(shown);
     m_unplaced_holder.reset();
-    // The template names filled in meanwhile were measured in the font of a
-    // box without the page's style.
-    m_form->fit_template_names();
   }
 }
 
