@@ -65,24 +65,24 @@ class QuietScope {
   bool m_was_blocked;
 };
 
+// One share of `styling` a turn of the event loop, then `then` in the turn
+// after the last share.
+void style_next_share(QWidget* page, 分份样式 styling, std::function<void()> then) {
+  constexpr std::size_t kWidgetsPerTurn = 48;
+  下一轮执行(page, [page, styling = std::move(styling), then = std::move(then)]() mutable {
+    styling.下一份(kWidgetsPerTurn);
+    if (!styling.已完成()) {
+      style_next_share(page, std::move(styling), std::move(then));
+    } else {
+      下一轮执行(page, std::move(then));
+    }
+  });
+}
+
 // Styles the widgets of a hidden page a share per turn of the event loop,
 // then runs `then` in the turn after the last share.
 void style_in_turns(QWidget* page, std::function<void()> then) {
-  constexpr std::size_t kWidgetsPerTurn = 48;
-  auto styling = std::make_shared<分份样式>(page);
-  auto step = std::make_shared<std::function<void()>>();
-  // Each queued share holds the step; the step only a weak reference to itself.
-  *step = [page, styling, then = std::move(then), weak = std::weak_ptr(step)] {
-    下一轮执行(page, [page, styling, then, self = weak.lock()] {
-      styling->下一份(kWidgetsPerTurn);
-      if (!styling->已完成()) {
-        (*self)();
-      } else {
-        下一轮执行(page, then);
-      }
-    });
-  };
-  (*step)();
+  style_next_share(page, 分份样式(page), std::move(then));
 }
 
 }  // namespace shrinkage_ui_mixin_local

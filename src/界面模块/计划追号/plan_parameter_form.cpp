@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace plan_parameter_form {
 
@@ -39,6 +42,24 @@ void 选择文本(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(index);
   }
 }
+
+// A box that tells when it has taken a new font or style: it drops the size
+// it measured before as it takes them, so it is measured again after.
+class 量度变更下拉 final : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+  std::function<void()> 量度变更后;
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QComboBox::changeEvent(event);
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
+        量度变更后) {
+      量度变更后();
+    }
+  }
+};
 
 }  // namespace plan_parameter_form
 
@@ -72,10 +93,13 @@ QFrame* PlanParameterForm::build() {
   m_position->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   m_position->setToolTip(QStringLiteral("选择参与计划分析的位置组合"));
   QWidget* position_group = 字段组(QStringLiteral("位置"), m_position);
-  m_template = new QComboBox(m_toolbar);
+  auto* template_box = new 量度变更下拉(m_toolbar);
+  m_template = template_box;
   // At least as wide as its longest template name, so the chosen one is
-  // never cut: the toolbar wraps its fields instead.
+  // never cut: the toolbar wraps its fields instead. The names are often in
+  // before the page's style gives the box its font.
   m_template->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  template_box->量度变更后 = [this] { fit_template_names(); };
   connect(m_template->model(), &QAbstractItemModel::rowsInserted, this,
           &PlanParameterForm::fit_template_names);
   connect(m_template->model(), &QAbstractItemModel::modelReset, this,

@@ -52,9 +52,6 @@ class PlanParameterForm : public QObject {
   QFrame* build();
   // What build() made.
   QFrame* toolbar() const { return m_toolbar; }
-  // The template box at least as wide as its longest name, measured in the
-  // font it has now.
-  void fit_template_names();
 
   设置 读取() const;
 
@@ -102,6 +99,9 @@ class PlanParameterForm : public QObject {
   friend class PlanTrackingViewProbe;
 
   QSpinBox* 数字框(数值 field) const;
+  // The template box at least as wide as its longest name, measured in the
+  // font it has now: again whenever its names, its font or its style change.
+  void fit_template_names();
 
   QFrame* m_toolbar = nullptr;
   QComboBox* m_star = nullptr;

@@ -126,15 +126,10 @@ void PlanTrackingView::place_next_columns() {
     // Between the tabs and the stretch beneath.
     m_list_layout->insertWidget(m_list_layout->count() - 1, m_unplaced_stack.release(), 1);
   } else if (m_unplaced_holder) {
-    QFrame* toolbar = m_form->toolbar();
-    const bool shown = !toolbar->isHidden();
-    // Beneath the title row and the tabs.
-    m_list_layout->insertWidget(2, toolbar);
-    toolbar->setVisible(shown);
+    // Beneath the title row and the tabs. It keeps the visibility it was
+    // given meanwhile.
+    m_list_layout->insertWidget(m_list_layout->indexOf(m_stack), m_form->toolbar());
     m_unplaced_holder.reset();
-    // The template names filled in meanwhile were measured in the font of a
-    // box without the page's style.
-    m_form->fit_template_names();
   }
 }
 

@@ -17,10 +17,11 @@ void 撤回样式请求(QWidget* root) {
   const QList<QWidget*> children = root->findChildren<QWidget*>();
   m_widgets.reserve(static_cast<std::size_t>(children.size()) + 1);
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    QCoreApplication::removePostedEvents(*child, QEvent::PolishRequest);
     m_widgets.emplace_back(*child);
   }
+  QCoreApplication::removePostedEvents(root, QEvent::PolishRequest);
   m_widgets.emplace_back(root);
-  撤回样式请求(root);
 }
 
 void 分份样式::下一份(std::size_t count) {

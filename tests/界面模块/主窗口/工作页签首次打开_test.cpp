@@ -10,6 +10,7 @@
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/智能投注模块.h"
+#include "界面模块/计划追号/计划视图探针.h"
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
@@ -422,6 +423,38 @@ TEST(工作页签首次打开, 实用工具条件页签首次打开后不再整�
   ASSERT_TRUE(落定(*window));
   QCoreApplication::instance()->removeEventFilter(&paints);
   EXPECT_EQ(paints.次数, 1);
+  关闭窗口(window);
+  页面注册表::instance().reset_for_tests();
+}
+
+// "计划追号" opened through its entry with a plan tab made while the page is
+// on its way: the template names are filled in before the page's style gives
+// the box its font, and the box's least width still shows the longest of
+// them whole in the font it has on screen.
+TEST(工作页签首次打开, 计划追号玩法模板下拉容下最长的模板名) {
+  测试开奖库 store(QStringLiteral("plan_template_names_whole"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  std::unique_ptr<MainWindow> window = 打开窗口();
+  ASSERT_NE(window, nullptr);
+  window->工作页签控制().on_tab_clicked(static_cast<int>(功能页面种类::计划追号));
+  // One pass of the event loop at a time: the page is taken in the pass that
+  // makes it, before the turns that prepare it.
+  计划追号模块* plans = nullptr;
+  QElapsedTimer waited;
+  waited.start();
+  while ((plans = window->findChild<计划追号模块*>()) == nullptr && waited.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  ASSERT_NE(plans, nullptr);
+  ASSERT_FALSE(plans->isVisible());
+  ASSERT_FALSE(计划页签测试操作::新建页签(*plans, QStringLiteral("直选大底"), 3).isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window->开奖同步面().当前工作页签页面() == plans && plans->isVisible(); },
+      10000));
+  ASSERT_TRUE(落定(*window));
+
+  const QComboBox* box = PlanTrackingViewProbe(plans->视图()).玩法模板下拉();
+  ASSERT_GT(box->count(), 0);
+  EXPECT_GE(模板名余量(box), 0) << box->font().toString().toStdString();
   关闭窗口(window);
   页面注册表::instance().reset_for_tests();
 }

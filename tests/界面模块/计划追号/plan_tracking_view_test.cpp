@@ -509,3 +509,29 @@ TEST_F(PageLayout, ARepaintDrawsTheWorkspaceOnceInThePageBackground) {
     EXPECT_EQ(picture.pixelColor(margin), QColor(主题配置::背景色)) << size.width();
   }
 }
+
+// The parameter toolbar is made apart from its page and the template names
+// often go in before the page's style gives the box its font: the box is
+// measured again in that font and keeps the widest name whole.
+TEST(PlanParameterFormFit, TemplateBoxKeepsItsNamesWholeInTheFontItTakesLater) {
+  PlanParameterForm form(nullptr);
+  QFrame* toolbar = form.build();
+  const std::vector<std::pair<QString, QString>> names = {
+      {QStringLiteral("直选大底 · 单式计划"), QStringLiteral("直选大底")},
+      {QStringLiteral("不定位胆胆码 · 胆码计划"), QStringLiteral("不定位胆胆码")}};
+  form.设置模板选项(names);
+  QComboBox* box = nullptr;
+  for (QComboBox* combo : toolbar->findChildren<QComboBox*>()) {
+    if (combo->count() == 2 && combo->itemText(1) == names[1].first) box = combo;
+  }
+  ASSERT_NE(box, nullptr);
+  ASSERT_GE(模板名余量(box), 0);
+
+  QWidget page;
+  page.setStyleSheet(QStringLiteral("QComboBox { font-size: 24px; }"));
+  toolbar->setParent(&page);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  ASSERT_EQ(box->font().pixelSize(), 24);
+  EXPECT_GE(模板名余量(box), 0);
+}

@@ -10,11 +10,33 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
+
+// What is left of the field a template box at its least width draws its
+// name in, beside the widest of its names in the box's own font: below 0
+// when that name would be cut.
+inline int 模板名余量(const QComboBox* box) {
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = box->isEditable();
+  option.frame = box->hasFrame();
+  option.rect = QRect(0, 0, box->minimumWidth(), box->height());
+  const QRect field =
+      box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+  int widest = 0;
+  for (int i = 0; i < box->count(); ++i) {
+    widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+  }
+  return field.width() - widest;
+}
 
 // The plan page's widgets as a user meets them, for tests only: the page's
 // concerns reach the view through its operations, tests click and read here.
