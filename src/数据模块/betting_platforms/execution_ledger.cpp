@@ -581,7 +581,11 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_manual_review_res
 BettingExecutionLedgerWriteResult BettingExecutionLedger::update_order_query(
     const QString& execution_id, const PlatformOrderQuerySnapshot& query) {
   return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
-    return el::done(apply_order_query_to_record(record, query, working()));
+    const QString id = record.execution_id;
+    // The orders other records own, from the store's index.
+    return el::done(apply_order_query_to_record(record, query, [&](const QString& digest) {
+      return m_store->digest_owned_elsewhere(digest, id);
+    }));
   });
 }
 

@@ -269,12 +269,10 @@ std::vector<ExecutionLedgerStore::Record*> ExecutionLedgerStore::with_key(
 
 namespace execution_ledger_store_file {
 
-// The record's platform order digests, each once.
+// The platform order digests the record owns, each once.
 QSet<QString> digests_of(const Record& record) {
-  QSet<QString> out(record.platform_order_digests.begin(), record.platform_order_digests.end());
-  out.insert(record.platform_order_digest);
-  out.remove(QString());
-  return out;
+  const QStringList digests = record.order_digests();
+  return QSet<QString>(digests.begin(), digests.end());
 }
 
 }  // namespace execution_ledger_store_file
