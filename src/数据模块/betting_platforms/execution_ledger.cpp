@@ -277,13 +277,14 @@ const QString& in_flight_note() {
 void mark_in_flight(Record& record, std::optional<int> batch_members) {
   ledger_set_status(record, LedgerStatus::SubmitInFlight);
   record.can_cancel = false;
-  ledger_append_note(record, in_flight_note());
+  const LedgerKeptText note(in_flight_note());
+  ledger_append_note(record, note);
   PlatformJson mark{{"started_at", utf8(时钟::本地时间戳文本())}};
   if (batch_members) mark["batch_member_count"] = *batch_members;
   record.redacted_platform_summary["submit_in_flight"] = mark;
   record.request_state = SubmitRequestState::Unknown;
   ledger_set_manual_review(
-      record, false, in_flight_note(), QStringLiteral("submit_in_flight"),
+      record, false, note, QStringLiteral("submit_in_flight"),
       QStringLiteral("系统已启用内部防重锁；如回执丢失将自动只读查单，当前订单绝不重复发送。"));
 }
 
@@ -536,13 +537,14 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::update_status(const QS
                                                                         const QString& message) {
   return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
     record.set_status(status);
-    if (!message.isEmpty()) ledger_append_note(record, message);
+    const LedgerKeptText kept(message);
+    ledger_append_note(record, kept);
     if (status == LedgerStatus::Failed || status == LedgerStatus::Unknown) {
       ledger_set_manual_review(
           record, true,
-          message.isEmpty()
-              ? QStringLiteral("执行状态为 ") + ledger_status_word(status) + QStringLiteral("。")
-              : message,
+          message.isEmpty() ? LedgerKeptText(QStringLiteral("执行状态为 ") +
+                                             ledger_status_word(status) + QStringLiteral("。"))
+                            : kept,
           QStringLiteral("status_update"), QStringLiteral("请人工复核平台订单状态后再继续。"));
     }
     return el::done(QStringLiteral("执行账本状态已更新。"));
@@ -579,7 +581,11 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_manual_review_res
 BettingExecutionLedgerWriteResult BettingExecutionLedger::update_order_query(
     const QString& execution_id, const PlatformOrderQuerySnapshot& query) {
   return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
-    return el::done(apply_order_query_to_record(record, query, working()));
+    const QString id = record.execution_id;
+    // The orders other records own, from the store's index.
+    return el::done(apply_order_query_to_record(record, query, [&](const QString& digest) {
+      return m_store->digest_owned_elsewhere(digest, id);
+    }));
   });
 }
 

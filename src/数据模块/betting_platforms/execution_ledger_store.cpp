@@ -155,15 +155,15 @@ void ExecutionLedgerStore::invalidate() {
 void ExecutionLedgerStore::read_from_disk() {
   const LedgerFileSignature current = signature();
   els::OrderedRecords records;
-  const QByteArray snapshot = read_ledger_file(m_snapshot_path, ledger_file_reading::kReadAhead);
+  const ReadAheadBytes snapshot = read_ledger_file_read_ahead(m_snapshot_path);
   ledger_file_reading::SharedTexts texts;
-  if (!snapshot.isEmpty() && !ledger_file_reading::for_each_snapshot_record(
-                                 snapshot, texts,
-                                 [&](Record&& record) {
-                                   if (!record.execution_id.isEmpty())
-                                     records.upsert(std::move(record));
-                                 },
-                                 [&](std::size_t count) { records.reserve(count); })) {
+  if (!snapshot.bytes().isEmpty() && !ledger_file_reading::for_each_snapshot_record(
+                                         snapshot, texts,
+                                         [&](Record&& record) {
+                                           if (!record.execution_id.isEmpty())
+                                             records.upsert(std::move(record));
+                                         },
+                                         [&](std::size_t count) { records.reserve(count); })) {
     获取日志器(els::kLogger)
         ->warn("执行账本快照无法读取，按空账本继续并重放日志：{}", m_snapshot_path);
   }
@@ -269,12 +269,10 @@ std::vector<ExecutionLedgerStore::Record*> ExecutionLedgerStore::with_key(
 
 namespace execution_ledger_store_file {
 
-// The record's platform order digests, each once.
+// The platform order digests the record owns, each once.
 QSet<QString> digests_of(const Record& record) {
-  QSet<QString> out(record.platform_order_digests.begin(), record.platform_order_digests.end());
-  out.insert(record.platform_order_digest);
-  out.remove(QString());
-  return out;
+  const QStringList digests = record.order_digests();
+  return QSet<QString>(digests.begin(), digests.end());
 }
 
 }  // namespace execution_ledger_store_file

@@ -43,17 +43,18 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-static_assert(kReadAhead >= qsizetype(simdjson::SIMDJSON_PADDING));
+static_assert(ReadAheadBytes::kReadAhead >= qsizetype(simdjson::SIMDJSON_PADDING));
 
 // Whether the fast parser reads the whole text the same as the full parse
 // would, as an object; `list` is then its "records" list, if it has one.
-bool fast_records(const QByteArray& text, dom::parser& parser,
+bool fast_records(const ReadAheadBytes& text, dom::parser& parser,
                   std::optional<simdjson::padded_string>& padded, std::optional<dom::array>& list) {
-  const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
+  const std::string_view view(text.bytes().constData(),
+                              static_cast<std::size_t>(text.bytes().size()));
   if (快速JSON::可能有负零(view)) return false;
-  // Read in place when the text has the parser's padding allocated past its
-  // end, else from a padded copy.
-  const bool in_place = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+  // Read in place when the text has the parser's padding past its end, else
+  // from a padded copy.
+  const bool in_place = text.read_ahead();
   if (!in_place) padded.emplace(view.data(), view.size());
   dom::element root;
   dom::object object;
@@ -164,7 +165,7 @@ std::optional<PlatformJson> parse(const QByteArray& text) {
   return json_file::parse(text);
 }
 
-bool for_each_snapshot_record(const QByteArray& text, SharedTexts& texts,
+bool for_each_snapshot_record(const ReadAheadBytes& text, SharedTexts& texts,
                               const std::function<void(BettingExecutionLedgerRecord&&)>& take,
                               const std::function<void(std::size_t)>& expect) {
   if (dom::parser* parser = 快速JSON::线程解析器()) {
@@ -181,7 +182,7 @@ bool for_each_snapshot_record(const QByteArray& text, SharedTexts& texts,
       return true;
     }
   }
-  auto parsed = json_file::parse(text);
+  auto parsed = json_file::parse(text.bytes());
   if (!parsed || !parsed->is_object()) return false;
   if (parsed->contains("records") && (*parsed)["records"].is_array()) {
     if (expect) expect((*parsed)["records"].size());

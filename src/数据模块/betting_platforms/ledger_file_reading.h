@@ -1,5 +1,6 @@
 #pragma once
 
+#include "数据模块/betting_platforms/ledger_files.h"
 #include "数据模块/betting_platforms/ledger_record.h"
 #include "数据模块/betting_platforms/platform_records.h"
 
@@ -14,10 +15,6 @@
 // The ledger's files read into exactly the values json_file::parse gives:
 // the fast parser takes the text it reads the same, the full parse the rest.
 namespace ledger_file_reading {
-
-// The bytes the fast parser may read past a text's end: a snapshot read with
-// them allocated is parsed without a copy.
-inline constexpr qsizetype kReadAhead = 64;
 
 // The texts of one load's records: a text met again (a platform, a rule, a
 // time, a note repeated from record to record) is mostly the string read
@@ -43,8 +40,9 @@ std::optional<PlatformJson> parse(const QByteArray& text);
 // by BettingExecutionLedgerRecord::from_dict (anything else in the list is
 // skipped, a missing list is empty); false when the text is no JSON object.
 // `take` runs while this thread's fast parser holds the text, so it parses
-// nothing itself. `expect`, when given, first hears the list's length.
-bool for_each_snapshot_record(const QByteArray& text, SharedTexts& texts,
+// nothing itself. `expect`, when given, first hears the list's length. A
+// text with its read-ahead is parsed without a copy.
+bool for_each_snapshot_record(const ReadAheadBytes& text, SharedTexts& texts,
                               const std::function<void(BettingExecutionLedgerRecord&&)>& take,
                               const std::function<void(std::size_t)>& expect = {});
 

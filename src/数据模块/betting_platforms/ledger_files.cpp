@@ -23,27 +23,38 @@ LedgerFileSignature ledger_file_signature(const std::vector<QString>& paths) {
   return out;
 }
 
-QByteArray read_ledger_file(const QString& path, qsizetype spare) {
+QByteArray read_ledger_file(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+ReadAheadBytes read_ledger_file_read_ahead(const QString& path) {
+  constexpr qsizetype spare = ReadAheadBytes::kReadAhead;
+  ReadAheadBytes out;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return out;
   const qint64 size = file.size();
-  if (spare <= 0 || size <= 0 || size > std::numeric_limits<qsizetype>::max() - spare) {
-    return file.readAll();
+  if (size <= 0 || size > std::numeric_limits<qsizetype>::max() - spare) {
+    out.m_bytes = file.readAll();
+    return out;
   }
   QByteArray bytes(qsizetype(size) + spare, Qt::Uninitialized);
   const qint64 read = file.read(bytes.data(), size);
-  if (read < 0) return {};
+  if (read < 0) return out;
   // Zeroed, as whoever reads ahead looks at them.
   std::memset(bytes.data() + read, 0, std::size_t(spare));
   bytes.resize(qsizetype(read));
+  out.m_read_ahead = true;
   // Grown since its size was taken: the rest as well, without spare bytes.
   if (read == size) {
     if (const QByteArray rest = file.readAll(); !rest.isEmpty()) {
       bytes += rest;
-      bytes.squeeze();
+      out.m_read_ahead = false;
     }
   }
-  return bytes;
+  out.m_bytes = std::move(bytes);
+  return out;
 }
 
 void write_ledger_file_atomically(const QString& path, const QByteArray& bytes) {

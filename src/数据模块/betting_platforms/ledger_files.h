@@ -36,10 +36,28 @@ LedgerFileSignature ledger_file_signature(const std::vector<QString>& paths);
 // LedgerWriteError.
 void append_journal_lines(const QString& journal_path, const QByteArray& lines);
 
-// The whole file; empty when missing or unreadable. With at least `spare`
-// zero bytes allocated past its end when it did not grow while read (a
-// parser that reads ahead then reads it in place).
-QByteArray read_ledger_file(const QString& path, qsizetype spare = 0);
+// The whole file; empty when missing or unreadable.
+QByteArray read_ledger_file(const QString& path);
+
+// A file's bytes that may hold `kReadAhead` zero bytes past their end, for a
+// parser that reads ahead to read them in place. Only the read below makes
+// one, and its bytes are never changed, so what it says stays true.
+class ReadAheadBytes {
+ public:
+  static constexpr qsizetype kReadAhead = 64;
+  ReadAheadBytes() = default;
+  const QByteArray& bytes() const { return m_bytes; }
+  // Whether `kReadAhead` zero bytes follow bytes()'s end (not when the file
+  // grew while it was read).
+  bool read_ahead() const { return m_read_ahead; }
+
+ private:
+  friend ReadAheadBytes read_ledger_file_read_ahead(const QString& path);
+  QByteArray m_bytes;
+  bool m_read_ahead = false;
+};
+// read_ledger_file with the read-ahead allocated when it can be.
+ReadAheadBytes read_ledger_file_read_ahead(const QString& path);
 // Through a temporary file that is forced to the disk, renamed over the
 // target, and the folder synced. Throws LedgerWriteError.
 void write_ledger_file_atomically(const QString& path, const QByteArray& bytes);

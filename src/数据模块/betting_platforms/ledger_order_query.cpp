@@ -5,8 +5,11 @@
 #include "数据模块/betting_platforms/ledger_record_changes.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace ledger_order_query {
@@ -19,27 +22,10 @@ QString lowered(const QString& text) { return text.trimmed().toLower(); }
 
 bool agrees(const QString& a, const QString& b) { return a.isEmpty() || b.isEmpty() || a == b; }
 
-template <typename F>
-void each_expected_digest(const Record& record, F&& take) {
-  bool any = false;
-  for (const QString& digest : record.platform_order_digests) {
-    if (digest.trimmed().isEmpty()) continue;
-    any = true;
-    take(digest);
-  }
-  if (!any && !record.platform_order_digest.isEmpty()) take(record.platform_order_digest);
-}
-
-QStringList expected_digests(const Record& record) {
-  QStringList digests;
-  each_expected_digest(record, [&](const QString& digest) { digests << digest; });
-  return digests;
-}
-
 // The digests a match may ask about: the record's own and the listed orders'.
 std::set<QString> asked_digests(const Record& record, const PlatformOrderQuerySnapshot& query) {
-  std::set<QString> asked;
-  each_expected_digest(record, [&](const QString& digest) { asked.insert(digest); });
+  const QStringList own = record.order_digests();
+  std::set<QString> asked(own.begin(), own.end());
   for (const PlatformOrderRecordSnapshot& order : query.records) {
     const QString digest = platform_order_id_digest(order.platform_order_id);
     if (!digest.isEmpty()) asked.insert(digest);
@@ -47,19 +33,13 @@ std::set<QString> asked_digests(const Record& record, const PlatformOrderQuerySn
   return asked;
 }
 
-// Those of `asked` another record of `ledger` holds; a ledger of thousands
-// is read once, its digests not gathered.
-std::set<QString> digests_claimed_by_others(const Record& record, const std::vector<Record>& ledger,
-                                            const std::set<QString>& asked) {
-  std::set<QString> claimed;
-  if (asked.empty()) return claimed;
-  for (const Record& other : ledger) {
-    if (other.execution_id == record.execution_id) continue;
-    each_expected_digest(other, [&](const QString& digest) {
-      if (asked.count(digest) != 0) claimed.insert(digest);
-    });
+// Those of `asked` another record owns.
+std::set<QString> claimed_of(const std::set<QString>& asked, const LedgerDigestClaimed& claimed) {
+  std::set<QString> out;
+  for (const QString& digest : asked) {
+    if (claimed && claimed(digest)) out.insert(digest);
   }
-  return claimed;
+  return out;
 }
 
 // A member of a merged write: its in-flight mark counted the batch.
@@ -80,9 +60,8 @@ bool same_amount(const QString& a, const QString& b) {
 
 // The listed orders of the record's issue, game and rule nobody else owns.
 int unowned_orders_of(const Record& record, const PlatformOrderQuerySnapshot& query,
-                      const std::vector<Record>& ledger) {
-  const std::set<QString> claimed =
-      digests_claimed_by_others(record, ledger, asked_digests(record, query));
+                      const LedgerDigestClaimed& owned) {
+  const std::set<QString> claimed = claimed_of(asked_digests(record, query), owned);
   int count = 0;
   for (const Order& order : query.records) {
     if (!agrees(order.issue_no, record.issue_no) || !agrees(order.game_id, record.game_id) ||
@@ -104,12 +83,9 @@ bool listed_elsewhere(const QString& digest, const Record& record,
 }
 
 // The record's order hint that another record holds too.
-bool claims_anothers_order(const Record& record, const std::vector<Record>& ledger) {
-  const QStringList digests = expected_digests(record);
-  const std::set<QString> claimed =
-      digests_claimed_by_others(record, ledger, {digests.begin(), digests.end()});
-  return std::any_of(digests.begin(), digests.end(),
-                     [&](const QString& digest) { return claimed.count(digest) != 0; });
+bool claims_anothers_order(const Record& record, const LedgerDigestClaimed& claimed) {
+  const QStringList digests = record.order_digests();
+  return claimed && std::any_of(digests.begin(), digests.end(), claimed);
 }
 
 // The ledger status a platform order status leads to.
@@ -203,10 +179,27 @@ QString sum_text(const std::vector<Order>& orders, QString Order::*field) {
 
 namespace loq = ledger_order_query;
 
+LedgerDigestClaimed digests_claimed_in(const std::vector<BettingExecutionLedgerRecord>& ledger,
+                                       const QString& execution_id) {
+  auto owned = std::make_shared<QSet<QString>>();
+  for (const loq::Record& other : ledger) {
+    if (other.execution_id == execution_id) continue;
+    for (const QString& digest : other.order_digests()) owned->insert(digest);
+  }
+  return [owned](const QString& digest) { return owned->contains(digest); };
+}
+
 std::vector<PlatformOrderRecordSnapshot> select_orders_for_ledger_record(
     const BettingExecutionLedgerRecord& record, const PlatformOrderQuerySnapshot& query,
     const std::vector<BettingExecutionLedgerRecord>& ledger) {
-  const QStringList expected = loq::expected_digests(record);
+  return select_orders_for_ledger_record(record, query,
+                                         digests_claimed_in(ledger, record.execution_id));
+}
+
+std::vector<PlatformOrderRecordSnapshot> select_orders_for_ledger_record(
+    const BettingExecutionLedgerRecord& record, const PlatformOrderQuerySnapshot& query,
+    const LedgerDigestClaimed& owned) {
+  const QStringList expected = record.order_digests();
   std::vector<const loq::Order*> candidates;
   for (const loq::Order& order : query.records) {
     if (loq::agrees(order.issue_no, record.issue_no) &&
@@ -221,8 +214,7 @@ std::vector<PlatformOrderRecordSnapshot> select_orders_for_ledger_record(
     }
   }
   std::vector<loq::Order> out;
-  const std::set<QString> claimed =
-      loq::digests_claimed_by_others(record, ledger, loq::asked_digests(record, query));
+  const std::set<QString> claimed = loq::claimed_of(loq::asked_digests(record, query), owned);
   // One platform order belongs to one record at most: a hint another record
   // also holds, or one the platform lists under another issue or game, is
   // no hint.
@@ -293,9 +285,9 @@ bool order_query_shows_no_order_of(const std::vector<BettingExecutionLedgerRecor
   std::set<QString> owned;
   for (const loq::Record& other : ledger) {
     if (members.count(other.execution_id) != 0) continue;
-    loq::each_expected_digest(other, [&](const QString& digest) {
+    for (const QString& digest : other.order_digests()) {
       if (listed.count(digest) != 0) owned.insert(digest);
-    });
+    }
   }
   for (const loq::Order& order : query.records) {
     const bool ours = std::any_of(records.begin(), records.end(), [&](const loq::Record& r) {
@@ -407,10 +399,17 @@ void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
 QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
                                     const PlatformOrderQuerySnapshot& query,
                                     const std::vector<BettingExecutionLedgerRecord>& ledger) {
+  return apply_order_query_to_record(record, query,
+                                     digests_claimed_in(ledger, record.execution_id));
+}
+
+QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
+                                    const PlatformOrderQuerySnapshot& query,
+                                    const LedgerDigestClaimed& claimed) {
   const std::optional<LedgerStatus> terminal = record_confirmed_terminal_status(record);
   const LedgerStatus previous = record.status;
-  const QStringList known = loq::expected_digests(record);
-  const std::vector<loq::Order> orders = select_orders_for_ledger_record(record, query, ledger);
+  const QStringList known = record.order_digests();
+  const std::vector<loq::Order> orders = select_orders_for_ledger_record(record, query, claimed);
   const qint64 expected_count =
       std::max(record.platform_order_count, qint64(record.platform_order_digests.size()));
   const bool incomplete = expected_count > 1 && qint64(orders.size()) != expected_count;
@@ -445,7 +444,7 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
       ledger_set_last_order_query(record, false, *terminal, false, text);
       return written;
     }
-    if (loq::claims_anothers_order(record, ledger)) {
+    if (loq::claims_anothers_order(record, claimed)) {
       // Two records claim one platform order: a person decides, never a settlement.
       reason = QStringLiteral("需要人工复核：平台订单号已属于另一条执行记录，期号 %1，金额 %2，%3")
                    .arg(record.issue_no, record.amount_text, reason);
@@ -458,7 +457,7 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
       return written;
     }
     if (!record.has_order_reference() && loq::merged_member(record)) {
-      if (const int listed = loq::unowned_orders_of(record, query, ledger); listed > 1) {
+      if (const int listed = loq::unowned_orders_of(record, query, claimed); listed > 1) {
         // The platform lists the merged write's orders but none is this
         // member's alone: a person assigns them.
         reason = QStringLiteral(
@@ -515,11 +514,19 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
   record.can_cancel = combined->can_cancel;
   record.platform_order_hint = combined->platform_order_hint;
   record.platform_order_digest = platform_order_id_digest(combined->platform_order_id);
-  if (orders.size() == 1 && !known.isEmpty() && !known.contains(record.platform_order_digest)) {
-    // Matched by the fall-back: the order found replaces a hint that was not this record's.
-    record.platform_order_digests = {record.platform_order_digest};
-    record.platform_order_hints = {record.platform_order_hint};
-    record.platform_order_count = 1;
+  const auto known_order = [&](const loq::Order& order) {
+    return known.contains(platform_order_id_digest(order.platform_order_id));
+  };
+  if (!known.isEmpty() && std::none_of(orders.begin(), orders.end(), known_order)) {
+    // Matched by the fall-back: the orders found replace hints that were not
+    // this record's, so the record owns what it was booked on.
+    record.platform_order_digests.clear();
+    record.platform_order_hints.clear();
+    for (const loq::Order& order : orders) {
+      record.platform_order_digests << platform_order_id_digest(order.platform_order_id);
+      record.platform_order_hints << order.platform_order_hint;
+    }
+    record.platform_order_count = qint64(orders.size());
   }
   apply_order_settlement_summary(record, *combined);
   const LedgerKeptText reason(loq::review_reason(*combined));

@@ -3,6 +3,7 @@
 #include "数据模块/betting_platforms/ledger_record.h"
 #include "数据模块/betting_platforms/platform_market_records.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,11 +14,23 @@
 // unit, reviews. A confirmed "settled" or "cancelled" is never overwritten.
 // Pure functions over records; the ledger runs them under its locks.
 
+// Whether a record other than the one asked about owns the platform order
+// digest (BettingExecutionLedgerRecord::order_digests); the ledger answers it
+// from its index.
+using LedgerDigestClaimed = std::function<bool(const QString& digest)>;
+// The same answered from `ledger`, read once, for the record of `execution_id`.
+LedgerDigestClaimed digests_claimed_in(const std::vector<BettingExecutionLedgerRecord>& ledger,
+                                       const QString& execution_id);
+
 // The orders of the query that belong to the record, in submit order where
 // digests are known. A record that knows its digests takes exact digest
 // matches only; one without digests falls back to the orders of its issue,
-// game and rule that no other record of `ledger` claims by digest: for a
-// single order exactly one such candidate, for several at most as many as it owns.
+// game and rule that no other record owns (`claimed`): for a single order
+// exactly one such candidate, for several at most as many as it owns.
+std::vector<PlatformOrderRecordSnapshot> select_orders_for_ledger_record(
+    const BettingExecutionLedgerRecord& record, const PlatformOrderQuerySnapshot& query,
+    const LedgerDigestClaimed& claimed);
+// The same with `record` one of `ledger`.
 std::vector<PlatformOrderRecordSnapshot> select_orders_for_ledger_record(
     const BettingExecutionLedgerRecord& record, const PlatformOrderQuerySnapshot& query,
     const std::vector<BettingExecutionLedgerRecord>& ledger = {});
@@ -43,8 +56,12 @@ std::optional<PlatformOrderRecordSnapshot> aggregate_query_orders(
 void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
                                     const PlatformOrderRecordSnapshot& order);
 
-// Writes the query back into `record` (one of `ledger`); returns the
-// operation's message. `updated_at` is left to the caller.
+// Writes the query back into `record`; `claimed` tells the orders other
+// records own. Returns the operation's message. `updated_at` is left to the caller.
+QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
+                                    const PlatformOrderQuerySnapshot& query,
+                                    const LedgerDigestClaimed& claimed);
+// The same with `record` one of `ledger`.
 QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
                                     const PlatformOrderQuerySnapshot& query,
                                     const std::vector<BettingExecutionLedgerRecord>& ledger = {});

@@ -272,6 +272,14 @@ bool BettingExecutionLedgerRecord::has_order_reference() const {
          !platform_order_digests.isEmpty() || !platform_order_hints.isEmpty();
 }
 
+QStringList BettingExecutionLedgerRecord::order_digests() const {
+  QStringList out;
+  for (const QString& digest : platform_order_digests + QStringList{platform_order_digest}) {
+    if (!digest.trimmed().isEmpty() && !out.contains(digest)) out << digest;
+  }
+  return out;
+}
+
 PlatformJson BettingExecutionLedgerRecord::to_dict() const {
   using platform_dict::text;
   using platform_dict::texts;

@@ -156,6 +156,9 @@ struct BettingExecutionLedgerRecord {
   bool manual_review_required() const;
   // Any digest or hint, single or among the child orders.
   bool has_order_reference() const;
+  // The platform orders the record owns: its listed digests, then its single
+  // one when not among them; blank ones skipped, each once.
+  QStringList order_digests() const;
 
   // The persisted form: the 36 fields in order.
   PlatformJson to_dict() const;

@@ -3,8 +3,6 @@
 #include "common/敏感信息脱敏.h"
 #include "common/时钟工具.h"
 
-#include <QSet>
-
 #include <cstddef>
 #include <utility>
 
@@ -63,21 +61,12 @@ void ledger_append_note(BettingExecutionLedgerRecord& record, const LedgerKeptTe
   if (note.isEmpty()) return;
   QStringList& notes = record.precheck_messages;
   notes << note.left(max_length);
-  // A few kept notes are compared in place; past them a hash holds them,
-  // so a record's notes are read once however many it has.
-  constexpr qsizetype few = 16;
-  QSet<QString> hashed;
+  // Compared in place: a record keeps few notes.
   QStringList kept;
   kept.reserve(notes.size());
   for (const QString& existing : std::as_const(notes)) {
     QString collapsed = ledger_collapse_whitespace(existing);
-    if (hashed.isEmpty() ? kept.contains(collapsed) : hashed.contains(collapsed)) continue;
-    kept << std::move(collapsed);
-    if (!hashed.isEmpty()) {
-      hashed.insert(kept.back());
-    } else if (kept.size() == few) {
-      hashed = QSet<QString>(kept.cbegin(), kept.cend());
-    }
+    if (!kept.contains(collapsed)) kept << std::move(collapsed);
   }
   notes = std::move(kept);
 }

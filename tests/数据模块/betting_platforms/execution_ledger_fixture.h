@@ -2,6 +2,7 @@
 
 #include "support/test_runtime.h"
 #include "数据模块/betting_platforms/execution_ledger.h"
+#include "数据模块/betting_platforms/order_status_parsing.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,30 @@ inline BettingExecutionLedgerRecord record(const QString& id, const QString& mod
   r.amount_text = "2";
   r.created_at = r.updated_at = "2026-01-01T10:00:00";
   return r;
+}
+
+// A platform order of the fixture's game and rule.
+inline PlatformOrderRecordSnapshot order(const QString& id, const QString& status,
+                                         const QString& payout = {}, const QString& profit = {},
+                                         const QString& issue = "20260101001") {
+  PlatformOrderRecordSnapshot o;
+  o.platform_id = "blueprint";
+  o.platform_order_id = id;
+  o.platform_order_hint = platform_order_id_hint(id);
+  o.game_id = "g1";
+  o.rule_id = "r1";
+  o.issue_no = issue;
+  o.status = normalize_platform_order_status(status.toStdString());
+  o.payout_text = payout;
+  o.profit_text = profit;
+  return o;
+}
+
+inline PlatformOrderQuerySnapshot query(std::vector<PlatformOrderRecordSnapshot> orders) {
+  PlatformOrderQuerySnapshot q;
+  q.platform_id = "blueprint";
+  q.records = std::move(orders);
+  return q;
 }
 
 inline BettingExecutionLedgerOptions journal_options(const QString& folder) {

@@ -335,14 +335,28 @@ TEST(LedgerSecrets, NoOperationKeepsASecretOfItsText) {
 
 TEST(LedgerOrderIds, AnIdOwnedByAnotherRecordHoldsAcrossReloadsRollbacksAndChanges) {
   // A ledger that has looked up an order id already goes through one step;
-  // then "p" reports order X (and Y) as its receipt, on that object or on a
-  // new one: an id another record holds is no receipt of "p".
+  // then, on that object or on a new one, "p" reports order X (and Y) as its
+  // receipt, or, knowing no order, hears the platform list X for its issue:
+  // an id another record owns is no receipt of "p" and never booked to it.
   using Ledger = BettingExecutionLedger;
   const auto attempt = [](std::initializer_list<const char*> ids) {
     SubmitAttempt a;
     a.success = true;
     for (const char* id : ids) a.platform_order_ids << id;
     return a;
+  };
+  // The platform lists the orders, settled, under the issue "p".
+  const auto listed = [](std::initializer_list<const char*> ids) {
+    std::vector<PlatformOrderRecordSnapshot> orders;
+    for (const char* id : ids)
+      orders.push_back(ledger_fixture::order(id, "settled", "3.9", "1.9", "p"));
+    return ledger_fixture::query(std::move(orders));
+  };
+  const auto holding = [](const QStringList& list, const QString& single) {
+    auto r = record("c", "real", LedgerStatus::AcceptedWaitDraw, "3");
+    for (const QString& id : list) r.platform_order_digests << platform_order_id_digest(id);
+    if (!single.isEmpty()) r.platform_order_digest = platform_order_id_digest(single);
+    return r;
   };
   const struct {
     const char* name;
@@ -366,13 +380,24 @@ TEST(LedgerOrderIds, AnIdOwnedByAnotherRecordHoldsAcrossReloadsRollbacksAndChang
          ASSERT_TRUE(self.record_submit_attempt("a", attempt({"Y"})).success);
        },
        {true, false}},
-      {"appended with it",
+      {"booked to another scheme's record by its query",
        [&](Ledger& self, Ledger&) {
-         auto r = record("c", "real", LedgerStatus::AcceptedWaitDraw, "3");
-         r.platform_order_digests = {platform_order_id_digest("Y")};
-         ASSERT_TRUE(self.append_record(r).success);
+         auto q = record("q", "real", LedgerStatus::SubmitInFlight, "p");
+         q.scheme_id = "scheme-2";
+         ASSERT_TRUE(self.append_record(q).success);
+         const auto booked = self.update_order_query("q", listed({"X"}));
+         ASSERT_EQ(booked.record->platform_order_digest, platform_order_id_digest("X"));
        },
+       {false, true}},
+      {"appended with it",
+       [&](Ledger& self, Ledger&) { ASSERT_TRUE(self.append_record(holding({"Y"}, "")).success); },
        {true, false}},
+      {"appended with it as its single digest",
+       [&](Ledger& self, Ledger&) { ASSERT_TRUE(self.append_record(holding({}, "X")).success); },
+       {false, true}},
+      {"appended with it as a single digest beside its list",
+       [&](Ledger& self, Ledger&) { ASSERT_TRUE(self.append_record(holding({"Y"}, "X")).success); },
+       {false, false}},
       {"receipt rolled back by a failed write",
        [&](Ledger& self, Ledger&) {
          ledger_fixture::run_batch_whose_write_fails(
@@ -397,30 +422,44 @@ TEST(LedgerOrderIds, AnIdOwnedByAnotherRecordHoldsAcrossReloadsRollbacksAndChang
        },
        {true, true}},
   };
-  for (const bool reopened : {false, true}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (reopened ? ", on a new object" : ""));
-      const auto options =
-          ledger_fixture::journal_options(test_runtime::fresh_dir(QStringLiteral("ids")));
-      Ledger self(options);
-      Ledger other(options);
-      for (const char* id : {"a", "w", "p"}) {
-        ASSERT_TRUE(
-            self.append_record(record(id, "real", LedgerStatus::SubmitInFlight, id)).success);
+  for (const bool by_query : {false, true}) {
+    for (const bool reopened : {false, true}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (by_query ? ", by a query" : ", by a receipt") +
+                     (reopened ? ", on a new object" : ""));
+        const auto options =
+            ledger_fixture::journal_options(test_runtime::fresh_dir(QStringLiteral("ids")));
+        Ledger self(options);
+        Ledger other(options);
+        for (const char* id : {"a", "w", "p"}) {
+          ASSERT_TRUE(
+              self.append_record(record(id, "real", LedgerStatus::SubmitInFlight, id)).success);
+        }
+        // Both objects have looked up an id before the step.
+        ASSERT_TRUE(self.record_submit_attempt("w", attempt({"W"})).success);
+        ASSERT_TRUE(other.record_submit_attempt("w", attempt({"W"})).success);
+        c.step(self, other);
+        Ledger fresh(options);
+        Ledger& probe = reopened ? fresh : self;
+        if (by_query) {
+          const auto result = probe.update_order_query("p", listed({"X"}));
+          ASSERT_TRUE(result.success);
+          const BettingExecutionLedgerRecord& p = *result.record;
+          EXPECT_EQ(p.order_digests().contains(platform_order_id_digest("X")), c.free[0]);
+          EXPECT_EQ(p.status, c.free[0] ? LedgerStatus::Settled : LedgerStatus::ReceiptAmbiguous);
+          EXPECT_EQ(p.settlement_payout_text, c.free[0] ? "3.9" : "");
+          EXPECT_EQ(Ledger(options).get_record("p")->status, p.status);
+          continue;
+        }
+        const auto result = probe.record_submit_attempt("p", attempt({"X", "Y"}));
+        ASSERT_TRUE(result.success);
+        const QStringList digests = result.record->platform_order_digests;
+        EXPECT_EQ(digests.contains(platform_order_id_digest("X")), c.free[0]);
+        EXPECT_EQ(digests.contains(platform_order_id_digest("Y")), c.free[1]);
+        EXPECT_EQ(result.record->status, c.free[0] || c.free[1] ? LedgerStatus::AcceptedWaitDraw
+                                                                : LedgerStatus::ReceiptAmbiguous);
+        EXPECT_EQ(Ledger(options).get_record("p")->platform_order_digests, digests);
       }
-      // Both objects have looked up an id before the step.
-      ASSERT_TRUE(self.record_submit_attempt("w", attempt({"W"})).success);
-      ASSERT_TRUE(other.record_submit_attempt("w", attempt({"W"})).success);
-      c.step(self, other);
-      Ledger fresh(options);
-      Ledger& probe = reopened ? fresh : self;
-      const auto result = probe.record_submit_attempt("p", attempt({"X", "Y"}));
-      ASSERT_TRUE(result.success);
-      const QStringList digests = result.record->platform_order_digests;
-      EXPECT_EQ(digests.contains(platform_order_id_digest("X")), c.free[0]);
-      EXPECT_EQ(digests.contains(platform_order_id_digest("Y")), c.free[1]);
-      EXPECT_EQ(result.record->status, LedgerStatus::AcceptedWaitDraw);
-      EXPECT_EQ(Ledger(options).get_record("p")->platform_order_digests, digests);
     }
   }
 }

@@ -8,30 +8,9 @@
 namespace {
 
 using ledger_fixture::LedgerTest;
+using ledger_fixture::order;
+using ledger_fixture::query;
 using ledger_fixture::record;
-
-PlatformOrderRecordSnapshot order(const QString& id, const QString& status,
-                                  const QString& payout = {}, const QString& profit = {},
-                                  const QString& issue = "20260101001") {
-  PlatformOrderRecordSnapshot o;
-  o.platform_id = "blueprint";
-  o.platform_order_id = id;
-  o.platform_order_hint = platform_order_id_hint(id);
-  o.game_id = "g1";
-  o.rule_id = "r1";
-  o.issue_no = issue;
-  o.status = normalize_platform_order_status(status.toStdString());
-  o.payout_text = payout;
-  o.profit_text = profit;
-  return o;
-}
-
-PlatformOrderQuerySnapshot query(std::vector<PlatformOrderRecordSnapshot> orders) {
-  PlatformOrderQuerySnapshot q;
-  q.platform_id = "blueprint";
-  q.records = std::move(orders);
-  return q;
-}
 
 BettingExecutionLedgerRecord sent(const QString& id, const QStringList& order_ids) {
   auto r = record(id, "real", LedgerStatus::AcceptedWaitDraw);
@@ -227,6 +206,36 @@ TEST(LedgerOrderQuery, TheFallbackNeedsOneUnclaimedCandidate) {
       select_orders_for_ledger_record(
           merged, query({order("1", "settled"), order("2", "settled"), order("3", "settled")}))
           .empty());
+}
+
+TEST_F(LedgerTest, ARecordOwnsTheOrdersItWasBookedOnByTheFallback) {
+  // "m" holds two digests the platform lists under another issue; its two
+  // orders of its own issue are booked by the fall-back, and from then on
+  // they are its: no other record of the issue is booked on either.
+  auto m = sent("m", {"A", "B"});
+  m.issue_no = "p";
+  auto n = sent("n", {});
+  n.issue_no = "p";
+  n.scheme_id = "scheme-2";
+  ASSERT_TRUE(ledger->append_record(m).success);
+  ASSERT_TRUE(ledger->append_record(n).success);
+  const auto booked = ledger->update_order_query(
+      "m",
+      query({order("A", "settled", "0", "-2", "x"), order("B", "settled", "0", "-2", "x"),
+             order("C", "settled", "3.9", "1.9", "p"), order("D", "settled", "0", "-2", "p")}));
+  ASSERT_EQ(booked.record->status, LedgerStatus::Settled);
+  EXPECT_EQ(booked.record->order_digests(),
+            (QStringList{platform_order_id_digest("C"), platform_order_id_digest("D")}));
+  const auto fresh = reopen();
+  for (const char* id : {"C", "D"}) {
+    SCOPED_TRACE(id);
+    for (BettingExecutionLedger* probe : {ledger.get(), fresh.get()}) {
+      const auto other =
+          probe->update_order_query("n", query({order(id, "settled", "9", "7", "p")}));
+      EXPECT_EQ(other.record->status, LedgerStatus::ReceiptAmbiguous);
+      EXPECT_TRUE(other.record->order_digests().isEmpty());
+    }
+  }
 }
 
 TEST_F(LedgerTest, AQueryThatFindsNothingKeepsTheLock) {
