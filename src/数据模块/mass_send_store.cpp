@@ -61,6 +61,11 @@ std::filesystem::path file_system_path(const QString& path) {
   return QFileInfo(path).filesystemAbsoluteFilePath();
 }
 
+// Why a written file did not reach the disk, in the words of the atomic write.
+QString unsynced(const QString& temporary) {
+  return QStringLiteral("无法写入磁盘：%1").arg(temporary);
+}
+
 // Writes `bytes` to "<target>.tmp" and moves it over the target in one step.
 bool replace_with(const QString& target, const QByteArray& bytes, QString* error,
                   bool sync_data = true) {
@@ -73,7 +78,12 @@ bool replace_with(const QString& target, const QByteArray& bytes, QString* error
     QFile::remove(temporary);
     return false;
   }
-  if (sync_data) json_file::sync_written_file(file, temporary);
+  if (sync_data && !json_file::sync_written_file(file, temporary)) {
+    if (error != nullptr) *error = unsynced(temporary);
+    file.close();
+    QFile::remove(temporary);
+    return false;
+  }
   file.close();
   if (!sync_data) {
     // Replaced in one step all the same, without syncing data or folder.
@@ -307,7 +317,12 @@ void MassSendStore::write_document(Editing& editing) const {
         file.write(bytes) != bytes.size() || !file.flush()) {
       throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + file.errorString());
     }
-    json_file::sync_written_file(file, temporary);
+    if (!json_file::sync_written_file(file, temporary)) {
+      // Never moved over the document: it and its backup stay as they were.
+      file.close();
+      QFile::remove(temporary);
+      throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + unsynced(temporary));
+    }
   }
   // The backup is the document file as it was read under this same lock.
   if (previous.read) {
