@@ -351,6 +351,8 @@ TEST_F(群发存储, 写下的文档就是整份文档的转储) {
       {"append record", {append_record, append_record, finish_record}},
       {"trim after a write without one", {append_record, append_item}},
       {"append queue item and trim", {append_item, append_item, finish, claim}},
+      // The statuses a trim kept follow their entries past the one it dropped.
+      {"trim, then trim again", {finish, append_item, append_item}},
       {"invalid text", {invalid_text, claim}},
       {"cancel, recover, configure", {claim, cancel, recover, config, append_item}},
       {"failed write, then more", {claim, failed_write, claim_after, append_record}},
