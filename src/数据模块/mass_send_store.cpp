@@ -272,13 +272,20 @@ MassSendStore::Editing MassSendStore::edit_document() const {
       unchanged(editing.parsed->record_texts, array_or_empty(editing.document(), "records").size());
   editing.queue.origins =
       unchanged(editing.parsed->queue_texts, array_or_empty(editing.document(), "queue").size());
-  editing.queue.known = std::move(editing.parsed->queue_settled);
+  // What was settled holds for the entries only while they stand as written.
+  const Origins& origins = editing.queue.origins;
+  bool as_written = true;
+  for (std::size_t i = 0; i < origins.size() && as_written; ++i) {
+    as_written = origins[i] == static_cast<std::ptrdiff_t>(i);
+  }
+  if (as_written) editing.queue.settled = std::move(editing.parsed->queue_settled);
+  editing.queue.settled.resize(origins.size());
   return editing;
 }
 
 void MassSendStore::keep_unchanged(Editing& editing) const {
   if (editing.from_file) {
-    editing.parsed->queue_settled = std::move(editing.queue.known);
+    editing.parsed->queue_settled = std::move(editing.queue.settled);
     parsed_documents().keep(case_folded_key(m_store_file), std::move(editing.parsed));
   }
 }
@@ -354,7 +361,7 @@ void MassSendStore::write_document(Editing& editing) const {
   editing.parsed->held_token = false;
   editing.parsed->record_texts = std::move(written.record_texts);
   editing.parsed->queue_texts = std::move(written.queue_texts);
-  editing.parsed->queue_settled = settled_now(editing.queue);
+  editing.parsed->queue_settled = std::move(editing.queue.settled);
   parsed_documents().keep(key, std::move(editing.parsed));
 }
 
