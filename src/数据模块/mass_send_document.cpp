@@ -125,19 +125,8 @@ void rewritten(Origins& origins, std::size_t index) {
 
 void rewritten(QueueTrail& trail, std::size_t index) {
   rewritten(trail.origins, index);
-  trail.trimmed.reset();
-}
-
-Settled settled_now(const QueueTrail& trail) {
-  if (trail.trimmed && trail.trimmed->size() == trail.origins.size()) return *trail.trimmed;
-  Settled now(trail.origins.size());
-  for (std::size_t i = 0; i < now.size(); ++i) {
-    const std::ptrdiff_t origin = trail.origins[i];
-    if (origin >= 0 && static_cast<std::size_t>(origin) < trail.known.size()) {
-      now[i] = trail.known[static_cast<std::size_t>(origin)];
-    }
-  }
-  return now;
+  if (index >= trail.settled.size()) trail.settled.resize(index + 1);
+  trail.settled[index].reset();
 }
 
 void trim_queue(json& document, QueueTrail* trail) {
@@ -146,11 +135,15 @@ void trim_queue(json& document, QueueTrail* trail) {
   // looking through the ones a trim already settled was most of the rest.
   json& stored = array_of(document, "queue");
   Origins* origins = trail != nullptr ? &trail->origins : nullptr;
-  if (origins != nullptr && origins->size() != stored.size()) {
-    origins->assign(stored.size(), -1);
-    trail->trimmed.reset();
+  if (trail != nullptr) {
+    if (origins->size() != stored.size()) {
+      origins->assign(stored.size(), -1);
+      trail->settled.clear();
+    }
+    if (trail->settled.size() != stored.size()) trail->settled.assign(stored.size(), std::nullopt);
   }
-  const Settled known = trail != nullptr ? settled_now(*trail) : Settled(stored.size());
+  const Settled unknown(trail != nullptr ? 0 : stored.size());
+  const Settled& known = trail != nullptr ? trail->settled : unknown;
   Settled statuses;
   statuses.reserve(stored.size());
   int active = 0;
@@ -188,7 +181,7 @@ void trim_queue(json& document, QueueTrail* trail) {
   stored = std::move(queue);
   if (trail != nullptr) {
     trail->origins = std::move(kept);
-    trail->trimmed = std::move(settled);
+    trail->settled = std::move(settled);
   }
 }
 

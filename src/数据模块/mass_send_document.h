@@ -71,15 +71,14 @@ void rewritten(Origins& origins, std::size_t index);
 // compacted when finished), by index; none where that is not known. An
 // entry unchanged since is taken at its word, not looked through again.
 using Settled = std::vector<std::optional<QueueStatus>>;
-// What the store follows of the queue through one operation.
+// What the store follows of the queue through one operation, both by index
+// as the queue now stands.
 struct QueueTrail {
   Origins origins;
-  Settled known;                   // by index as last written
-  std::optional<Settled> trimmed;  // by index now, from a trim no change came after
+  Settled settled;
 };
+// Entry `index` written anew: no longer as last written, nor settled.
 void rewritten(QueueTrail& trail, std::size_t index);
-// The statuses known of the queue as it now stands.
-Settled settled_now(const QueueTrail& trail);
 
 // Unreadable entries go, active ones all stay, terminal ones only as many of
 // the newest as the limit leaves room for, compacted (content shortened,

@@ -61,6 +61,11 @@ std::filesystem::path file_system_path(const QString& path) {
   return QFileInfo(path).filesystemAbsoluteFilePath();
 }
 
+// Why a written file did not reach the disk, in the words of the atomic write.
+QString unsynced(const QString& temporary) {
+  return QStringLiteral("无法写入磁盘：%1").arg(temporary);
+}
+
 // Writes `bytes` to "<target>.tmp" and moves it over the target in one step.
 bool replace_with(const QString& target, const QByteArray& bytes, QString* error,
                   bool sync_data = true) {
@@ -73,7 +78,12 @@ bool replace_with(const QString& target, const QByteArray& bytes, QString* error
     QFile::remove(temporary);
     return false;
   }
-  if (sync_data) json_file::sync_written_file(file, temporary);
+  if (sync_data && !json_file::sync_written_file(file, temporary)) {
+    if (error != nullptr) *error = unsynced(temporary);
+    file.close();
+    QFile::remove(temporary);
+    return false;
+  }
   file.close();
   if (!sync_data) {
     // Replaced in one step all the same, without syncing data or folder.
@@ -262,13 +272,20 @@ MassSendStore::Editing MassSendStore::edit_document() const {
       unchanged(editing.parsed->record_texts, array_or_empty(editing.document(), "records").size());
   editing.queue.origins =
       unchanged(editing.parsed->queue_texts, array_or_empty(editing.document(), "queue").size());
-  editing.queue.known = std::move(editing.parsed->queue_settled);
+  // What was settled holds for the entries only while they stand as written.
+  const Origins& origins = editing.queue.origins;
+  bool as_written = true;
+  for (std::size_t i = 0; i < origins.size() && as_written; ++i) {
+    as_written = origins[i] == static_cast<std::ptrdiff_t>(i);
+  }
+  if (as_written) editing.queue.settled = std::move(editing.parsed->queue_settled);
+  editing.queue.settled.resize(origins.size());
   return editing;
 }
 
 void MassSendStore::keep_unchanged(Editing& editing) const {
   if (editing.from_file) {
-    editing.parsed->queue_settled = std::move(editing.queue.known);
+    editing.parsed->queue_settled = std::move(editing.queue.settled);
     parsed_documents().keep(case_folded_key(m_store_file), std::move(editing.parsed));
   }
 }
@@ -307,7 +324,12 @@ void MassSendStore::write_document(Editing& editing) const {
         file.write(bytes) != bytes.size() || !file.flush()) {
       throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + file.errorString());
     }
-    json_file::sync_written_file(file, temporary);
+    if (!json_file::sync_written_file(file, temporary)) {
+      // Never moved over the document: it and its backup stay as they were.
+      file.close();
+      QFile::remove(temporary);
+      throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + unsynced(temporary));
+    }
   }
   // The backup is the document file as it was read under this same lock.
   if (previous.read) {
@@ -339,7 +361,7 @@ void MassSendStore::write_document(Editing& editing) const {
   editing.parsed->held_token = false;
   editing.parsed->record_texts = std::move(written.record_texts);
   editing.parsed->queue_texts = std::move(written.queue_texts);
-  editing.parsed->queue_settled = settled_now(editing.queue);
+  editing.parsed->queue_settled = std::move(editing.queue.settled);
   parsed_documents().keep(key, std::move(editing.parsed));
 }
 

@@ -45,6 +45,17 @@ QString first_difference(const QByteArray& a, const QByteArray& b) {
            QString::fromUtf8(b.mid(std::max<qsizetype>(0, at - 40), 120)));
 }
 
+// The next write of `file` goes through "<file>.tmp" to a device that
+// takes the bytes but refuses to sync them. False where there is none.
+bool refuse_sync(const QString& file) {
+#ifdef Q_OS_UNIX
+  return QFile::link(QStringLiteral("/dev/null"), file + QStringLiteral(".tmp"));
+#else
+  Q_UNUSED(file);
+  return false;
+#endif
+}
+
 template <typename Call>
 QString failure(Call&& call) {
   try {
@@ -318,6 +329,12 @@ TEST_F(群发存储, 写下的文档就是整份文档的转储) {
               QStringLiteral("<no error>"));
     ASSERT_TRUE(QDir(blocked).removeRecursively());
   };
+  const Step failed_sync = [&](MassSendStore& s, const QString& file) {
+    if (!refuse_sync(file)) return;
+    EXPECT_EQ(failure([&] { s.claim_queue_item(QStringLiteral("q8")); }),
+              q("群发数据无法保存：无法写入磁盘：") + file + QStringLiteral(".tmp"));
+    EXPECT_FALSE(QFileInfo(file + QStringLiteral(".tmp")).isSymLink());
+  };
   const Step claim_after = claim_of(QStringLiteral("q8"));
   const Step other_writer = [](MassSendStore&, const QString& file) {
     json changed = *json_file::parse(read_all(file));
@@ -334,9 +351,12 @@ TEST_F(群发存储, 写下的文档就是整份文档的转储) {
       {"append record", {append_record, append_record, finish_record}},
       {"trim after a write without one", {append_record, append_item}},
       {"append queue item and trim", {append_item, append_item, finish, claim}},
+      // The statuses a trim kept follow their entries past the one it dropped.
+      {"trim, then trim again", {finish, append_item, append_item}},
       {"invalid text", {invalid_text, claim}},
       {"cancel, recover, configure", {claim, cancel, recover, config, append_item}},
       {"failed write, then more", {claim, failed_write, claim_after, append_record}},
+      {"failed sync, then more", {claim, failed_sync, claim_after, append_record}},
       {"another writer between", {claim, other_writer, append_item, other_writer, claim_after}},
   };
   for (const Case& c : cases) {
@@ -359,6 +379,47 @@ TEST_F(群发存储, 写下的文档就是整份文档的转储) {
       ASSERT_EQ(written, QByteArray::fromStdString(json_file::dump(*parsed)));
     }
   }
+}
+
+TEST_F(群发存储, 没能落盘的写入报错且旧文件不变) {
+  store_queue({item(QStringLiteral("q1"), QueueStatus::Pending)});
+  store.append_record(MassSendRecord{});  // a backup to keep as well
+  const QString source = QDir(folder).filePath(QStringLiteral("new.png"));
+  write_all(source, "new-bytes");
+  const QString attachment = QDir(store.attachments_dir()).filePath(q("P-文本-d.png"));
+  write_all(attachment, "old-bytes");
+  struct Case {
+    const char* name;
+    QString file;
+    std::function<void()> write;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {"claim", path, [&] { store.claim_queue_item(QStringLiteral("q1")); },
+       q("群发数据无法保存：")},
+      {"record", path, [&] { store.append_record(MassSendRecord{}); }, q("群发数据无法保存：")},
+      {"attachment", attachment,
+       [&] { store.prepare_queue_attachment(source, "P", q("文本"), "d"); },
+       q("群发附件无法保存：")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray kept = read_all(c.file);
+    const QByteArray backup = read_all(store.backup_file());
+    if (!refuse_sync(c.file)) GTEST_SKIP() << "no device that refuses a sync";
+    EXPECT_EQ(failure(c.write), c.message + q("无法写入磁盘：") + c.file + QStringLiteral(".tmp"));
+    EXPECT_EQ(read_all(c.file), kept);
+    EXPECT_FALSE(QFileInfo(c.file).isSymLink());
+    EXPECT_EQ(read_all(store.backup_file()), backup);
+    // What the store reads next is what the file holds.
+    EXPECT_EQ(store.get_queue_item(QStringLiteral("q1"))->status, QueueStatus::Pending);
+    EXPECT_EQ(store.list_records(600).size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(c.file + QStringLiteral(".tmp")));
+  }
+  // Nothing left behind stops the next write.
+  EXPECT_TRUE(store.claim_queue_item(QStringLiteral("q1")));
+  EXPECT_EQ(store.prepare_queue_attachment(source, "P", q("文本"), "d"), attachment);
+  EXPECT_EQ(read_all(attachment), QByteArray("new-bytes"));
 }
 
 TEST_F(群发存储, 队列裁剪和压缩) {
