@@ -10,6 +10,7 @@
 #include "数据模块/mass_send_document.h"
 #include "数据模块/mass_send_document_cache.h"
 #include "数据模块/mass_send_document_text.h"
+#include "数据模块/mass_send_store_files.h"
 #include "数据模块/plan_push_timing_log.h"
 #include "数据模块/project_paths.h"
 #include "日志模块/日志工具.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -28,11 +28,10 @@ namespace mass_send_store_cpp {
 
 using namespace mass_send_records;
 using namespace mass_send_document;
+using namespace mass_send_store_files;
 using json = nlohmann::ordered_json;
 
 constexpr const char* logger_name = "mass_send_store";
-
-std::string path_bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // An outside failure text enters the document without the token in any of
 // its forms, whichever sender wrote it: the records centre, its CSV and the
@@ -51,125 +50,8 @@ QString without_token(const QString& credential_file, const QString& text) {
   return kept;
 }
 
-std::optional<QByteArray> read_bytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
-}
-
-std::filesystem::path file_system_path(const QString& path) {
-  return QFileInfo(path).filesystemAbsoluteFilePath();
-}
-
-// Why a written file did not reach the disk, in the words of the atomic write.
-QString unsynced(const QString& temporary) {
-  return QStringLiteral("无法写入磁盘：%1").arg(temporary);
-}
-
-// Writes `bytes` to "<target>.tmp" and moves it over the target in one step.
-bool replace_with(const QString& target, const QByteArray& bytes, QString* error,
-                  bool sync_data = true) {
-  const QString temporary = target + QStringLiteral(".tmp");
-  QFile file(temporary);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-      !file.flush()) {
-    if (error != nullptr) *error = file.errorString();
-    file.close();
-    QFile::remove(temporary);
-    return false;
-  }
-  if (sync_data && !json_file::sync_written_file(file, temporary)) {
-    if (error != nullptr) *error = unsynced(temporary);
-    file.close();
-    QFile::remove(temporary);
-    return false;
-  }
-  file.close();
-  if (!sync_data) {
-    // Replaced in one step all the same, without syncing data or folder.
-    std::error_code failure;
-    std::filesystem::rename(file_system_path(temporary), file_system_path(target), failure);
-    if (!failure) return true;
-    if (error != nullptr) *error = QString::fromStdString(failure.message());
-    QFile::remove(temporary);
-    return false;
-  }
-  std::string reason;
-  if (!platform::replace_file(path_bytes(temporary), path_bytes(target), &reason)) {
-    if (error != nullptr) *error = QString::fromStdString(reason);
-    QFile::remove(temporary);
-    return false;
-  }
-  return true;
-}
-
-void copy_times(const QString& from, const QString& to) {
-  const QFileInfo source(from);
-  QFile target(to);
-  if (!target.open(QIODevice::ReadWrite)) return;
-  target.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
-}
-
-// The backup becomes a second name of the current document, which the new
-// one then replaces: no copy of its bytes. Not synced, a fallback only (the
-// document's own replace syncs the folder both names are in). False where
-// the file system has no hard links.
-bool link_backup(const QString& document, const QString& backup) {
-  const std::filesystem::path staged = file_system_path(backup + QStringLiteral(".tmp"));
-  std::error_code failure;
-  std::filesystem::remove(staged, failure);
-  std::filesystem::create_hard_link(file_system_path(document), staged, failure);
-  if (failure) return false;
-  std::filesystem::rename(staged, file_system_path(backup), failure);
-  if (!failure) return true;
-  std::filesystem::remove(staged, failure);
-  return false;
-}
-
-QString case_folded_key(const QString& path) {
-  const QFileInfo info(path);
-  const QString canonical = info.canonicalFilePath();
-  return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toCaseFolded();
-}
-
 using mass_send_document_cache::parsed_documents;
 using mass_send_document_cache::ParsedDocument;
-
-struct Loaded {
-  std::shared_ptr<ParsedDocument> parsed;
-  bool from_file = false;  // parsed from the file's own bytes, kept beside them
-};
-
-// The document in the file's `bytes`; the backup's when they are unreadable
-// or no JSON; the defaults when neither is an object. Parts every document
-// has are filled in.
-Loaded load_document(std::optional<QByteArray> bytes, const QString& file, const QString& backup) {
-  std::optional<json> parsed;
-  if (bytes) parsed = json_file::parse(*bytes);
-  const bool held_token = parsed && parsed->is_object() && !legacy_token(*parsed).isEmpty();
-  const bool from_file = parsed.has_value();
-  if (!parsed) {
-    获取日志器(logger_name)->warn("群发数据文件无法读取，改用备份：{}", file.toStdString());
-    if (const std::optional<QByteArray> kept = read_bytes(backup)) parsed = json_file::parse(*kept);
-  }
-  if (!parsed || !parsed->is_object()) {
-    return {
-        std::make_shared<ParsedDocument>(ParsedDocument{{}, empty_document(), false, {}, {}, {}}),
-        false};
-  }
-  json document = std::move(*parsed);
-  if (!document.contains("schema_version")) document["schema_version"] = MASS_SEND_SCHEMA_VERSION;
-  if (!document.contains("records")) document["records"] = json::array();
-  if (!document.contains("queue")) document["queue"] = json::array();
-  return {
-      std::make_shared<ParsedDocument>(ParsedDocument{from_file ? std::move(*bytes) : QByteArray(),
-                                                      std::move(document),
-                                                      held_token,
-                                                      {},
-                                                      {},
-                                                      {}}),
-      from_file};
-}
 
 }  // namespace mass_send_store_cpp
 
