@@ -14,9 +14,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 using json = nlohmann::ordered_json;
 
@@ -280,6 +282,57 @@ const QString& 正式文本() {
   return text;
 }
 
+// Texts that recur on every record of an answer and across answers (lottery
+// codes, source names, statuses), kept once for the program's life like the
+// static defaults: their copies count no references, so ten thousand records
+// neither count nor let go of them. Bounded: a text past 32 units or past the
+// room left is not kept, and the caller keeps its own copy.
+class 常驻文本表 {
+ public:
+  static 常驻文本表& instance() {
+    static 常驻文本表* const table = new 常驻文本表;  // never freed: its texts outlive every record
+    return *table;
+  }
+  // The kept text equal to `text`; null when it cannot be kept.
+  QString find_or_add(QStringView text) {
+    if (text.isEmpty() || text.size() > kLongest) return {};
+    const std::lock_guard guard(m_lock);
+    for (const QString& kept : m_texts) {
+      if (kept == text) return kept;
+    }
+    if (m_used + static_cast<std::size_t>(text.size()) + 1 > m_units.size()) return {};
+    char16_t* const at = m_units.data() + m_used;
+    std::copy_n(text.utf16(), text.size(), at);
+    at[text.size()] = u'\0';
+    m_used += static_cast<std::size_t>(text.size()) + 1;
+    return m_texts.emplace_back(
+        QString::fromRawData(reinterpret_cast<const QChar*>(at), text.size()));
+  }
+
+ private:
+  static constexpr qsizetype kLongest = 32;
+  std::mutex m_lock;
+  std::array<char16_t, 8192> m_units{};
+  std::size_t m_used = 0;
+  std::vector<QString> m_texts;
+};
+
+// The last text a record field of recurring texts held in the answer, by its
+// bytes in the body: the next record with the same bytes takes the same text.
+struct 重复文本 {
+  std::string_view raw;
+  QString text;
+  bool known = false;
+};
+struct 重复字段 {
+  bool lottery_kept = false;  // the lottery's text is a kept one
+  重复文本 source;
+  重复文本 status;
+  重复文本* of(std::size_t index) {
+    return index == 来源 ? &source : index == 状态 ? &status : nullptr;
+  }
+};
+
 // 生成记录 by position, each text decoded from the body straight into its
 // field as its member is read: an absent or empty field keeps its default,
 // and a later duplicate key replaces an earlier one, as in the full parse.
@@ -287,10 +340,14 @@ const QString& 正式文本() {
 [[gnu::flatten]] void read_record(od::object item, const QString& lottery,
                                   const std::optional<std::string>& lottery_utf8,
                                   字段位置& expected, 记录文本块& block, QString& lottery_here,
-                                  qsizetype wanted, 标准开奖记录& record) {
-  block.reserve(lottery.size() + 1, wanted);
-  if (!block.holds(lottery_here)) lottery_here = block.copy_in(lottery);
-  block.put_copy(lottery_here, record.彩种代码);
+                                  重复字段& repeated, qsizetype wanted, 标准开奖记录& record) {
+  if (repeated.lottery_kept) {
+    记录文本块::set_new(record.彩种代码, lottery_here);  // a kept text: nothing to count
+  } else {
+    block.reserve(lottery.size() + 1, wanted);
+    if (!block.holds(lottery_here)) lottery_here = block.copy_in(lottery);
+    block.put_copy(lottery_here, record.彩种代码);
+  }
   记录文本块::set_new(record.来源名称, 默认来源名称文本());
   记录文本块::set_new(record.来源载荷, 载荷说明文本());
   unsigned seen = 0;
@@ -329,6 +386,13 @@ const QString& 正式文本() {
       continue;
     }
     const std::optional<std::string_view> raw = raw_text(value);
+    重复文本* const last = repeated.of(index);
+    if (raw && last != nullptr && last->known && same_text(*raw, last->raw)) {
+      // The text of the record before (a kept one, or on a block).
+      block.put_copy(last->text, to);
+      (void)take(value.get_raw_json_string());
+      continue;
+    }
     if (raw && ((index == 来源 && same_text(*raw, 默认来源名称)) ||
                 (index == 状态 && same_text(*raw, "正式")))) {
       // The default holds this text already (a static one, shared for free).
@@ -339,6 +403,12 @@ const QString& 正式文本() {
     block.reserve(static_cast<qsizetype>(raw ? raw->size() : 0) + 1, wanted);
     if (raw && block.put_raw(*raw, to)) {
       (void)take(value.get_raw_json_string());
+      if (last != nullptr) {
+        if (QString kept = 常驻文本表::instance().find_or_add(to); !kept.isNull()) {
+          to = std::move(kept);
+        }
+        *last = {*raw, to, true};
+      }
     } else {
       const std::string_view text = take(value.get_string());
       block.reserve(static_cast<qsizetype>(text.size()) + 1, wanted);
@@ -358,7 +428,9 @@ void read_records(od::array records, std::string_view body, const QString& lotte
   expected.fill(kFields.size());
   const std::optional<std::string> lottery_utf8 = plain_utf8(lottery);
   记录文本块 block;
-  QString lottery_here;
+  重复字段 repeated;
+  QString lottery_here = 常驻文本表::instance().find_or_add(lottery);
+  repeated.lottery_kept = !lottery_here.isNull();
   out.数据["records"] = json::array();
   // The records to come as the first record's length tells them, for one
   // reservation (growing once more if later records are shorter); a record
@@ -389,7 +461,7 @@ void read_records(od::array records, std::string_view body, const QString& lotte
     const auto records_to_come =
         std::max<qsizetype>(expected_count - static_cast<qsizetype>(out.记录.size()), 1);
     read_record(take(item.get_object()), lottery, lottery_utf8, expected, block, lottery_here,
-                record_bytes * records_to_come, out.记录.emplace_back());
+                repeated, record_bytes * records_to_come, out.记录.emplace_back());
   }
   out.记录数 = static_cast<qint64>(out.记录.size());
 }

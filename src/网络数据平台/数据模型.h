@@ -23,7 +23,10 @@ struct 标准开奖记录 {
   QString 数据状态 = QStringLiteral("正式");  // "正式", "待确认" or "已修正"
   QString 来源载荷;                           // the raw source payload as JSON text
 
-  标准开奖记录() = default;
+  // Provided, not defaulted: an empty record (readers append ten thousand)
+  // runs only the fields' initialisers instead of first zero-filling the
+  // whole object, a string-store instruction whose start-up cost showed.
+  标准开奖记录() {}
   标准开奖记录(QString 彩种代码_, QString 期号_, QString 开奖号码_, QString 开奖时间_,
                QString 来源名称_, QString 来源期号_ = {}, QString 格林期号_ = {},
                QString 区块编号_ = {}, QString 原始哈希_ = {},

@@ -186,6 +186,49 @@ TEST(中央记录应答, 逐字段变体截断与嵌套都与整树解析相同)
   }
   const std::string many_records = answer(plain, many);
   bodies.push_back(many_records);
+  // Names and statuses repeating from record to record, changing, coming
+  // back, with blanks, an escape, of another kind, twice in a record, then
+  // new on every record, past what the texts kept for the program hold.
+  std::string repeating;
+  for (const char* member : {R"("source_name":"中央采集")",
+                             R"("source_name":"中央采集")",
+                             R"("source_name":" 中央采集")",
+                             R"("source_name":"中央采集")",
+                             R"("source_name":"\u4e2d\u592e采集")",
+                             R"("source_name":"中央\\采集")",
+                             R"("source_name":"中央\\采集")",
+                             R"("source_name":"中央采集X")",
+                             R"("source_name":"中央采集")",
+                             R"("source_name":"")",
+                             R"("source_name":"中央采集")",
+                             R"("source_name":7)",
+                             R"("source_name":"中央采集")",
+                             R"("source_name":"中央采集","source_name":"")",
+                             R"("source_name":"中央采集")",
+                             R"("source_name":"中央采集","source_name":"中央数据服务")",
+                             R"("source_name":" ")",
+                             R"("source_name":" ")",
+                             R"("source_name":" ","data_status":" ")",
+                             R"("source_name":"中央数据服务")",
+                             R"("data_status":"待确认")",
+                             R"("data_status":"待确认")",
+                             R"("data_status":"已修正")",
+                             R"("data_status":"待确认 ")",
+                             R"("data_status":"待确认")",
+                             R"("data_status":"正式")",
+                             R"("data_status":"待确认")",
+                             R"("data_status":null)",
+                             R"("data_status":"待确认","data_status":"正式")"}) {
+    repeating += R"({"issue":"1",)" + std::string(member) + "},";
+  }
+  for (int i = 0; i < 700; ++i) {
+    const std::string name =
+        "来源" + std::string(static_cast<std::size_t>(i % 31), 'n') + std::to_string(i);
+    repeating += R"({"issue":"2","source_name":")" + name + R"(","data_status":"态)" +
+                 std::to_string(i) + R"("},)";
+  }
+  repeating += R"({"issue":"3","source_name":"中央采集","data_status":"待确认"})";
+  bodies.push_back(answer(plain, repeating));
   bodies.push_back(answer(plain, R"({"issue":"2"} {"issue":"3"})"));
   bodies.push_back(answer(plain, R"({"issue":"2",})"));
   bodies.push_back(answer(plain, R"({"issue" "2"})"));
@@ -295,6 +338,35 @@ TEST(中央记录应答, 每个字符的首尾空白与整树解析相同) {
                     << record.开奖号码.toStdString() << " against " << issue.toStdString() << " / "
                     << numbers.toStdString();
     }
+  }
+}
+
+// Texts repeating on every record (the lottery, a source's name) are one
+// text the records share; each record's copy stays a value of its own.
+TEST(中央记录应答, 重复的文本各自独立) {
+  const QByteArray body(
+      R"({"success":true,"data":{"records":[{"issue":"1","source_name":"中央采集"},{"issue":"2","source_name":"中央采集","data_status":"待确认"},{"issue":"3","source_name":"中央采集","data_status":"待确认"}]}})");
+  auto answer = 中央数据HTTP来源::解析记录应答(body, "pl3");
+  ASSERT_TRUE(answer.记录);
+  std::vector<标准开奖记录> records = std::move(answer).取记录("pl3");
+  ASSERT_EQ(records.size(), 3u);
+  records[1].彩种代码.append(u'x');
+  records[1].来源名称[0] = u'东';
+  records[1].数据状态.append(u'!');
+  EXPECT_EQ(records[1].彩种代码, "pl3x");
+  EXPECT_EQ(records[1].来源名称, "东央采集");
+  EXPECT_EQ(records[1].数据状态, "待确认!");
+  for (const std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(records[i].彩种代码, "pl3") << i;
+    EXPECT_EQ(records[i].来源名称, "中央采集") << i;
+  }
+  EXPECT_EQ(records[2].数据状态, "待确认");
+  // The next answers read the same texts again, each with its own lottery.
+  for (const QString& lottery : {QStringLiteral("pl3"), QStringLiteral("fc3d")}) {
+    auto again = 中央数据HTTP来源::解析记录应答(body, lottery);
+    ASSERT_TRUE(again.记录);
+    EXPECT_EQ((*again.记录)[2].来源名称, "中央采集");
+    EXPECT_EQ((*again.记录)[2].彩种代码, lottery);
   }
 }
 
