@@ -556,7 +556,7 @@ void 追加(QByteArray& out, double value) {
 void 追加(QByteArray& out, const QString& text) {
   追加(out, static_cast<std::uint64_t>(text.size()));
   if constexpr (std::endian::native == std::endian::little) {
-    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    out.append(reinterpret_cast<const char*>(text.constData()), text.size() * 2);
   } else {
     for (QChar c : text) {
       const char16_t unit = qToLittleEndian(c.unicode());
