@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
@@ -107,8 +108,8 @@ void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
       record.platform_order_count != 0) {
     return;
   }
-  PlatformJson& summary = record.redacted_platform_summary;
-  const QString last_message = text_of(member(member(summary, "last_submit_attempt"), "message"));
+  const QString last_message =
+      text_of(member(member(record.redacted_platform_summary, "last_submit_attempt"), "message"));
   const QString joined = (record.precheck_messages + QStringList{last_message}).join("；");
   const bool legacy = std::any_of(legacy_block_markers().begin(), legacy_block_markers().end(),
                                   [&](const QString& marker) { return joined.contains(marker); });
@@ -125,6 +126,7 @@ void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
                                           note.contains(QStringLiteral("提交前安全阻断"));
                                  });
   if (!noted) record.precheck_messages << QStringLiteral("提交前未执行：") + safe.left(160);
+  PlatformJson& summary = record.redacted_platform_summary.edit();
   if (!summary["last_submit_attempt"].is_object()) {
     summary["last_submit_attempt"] = PlatformJson::object();
   }
@@ -142,7 +144,7 @@ void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
 // The file's "request_state" and "request_sent" words become the record's
 // typed fields; the summary in memory holds neither.
 void take_submit_states(BettingExecutionLedgerRecord& record) {
-  PlatformJson& summary = record.redacted_platform_summary;
+  PlatformJson& summary = record.redacted_platform_summary.edit();
   if (const auto mark = summary.find("submit_in_flight");
       mark != summary.end() && mark->is_object()) {
     record.request_state = parse_submit_request_state(text_of(member(*mark, "request_state")));
@@ -167,6 +169,26 @@ PlatformJson submit_context_of(const BettingExecutionLedgerRecord& record) {
 }
 
 }  // namespace ledger_record
+
+LedgerSummary::LedgerSummary() {
+  // Records start with one empty tree, shared until each is changed.
+  static const auto empty = std::make_shared<PlatformJson>(PlatformJson::object());
+  m_tree = empty;
+}
+
+const PlatformJson& LedgerSummary::operator[](const char* key) const {
+  return ledger_record::member(*m_tree, key);
+}
+
+PlatformJson& LedgerSummary::edit() {
+  if (m_tree.use_count() != 1) {
+    m_tree = std::make_shared<PlatformJson>(*m_tree);
+  } else {
+    // The last other owner's reads happen before these writes.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *m_tree;
+}
 
 QString submit_request_state_word(SubmitRequestState state) {
   switch (state) {
@@ -319,8 +341,8 @@ PlatformJson BettingExecutionLedgerRecord::to_dict() const {
   out["settlement_message"] = text(settlement_message);
   out["created_at"] = text(created_at);
   out["updated_at"] = text(updated_at);
-  PlatformJson summary =
-      redacted_platform_summary.is_object() ? redacted_platform_summary : PlatformJson::object();
+  PlatformJson summary = redacted_platform_summary->is_object() ? redacted_platform_summary.get()
+                                                                : PlatformJson::object();
   if (request_state != SubmitRequestState::None) {
     if (!summary["submit_in_flight"].is_object())
       summary["submit_in_flight"] = PlatformJson::object();
@@ -435,7 +457,7 @@ BettingExecutionLedgerRecord fields_of(LedgerRecordMembers& members) {
 }
 
 void finish_reading(BettingExecutionLedgerRecord& r, const PlatformJson& stored_count) {
-  if (!r.redacted_platform_summary.is_object()) {
+  if (!r.redacted_platform_summary->is_object()) {
     r.redacted_platform_summary = PlatformJson::object();
   }
   take_submit_states(r);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace betting_scheme {
@@ -82,6 +83,46 @@ class LedgerRecordMembers {
   }
 };
 
+// A record's summary, one tree shared by the copies of the record until one
+// of them changes it: a record copied as a way back or as an answer copies
+// no tree. Read through the const face; edit() gives the record its own
+// tree to change (a reference it gives is not kept across a copy of the
+// record that is then changed through it).
+class LedgerSummary {
+ public:
+  LedgerSummary();
+  LedgerSummary(const PlatformJson& value) : m_tree(std::make_shared<PlatformJson>(value)) {}
+  LedgerSummary(PlatformJson&& value) : m_tree(std::make_shared<PlatformJson>(std::move(value))) {}
+  LedgerSummary(PlatformJson::initializer_list_t init)
+      : m_tree(std::make_shared<PlatformJson>(init)) {}
+  LedgerSummary& operator=(const PlatformJson& value) { return *this = LedgerSummary(value); }
+  LedgerSummary& operator=(PlatformJson&& value) { return *this = LedgerSummary(std::move(value)); }
+  LedgerSummary& operator=(PlatformJson::initializer_list_t init) {
+    return *this = LedgerSummary(init);
+  }
+
+  const PlatformJson& get() const { return *m_tree; }
+  operator const PlatformJson&() const { return *m_tree; }
+  const PlatformJson& operator*() const { return *m_tree; }
+  const PlatformJson* operator->() const { return m_tree.get(); }
+  // The member, or null when the summary lacks it or is no object.
+  const PlatformJson& operator[](const char* key) const;
+  std::string dump() const { return m_tree->dump(); }
+
+  // The record's own tree, copied first when another record shares it.
+  PlatformJson& edit();
+  PlatformJson& operator[](const char* key) { return edit()[key]; }
+  void erase(const char* key) { edit().erase(key); }
+
+  bool operator==(const LedgerSummary& other) const {
+    return m_tree == other.m_tree || *m_tree == *other.m_tree;
+  }
+  bool operator==(const PlatformJson& other) const { return *m_tree == other; }
+
+ private:
+  std::shared_ptr<PlatformJson> m_tree;  // never null
+};
+
 struct BettingExecutionLedgerRecord {
   QString execution_id;
   QString scheme_id;
@@ -119,7 +160,7 @@ struct BettingExecutionLedgerRecord {
   QString created_at;
   QString updated_at;
   // Without "request_state" and "request_sent": those are the two fields below.
-  PlatformJson redacted_platform_summary = PlatformJson::object();
+  LedgerSummary redacted_platform_summary;
   SubmitRequestState request_state = SubmitRequestState::None;
   SubmitStage submit_stage = SubmitStage::Unsaid;
   // The stored status word when it is none of ours (a later version's, or
