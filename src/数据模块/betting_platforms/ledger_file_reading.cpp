@@ -93,19 +93,19 @@ class ParsedMembers : public LedgerRecordMembers {
  public:
   ParsedMembers(const std::vector<dom::element>& members, SharedTexts& texts)
       : m_members(members), m_texts(texts) {}
-  bool is_null(const char* key) override {
+  bool is_null(LedgerMemberName key) override {
     const dom::element* found = find(key);
     return found == nullptr || found->is_null();
   }
-  PlatformJson value(const char* key) override {
+  PlatformJson value(LedgerMemberName key) override {
     const dom::element* found = find(key);
     return found == nullptr ? PlatformJson() : 快速JSON::从快速值(*found);
   }
-  QString text(const char* key) override {
+  QString text(LedgerMemberName key) override {
     const dom::element* found = find(key);
     return found == nullptr ? QString() : text_of(*found);
   }
-  void items(const char* key, const std::function<void(const QString*)>& take) override {
+  void items(LedgerMemberName key, const std::function<void(const QString*)>& take) override {
     const dom::element* found = find(key);
     dom::array list;
     if (found != nullptr && found->get_array().get(list) == simdjson::SUCCESS) {
@@ -122,10 +122,20 @@ class ParsedMembers : public LedgerRecordMembers {
     if (value.get_string().get(text) == simdjson::SUCCESS) return m_texts.of(text);
     return json_value_text(快速JSON::从快速值(value));
   }
-  const dom::element* find(const char* key) {
+  const dom::element* find(LedgerMemberName key) {
     const std::vector<std::string>& keys = written_keys();
+    // Record after record the reader asks with the same literals: a name
+    // found at a place once is known there by its address.
+    thread_local std::vector<const char*> known(keys.size());
+    for (std::size_t seen = 0, at = m_next; seen < keys.size();
+         ++seen, at = (at + 1) % keys.size()) {
+      if (known[at] == key.text()) return &m_members[m_next = at];
+    }
     for (std::size_t seen = 0; seen < keys.size(); ++seen, m_next = (m_next + 1) % keys.size()) {
-      if (keys[m_next] == key) return &m_members[m_next];
+      if (keys[m_next] == key.text()) {
+        known[m_next] = key.text();
+        return &m_members[m_next];
+      }
     }
     return nullptr;
   }
@@ -142,7 +152,9 @@ class ParsedMembers : public LedgerRecordMembers {
 BettingExecutionLedgerRecord record_of(const dom::element& item, const dom::object& object,
                                        SharedTexts& texts) {
   const std::vector<std::string>& keys = written_keys();
-  std::vector<dom::element> members;
+  // One list for every record this thread reads.
+  thread_local std::vector<dom::element> members;
+  members.clear();
   members.reserve(keys.size());
   for (const dom::key_value_pair member : object) {
     if (members.size() == keys.size() || member.key != keys[members.size()]) {

@@ -63,7 +63,7 @@ qint64 count_of(const PlatformJson& value) {
 
 // Lists of texts are read leniently: null items are skipped, and blank ones
 // too where `drop_blank`.
-QStringList texts_of(LedgerRecordMembers& members, const char* key, bool drop_blank) {
+QStringList texts_of(LedgerRecordMembers& members, LedgerMemberName key, bool drop_blank) {
   QStringList out;
   members.items(key, [&](const QString* text) {
     if (text == nullptr || (drop_blank && text->trimmed().isEmpty())) return;
@@ -383,11 +383,11 @@ class MemberReader : public LedgerRecordMembers {
     }
     return null_value;
   }
-  bool is_null(const char* key) override { return (*this)(key).is_null(); }
-  PlatformJson value(const char* key) override { return (*this)(key); }
-  QString text(const char* key) override { return text_of((*this)(key)); }
-  void items(const char* key, const std::function<void(const QString*)>& take) override {
-    const PlatformJson& list = (*this)(key);
+  bool is_null(LedgerMemberName key) override { return (*this)(key.text()).is_null(); }
+  PlatformJson value(LedgerMemberName key) override { return (*this)(key.text()); }
+  QString text(LedgerMemberName key) override { return text_of((*this)(key.text())); }
+  void items(LedgerMemberName key, const std::function<void(const QString*)>& take) override {
+    const PlatformJson& list = (*this)(key.text());
     if (list.is_array()) each_item(list, text_of, take);
   }
 
@@ -413,8 +413,8 @@ void read_status(BettingExecutionLedgerRecord& record, LedgerRecordMembers& memb
 // All but the summary, read the same whatever form the members come in.
 BettingExecutionLedgerRecord fields_of(LedgerRecordMembers& members) {
   BettingExecutionLedgerRecord r;
-  const auto text = [&](const char* key) { return members.text(key); };
-  const auto texts = [&](const char* key, bool drop_blank) {
+  const auto text = [&](LedgerMemberName key) { return members.text(key); };
+  const auto texts = [&](LedgerMemberName key, bool drop_blank) {
     return texts_of(members, key, drop_blank);
   };
   r.execution_id = text("execution_id");

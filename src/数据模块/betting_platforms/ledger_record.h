@@ -54,18 +54,29 @@ enum class SubmitStage { Unsaid, NotSent, Sent };
 // second submission of one order.
 using LedgerDuplicateKey = std::array<QString, 6>;
 
+// A stored member's name as a record's reader asks for it: a literal, so
+// that a reader may know a name met before by its address alone.
+class LedgerMemberName {
+ public:
+  consteval LedgerMemberName(const char* text) : m_text(text) {}
+  const char* text() const { return m_text; }
+
+ private:
+  const char* m_text;
+};
+
 // A record's stored members one by one, for files read in another form than
 // PlatformJson; absent members read as null.
 class LedgerRecordMembers {
  public:
   virtual ~LedgerRecordMembers() = default;
-  virtual bool is_null(const char* key) = 0;
-  virtual PlatformJson value(const char* key) = 0;
+  virtual bool is_null(LedgerMemberName key) = 0;
+  virtual PlatformJson value(LedgerMemberName key) = 0;
   // The member as json_value_text gives it.
-  virtual QString text(const char* key) = 0;
+  virtual QString text(LedgerMemberName key) = 0;
   // Each item of an array member in order, as json_value_text gives it, or
   // null for a null item; nothing for a member that is no array.
-  virtual void items(const char* key, const std::function<void(const QString*)>& take) = 0;
+  virtual void items(LedgerMemberName key, const std::function<void(const QString*)>& take) = 0;
 
  protected:
   // What items() hands on for the items of `list`, each read by `text_of`.
