@@ -168,8 +168,9 @@ void BM_LedgerReload(benchmark::State& state) {
   options.file_path = fixture.ledger->snapshot_path();
   options.incremental_journal = true;
   for (auto _ : state) {
+    // The records the new ledger read, handed over, as the baseline's load returns its own.
     BettingExecutionLedger fresh(options);
-    benchmark::DoNotOptimize(fresh.load_records());
+    benchmark::DoNotOptimize(std::move(fresh).load_records());
   }
 }
 BENCHMARK(BM_LedgerReload)->Apply(ledger_sizes);

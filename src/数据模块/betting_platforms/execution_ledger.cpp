@@ -78,7 +78,7 @@ class SetAside {
       : m_record(record),
         m_created(std::exchange(record.created_at, QString())),
         m_updated(std::exchange(record.updated_at, QString())),
-        m_summary(std::exchange(record.redacted_platform_summary, PlatformJson())) {}
+        m_summary(std::exchange(record.redacted_platform_summary, LedgerSummary())) {}
   ~SetAside() {
     m_record.created_at = std::move(m_created);
     m_record.updated_at = std::move(m_updated);
@@ -91,7 +91,7 @@ class SetAside {
   Record& m_record;
   QString m_created;
   QString m_updated;
-  PlatformJson m_summary;
+  LedgerSummary m_summary;
 };
 
 // A change that only moved time stamps changes nothing: the record stays as
@@ -147,8 +147,12 @@ void BettingExecutionLedger::commit(const std::vector<QString>& changed) {
   m_store->commit(changed);
 }
 
-std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_records() {
+std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_records() & {
   return serialized([&] { return working(); });
+}
+
+std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_records() && {
+  return m_store->take_all();
 }
 
 void BettingExecutionLedger::read_records(
@@ -347,7 +351,6 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
     const QString& execution_id, const SubmitAttempt& attempt) {
   return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
     const bool sent = attempt.request_sent || attempt.success;
-    PlatformJson& summary = record.redacted_platform_summary;
     const bool in_flight_unknown = record.request_state == SubmitRequestState::Unknown;
     // Only the adapter, right after this record's own in-flight mark, may
     // say that its request never left; nothing relabels a later state.
@@ -416,6 +419,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
                            : sent          ? QStringLiteral("真实提交未完成：")
                                            : QStringLiteral("真实提交前未执行：");
     if (!message.isEmpty()) ledger_append_note(record, prefix + message.left(160));
+    PlatformJson& summary = record.redacted_platform_summary.edit();
     if (record.request_state != SubmitRequestState::None) {
       record.request_state = attempt.success ? SubmitRequestState::ReturnedSuccess
                              : sent          ? SubmitRequestState::ReturnedFailure

@@ -169,36 +169,36 @@ void ExecutionLedgerStore::read_from_disk() {
   }
   std::set<QString> deleted;
   if (m_journal) {
-    const QByteArray journal = read_ledger_file(m_journal_path);
+    const ReadAheadBytes journal = read_ledger_file_read_ahead(m_journal_path);
     int skipped = 0;
-    for (const QByteArray& line : journal.split('\n')) {
-      if (line.trimmed().isEmpty()) continue;
-      auto event = ledger_file_reading::read_journal_event(line, texts);
-      if (!event) {
-        ++skipped;
-        continue;
-      }
-      const QString operation = event->operation ? els::lowered(json_value_text(*event->operation))
-                                                 : QStringLiteral("upsert");
-      if (operation == QLatin1String("delete")) {
-        const QString id =
-            event->execution_id ? json_value_text(*event->execution_id).trimmed() : QString();
-        if (records.contains(id)) deleted.insert(id);
-        continue;
-      }
-      if (!event->record) {
-        ++skipped;
-        continue;
-      }
-      Record record = std::move(*event->record);
-      if (record.execution_id.isEmpty()) {
-        ++skipped;
-        continue;
-      }
-      // Deleted earlier in the journal: it comes back at the end.
-      if (deleted.erase(record.execution_id) > 0) records.erase(record.execution_id);
-      records.upsert(std::move(record));
-    }
+    ledger_file_reading::for_each_journal_event(
+        journal, texts, [&](std::optional<ledger_file_reading::JournalEvent>&& event) {
+          if (!event) {
+            ++skipped;
+            return;
+          }
+          const QString operation = event->operation
+                                        ? els::lowered(json_value_text(*event->operation))
+                                        : QStringLiteral("upsert");
+          if (operation == QLatin1String("delete")) {
+            const QString id =
+                event->execution_id ? json_value_text(*event->execution_id).trimmed() : QString();
+            if (records.contains(id)) deleted.insert(id);
+            return;
+          }
+          if (!event->record) {
+            ++skipped;
+            return;
+          }
+          Record record = std::move(*event->record);
+          if (record.execution_id.isEmpty()) {
+            ++skipped;
+            return;
+          }
+          // Deleted earlier in the journal: it comes back at the end.
+          if (deleted.erase(record.execution_id) > 0) records.erase(record.execution_id);
+          records.upsert(std::move(record));
+        });
     if (skipped > 0) {
       获取日志器(els::kLogger)->warn("执行账本日志有 {} 行无法读取，已跳过。", skipped);
     }
@@ -489,6 +489,16 @@ const std::set<LedgerDuplicateKey>& ExecutionLedgerStore::archived_duplicate_key
                                 }
                               });
   return *m_archived_keys;
+}
+
+std::vector<ExecutionLedgerStore::Record> ExecutionLedgerStore::take_all() {
+  return serialized([&] {
+    std::vector<Record>& records = working();
+    if (m_batch_depth > 0) return records;
+    std::vector<Record> out = std::move(records);
+    invalidate();
+    return out;
+  });
 }
 
 void ExecutionLedgerStore::save_all(const std::vector<Record>& records) {

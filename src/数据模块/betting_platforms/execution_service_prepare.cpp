@@ -34,7 +34,7 @@ void apply_prepare_context(BettingExecutionLedgerRecord& record,
   const std::optional<Decimal> factor = decimal_number(request.amount_factor);
   context["pricing_to_wallet_factor"] =
       factor && !factor->is_zero() ? cut(decimal_plain_text(*factor), 64) : std::string("1");
-  if (!record.redacted_platform_summary.is_object()) {
+  if (!record.redacted_platform_summary->is_object()) {
     record.redacted_platform_summary = PlatformJson::object();
   }
   record.redacted_platform_summary["submit_context"] = context;

@@ -5,6 +5,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,19 +93,19 @@ class ParsedMembers : public LedgerRecordMembers {
  public:
   ParsedMembers(const std::vector<dom::element>& members, SharedTexts& texts)
       : m_members(members), m_texts(texts) {}
-  bool is_null(const char* key) override {
+  bool is_null(LedgerMemberName key) override {
     const dom::element* found = find(key);
     return found == nullptr || found->is_null();
   }
-  PlatformJson value(const char* key) override {
+  PlatformJson value(LedgerMemberName key) override {
     const dom::element* found = find(key);
     return found == nullptr ? PlatformJson() : 快速JSON::从快速值(*found);
   }
-  QString text(const char* key) override {
+  QString text(LedgerMemberName key) override {
     const dom::element* found = find(key);
     return found == nullptr ? QString() : text_of(*found);
   }
-  void items(const char* key, const std::function<void(const QString*)>& take) override {
+  void items(LedgerMemberName key, const std::function<void(const QString*)>& take) override {
     const dom::element* found = find(key);
     dom::array list;
     if (found != nullptr && found->get_array().get(list) == simdjson::SUCCESS) {
@@ -121,10 +122,20 @@ class ParsedMembers : public LedgerRecordMembers {
     if (value.get_string().get(text) == simdjson::SUCCESS) return m_texts.of(text);
     return json_value_text(快速JSON::从快速值(value));
   }
-  const dom::element* find(const char* key) {
+  const dom::element* find(LedgerMemberName key) {
     const std::vector<std::string>& keys = written_keys();
+    // Record after record the reader asks with the same literals: a name
+    // found at a place once is known there by its address.
+    thread_local std::vector<const char*> known(keys.size());
+    for (std::size_t seen = 0, at = m_next; seen < keys.size();
+         ++seen, at = (at + 1) % keys.size()) {
+      if (known[at] == key.text()) return &m_members[m_next = at];
+    }
     for (std::size_t seen = 0; seen < keys.size(); ++seen, m_next = (m_next + 1) % keys.size()) {
-      if (keys[m_next] == key) return &m_members[m_next];
+      if (keys[m_next] == key.text()) {
+        known[m_next] = key.text();
+        return &m_members[m_next];
+      }
     }
     return nullptr;
   }
@@ -141,7 +152,9 @@ class ParsedMembers : public LedgerRecordMembers {
 BettingExecutionLedgerRecord record_of(const dom::element& item, const dom::object& object,
                                        SharedTexts& texts) {
   const std::vector<std::string>& keys = written_keys();
-  std::vector<dom::element> members;
+  // One list for every record this thread reads.
+  thread_local std::vector<dom::element> members;
+  members.clear();
   members.reserve(keys.size());
   for (const dom::key_value_pair member : object) {
     if (members.size() == keys.size() || member.key != keys[members.size()]) {
@@ -193,14 +206,27 @@ bool for_each_snapshot_record(const ReadAheadBytes& text, SharedTexts& texts,
   return true;
 }
 
-std::optional<JournalEvent> read_journal_event(const QByteArray& line, SharedTexts& texts) {
-  const std::string_view view(line.constData(), static_cast<std::size_t>(line.size()));
+namespace {
+
+// A line the store's line reader calls blank, as QByteArray::trimmed sees it.
+bool blank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  });
+}
+
+// `in_place`: the bytes past the line's end, up to the parser's padding, may be read.
+std::optional<JournalEvent> read_journal_event(std::string_view line, bool in_place,
+                                               SharedTexts& texts) {
   dom::parser* parser = 快速JSON::线程解析器();
-  if (parser != nullptr && !快速JSON::可能有负零(view)) {
-    const simdjson::padded_string padded(view.data(), view.size());
+  if (parser != nullptr && !快速JSON::可能有负零(line)) {
+    std::optional<simdjson::padded_string> padded;
+    if (!in_place) padded.emplace(line.data(), line.size());
     dom::element root;
     dom::object object;
-    if (parser->parse(padded).get(root) == simdjson::SUCCESS &&
+    const auto parsed =
+        in_place ? parser->parse(line.data(), line.size(), false) : parser->parse(*padded);
+    if (parsed.get(root) == simdjson::SUCCESS &&
         root.get_object().get(object) == simdjson::SUCCESS) {
       JournalEvent event;
       std::optional<dom::element> record;
@@ -219,7 +245,8 @@ std::optional<JournalEvent> read_journal_event(const QByteArray& line, SharedTex
       return event;
     }
   }
-  auto parsed = json_file::parse(line);
+  auto parsed =
+      json_file::parse(QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size())));
   if (!parsed || !parsed->is_object()) return std::nullopt;
   JournalEvent event;
   if (const auto found = parsed->find("operation"); found != parsed->end()) {
@@ -232,6 +259,23 @@ std::optional<JournalEvent> read_journal_event(const QByteArray& line, SharedTex
     event.record = BettingExecutionLedgerRecord::from_dict(std::move(*found));
   }
   return event;
+}
+
+}  // namespace
+
+void for_each_journal_event(const ReadAheadBytes& journal, SharedTexts& texts,
+                            const std::function<void(std::optional<JournalEvent>&&)>& take) {
+  const std::string_view all(journal.bytes().constData(),
+                             static_cast<std::size_t>(journal.bytes().size()));
+  // Every line but the last has the rest of the text past it, the last the read-ahead.
+  for (std::size_t from = 0; from <= all.size();) {
+    std::size_t end = all.find('\n', from);
+    if (end == std::string_view::npos) end = all.size();
+    const std::string_view line = all.substr(from, end - from);
+    from = end + 1;
+    if (blank(line)) continue;
+    take(read_journal_event(line, journal.read_ahead(), texts));
+  }
 }
 
 }  // namespace ledger_file_reading

@@ -54,7 +54,10 @@ struct JournalEvent {
   std::optional<PlatformJson> execution_id;
   std::optional<BettingExecutionLedgerRecord> record;
 };
-// None for a line that is no JSON object.
-std::optional<JournalEvent> read_journal_event(const QByteArray& line, SharedTexts& texts);
+// Each line of the journal in order, blank ones skipped: its event, or none
+// for a line that is no JSON object. A text with its read-ahead is parsed
+// line by line in place, without a copy.
+void for_each_journal_event(const ReadAheadBytes& journal, SharedTexts& texts,
+                            const std::function<void(std::optional<JournalEvent>&&)>& take);
 
 }  // namespace ledger_file_reading

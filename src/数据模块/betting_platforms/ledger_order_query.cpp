@@ -352,10 +352,10 @@ void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
     outcome = loq::outcome_by_payout(decimal_value(wallet_payout));
   }
   record.set_settlement_outcome(outcome);
-  PlatformJson context = record.redacted_platform_summary.is_object() &&
-                                 record.redacted_platform_summary.contains("submit_context") &&
-                                 record.redacted_platform_summary["submit_context"].is_object()
-                             ? record.redacted_platform_summary["submit_context"]
+  const PlatformJson& stored = record.redacted_platform_summary;
+  PlatformJson context = stored.is_object() && stored.contains("submit_context") &&
+                                 stored["submit_context"].is_object()
+                             ? stored["submit_context"]
                              : PlatformJson::object();
   const Decimal factor = decimal_number(context.value("pricing_to_wallet_factor", PlatformJson()))
                              .value_or(Decimal(1));
@@ -379,7 +379,7 @@ void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
   record.settlement_message =
       (parts.isEmpty() ? QStringLiteral("平台已结算，未返回返奖金额摘要") : parts.join("，"))
           .left(160);
-  PlatformJson& summary = record.redacted_platform_summary;
+  PlatformJson& summary = record.redacted_platform_summary.edit();
   summary["wallet_settlement"] = PlatformJson{
       {"currency_label",
        utf8(json_value_text(context.value("currency_label", PlatformJson())).left(32))},
@@ -492,7 +492,7 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
   }
 
   const PlatformJson& review =
-      record.redacted_platform_summary.value("manual_review", PlatformJson::object());
+      record.redacted_platform_summary->value("manual_review", PlatformJson::object());
   const bool settlement_review_pending = record.manual_review_required() && review.is_object() &&
                                          json_value_text(review.value("source", PlatformJson())) ==
                                              QLatin1String("settlement_reconciliation");

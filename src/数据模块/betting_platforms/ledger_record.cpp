@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
@@ -62,7 +63,7 @@ qint64 count_of(const PlatformJson& value) {
 
 // Lists of texts are read leniently: null items are skipped, and blank ones
 // too where `drop_blank`.
-QStringList texts_of(LedgerRecordMembers& members, const char* key, bool drop_blank) {
+QStringList texts_of(LedgerRecordMembers& members, LedgerMemberName key, bool drop_blank) {
   QStringList out;
   members.items(key, [&](const QString* text) {
     if (text == nullptr || (drop_blank && text->trimmed().isEmpty())) return;
@@ -107,8 +108,8 @@ void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
       record.platform_order_count != 0) {
     return;
   }
-  PlatformJson& summary = record.redacted_platform_summary;
-  const QString last_message = text_of(member(member(summary, "last_submit_attempt"), "message"));
+  const QString last_message =
+      text_of(member(member(record.redacted_platform_summary, "last_submit_attempt"), "message"));
   const QString joined = (record.precheck_messages + QStringList{last_message}).join("；");
   const bool legacy = std::any_of(legacy_block_markers().begin(), legacy_block_markers().end(),
                                   [&](const QString& marker) { return joined.contains(marker); });
@@ -125,6 +126,7 @@ void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
                                           note.contains(QStringLiteral("提交前安全阻断"));
                                  });
   if (!noted) record.precheck_messages << QStringLiteral("提交前未执行：") + safe.left(160);
+  PlatformJson& summary = record.redacted_platform_summary.edit();
   if (!summary["last_submit_attempt"].is_object()) {
     summary["last_submit_attempt"] = PlatformJson::object();
   }
@@ -142,7 +144,7 @@ void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
 // The file's "request_state" and "request_sent" words become the record's
 // typed fields; the summary in memory holds neither.
 void take_submit_states(BettingExecutionLedgerRecord& record) {
-  PlatformJson& summary = record.redacted_platform_summary;
+  PlatformJson& summary = record.redacted_platform_summary.edit();
   if (const auto mark = summary.find("submit_in_flight");
       mark != summary.end() && mark->is_object()) {
     record.request_state = parse_submit_request_state(text_of(member(*mark, "request_state")));
@@ -167,6 +169,26 @@ PlatformJson submit_context_of(const BettingExecutionLedgerRecord& record) {
 }
 
 }  // namespace ledger_record
+
+LedgerSummary::LedgerSummary() {
+  // Records start with one empty tree, shared until each is changed.
+  static const auto empty = std::make_shared<PlatformJson>(PlatformJson::object());
+  m_tree = empty;
+}
+
+const PlatformJson& LedgerSummary::operator[](const char* key) const {
+  return ledger_record::member(*m_tree, key);
+}
+
+PlatformJson& LedgerSummary::edit() {
+  if (m_tree.use_count() != 1) {
+    m_tree = std::make_shared<PlatformJson>(*m_tree);
+  } else {
+    // The last other owner's reads happen before these writes.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *m_tree;
+}
 
 QString submit_request_state_word(SubmitRequestState state) {
   switch (state) {
@@ -319,8 +341,8 @@ PlatformJson BettingExecutionLedgerRecord::to_dict() const {
   out["settlement_message"] = text(settlement_message);
   out["created_at"] = text(created_at);
   out["updated_at"] = text(updated_at);
-  PlatformJson summary =
-      redacted_platform_summary.is_object() ? redacted_platform_summary : PlatformJson::object();
+  PlatformJson summary = redacted_platform_summary->is_object() ? redacted_platform_summary.get()
+                                                                : PlatformJson::object();
   if (request_state != SubmitRequestState::None) {
     if (!summary["submit_in_flight"].is_object())
       summary["submit_in_flight"] = PlatformJson::object();
@@ -361,11 +383,11 @@ class MemberReader : public LedgerRecordMembers {
     }
     return null_value;
   }
-  bool is_null(const char* key) override { return (*this)(key).is_null(); }
-  PlatformJson value(const char* key) override { return (*this)(key); }
-  QString text(const char* key) override { return text_of((*this)(key)); }
-  void items(const char* key, const std::function<void(const QString*)>& take) override {
-    const PlatformJson& list = (*this)(key);
+  bool is_null(LedgerMemberName key) override { return (*this)(key.text()).is_null(); }
+  PlatformJson value(LedgerMemberName key) override { return (*this)(key.text()); }
+  QString text(LedgerMemberName key) override { return text_of((*this)(key.text())); }
+  void items(LedgerMemberName key, const std::function<void(const QString*)>& take) override {
+    const PlatformJson& list = (*this)(key.text());
     if (list.is_array()) each_item(list, text_of, take);
   }
 
@@ -391,8 +413,8 @@ void read_status(BettingExecutionLedgerRecord& record, LedgerRecordMembers& memb
 // All but the summary, read the same whatever form the members come in.
 BettingExecutionLedgerRecord fields_of(LedgerRecordMembers& members) {
   BettingExecutionLedgerRecord r;
-  const auto text = [&](const char* key) { return members.text(key); };
-  const auto texts = [&](const char* key, bool drop_blank) {
+  const auto text = [&](LedgerMemberName key) { return members.text(key); };
+  const auto texts = [&](LedgerMemberName key, bool drop_blank) {
     return texts_of(members, key, drop_blank);
   };
   r.execution_id = text("execution_id");
@@ -435,7 +457,7 @@ BettingExecutionLedgerRecord fields_of(LedgerRecordMembers& members) {
 }
 
 void finish_reading(BettingExecutionLedgerRecord& r, const PlatformJson& stored_count) {
-  if (!r.redacted_platform_summary.is_object()) {
+  if (!r.redacted_platform_summary->is_object()) {
     r.redacted_platform_summary = PlatformJson::object();
   }
   take_submit_states(r);

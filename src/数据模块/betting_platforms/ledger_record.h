@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace betting_scheme {
@@ -53,18 +54,29 @@ enum class SubmitStage { Unsaid, NotSent, Sent };
 // second submission of one order.
 using LedgerDuplicateKey = std::array<QString, 6>;
 
+// A stored member's name as a record's reader asks for it: a literal, so
+// that a reader may know a name met before by its address alone.
+class LedgerMemberName {
+ public:
+  consteval LedgerMemberName(const char* text) : m_text(text) {}
+  const char* text() const { return m_text; }
+
+ private:
+  const char* m_text;
+};
+
 // A record's stored members one by one, for files read in another form than
 // PlatformJson; absent members read as null.
 class LedgerRecordMembers {
  public:
   virtual ~LedgerRecordMembers() = default;
-  virtual bool is_null(const char* key) = 0;
-  virtual PlatformJson value(const char* key) = 0;
+  virtual bool is_null(LedgerMemberName key) = 0;
+  virtual PlatformJson value(LedgerMemberName key) = 0;
   // The member as json_value_text gives it.
-  virtual QString text(const char* key) = 0;
+  virtual QString text(LedgerMemberName key) = 0;
   // Each item of an array member in order, as json_value_text gives it, or
   // null for a null item; nothing for a member that is no array.
-  virtual void items(const char* key, const std::function<void(const QString*)>& take) = 0;
+  virtual void items(LedgerMemberName key, const std::function<void(const QString*)>& take) = 0;
 
  protected:
   // What items() hands on for the items of `list`, each read by `text_of`.
@@ -80,6 +92,46 @@ class LedgerRecordMembers {
       take(&text);
     }
   }
+};
+
+// A record's summary, one tree shared by the copies of the record until one
+// of them changes it: a record copied as a way back or as an answer copies
+// no tree. Read through the const face; edit() gives the record its own
+// tree to change (a reference it gives is not kept across a copy of the
+// record that is then changed through it).
+class LedgerSummary {
+ public:
+  LedgerSummary();
+  LedgerSummary(const PlatformJson& value) : m_tree(std::make_shared<PlatformJson>(value)) {}
+  LedgerSummary(PlatformJson&& value) : m_tree(std::make_shared<PlatformJson>(std::move(value))) {}
+  LedgerSummary(PlatformJson::initializer_list_t init)
+      : m_tree(std::make_shared<PlatformJson>(init)) {}
+  LedgerSummary& operator=(const PlatformJson& value) { return *this = LedgerSummary(value); }
+  LedgerSummary& operator=(PlatformJson&& value) { return *this = LedgerSummary(std::move(value)); }
+  LedgerSummary& operator=(PlatformJson::initializer_list_t init) {
+    return *this = LedgerSummary(init);
+  }
+
+  const PlatformJson& get() const { return *m_tree; }
+  operator const PlatformJson&() const { return *m_tree; }
+  const PlatformJson& operator*() const { return *m_tree; }
+  const PlatformJson* operator->() const { return m_tree.get(); }
+  // The member, or null when the summary lacks it or is no object.
+  const PlatformJson& operator[](const char* key) const;
+  std::string dump() const { return m_tree->dump(); }
+
+  // The record's own tree, copied first when another record shares it.
+  PlatformJson& edit();
+  PlatformJson& operator[](const char* key) { return edit()[key]; }
+  void erase(const char* key) { edit().erase(key); }
+
+  bool operator==(const LedgerSummary& other) const {
+    return m_tree == other.m_tree || *m_tree == *other.m_tree;
+  }
+  bool operator==(const PlatformJson& other) const { return *m_tree == other; }
+
+ private:
+  std::shared_ptr<PlatformJson> m_tree;  // never null
 };
 
 struct BettingExecutionLedgerRecord {
@@ -119,7 +171,7 @@ struct BettingExecutionLedgerRecord {
   QString created_at;
   QString updated_at;
   // Without "request_state" and "request_sent": those are the two fields below.
-  PlatformJson redacted_platform_summary = PlatformJson::object();
+  LedgerSummary redacted_platform_summary;
   SubmitRequestState request_state = SubmitRequestState::None;
   SubmitStage submit_stage = SubmitStage::Unsaid;
   // The stored status word when it is none of ours (a later version's, or

@@ -77,7 +77,7 @@ void ledger_set_status(BettingExecutionLedgerRecord& record, LedgerStatus status
 }
 
 PlatformJson& ledger_summary_entry(BettingExecutionLedgerRecord& record, const char* key) {
-  PlatformJson& summary = record.redacted_platform_summary;
+  PlatformJson& summary = record.redacted_platform_summary.edit();
   if (!summary.is_object()) summary = PlatformJson::object();
   PlatformJson& entry = summary[key];
   if (!entry.is_object()) entry = PlatformJson::object();

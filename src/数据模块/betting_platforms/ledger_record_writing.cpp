@@ -134,9 +134,9 @@ void append_record(std::string& out, const BettingExecutionLedgerRecord& r) {
   bool first_entry = true;
   bool mark_written = false;
   bool attempt_written = false;
-  if (r.redacted_platform_summary.is_object()) {
+  if (r.redacted_platform_summary->is_object()) {
     for (const auto& [key, value] :
-         r.redacted_platform_summary.get_ref<const PlatformJson::object_t&>()) {
+         r.redacted_platform_summary->get_ref<const PlatformJson::object_t&>()) {
       if (!first_entry) out += ',';
       first_entry = false;
       append_text(out, std::string_view(key));

@@ -277,17 +277,19 @@ void SmartBettingModule::告知上次意外中断() {
       this,
       [ledger = m_ledger](const 取消令牌&) {
         QStringList open;
-        for (const BettingExecutionLedgerRecord& record : ledger->load_records()) {
-          if (!record.is_real() || !record.is_open()) continue;
-          const QString name =
-              record.scheme_name.trimmed().isEmpty() ? record.scheme_id : record.scheme_name;
-          const QString state = smart_betting_execution_overlay::status_label(record);
-          open << QStringLiteral("%1 %2期（%3）")
-                      .arg(name, record.issue_no,
-                           state.isEmpty()
-                               ? smart_betting_execution_overlay::record_status_text(record)
-                               : state);
-        }
+        ledger->read_records([&](const std::vector<BettingExecutionLedgerRecord>& records) {
+          for (const BettingExecutionLedgerRecord& record : records) {
+            if (!record.is_real() || !record.is_open()) continue;
+            const QString name =
+                record.scheme_name.trimmed().isEmpty() ? record.scheme_id : record.scheme_name;
+            const QString state = smart_betting_execution_overlay::status_label(record);
+            open << QStringLiteral("%1 %2期（%3）")
+                        .arg(name, record.issue_no,
+                             state.isEmpty()
+                                 ? smart_betting_execution_overlay::record_status_text(record)
+                                 : state);
+          }
+        });
         return open;
       },
       [self](QStringList open) {

@@ -107,6 +107,32 @@ TEST_F(LedgerTest, AChangeMadeAgainWritesNothing) {
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), before.count('\n') + 1);
 }
 
+// A record handed out is a value of its own, summary included: a later
+// change of the ledger's record leaves an earlier answer and a loaded copy as
+// they were, and a caller's change of its copy stays out of the ledger until
+// saved, when it is written like any change.
+TEST_F(LedgerTest, ARecordHandedOutKeepsItsSummaryApartFromTheLedgers) {
+  ASSERT_TRUE(
+      ledger->append_record(record("a", "real", LedgerStatus::AcceptedWaitDraw), false).success);
+  const auto first = ledger->mark_order_sync_pending("a", "同步一");
+  ASSERT_TRUE(first.success && first.record);
+  const std::string answered = first.record->redacted_platform_summary.dump();
+  std::vector<BettingExecutionLedgerRecord> loaded = ledger->load_records();
+  ASSERT_TRUE(ledger->mark_manual_review_required("a", "需要核对。", "test", "请核对。").success);
+  EXPECT_EQ(first.record->redacted_platform_summary.dump(), answered);
+  EXPECT_EQ(loaded[0].redacted_platform_summary.dump(), answered);
+  EXPECT_TRUE(stored("a").manual_review_required());
+
+  loaded = ledger->load_records();
+  const std::string held = loaded[0].redacted_platform_summary.dump();
+  loaded[0].redacted_platform_summary["caller_note"] = "mine";
+  EXPECT_EQ(ledger->get_record("a")->redacted_platform_summary.dump(), held);
+  const qsizetype lines = ledger_fixture::file_bytes(ledger->journal_path()).count('\n');
+  ledger->save_records(loaded);
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), lines + 1);
+  EXPECT_EQ(reopen()->get_record("a")->redacted_platform_summary["caller_note"], "mine");
+}
+
 // A batch writes only what it changed, in ledger order: records new to the
 // journal replay at its end in the order they were added, whatever their ids.
 TEST_F(LedgerTest, ABatchWritesItsChangedRecordsInLedgerOrder) {

@@ -171,25 +171,38 @@ TEST_F(LedgerTest, AStoredOutcomeWordReadsTypedAndWritesBackAsStored) {
 }
 
 // Journal lines are read the same way: an event that only the plain parse
-// reads (a negative zero, a number past 64 bits) still replays.
+// reads (a negative zero, a number past 64 bits) still replays. Each line is
+// read as itself alone: one cut short before others is skipped, a line
+// ending in "\r" and lines of blanks read as the plain parse reads them.
 TEST_F(LedgerTest, JournalEventsReadAsThePlainParse) {
   const std::string lines[] = {
       R"({"operation":"upsert","record":{"execution_id":"j1","scheme_id":"scheme-0","zhushu":3}})",
       R"({"operation":"upsert","record":{"execution_id":"j2","redacted_platform_summary":{"z":-0}}})",
       R"({"operation":"upsert","record":{"execution_id":"j3","zhushu":18446744073709551616}})",
       R"({"operation":"upsert","operation":"delete","execution_id":"j1"})",
+      " \t\r",
+      R"({"operation":"upsert","record":{"execution_id":"j4","zhushu":4}})"
+      "\r",
+      R"({"operation":"upsert","record":{"execution_id":"j5","zhushu":5)",
+      R"({"operation":"upsert","record":{"execution_id":"j6","multiple":6}}   )",
+      R"({"operation":"upsert","record":{"execution_id":"j7","multiple":7}})",
   };
-  QByteArray journal;
-  for (const std::string& line : lines) journal += QByteArray::fromStdString(line) + "\n";
-  ledger_fixture::write_bytes(ledger->journal_path(), journal);
-  const auto loaded = reopen()->load_records();
-  ASSERT_EQ(loaded.size(), 2u);
-  for (const auto& record : loaded) {
-    const std::string& line = record.execution_id == "j2" ? lines[1] : lines[2];
-    const auto expected = BettingExecutionLedgerRecord::from_dict(
-        (*json_file::parse(std::string_view(line)))["record"]);
-    EXPECT_EQ(record, expected);
-    EXPECT_TRUE(same_kinds(record.redacted_platform_summary, expected.redacted_platform_summary));
+  const std::size_t expected_lines[] = {1, 2, 5, 7, 8};
+  // The last line once without its line end, so that the read-ahead follows it.
+  for (const bool last_line_ended : {true, false}) {
+    QByteArray journal;
+    for (const std::string& line : lines) journal += QByteArray::fromStdString(line) + "\n";
+    if (!last_line_ended) journal.chop(1);
+    ledger_fixture::write_bytes(ledger->journal_path(), journal);
+    const auto loaded = reopen()->load_records();
+    ASSERT_EQ(loaded.size(), std::size(expected_lines));
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+      const auto expected = BettingExecutionLedgerRecord::from_dict(
+          (*json_file::parse(std::string_view(lines[expected_lines[i]])))["record"]);
+      EXPECT_EQ(loaded[i], expected) << lines[expected_lines[i]];
+      EXPECT_TRUE(
+          same_kinds(loaded[i].redacted_platform_summary, expected.redacted_platform_summary));
+    }
   }
 }
 
