@@ -255,8 +255,12 @@ def medians(rounds):
     return sorted(r[0] for r in rounds)[1], sorted(r[1] for r in rounds)[1]
 
 
+# Every fixture folder lives under one folder removed when the run ends.
+_FIXTURES = tempfile.TemporaryDirectory()
+
+
 def fresh_ledger(prior=0):
-    folder = tempfile.mkdtemp()
+    folder = tempfile.mkdtemp(dir=_FIXTURES.name)
     ledger = Ledger(folder)
     with open(ledger.snapshot, "w", encoding="utf-8") as handle:
         handle.write(dumps({"records": [prior_record(i) for i in range(prior)]}))

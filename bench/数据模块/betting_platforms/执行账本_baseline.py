@@ -234,8 +234,12 @@ class Ledger:
         self.save()
 
 
+# Every fixture folder lives under one folder removed when the run ends.
+_FIXTURES = tempfile.TemporaryDirectory()
+
+
 def fixture(hot):
-    folder = tempfile.mkdtemp()
+    folder = tempfile.mkdtemp(dir=_FIXTURES.name)
     ledger = Ledger(folder)
     with open(ledger.snapshot, "w", encoding="utf-8") as handle:
         handle.write(dumps({"schema_version": "smart_betting_platform_execution_ledger.v2",
