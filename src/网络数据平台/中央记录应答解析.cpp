@@ -18,6 +18,7 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 using json = nlohmann::ordered_json;
@@ -296,17 +297,18 @@ class 常驻文本表 {
   // The kept text equal to `text`; null when it cannot be kept.
   QString find_or_add(QStringView text) {
     if (text.isEmpty() || text.size() > kLongest) return {};
+    const std::u16string_view units(text.utf16(), static_cast<std::size_t>(text.size()));
     const std::lock_guard guard(m_lock);
-    for (const QString& kept : m_texts) {
-      if (kept == text) return kept;
-    }
-    if (m_used + static_cast<std::size_t>(text.size()) + 1 > m_units.size()) return {};
+    // By hash: an answer with a new text on every record must not scan them all.
+    if (const auto found = m_texts.find(units); found != m_texts.end()) return found->second;
+    if (m_used + units.size() + 1 > m_units.size()) return {};
     char16_t* const at = m_units.data() + m_used;
-    std::copy_n(text.utf16(), text.size(), at);
-    at[text.size()] = u'\0';
-    m_used += static_cast<std::size_t>(text.size()) + 1;
-    return m_texts.emplace_back(
-        QString::fromRawData(reinterpret_cast<const QChar*>(at), text.size()));
+    std::copy_n(units.data(), units.size(), at);
+    at[units.size()] = u'\0';
+    m_used += units.size() + 1;
+    const QString kept = QString::fromRawData(reinterpret_cast<const QChar*>(at), text.size());
+    m_texts.emplace(std::u16string_view(at, units.size()), kept);
+    return kept;
   }
 
  private:
@@ -314,7 +316,8 @@ class 常驻文本表 {
   std::mutex m_lock;
   std::array<char16_t, 8192> m_units{};
   std::size_t m_used = 0;
-  std::vector<QString> m_texts;
+  // Keyed by views into m_units, which never moves.
+  std::unordered_map<std::u16string_view, QString> m_texts;
 };
 
 // The last text a record field of recurring texts held in the answer, by its

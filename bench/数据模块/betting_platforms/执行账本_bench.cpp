@@ -168,9 +168,12 @@ void BM_LedgerReload(benchmark::State& state) {
   options.file_path = fixture.ledger->snapshot_path();
   options.incremental_journal = true;
   for (auto _ : state) {
-    // The records the new ledger read, handed over, as the baseline's load returns its own.
+    // A new ledger's first read, as the program's callers read it (no copy),
+    // and the records let go with the ledger, as the baseline's list is.
     BettingExecutionLedger fresh(options);
-    benchmark::DoNotOptimize(std::move(fresh).load_records());
+    fresh.read_records([](const std::vector<BettingExecutionLedgerRecord>& records) {
+      benchmark::DoNotOptimize(records.data());
+    });
   }
 }
 BENCHMARK(BM_LedgerReload)->Apply(ledger_sizes);

@@ -147,12 +147,8 @@ void BettingExecutionLedger::commit(const std::vector<QString>& changed) {
   m_store->commit(changed);
 }
 
-std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_records() & {
+std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_records() {
   return serialized([&] { return working(); });
-}
-
-std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_records() && {
-  return m_store->take_all();
 }
 
 void BettingExecutionLedger::read_records(

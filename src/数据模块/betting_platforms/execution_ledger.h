@@ -74,10 +74,7 @@ class BettingExecutionLedger {
   const QString& archive_folder() const;
 
   // Storage. Errors of the store (LedgerBusyError, LedgerWriteError) pass on.
-  std::vector<Record> load_records() &;
-  // The same from a ledger its caller is done with: the records read are
-  // moved out, not copied.
-  std::vector<Record> load_records() &&;
+  std::vector<Record> load_records();
   // Runs `body` over the records as they stand, under the store's lock and
   // without a copy; `body` keeps no reference past its return.
   void read_records(const std::function<void(const std::vector<Record>&)>& body);

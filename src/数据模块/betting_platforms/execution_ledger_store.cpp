@@ -491,16 +491,6 @@ const std::set<LedgerDuplicateKey>& ExecutionLedgerStore::archived_duplicate_key
   return *m_archived_keys;
 }
 
-std::vector<ExecutionLedgerStore::Record> ExecutionLedgerStore::take_all() {
-  return serialized([&] {
-    std::vector<Record>& records = working();
-    if (m_batch_depth > 0) return records;
-    std::vector<Record> out = std::move(records);
-    invalidate();
-    return out;
-  });
-}
-
 void ExecutionLedgerStore::save_all(const std::vector<Record>& records) {
   serialized([&] {
     std::vector<Record>& current = working();

@@ -77,9 +77,6 @@ class ExecutionLedgerStore {
   // Inside `serialized`: the changed ids are written now, or at the end of the open batch.
   void commit(const std::vector<QString>& changed);
 
-  // The hot records as working() has them, moved out: the next read comes
-  // from the disk. Inside a batch, a copy.
-  std::vector<Record> take_all();
   // The hot records replaced: changed ones written, missing ones deleted.
   void save_all(const std::vector<Record>& records);
   std::vector<Record> load_archived();

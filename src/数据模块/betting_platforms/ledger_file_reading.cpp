@@ -245,8 +245,7 @@ std::optional<JournalEvent> read_journal_event(std::string_view line, bool in_pl
       return event;
     }
   }
-  auto parsed =
-      json_file::parse(QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size())));
+  auto parsed = json_file::parse(line);
   if (!parsed || !parsed->is_object()) return std::nullopt;
   JournalEvent event;
   if (const auto found = parsed->find("operation"); found != parsed->end()) {

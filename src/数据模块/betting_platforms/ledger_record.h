@@ -106,6 +106,9 @@ class LedgerSummary {
   LedgerSummary(PlatformJson&& value) : m_tree(std::make_shared<PlatformJson>(std::move(value))) {}
   LedgerSummary(PlatformJson::initializer_list_t init)
       : m_tree(std::make_shared<PlatformJson>(init)) {}
+  // Copies only: a moved-from summary would hold no tree.
+  LedgerSummary(const LedgerSummary&) = default;
+  LedgerSummary& operator=(const LedgerSummary&) = default;
   LedgerSummary& operator=(const PlatformJson& value) { return *this = LedgerSummary(value); }
   LedgerSummary& operator=(PlatformJson&& value) { return *this = LedgerSummary(std::move(value)); }
   LedgerSummary& operator=(PlatformJson::initializer_list_t init) {
