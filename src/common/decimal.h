@@ -433,14 +433,11 @@ class Decimal {
 // buffer.
 [[gnu::always_inline]] inline std::string Decimal::to_string() const {
   if constexpr (std::endian::native == std::endian::little) {
-    if (!m_big && m_small < 100'000'000 && m_exponent <= 0 && m_exponent >= -7) {
-      const std::uint64_t values =
-          decimal_words::eight_digit_values(static_cast<std::uint64_t>(m_small));
-      const std::int64_t count = decimal_words::digit_count(values);
-      const std::int64_t places = -m_exponent;
-      const std::int64_t whole = std::max<std::int64_t>(count - places, 1);
-      if (count - places > -6 && (places == 0 || whole + places <= 7)) {
-        return decimal_words::short_plain_text(values + decimal_words::kZeros, places, whole,
+    const std::uint64_t places = std::uint64_t{0} - static_cast<std::uint64_t>(m_exponent);
+    if (!m_big && places <= decimal_words::kShortPlaces) {
+      const decimal_words::ShortLayout& layout = decimal_words::kShortLayouts.values[places];
+      if (m_small < layout.limit) {
+        return decimal_words::short_plain_text(static_cast<std::uint64_t>(m_small), layout,
                                                m_negative);
       }
     }

@@ -15,36 +15,36 @@ namespace decimal_words {
 // "00000000", the digits' offset in each byte of a word.
 inline constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
 
-// The `count` lowest bytes of a word set, count up to 8.
-inline std::uint64_t low_bytes(std::size_t count) noexcept {
-  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
-}
-
-// p[0, size) for size ≤ 8 as a little-endian word with zeros after it, read
-// without passing the end (overlapping loads write equal bytes).
-inline std::uint64_t load_short(const char* p, std::size_t size) noexcept {
-  std::uint64_t word = 0;
+// p[0, size) for size ≤ 8, each character less '0' (a digit's value a
+// byte), as a little-endian word with zeros after it: leading zeros of the
+// number the digits write once they are moved to the top. Read without
+// passing the end (overlapping loads give equal bytes).
+inline std::uint64_t load_values(const char* p, std::size_t size) noexcept {
   if (size == 8) {
+    std::uint64_t word = 0;
     std::memcpy(&word, p, 8);
-  } else if (size >= 4) {
+    return word ^ kZeros;
+  }
+  if (size >= 4) {
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     std::memcpy(&a, p, 4);
     std::memcpy(&b, p + size - 4, 4);
-    word = a | static_cast<std::uint64_t>(b) << (8 * (size - 4));
-  } else if (size > 0) {
-    const auto byte = [p](std::size_t i) {
-      return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    };
-    word = byte(0) | byte(size / 2) | byte(size - 1);
+    constexpr auto kZeros4 = static_cast<std::uint32_t>(kZeros);
+    return (a ^ kZeros4) | static_cast<std::uint64_t>(b ^ kZeros4) << (8 * (size - 4));
   }
-  return word;
+  if (size == 0) return 0;
+  const auto byte = [p](std::size_t i) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]) ^ '0') << (8 * i);
+  };
+  return byte(0) | byte(size / 2) | byte(size - 1);
 }
 
-// Bit 7 of every byte that is not a digit '0'..'9', from the bytes less the
-// zeros' offset (bytes ^ kZeros); no carry crosses a byte.
+// Bit 7 of every byte of `x` (load_values') that is not a digit's value
+// 0..9. A byte from 0x8A up carries into the next, which may then be marked
+// too: never a text the word road should take, so the general road has it.
 inline std::uint64_t non_digits(std::uint64_t x) noexcept {
-  return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+  return ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
 }
 
 // The number the `count` (1..8) digits in the lowest bytes of `values`
@@ -73,10 +73,8 @@ inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexce
     --size;
   }
   if (size - 1 >= 8) return false;
-  // a digit's value a byte
-  const std::uint64_t values = load_short(p, size) ^ kZeros;
-  // the characters that are not digits, the zeros after the text left out
-  const std::uint64_t others = non_digits(values) & (~std::uint64_t{0} >> (64 - 8 * size));
+  const std::uint64_t values = load_values(p, size);
+  const std::uint64_t others = non_digits(values);
   if (others == 0) {
     coefficient = digit_value(values, size);
     exponent = 0;
@@ -109,44 +107,59 @@ inline std::uint64_t eight_digit_values(std::uint64_t v) noexcept {
   return (y << 8) - z * ((10ULL << 8) - 1);
 }
 
-// The number of digits `values` (eight_digit_values') writes without its
-// leading zeros, 1 for zero (the last digit always counts).
-inline std::int64_t digit_count(std::uint64_t values) noexcept {
-  return 8 - static_cast<std::int64_t>(
-                 static_cast<unsigned>(__builtin_ctzll(values | std::uint64_t{1} << 56)) / 8);
-}
-
-// The plain form of the number `digits` writes (eight_digit_values' as
-// characters) with `places` decimals and `whole` digits before the point (at
-// least 1), when those and the point take at most 8 characters: built in one
-// word and written into the string's own short buffer.
-[[gnu::always_inline]] inline std::string short_plain_text(std::uint64_t digits,
-                                                           std::int64_t places, std::int64_t whole,
-                                                           bool negative) {
-  std::uint64_t out = 0;
-  std::int64_t length = whole;
-  if (places == 0) {
-    out = digits >> (8 * (8 - whole));
-  } else {
-    // with a point the number has at most seven digits, so the first is a zero
-    const std::uint64_t seven = digits >> 8;
-    const std::int64_t point = 7 - places;  // the first decimal's byte
-    const std::uint64_t spread = (seven & low_bytes(static_cast<std::size_t>(point))) |
-                                 static_cast<std::uint64_t>('.') << (8 * point) |
-                                 (seven >> (8 * point)) << (8 * (point + 1));
-    out = spread >> (8 * (point - whole));
-    length += 1 + places;
+// How the plain text of a coefficient below 10^8 with `places` decimals
+// (0..6) is cut from its eight digit values: the bytes up to the last whole
+// digit move one down to leave the point's byte free (none without
+// decimals), the first written byte is at most the last whole digit's (as
+// bits), and the coefficients written so stay below `limit` (with a point
+// the first of the eight digits goes, so it is a zero).
+struct ShortLayout {
+  std::uint64_t moved = 0;
+  std::uint64_t point = 0;  // the point's value byte ('.' ^ '0') in place
+  unsigned first_bound = 0;
+  std::uint64_t limit = 0;
+};
+inline constexpr int kShortPlaces = 6;
+struct ShortLayouts {
+  ShortLayout values[kShortPlaces + 1];
+  constexpr ShortLayouts() : values{} {
+    values[0] = {0, 0, 56, 100'000'000};
+    for (int places = 1; places <= kShortPlaces; ++places) {
+      const int whole_end = 8 - places;  // the bytes of the whole digits, leading zeros and all
+      values[places] = {(std::uint64_t{1} << (8 * whole_end)) - 1,
+                        std::uint64_t{'.' ^ '0'} << (8 * (whole_end - 1)),
+                        static_cast<unsigned>(8 * (whole_end - 2)), 10'000'000};
+    }
   }
+};
+// Hidden, so that position-independent code reads it where it lies rather
+// than looking its address up first.
+[[gnu::visibility("hidden")]] inline constexpr ShortLayouts kShortLayouts{};
+
+// The plain text of v (below `layout`'s limit) at `layout`'s places: its
+// eight digit values with the point let in, leading zeros cut to the first
+// digit or the last whole one, built in one word and written into the
+// string's own short buffer.
+[[gnu::always_inline]] inline std::string short_plain_text(std::uint64_t v,
+                                                           const ShortLayout& layout,
+                                                           bool negative) {
+  const std::uint64_t digits = eight_digit_values(v);
+  const std::uint64_t moved = digits & layout.moved;
+  const std::uint64_t spread = (moved >> 8) | (digits ^ moved) | layout.point;
+  // the last digit always counts, so 0 writes "0"
+  const auto leading = static_cast<unsigned>(__builtin_ctzll(spread | std::uint64_t{1} << 56));
+  const unsigned first = std::min(leading, layout.first_bound) & 56;
+  const std::uint64_t out = (spread ^ kZeros) >> first;
   // The sign goes into the word and the ninth character a byte of its own,
   // both at fixed places: a store at a varying place might reach the
   // string's length as far as the compiler knows, which it then reads back.
   const std::size_t sign = negative ? 1 : 0;
-  const std::uint64_t first = negative ? out << 8 | '-' : out;
-  std::string text(15, '-');
-  std::memcpy(text.data(), &first, 8);
+  const std::uint64_t word = negative ? out << 8 | '-' : out;
+  std::string text(9, '-');
+  std::memcpy(text.data(), &word, 8);
   text.data()[8] = static_cast<char>(out >> 56);
   // never above 9; bounded so that the compiler sees the string only shortened
-  text.resize(std::min<std::size_t>(sign + static_cast<std::size_t>(length), 15));
+  text.resize(std::min<std::size_t>(sign + 8 - first / 8, 9));
   return text;
 }
 
