@@ -413,16 +413,16 @@ class Decimal {
   bool m_storage = false;
 };
 
-// An amount of up to 8 characters after its sign is read as one word, inline:
-// its digits checked and valued all at once, and the value handed on in
-// registers rather than returned through memory by a call.
+// An amount of up to 8 characters is read as one word, inline: its digits
+// checked and valued all at once, and the value handed on in registers
+// rather than returned through memory by a call. A signed one takes the
+// word road after a call.
 [[gnu::always_inline]] inline Decimal Decimal::parse(std::string_view text) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t coefficient = 0;
     std::int64_t exponent = 0;
-    bool negative = false;
-    if (decimal_words::read_short(text.data(), text.size(), coefficient, exponent, negative)) {
-      return Decimal(coefficient, exponent, negative);
+    if (decimal_words::read_short(text.data(), text.size(), coefficient, exponent)) {
+      return Decimal(coefficient, exponent, false);
     }
   }
   return parse_long(text);

@@ -61,17 +61,13 @@ inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexce
   return static_cast<std::uint32_t>(v);
 }
 
-// The short amount `text` writes, an optional sign and up to 8 digits with
-// at most one point among them, as its coefficient, exponent and sign; false
-// for any other text, which the general reading takes.
+// The short amount `text` writes, up to 8 digits with at most one point
+// among them, as its coefficient and exponent; false for any other text,
+// which the general reading takes (a sign first among them: it reads the
+// rest here).
 [[gnu::always_inline]] inline bool read_short(const char* p, std::size_t size,
-                                              std::uint64_t& coefficient, std::int64_t& exponent,
-                                              bool& negative) noexcept {
-  negative = size != 0 && p[0] == '-';
-  if (size != 0 && (negative || p[0] == '+')) {
-    ++p;
-    --size;
-  }
+                                              std::uint64_t& coefficient,
+                                              std::int64_t& exponent) noexcept {
   if (size - 1 >= 8) return false;
   const std::uint64_t values = load_values(p, size);
   const std::uint64_t others = non_digits(values);
