@@ -436,7 +436,7 @@ class Decimal {
     const std::uint64_t places = std::uint64_t{0} - static_cast<std::uint64_t>(m_exponent);
     if (!m_big && places <= decimal_words::kShortPlaces) {
       const decimal_words::ShortLayout& layout = decimal_words::kShortLayouts.values[places];
-      if (m_small < layout.limit) {
+      if ((m_small >> 64) == 0 && static_cast<std::uint64_t>(m_small) < layout.limit) {
         return decimal_words::short_plain_text(static_cast<std::uint64_t>(m_small), layout,
                                                m_negative);
       }

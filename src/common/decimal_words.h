@@ -51,14 +51,14 @@ inline std::uint64_t non_digits(std::uint64_t x) noexcept {
 // write, a digit's value a byte: pairs, then fours, then the eight, each
 // step one multiply for all of them.
 inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexcept {
-  constexpr std::uint64_t kMask = 0x000000FF000000FFULL;
   // moved to the top, so that the bytes below read as leading zeros and
   // those from `count` up fall off
   std::uint64_t v = values << (8 * (8 - count));
+  // each lane's value in its low half, its neighbour's in the high half
   v = v * 10 + (v >> 8);
-  v = ((v & kMask) * (100 + (1000000ULL << 32)) + ((v >> 16) & kMask) * (1 + (10000ULL << 32))) >>
-      32;
-  return static_cast<std::uint32_t>(v);
+  v = ((v & 0x00FF00FF00FF00FFULL) * (1 + (100ULL << 16))) >> 16;
+  v = ((v & 0x0000FFFF0000FFFFULL) * (1 + (10000ULL << 32))) >> 32;
+  return v;
 }
 
 // The short amount `text` writes, up to 8 digits with at most one point
@@ -106,12 +106,13 @@ inline std::uint64_t eight_digit_values(std::uint64_t v) noexcept {
 // How the plain text of a coefficient below 10^8 with `places` decimals
 // (0..6) is cut from its eight digit values: the bytes up to the last whole
 // digit move one down to leave the point's byte free (none without
-// decimals), the first written byte is at most the last whole digit's (as
-// bits), and the coefficients written so stay below `limit` (with a point
-// the first of the eight digits goes, so it is a zero).
+// decimals), the characters' offsets with the point in its byte make the
+// text, its first byte is at most the last whole digit's (as bits), and
+// the coefficients written so stay below `limit` (with a point the first of
+// the eight digits goes, so it is a zero).
 struct ShortLayout {
   std::uint64_t moved = 0;
-  std::uint64_t point = 0;  // the point's value byte ('.' ^ '0') in place
+  std::uint64_t characters = 0;
   unsigned first_bound = 0;
   std::uint64_t limit = 0;
 };
@@ -119,11 +120,12 @@ inline constexpr int kShortPlaces = 6;
 struct ShortLayouts {
   ShortLayout values[kShortPlaces + 1];
   constexpr ShortLayouts() : values{} {
-    values[0] = {0, 0, 56, 100'000'000};
+    values[0] = {0, kZeros, 56, 100'000'000};
     for (int places = 1; places <= kShortPlaces; ++places) {
       const int whole_end = 8 - places;  // the bytes of the whole digits, leading zeros and all
+      const int point = 8 * (whole_end - 1);
       values[places] = {(std::uint64_t{1} << (8 * whole_end)) - 1,
-                        std::uint64_t{'.' ^ '0'} << (8 * (whole_end - 1)),
+                        (kZeros & ~(std::uint64_t{0xFF} << point)) | std::uint64_t{'.'} << point,
                         static_cast<unsigned>(8 * (whole_end - 2)), 10'000'000};
     }
   }
@@ -141,21 +143,27 @@ struct ShortLayouts {
                                                            bool negative) {
   const std::uint64_t digits = eight_digit_values(v);
   const std::uint64_t moved = digits & layout.moved;
-  const std::uint64_t spread = (moved >> 8) | (digits ^ moved) | layout.point;
-  // the last digit always counts, so 0 writes "0"
+  const std::uint64_t spread = (moved >> 8) | (digits ^ moved);
+  // the last digit always counts, so 0 writes "0"; the point's byte is 0
+  // here, and the bound stops before it
   const auto leading = static_cast<unsigned>(__builtin_ctzll(spread | std::uint64_t{1} << 56));
   const unsigned first = std::min(leading, layout.first_bound) & 56;
-  const std::uint64_t out = (spread ^ kZeros) >> first;
-  // The sign goes into the word and the ninth character a byte of its own,
-  // both at fixed places: a store at a varying place might reach the
-  // string's length as far as the compiler knows, which it then reads back.
-  const std::size_t sign = negative ? 1 : 0;
-  const std::uint64_t word = negative ? out << 8 | '-' : out;
+  const std::uint64_t out = (spread | layout.characters) >> first;
+  const std::size_t length = 8 - first / 8;
+  // The characters are stored at fixed places, a signed text's ninth on its
+  // own: a store at a varying place might reach the string's length as far
+  // as the compiler knows, which it then reads back. Never longer than
+  // made, so that the compiler sees the string only shortened.
   std::string text(9, '-');
-  std::memcpy(text.data(), &word, 8);
-  text.data()[8] = static_cast<char>(out >> 56);
-  // never above 9; bounded so that the compiler sees the string only shortened
-  text.resize(std::min<std::size_t>(sign + 8 - first / 8, 9));
+  if (negative) {
+    const std::uint64_t word = out << 8 | '-';
+    std::memcpy(text.data(), &word, 8);
+    text.data()[8] = static_cast<char>(out >> 56);
+    text.resize(std::min<std::size_t>(length + 1, 9));
+  } else {
+    std::memcpy(text.data(), &out, 8);
+    text.resize(std::min<std::size_t>(length, 8));
+  }
   return text;
 }
 
