@@ -101,7 +101,8 @@ TEST(Decimal, 短文本整词读取与一般路径一致) {
 // the general road's call), leading and trailing zeros, the point first or
 // last, 6 decimals (the longest short text) against 7, the digit counts a
 // 64-bit coefficient reads whole (16 to 19) and the first past it, the
-// characters beside '0' and '9', and the exponent's limit.
+// characters beside '0' and '9' and bytes past ASCII, and the exponent's
+// limit.
 TEST(Decimal, 短文本边界按表读写) {
   struct Row {
     const char* text;
@@ -144,10 +145,8 @@ TEST(Decimal, 短文本边界按表读写) {
       {"18446744073709551616", "18446744073709551616", 0, false, "18446744073709551616"},
       {"99999999999999999999", "99999999999999999999", 0, false, "99999999999999999999"},
       {"1E+18", "1", 18, false, "1E+18"},
-      {"1E1000000000000000000", "1", 1'000'000'000'000'000'000, false,
-       "1E+1000000000000000000"},
-      {"0.1E-999999999999999999", "1", -1'000'000'000'000'000'000, false,
-       "1E-1000000000000000000"},
+      {"1E1000000000000000000", "1", 1'000'000'000'000'000'000, false, "1E+1000000000000000000"},
+      {"0.1E-999999999999999999", "1", -1'000'000'000'000'000'000, false, "1E-1000000000000000000"},
       {"", nullptr, 0, false, ""},
       {".", nullptr, 0, false, ""},
       {"-", nullptr, 0, false, ""},
@@ -160,6 +159,11 @@ TEST(Decimal, 短文本边界按表读写) {
       {":", nullptr, 0, false, ""},
       {"1234567-", nullptr, 0, false, ""},
       {"-1234567/", nullptr, 0, false, ""},
+      // full-width digits and a currency sign, as typed with an input method
+      {"１２", nullptr, 0, false, ""},
+      {"1２", nullptr, 0, false, ""},
+      {"２.5", nullptr, 0, false, ""},
+      {"¥5", nullptr, 0, false, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string("[") + row.text + "]");
