@@ -154,17 +154,15 @@ struct ShortLayouts {
   // own: a store at a varying place might reach the string's length as far
   // as the compiler knows, which it then reads back. Never longer than
   // made, so that the compiler sees the string only shortened.
-  std::string text(9, '-');
-  if (negative) {
-    const std::uint64_t word = out << 8 | '-';
-    std::memcpy(text.data(), &word, 8);
-    text.data()[8] = static_cast<char>(out >> 56);
-    text.resize(std::min<std::size_t>(length + 1, 9));
-  } else {
-    std::memcpy(text.data(), &out, 8);
-    text.resize(std::min<std::size_t>(length, 8));
-  }
-  return text;
+  const auto text = [out](std::uint64_t word, std::size_t size, std::size_t used)
+      __attribute__((always_inline)) {
+    std::string made(size, '-');
+    std::memcpy(made.data(), &word, 8);
+    if (size > 8) made.data()[8] = static_cast<char>(out >> 56);
+    made.resize(std::min(used, size));
+    return made;
+  };
+  return negative ? text(out << 8 | '-', 9, length + 1) : text(out, 8, length);
 }
 
 }  // namespace decimal_words
