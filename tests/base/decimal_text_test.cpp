@@ -100,7 +100,8 @@ TEST(Decimal, 短文本整词读取与一般路径一致) {
 // (the longest word) against 9 and past, a sign before them (read behind
 // the general road's call), leading and trailing zeros, the point first or
 // last, 6 decimals (the longest short text) against 7, the digit counts a
-// 64-bit coefficient reads whole (16 to 19) and the first past it, the
+// 64-bit coefficient reads whole (16 to 19, eight a step and the rest one
+// by one) and the first past it, the
 // characters beside '0' and '9' and bytes past ASCII, and the exponent's
 // limit.
 TEST(Decimal, 短文本边界按表读写) {
@@ -142,6 +143,11 @@ TEST(Decimal, 短文本边界按表读写) {
       {"123456789012345678", "123456789012345678", 0, false, "123456789012345678"},
       {"9999999999999999999", "9999999999999999999", 0, false, "9999999999999999999"},
       {"-999999999.9999999999", "9999999999999999999", -10, true, "-999999999.9999999999"},
+      {"1234567812345678", "1234567812345678", 0, false, "1234567812345678"},
+      {"12345678.12345678", "1234567812345678", -8, false, "12345678.12345678"},
+      {"1234567.123456789", "1234567123456789", -9, false, "1234567.123456789"},
+      {"00000000.000000012", "12", -9, false, "1.2E-8"},
+      {"0.1234567890123456789", "1234567890123456789", -19, false, "0.1234567890123456789"},
       {"18446744073709551616", "18446744073709551616", 0, false, "18446744073709551616"},
       {"99999999999999999999", "99999999999999999999", 0, false, "99999999999999999999"},
       {"1E+18", "1", 18, false, "1E+18"},
@@ -159,6 +165,9 @@ TEST(Decimal, 短文本边界按表读写) {
       {":", nullptr, 0, false, ""},
       {"1234567-", nullptr, 0, false, ""},
       {"-1234567/", nullptr, 0, false, ""},
+      {"12345678/", nullptr, 0, false, ""},
+      {"1234567:8", nullptr, 0, false, ""},
+      {"12345678.1234567/", nullptr, 0, false, ""},
       // full-width digits and a currency sign, as typed with an input method
       {"１２", nullptr, 0, false, ""},
       {"1２", nullptr, 0, false, ""},
