@@ -48,17 +48,18 @@ inline std::uint64_t non_digits(std::uint64_t x) noexcept {
 }
 
 // The number the `count` (1..8) digits in the lowest bytes of `values`
-// write, a digit's value a byte: pairs, then fours, then the eight, each
-// step one multiply for all of them.
+// write, a digit's value a byte: pairs in one step, then the eight from
+// them in two multiplies side by side rather than one after the other, as
+// the digits' value is on the way of every reading.
 inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexcept {
   // moved to the top, so that the bytes below read as leading zeros and
   // those from `count` up fall off
   std::uint64_t v = values << (8 * (8 - count));
-  // each lane's value in its low half, its neighbour's in the high half
   v = v * 10 + (v >> 8);
-  v = ((v & 0x00FF00FF00FF00FFULL) * (1 + (100ULL << 16))) >> 16;
-  v = ((v & 0x0000FFFF0000FFFFULL) * (1 + (10000ULL << 32))) >> 32;
-  return v;
+  constexpr std::uint64_t kMask = 0x000000FF000000FFULL;
+  v = ((v & kMask) * (100 + (1000000ULL << 32)) + ((v >> 16) & kMask) * (1 + (10000ULL << 32))) >>
+      32;
+  return static_cast<std::uint32_t>(v);
 }
 
 // The short amount `text` writes, up to 8 digits with at most one point
@@ -89,17 +90,20 @@ inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexce
 }
 
 // The eight digits of v < 10^8, a digit's value a byte, the first in the
-// lowest: halves, quarters and eighths of the number split for all lanes at
-// once.
-// Each split of a lane x into q = x / d and x - q·d one lane width up is
-// (x << width) - q·(d·2^width - 1): one multiply and one subtraction, as no
-// lane's value goes below zero or past its width.
+// lowest. The quotients of v by 10^6, 10^4 and 10^2 (each a multiply by its
+// reciprocal, exact below 10^8, side by side) and v itself in 16-bit lanes,
+// less 100 times each lane's neighbour below, leave each lane its pair of
+// digits (what passes a lane cancels in the one above); one more split of all
+// lanes at once parts the pairs, a lane x into q = x / 10 and x - 10q one
+// byte up as (x << 8) - q·(10·2^8 - 1), no lane going below zero or past
+// its width.
 inline std::uint64_t eight_digit_values(std::uint64_t v) noexcept {
-  const std::uint64_t q = (v * 109951163) >> 40;  // ÷ 10^4 below 10^8
-  std::uint64_t y = (v << 32) - q * ((10000ULL << 32) - 1);
-  std::uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007FULL;  // ÷ 100 below 10^4
-  y = (y << 16) - z * ((100ULL << 16) - 1);
-  z = ((y * 103) >> 10) & 0x000F000F000F000FULL;  // ÷ 10 below 100
+  const std::uint64_t a = (v * 140737489) >> 47;  // ÷ 10^6 below 10^8
+  const std::uint64_t b = (v * 109951163) >> 40;  // ÷ 10^4
+  const std::uint64_t c = (v * 171798692) >> 34;  // ÷ 100
+  const std::uint64_t s = a + (b << 16) + (c << 32) + (v << 48);
+  const std::uint64_t y = s - 100 * (s << 16);
+  const std::uint64_t z = ((y * 103) >> 10) & 0x000F000F000F000FULL;  // ÷ 10 below 100
   return (y << 8) - z * ((10ULL << 8) - 1);
 }
 
