@@ -416,13 +416,18 @@ class Decimal {
 // An amount of up to 8 characters is read as one word, inline: its digits
 // checked and valued all at once, and the value handed on in registers
 // rather than returned through memory by a call. A signed one takes the
-// word road after a call.
+// same word road past its sign, behind a call that returns in registers.
 [[gnu::always_inline]] inline Decimal Decimal::parse(std::string_view text) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t coefficient = 0;
     std::int64_t exponent = 0;
     if (decimal_words::read_short(text.data(), text.size(), coefficient, exponent)) {
       return Decimal(coefficient, exponent, false);
+    }
+    if (text.size() > 1 && (text[0] == '-' || text[0] == '+')) {
+      const decimal_words::ShortAmount amount =
+          decimal_words::read_short_after_sign(text.data() + 1, text.size() - 1);
+      if (amount.exponent <= 0) return Decimal(amount.coefficient, amount.exponent, text[0] == '-');
     }
   }
   return parse_long(text);

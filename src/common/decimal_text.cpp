@@ -58,13 +58,6 @@ constexpr std::int64_t kMaxWrittenExponent = 4 * kMaxParsedExponent;
   if (i < n && (text[i] == '+' || text[i] == '-')) {
     m.negative = text[i] == '-';
     ++i;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::uint64_t coefficient = 0;
-      std::int64_t exponent = 0;
-      if (decimal_words::read_short(text.data() + 1, n - 1, coefficient, exponent)) {
-        return Decimal(coefficient, exponent, m.negative);
-      }
-    }
   }
   // The digits of an amount (19 or fewer) go straight into a 64-bit
   // coefficient, eight a step while eight more are there; only a longer

@@ -63,9 +63,8 @@ inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexce
 }
 
 // The short amount `text` writes, up to 8 digits with at most one point
-// among them, as its coefficient and exponent; false for any other text,
-// which the general reading takes (a sign first among them: it reads the
-// rest here).
+// among them, as its coefficient and exponent; false for any other text
+// (a sign first among them: read_short_after_sign reads the rest).
 [[gnu::always_inline]] inline bool read_short(const char* p, std::size_t size,
                                               std::uint64_t& coefficient,
                                               std::int64_t& exponent) noexcept {
@@ -87,6 +86,21 @@ inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexce
   coefficient = digit_value(digits, size - 1);
   exponent = static_cast<std::int64_t>(at / 8 + 1) - static_cast<std::int64_t>(size);
   return true;
+}
+
+// A short amount after its sign ("-12.5"), read as read_short reads it
+// but out of line, so that the signed texts' road adds little to every
+// caller of the inline parse; returned in two registers, with an exponent
+// above 0 for a text it does not take.
+struct ShortAmount {
+  std::uint64_t coefficient = 0;
+  std::int64_t exponent = 1;
+};
+[[gnu::noinline]] inline ShortAmount read_short_after_sign(const char* p,
+                                                           std::size_t size) noexcept {
+  ShortAmount amount;
+  if (!read_short(p, size, amount.coefficient, amount.exponent)) amount.exponent = 1;
+  return amount;
 }
 
 // The eight digits of v < 10^8, a digit's value a byte, the first in the
