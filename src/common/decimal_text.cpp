@@ -30,7 +30,8 @@ constexpr std::int64_t kMaxWrittenExponent = 4 * kMaxParsedExponent;
 }
 
 // The digits from text[i] on into `head` (kept modulo 2^64, as past 19
-// digits it is not used), i moved past them.
+// digits it is not used), i moved past them: eight at a time while eight
+// characters remain, then one by one.
 [[gnu::always_inline]] inline void read_digits(std::string_view text, std::size_t& i,
                                                std::uint64_t& head) {
   const std::size_t n = text.size();
@@ -39,7 +40,19 @@ constexpr std::int64_t kMaxWrittenExponent = 4 * kMaxParsedExponent;
       std::uint64_t word = 0;
       std::memcpy(&word, text.data() + i, 8);
       const std::uint64_t values = word ^ decimal_words::kZeros;
-      if (decimal_words::non_digits(values) != 0) break;
+      const std::uint64_t others = decimal_words::non_digits(values);
+      if (others != 0) {
+        // the digits before the first other character at once (a carry
+        // marks bytes above it only), and the reading stops there
+        const auto count = static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+        if (count != 0) {
+          head = head * static_cast<std::uint64_t>(
+                            decimal_native::pow10(static_cast<std::int64_t>(count))) +
+                 decimal_words::digit_value(values, count);
+          i += count;
+        }
+        return;
+      }
       head = head * 100'000'000 + decimal_words::digit_value(values, 8);
       i += 8;
     }
