@@ -413,16 +413,21 @@ class Decimal {
   bool m_storage = false;
 };
 
-// An amount of up to 8 characters after its sign is read as one word, inline:
-// its digits checked and valued all at once, and the value handed on in
-// registers rather than returned through memory by a call.
+// An amount of up to 8 characters is read as one word, inline: its digits
+// checked and valued all at once, and the value handed on in registers
+// rather than returned through memory by a call. A signed one takes the
+// same word road past its sign, behind a call that returns in registers.
 [[gnu::always_inline]] inline Decimal Decimal::parse(std::string_view text) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t coefficient = 0;
     std::int64_t exponent = 0;
-    bool negative = false;
-    if (decimal_words::read_short(text.data(), text.size(), coefficient, exponent, negative)) {
-      return Decimal(coefficient, exponent, negative);
+    if (decimal_words::read_short(text.data(), text.size(), coefficient, exponent)) {
+      return Decimal(coefficient, exponent, false);
+    }
+    if (text.size() > 1 && (text[0] == '-' || text[0] == '+')) {
+      const decimal_words::ShortAmount amount =
+          decimal_words::read_short_after_sign(text.data() + 1, text.size() - 1);
+      if (amount.exponent <= 0) return Decimal(amount.coefficient, amount.exponent, text[0] == '-');
     }
   }
   return parse_long(text);
@@ -433,14 +438,11 @@ class Decimal {
 // buffer.
 [[gnu::always_inline]] inline std::string Decimal::to_string() const {
   if constexpr (std::endian::native == std::endian::little) {
-    if (!m_big && m_small < 100'000'000 && m_exponent <= 0 && m_exponent >= -7) {
-      const std::uint64_t values =
-          decimal_words::eight_digit_values(static_cast<std::uint64_t>(m_small));
-      const std::int64_t count = decimal_words::digit_count(values);
-      const std::int64_t places = -m_exponent;
-      const std::int64_t whole = std::max<std::int64_t>(count - places, 1);
-      if (count - places > -6 && (places == 0 || whole + places <= 7)) {
-        return decimal_words::short_plain_text(values + decimal_words::kZeros, places, whole,
+    const std::uint64_t places = std::uint64_t{0} - static_cast<std::uint64_t>(m_exponent);
+    if (!m_big && places <= decimal_words::kShortPlaces) {
+      const decimal_words::ShortLayout& layout = decimal_words::kShortLayouts.values[places];
+      if ((m_small >> 64) == 0 && static_cast<std::uint64_t>(m_small) < layout.limit) {
+        return decimal_words::short_plain_text(static_cast<std::uint64_t>(m_small), layout,
                                                m_negative);
       }
     }

@@ -29,6 +29,39 @@ constexpr std::int64_t kMaxWrittenExponent = 4 * kMaxParsedExponent;
                          .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
 }
 
+// The digits from text[i] on into `head` (kept modulo 2^64, as past 19
+// digits it is not used), i moved past them: eight at a time while eight
+// characters remain, then one by one.
+[[gnu::always_inline]] inline void read_digits(std::string_view text, std::size_t& i,
+                                               std::uint64_t& head) {
+  const std::size_t n = text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    while (n - i >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, 8);
+      const std::uint64_t values = word ^ decimal_words::kZeros;
+      const std::uint64_t others = decimal_words::non_digits(values);
+      if (others != 0) {
+        // the digits before the first other character at once (a carry
+        // marks bytes above it only), and the reading stops there
+        const auto count = static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+        if (count != 0) {
+          head = head * static_cast<std::uint64_t>(
+                            decimal_native::pow10(static_cast<std::int64_t>(count))) +
+                 decimal_words::digit_value(values, count);
+          i += count;
+        }
+        return;
+      }
+      head = head * 100'000'000 + decimal_words::digit_value(values, 8);
+      i += 8;
+    }
+  }
+  for (; i < n && static_cast<unsigned char>(text[i] - '0') < 10; ++i) {
+    head = head * 10 + static_cast<unsigned>(text[i] - '0');
+  }
+}
+
 }  // namespace decimal_text
 
 [[gnu::noinline]] Decimal Decimal::parse_long(std::string_view text) {
@@ -40,17 +73,14 @@ constexpr std::int64_t kMaxWrittenExponent = 4 * kMaxParsedExponent;
     ++i;
   }
   // The digits of an amount (19 or fewer) go straight into a 64-bit
-  // coefficient; only a longer mantissa is read again.
+  // coefficient, eight a step while eight more are there; only a longer
+  // mantissa is read again.
   m.first = i;
-  for (; i < n && static_cast<unsigned char>(text[i] - '0') < 10; ++i) {
-    m.head = m.head * 10 + static_cast<unsigned>(text[i] - '0');
-  }
+  decimal_text::read_digits(text, i, m.head);
   m.count = i - m.first;
   if (i < n && text[i] == '.') {
     const std::size_t first = ++i;
-    for (; i < n && static_cast<unsigned char>(text[i] - '0') < 10; ++i) {
-      m.head = m.head * 10 + static_cast<unsigned>(text[i] - '0');
-    }
+    decimal_text::read_digits(text, i, m.head);
     m.places = static_cast<std::int64_t>(i - first);
     m.count += i - first;
   }

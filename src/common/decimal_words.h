@@ -15,68 +15,62 @@ namespace decimal_words {
 // "00000000", the digits' offset in each byte of a word.
 inline constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
 
-// The `count` lowest bytes of a word set, count up to 8.
-inline std::uint64_t low_bytes(std::size_t count) noexcept {
-  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
-}
-
-// p[0, size) for size ≤ 8 as a little-endian word with zeros after it, read
-// without passing the end (overlapping loads write equal bytes).
-inline std::uint64_t load_short(const char* p, std::size_t size) noexcept {
-  std::uint64_t word = 0;
+// p[0, size) for size ≤ 8, each character less '0' (a digit's value a
+// byte), as a little-endian word with zeros after it: leading zeros of the
+// number the digits write once they are moved to the top. Read without
+// passing the end (overlapping loads give equal bytes).
+inline std::uint64_t load_values(const char* p, std::size_t size) noexcept {
   if (size == 8) {
+    std::uint64_t word = 0;
     std::memcpy(&word, p, 8);
-  } else if (size >= 4) {
+    return word ^ kZeros;
+  }
+  if (size >= 4) {
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     std::memcpy(&a, p, 4);
     std::memcpy(&b, p + size - 4, 4);
-    word = a | static_cast<std::uint64_t>(b) << (8 * (size - 4));
-  } else if (size > 0) {
-    const auto byte = [p](std::size_t i) {
-      return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    };
-    word = byte(0) | byte(size / 2) | byte(size - 1);
+    constexpr auto kZeros4 = static_cast<std::uint32_t>(kZeros);
+    return (a ^ kZeros4) | static_cast<std::uint64_t>(b ^ kZeros4) << (8 * (size - 4));
   }
-  return word;
+  if (size == 0) return 0;
+  const auto byte = [p](std::size_t i) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]) ^ '0') << (8 * i);
+  };
+  return byte(0) | byte(size / 2) | byte(size - 1);
 }
 
-// Bit 7 of every byte that is not a digit '0'..'9', from the bytes less the
-// zeros' offset (bytes ^ kZeros); no carry crosses a byte.
+// Bit 7 of every byte of `x` (load_values') that is not a digit's value
+// 0..9. A byte from 0x8A up carries into the next, which may then be marked
+// too: never a text the word road should take, so the general road has it.
 inline std::uint64_t non_digits(std::uint64_t x) noexcept {
-  return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+  return ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
 }
 
 // The number the `count` (1..8) digits in the lowest bytes of `values`
-// write, a digit's value a byte: pairs, then fours, then the eight, each
-// step one multiply for all of them.
+// write, a digit's value a byte: pairs in one step, then the eight from
+// them in two multiplies side by side rather than one after the other, as
+// the digits' value is on the way of every reading.
 inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexcept {
-  constexpr std::uint64_t kMask = 0x000000FF000000FFULL;
   // moved to the top, so that the bytes below read as leading zeros and
   // those from `count` up fall off
   std::uint64_t v = values << (8 * (8 - count));
   v = v * 10 + (v >> 8);
+  constexpr std::uint64_t kMask = 0x000000FF000000FFULL;
   v = ((v & kMask) * (100 + (1000000ULL << 32)) + ((v >> 16) & kMask) * (1 + (10000ULL << 32))) >>
       32;
   return static_cast<std::uint32_t>(v);
 }
 
-// The short amount `text` writes, an optional sign and up to 8 digits with
-// at most one point among them, as its coefficient, exponent and sign; false
-// for any other text, which the general reading takes.
+// The short amount `text` writes, up to 8 digits with at most one point
+// among them, as its coefficient and exponent; false for any other text
+// (a sign first among them: read_short_after_sign reads the rest).
 [[gnu::always_inline]] inline bool read_short(const char* p, std::size_t size,
-                                              std::uint64_t& coefficient, std::int64_t& exponent,
-                                              bool& negative) noexcept {
-  negative = size != 0 && p[0] == '-';
-  if (size != 0 && (negative || p[0] == '+')) {
-    ++p;
-    --size;
-  }
+                                              std::uint64_t& coefficient,
+                                              std::int64_t& exponent) noexcept {
   if (size - 1 >= 8) return false;
-  // a digit's value a byte
-  const std::uint64_t values = load_short(p, size) ^ kZeros;
-  // the characters that are not digits, the zeros after the text left out
-  const std::uint64_t others = non_digits(values) & (~std::uint64_t{0} >> (64 - 8 * size));
+  const std::uint64_t values = load_values(p, size);
+  const std::uint64_t others = non_digits(values);
   if (others == 0) {
     coefficient = digit_value(values, size);
     exponent = 0;
@@ -94,60 +88,99 @@ inline std::uint64_t digit_value(std::uint64_t values, std::size_t count) noexce
   return true;
 }
 
+// A short amount after its sign ("-12.5"), read as read_short reads it
+// but out of line, so that the signed texts' road adds little to every
+// caller of the inline parse; returned in two registers, with an exponent
+// above 0 for a text it does not take.
+struct ShortAmount {
+  std::uint64_t coefficient = 0;
+  std::int64_t exponent = 1;
+};
+[[gnu::noinline]] inline ShortAmount read_short_after_sign(const char* p,
+                                                           std::size_t size) noexcept {
+  ShortAmount amount;
+  if (!read_short(p, size, amount.coefficient, amount.exponent)) amount.exponent = 1;
+  return amount;
+}
+
 // The eight digits of v < 10^8, a digit's value a byte, the first in the
-// lowest: halves, quarters and eighths of the number split for all lanes at
-// once.
-// Each split of a lane x into q = x / d and x - q·d one lane width up is
-// (x << width) - q·(d·2^width - 1): one multiply and one subtraction, as no
-// lane's value goes below zero or past its width.
+// lowest. The quotients of v by 10^6, 10^4 and 10^2 (each a multiply by its
+// reciprocal, exact below 10^8, side by side) and v itself in 16-bit lanes,
+// less 100 times each lane's neighbour below, leave each lane its pair of
+// digits (what passes a lane cancels in the one above); one more split of all
+// lanes at once parts the pairs, a lane x into q = x / 10 and x - 10q one
+// byte up as (x << 8) - q·(10·2^8 - 1), no lane going below zero or past
+// its width.
 inline std::uint64_t eight_digit_values(std::uint64_t v) noexcept {
-  const std::uint64_t q = (v * 109951163) >> 40;  // ÷ 10^4 below 10^8
-  std::uint64_t y = (v << 32) - q * ((10000ULL << 32) - 1);
-  std::uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007FULL;  // ÷ 100 below 10^4
-  y = (y << 16) - z * ((100ULL << 16) - 1);
-  z = ((y * 103) >> 10) & 0x000F000F000F000FULL;  // ÷ 10 below 100
+  const std::uint64_t a = (v * 140737489) >> 47;  // ÷ 10^6 below 10^8
+  const std::uint64_t b = (v * 109951163) >> 40;  // ÷ 10^4
+  const std::uint64_t c = (v * 171798692) >> 34;  // ÷ 100
+  const std::uint64_t s = a + (b << 16) + (c << 32) + (v << 48);
+  const std::uint64_t y = s - 100 * (s << 16);
+  const std::uint64_t z = ((y * 103) >> 10) & 0x000F000F000F000FULL;  // ÷ 10 below 100
   return (y << 8) - z * ((10ULL << 8) - 1);
 }
 
-// The number of digits `values` (eight_digit_values') writes without its
-// leading zeros, 1 for zero (the last digit always counts).
-inline std::int64_t digit_count(std::uint64_t values) noexcept {
-  return 8 - static_cast<std::int64_t>(
-                 static_cast<unsigned>(__builtin_ctzll(values | std::uint64_t{1} << 56)) / 8);
-}
-
-// The plain form of the number `digits` writes (eight_digit_values' as
-// characters) with `places` decimals and `whole` digits before the point (at
-// least 1), when those and the point take at most 8 characters: built in one
-// word and written into the string's own short buffer.
-[[gnu::always_inline]] inline std::string short_plain_text(std::uint64_t digits,
-                                                           std::int64_t places, std::int64_t whole,
-                                                           bool negative) {
-  std::uint64_t out = 0;
-  std::int64_t length = whole;
-  if (places == 0) {
-    out = digits >> (8 * (8 - whole));
-  } else {
-    // with a point the number has at most seven digits, so the first is a zero
-    const std::uint64_t seven = digits >> 8;
-    const std::int64_t point = 7 - places;  // the first decimal's byte
-    const std::uint64_t spread = (seven & low_bytes(static_cast<std::size_t>(point))) |
-                                 static_cast<std::uint64_t>('.') << (8 * point) |
-                                 (seven >> (8 * point)) << (8 * (point + 1));
-    out = spread >> (8 * (point - whole));
-    length += 1 + places;
+// How the plain text of a coefficient below 10^8 with `places` decimals
+// (0..6) is cut from its eight digit values: the bytes up to the last whole
+// digit move one down to leave the point's byte free (none without
+// decimals), the characters' offsets with the point in its byte make the
+// text, its first byte is at most the last whole digit's (as bits), and
+// the coefficients written so stay below `limit` (with a point the first of
+// the eight digits goes, so it is a zero).
+struct ShortLayout {
+  std::uint64_t moved = 0;
+  std::uint64_t characters = 0;
+  unsigned first_bound = 0;
+  std::uint64_t limit = 0;
+};
+inline constexpr int kShortPlaces = 6;
+struct ShortLayouts {
+  ShortLayout values[kShortPlaces + 1];
+  constexpr ShortLayouts() : values{} {
+    values[0] = {0, kZeros, 56, 100'000'000};
+    for (int places = 1; places <= kShortPlaces; ++places) {
+      const int whole_end = 8 - places;  // the bytes of the whole digits, leading zeros and all
+      const int point = 8 * (whole_end - 1);
+      values[places] = {(std::uint64_t{1} << (8 * whole_end)) - 1,
+                        (kZeros & ~(std::uint64_t{0xFF} << point)) | std::uint64_t{'.'} << point,
+                        static_cast<unsigned>(8 * (whole_end - 2)), 10'000'000};
+    }
   }
-  // The sign goes into the word and the ninth character a byte of its own,
-  // both at fixed places: a store at a varying place might reach the
-  // string's length as far as the compiler knows, which it then reads back.
-  const std::size_t sign = negative ? 1 : 0;
-  const std::uint64_t first = negative ? out << 8 | '-' : out;
-  std::string text(15, '-');
-  std::memcpy(text.data(), &first, 8);
-  text.data()[8] = static_cast<char>(out >> 56);
-  // never above 9; bounded so that the compiler sees the string only shortened
-  text.resize(std::min<std::size_t>(sign + static_cast<std::size_t>(length), 15));
-  return text;
+};
+// Hidden, so that position-independent code reads it where it lies rather
+// than looking its address up first.
+[[gnu::visibility("hidden")]] inline constexpr ShortLayouts kShortLayouts{};
+
+// The plain text of v (below `layout`'s limit) at `layout`'s places: its
+// eight digit values with the point let in, leading zeros cut to the first
+// digit or the last whole one, built in one word and written into the
+// string's own short buffer.
+[[gnu::always_inline]] inline std::string short_plain_text(std::uint64_t v,
+                                                           const ShortLayout& layout,
+                                                           bool negative) {
+  const std::uint64_t digits = eight_digit_values(v);
+  const std::uint64_t moved = digits & layout.moved;
+  const std::uint64_t spread = (moved >> 8) | (digits ^ moved);
+  // the last digit always counts, so 0 writes "0"; the point's byte is 0
+  // here, and the bound stops before it
+  const auto leading = static_cast<unsigned>(__builtin_ctzll(spread | std::uint64_t{1} << 56));
+  const unsigned first = std::min(leading, layout.first_bound) & 56;
+  const std::uint64_t out = (spread | layout.characters) >> first;
+  const std::size_t length = 8 - first / 8;
+  // The characters are stored at fixed places, a signed text's ninth on its
+  // own: a store at a varying place might reach the string's length as far
+  // as the compiler knows, which it then reads back. Never longer than
+  // made, so that the compiler sees the string only shortened.
+  const auto text = [out](std::uint64_t word, std::size_t size, std::size_t used)
+      __attribute__((always_inline)) {
+    std::string made(size, '-');
+    std::memcpy(made.data(), &word, 8);
+    if (size > 8) made.data()[8] = static_cast<char>(out >> 56);
+    made.resize(std::min(used, size));
+    return made;
+  };
+  return negative ? text(out << 8 | '-', 9, length + 1) : text(out, 8, length);
 }
 
 }  // namespace decimal_words

@@ -96,6 +96,120 @@ TEST(Decimal, 短文本整词读取与一般路径一致) {
   }
 }
 
+// The edges of the word roads, each read and written back: 8 characters
+// (the longest word) against 9 and past, a sign before them (read behind
+// the general road's call), leading and trailing zeros, the point first or
+// last, 6 decimals (the longest short text) against 7, the digit counts a
+// 64-bit coefficient reads whole (16 to 19, eight a step and the rest one
+// by one) and the first past it, the
+// characters beside '0' and '9' and bytes past ASCII, and the exponent's
+// limit.
+TEST(Decimal, 短文本边界按表读写) {
+  struct Row {
+    const char* text;
+    const char* coefficient;  // nullptr: refused
+    std::int64_t exponent;
+    bool negative;
+    const char* written;
+  };
+  const Row rows[] = {
+      {"0", "0", 0, false, "0"},
+      {"-0", "0", 0, true, "-0"},
+      {"+0", "0", 0, false, "0"},
+      {"-0.000000", "0", -6, true, "-0.000000"},
+      {"0.0000000", "0", -7, false, "0E-7"},
+      {"12345678", "12345678", 0, false, "12345678"},
+      {"-12345678", "12345678", 0, true, "-12345678"},
+      {"+12345678", "12345678", 0, false, "12345678"},
+      {"123456789", "123456789", 0, false, "123456789"},
+      {"00000000", "0", 0, false, "0"},
+      {"00000001", "1", 0, false, "1"},
+      {"0001.500", "1500", -3, false, "1.500"},
+      {"1234.567", "1234567", -3, false, "1234.567"},
+      {"-1234.567", "1234567", -3, true, "-1234.567"},
+      {"-.5", "5", -1, true, "-0.5"},
+      {".1234567", "1234567", -7, false, "0.1234567"},
+      {"1234567.", "1234567", 0, false, "1234567"},
+      {"1.234567", "1234567", -6, false, "1.234567"},
+      {"9.999999", "9999999", -6, false, "9.999999"},
+      {"0.000001", "1", -6, false, "0.000001"},
+      {"-0.000001", "1", -6, true, "-0.000001"},
+      {"0.0000001", "1", -7, false, "1E-7"},
+      {"1.2345678", "12345678", -7, false, "1.2345678"},
+      {"1234567.8", "12345678", -1, false, "1234567.8"},
+      {"10.000000", "10000000", -6, false, "10.000000"},
+      {"3.000000", "3000000", -6, false, "3.000000"},
+      {"99000000", "99000000", 0, false, "99000000"},
+      {"1000001", "1000001", 0, false, "1000001"},
+      {"999999.9", "9999999", -1, false, "999999.9"},
+      {"1234567890123456", "1234567890123456", 0, false, "1234567890123456"},
+      {"12345678901234567", "12345678901234567", 0, false, "12345678901234567"},
+      {"123456789012345678", "123456789012345678", 0, false, "123456789012345678"},
+      {"9999999999999999999", "9999999999999999999", 0, false, "9999999999999999999"},
+      {"-999999999.9999999999", "9999999999999999999", -10, true, "-999999999.9999999999"},
+      {"1234567812345678", "1234567812345678", 0, false, "1234567812345678"},
+      {"12345.6789", "123456789", -4, false, "12345.6789"},
+      {"1.23456789", "123456789", -8, false, "1.23456789"},
+      {"1234567E-8", "1234567", -8, false, "0.01234567"},
+      {"12345678.12345678", "1234567812345678", -8, false, "12345678.12345678"},
+      {"1234567.123456789", "1234567123456789", -9, false, "1234567.123456789"},
+      {"00000000.000000012", "12", -9, false, "1.2E-8"},
+      {"0.1234567890123456789", "1234567890123456789", -19, false, "0.1234567890123456789"},
+      {"18446744073709551616", "18446744073709551616", 0, false, "18446744073709551616"},
+      {"99999999999999999999", "99999999999999999999", 0, false, "99999999999999999999"},
+      {"1E+18", "1", 18, false, "1E+18"},
+      {"1E1000000000000000000", "1", 1'000'000'000'000'000'000, false, "1E+1000000000000000000"},
+      {"0.1E-999999999999999999", "1", -1'000'000'000'000'000'000, false, "1E-1000000000000000000"},
+      {"", nullptr, 0, false, ""},
+      {".", nullptr, 0, false, ""},
+      {"-", nullptr, 0, false, ""},
+      {"+.", nullptr, 0, false, ""},
+      {"-+1", nullptr, 0, false, ""},
+      {"1.2.3", nullptr, 0, false, ""},
+      {"12/4", nullptr, 0, false, ""},
+      {"12:4", nullptr, 0, false, ""},
+      {"/", nullptr, 0, false, ""},
+      {":", nullptr, 0, false, ""},
+      {"1234567-", nullptr, 0, false, ""},
+      {"-1234567/", nullptr, 0, false, ""},
+      {"12345678/", nullptr, 0, false, ""},
+      {"1234567:8", nullptr, 0, false, ""},
+      {"12345678.1234567/", nullptr, 0, false, ""},
+      // full-width digits and a currency sign, as typed with an input method
+      {"１２", nullptr, 0, false, ""},
+      {"1２", nullptr, 0, false, ""},
+      {"２.5", nullptr, 0, false, ""},
+      {"¥5", nullptr, 0, false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("[") + row.text + "]");
+    const auto value = Decimal::try_parse(row.text);
+    if (row.coefficient == nullptr) {
+      EXPECT_FALSE(value);
+      continue;
+    }
+    ASSERT_TRUE(value);
+    ASSERT_TRUE(value->native());
+    decimal_native::u128 coefficient = 0;
+    for (const char* c = row.coefficient; *c != '\0'; ++c) {
+      coefficient = coefficient * 10 + static_cast<unsigned>(*c - '0');
+    }
+    EXPECT_TRUE(value->native()->coefficient == coefficient);
+    EXPECT_EQ(value->exponent(), row.exponent);
+    EXPECT_EQ(value->is_negative(), row.negative);
+    EXPECT_EQ(value->to_string(), row.written);
+  }
+  // a last digit's place past 10^±10^18 is too large, not unreadable
+  for (const char* text : {"1E1000000000000000001", "0.1E-1000000000000000000"}) {
+    try {
+      Decimal::parse(text);
+      ADD_FAILURE() << text;
+    } catch (const DecimalError& error) {
+      EXPECT_EQ(error.failure(), DecimalFailure::TooLarge) << text;
+    }
+  }
+}
+
 // The scientific form written by its rule from the big-number library's
 // digits: the point among the digits while the exponent is 0 or below and
 // the first digit's place is 10^-6 or above, else one digit before the point
