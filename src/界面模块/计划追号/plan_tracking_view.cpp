@@ -70,9 +70,11 @@ QWidget* PlanTrackingView::build(QWidget* parent) {
   auto* layout = new QVBoxLayout(workspace);
   layout->setContentsMargins(12, 12, 12, 12);
   layout->setSpacing(10);
-  layout->addWidget(m_draw_strip.build());
+  m_draw_panel = m_draw_strip.build();
+  layout->addWidget(m_draw_panel);
   layout->addWidget(build_main_workspace(), 1);
-  layout->addWidget(m_info_bar.build());
+  m_info_panel = m_info_bar.build();
+  layout->addWidget(m_info_panel);
   return workspace;
 }
 
@@ -131,6 +133,16 @@ void PlanTrackingView::place_next_columns() {
     m_list_layout->insertWidget(m_list_layout->indexOf(m_stack), m_form->toolbar());
     m_unplaced_holder.reset();
   }
+}
+
+std::vector<QWidget*> PlanTrackingView::prepaint_parts(std::size_t share) const {
+  if (share == 0) {
+    return {m_draw_panel, m_info_panel};
+  }
+  if (share < PREPAINT_SHARES && static_cast<int>(share) <= m_splitter->count()) {
+    return {m_splitter->widget(static_cast<int>(share) - 1)};
+  }
+  return {};
 }
 
 void PlanTrackingView::place_all_columns() {

@@ -58,6 +58,10 @@ class PlanTrackingView : public QObject {
   bool has_unplaced_columns() const;
   void place_next_columns();
   void place_all_columns();
+  // Once they are in, the parts painted ahead of the first show, a share a
+  // turn: the draw strip with the information bar, then each column.
+  static constexpr std::size_t PREPAINT_SHARES = 4;
+  std::vector<QWidget*> prepaint_parts(std::size_t share) const;
 
   // The first column 54 (at most the width), the rest shared by the ratios,
   // except that the text columns between are never narrower than their
@@ -131,6 +135,8 @@ class PlanTrackingView : public QObject {
   QString m_box_text;
 
   QSplitter* m_splitter = nullptr;
+  QFrame* m_draw_panel = nullptr;
+  QFrame* m_info_panel = nullptr;
   // The parts until the page puts them in.
   std::vector<std::unique_ptr<QFrame>> m_unplaced_sides;
   std::unique_ptr<QFrame> m_unplaced_list;

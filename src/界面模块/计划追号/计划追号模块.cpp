@@ -7,7 +7,10 @@
 #include "界面模块/通用组件/数字分析组件.h"
 #include "网络数据平台/默认彩种配置.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -101,6 +104,7 @@ void PlanTrackingModule::init_ui() {
   main_layout->setSpacing(0);
   m_view = new PlanTrackingView(this, m_close_icon);
   auto* scroll = new QScrollArea(this);
+  m_scroll = scroll;
   scroll->setObjectName(QStringLiteral("planTrackingScrollArea"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -150,18 +154,58 @@ void PlanTrackingModule::setVisible(bool visible) {
   // otherwise takes them all before its first show.
   if (visible && m_view != nullptr) {
     m_view->place_all_columns();
+    m_prepainted = PlanTrackingView::PREPAINT_SHARES;
   }
   BaseModule::setVisible(visible);
 }
 
 bool PlanTrackingModule::有待准备() const {
-  return m_view != nullptr && m_view->has_unplaced_columns();
+  return m_view != nullptr &&
+         (m_view->has_unplaced_columns() || m_prepainted < PlanTrackingView::PREPAINT_SHARES);
 }
 
 void PlanTrackingModule::准备下一份() {
-  if (m_view != nullptr) {
-    m_view->place_next_columns();
+  if (m_view == nullptr) {
+    return;
   }
+  if (m_view->has_unplaced_columns()) {
+    m_view->place_next_columns();
+    return;
+  }
+  // The first paint of a widget pays for its fonts, the glyphs of its
+  // texts and its styled states, the first show for the layout at its size:
+  // together in the show's turn, over the page's whole area, they made the
+  // longest turn of the open. Laid out hidden at the size its holder gives
+  // it and painted once, a part a share, into a picture nobody sees, the
+  // page finds them ready when it is shown.
+  QWidget* holder = parentWidget();
+  if (holder == nullptr || !isHidden()) {
+    m_prepainted = PlanTrackingView::PREPAINT_SHARES;
+    return;
+  }
+  if (m_prepainted == 0) {
+    setGeometry(holder->contentsRect());
+    // A hidden widget is laid out for its painting: one pixel of it here.
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+  }
+  for (QWidget* part : m_view->prepaint_parts(m_prepainted)) {
+    if (part != nullptr && !part->size().isEmpty()) {
+      part->grab();
+    }
+  }
+  ++m_prepainted;
+}
+
+void PlanTrackingModule::showEvent(QShowEvent* event) {
+  // Laid out hidden before, the workspace learns its least height only as
+  // its parts are shown, and its scroll area would hear of it a turn later,
+  // after the first paint: told now, the first paint has the scroll bar.
+  if (m_scroll != nullptr) {
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
+  }
+  BaseModule::showEvent(event);
 }
 
 void PlanTrackingModule::设置群发依赖(计划群发依赖 dependencies) {

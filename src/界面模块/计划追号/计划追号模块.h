@@ -30,6 +30,7 @@
 #include <optional>
 #include <vector>
 
+class QScrollArea;
 class 计划追号留痕写入器;
 
 // The work-tab page "计划追号": a plan workbench of in-memory plan tabs, each
@@ -49,7 +50,9 @@ class PlanTrackingModule : public BaseModule,
 
   void update_data(const 页面刷新上下文& context = {}) override;
   void set_work_tab_active(bool active) override;
-  // Its columns put in, a share a turn, before the first show.
+  // Its columns put in, a share a turn, before the first show; then, in
+  // its holder, laid out at the size it will be shown at and its parts
+  // painted ahead, a share a turn.
   bool 有待准备() const override;
   void 准备下一份() override;
   void setVisible(bool visible) override;
@@ -105,12 +108,16 @@ class PlanTrackingModule : public BaseModule,
 
  protected:
   void init_ui() override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   class 页面上下文;
 
   计划页签集合 m_tabs;
   PlanTrackingView* m_view = nullptr;
+  QScrollArea* m_scroll = nullptr;
+  // The shares of the painting ahead done (all of them once it is shown).
+  std::size_t m_prepainted = 0;
   计划号码池生成器 m_pool;
   计划追号AI融合服务 m_fusion;
   AIScoringWindowPolicy m_window_policy;

@@ -368,6 +368,38 @@ TEST(工作页签首次打开, 首次打开只重绘窗口一次) {
   页面注册表::instance().reset_for_tests();
 }
 
+// "计划追号", laid out and painted ahead beneath the page on screen, paints
+// first in its final place when its entry opens it: its workspace is where
+// it stays once the window has settled, the page's scroll bar already there.
+TEST(工作页签首次打开, 计划追号首次绘制时布局已定) {
+  测试开奖库 store(QStringLiteral("plan_first_paint_final"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  std::unique_ptr<MainWindow> window = 打开窗口();
+  ASSERT_NE(window, nullptr);
+  // The workspace's place when it first paints on screen.
+  struct 首次绘制 : QObject {
+    QRect place;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (event->type() == QEvent::Paint && place.isNull() && widget != nullptr &&
+          widget->isVisible() && widget->objectName() == QStringLiteral("planTrackingWorkspace"))
+        place = widget->geometry();
+      return false;
+    }
+  } first;
+  QCoreApplication::instance()->installEventFilter(&first);
+  ASSERT_TRUE(打开功能页(*window, 功能页面种类::计划追号));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !first.place.isNull(); }, 10000));
+  ASSERT_TRUE(落定(*window));
+  QCoreApplication::instance()->removeEventFilter(&first);
+  const auto* workspace = window->开奖同步面().当前工作页签页面()->findChild<QWidget*>(
+      QStringLiteral("planTrackingWorkspace"));
+  ASSERT_NE(workspace, nullptr);
+  EXPECT_EQ(first.place, workspace->geometry());
+  关闭窗口(window);
+  页面注册表::instance().reset_for_tests();
+}
+
 // A work page opened beside others paints with the tab row it belongs to:
 // at its first paint every work tab's button, the new one included, is on
 // screen in its place, none left for a later repaint of its own.

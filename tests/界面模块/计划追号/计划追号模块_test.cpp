@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -225,6 +226,59 @@ TEST_F(PlanPageTest, TabOpenedBetweenThePreparationSharesIsOnScreenInTheWorkArea
     EXPECT_EQ(v().计划页签控件()->count(), 1);
     EXPECT_EQ(v().星级下拉()->currentText(), QStringLiteral("三星"));
     EXPECT_EQ(v().风险模式下拉()->currentText(), risk);
+  }
+}
+
+// A page the work tabs prepare in their stack, beneath the page on screen,
+// is laid out and painted ahead there, a share a turn: shown (the stack
+// shorter by then), it paints in its final place, and it looks as a page
+// shown at once does, empty and with the tab a hand-off opens then.
+TEST_F(PlanPageTest, PagePreparedInItsHolderLooksAsOneShownAtOnce) {
+  // The workspace's place in its scroll area when it first paints.
+  struct 首次绘制 : QObject {
+    QRect place;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint && place.isNull())
+        place = static_cast<QWidget*>(watched)->geometry();
+      return false;
+    }
+  };
+  const auto pictures = [this](bool in_shares) {
+    QStackedWidget holder;
+    holder.resize(1000, 700);
+    holder.addWidget(new QWidget());
+    holder.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    auto* made = BaseModule::create<计划追号模块>(
+        nullptr, m_dir.filePath(QStringLiteral("holder_report.json")), QString());
+    holder.addWidget(made);
+    int shares = 0;
+    for (工作页签分轮准备& prepared = *made; in_shares && prepared.有待准备(); ++shares)
+      prepared.准备下一份();
+    EXPECT_EQ(shares > 3, in_shares);
+    // Shorter by the time it is shown, as the work area is once the row of
+    // work tabs appears above it with the first tab.
+    holder.resize(1000, 660);
+    首次绘制 first;
+    QWidget* workspace = made->findChild<QWidget*>(QStringLiteral("planTrackingWorkspace"));
+    workspace->installEventFilter(&first);
+    holder.setCurrentWidget(made);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first.place.isNull(); }, 10000));
+    EXPECT_TRUE(布局到定(&holder));
+    EXPECT_EQ(first.place, workspace->geometry());
+    std::vector<QImage> shown{holder.grab().toImage()};
+    EXPECT_FALSE(计划页签测试操作::新建页签(*made, QStringLiteral("直选大底"), 3).isEmpty());
+    EXPECT_TRUE(布局到定(&holder));
+    shown.push_back(holder.grab().toImage());
+    workspace->removeEventFilter(&first);
+    made->cleanup();
+    return shown;
+  };
+  const std::vector<QImage> shown_at_once = pictures(false);
+  const std::vector<QImage> prepared = pictures(true);
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(prepared[i] == shown_at_once[i]);
   }
 }
 
