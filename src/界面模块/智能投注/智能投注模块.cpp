@@ -383,6 +383,14 @@ void SmartBettingModule::build_dashboard_tab(QWidget* tab) {
   // panel in it.
   m_top_scroll->setAttribute(Qt::WA_Resized);
   m_top_scroll->show();
+  // The tab widget's page area fills the dashboard with the page's
+  // background; the tab, the splitter, the top scroll area, its viewport
+  // and its content would each only fill the same again beneath the panels.
+  for (QWidget* container :
+       {tab, static_cast<QWidget*>(m_dashboard_split), static_cast<QWidget*>(m_top_scroll),
+        m_top_scroll->viewport(), top_area}) {
+    container->setAttribute(Qt::WA_NoSystemBackground);
+  }
   m_dashboard_split->setStretchFactor(0, 0);
   m_dashboard_split->setStretchFactor(1, 1);
   connect(m_dashboard_split, &QSplitter::splitterMoved, this,

@@ -212,6 +212,19 @@ TEST(工作页签首次打开, DISABLED_智能投注打开与页签首次显示�
       page->tabs()->setCurrentIndex(tab);
       std::cout << "         first show of " << page->tabs()->tabText(tab).toStdString() << ": "
                 << shown.等待(800) << "\n";
+      // Pictures of each tab for a comparison by hand, when asked for.
+      const QString shots = qEnvironmentVariable("VELQUA_SHOTS");
+      if (!shots.isEmpty() && round == 0) {
+        for (const QSize size : {QSize(1000, 700), QSize(1280, 800)}) {
+          window->resize(size);
+          ASSERT_TRUE(界面心跳::等到([&] { return window->size() == size; }, 10000));
+          界面心跳::记录().等待(300);
+          window->grab().save(QStringLiteral("%1/智能投注-%2-%3x%4.png")
+                                  .arg(shots, page->tabs()->tabText(tab))
+                                  .arg(size.width())
+                                  .arg(size.height()));
+        }
+      }
     }
     // The entry clicked again while another page is in front: the open page
     // comes forward, no second one is made.
