@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -378,6 +379,44 @@ TEST(工作页签首次打开, 首次打开只重绘窗口一次) {
     }
     关闭窗口(window);
   }
+  页面注册表::instance().reset_for_tests();
+}
+
+// The betting entry clicked again while its page is prepared (styled a
+// share a turn before its show) gives one tab, and the page is shown in it.
+TEST(工作页签首次打开, 智能投注准备途中再点入口仍是一个页签) {
+  测试开奖库 store(QStringLiteral("smart_betting_clicked_while_prepared"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  std::unique_ptr<MainWindow> window = 打开窗口();
+  ASSERT_NE(window, nullptr);
+  const int entry = static_cast<int>(功能页面种类::智能投注);
+  window->工作页签控制().on_tab_clicked(entry);
+  QPointer<SmartBettingModule> made;
+  bool clicked_while_prepared = false;
+  // Looked for between the turns, not after a wait that could take them all.
+  ASSERT_TRUE(界面心跳::等到(
+      [&] {
+        for (int i = 0; made == nullptr && i < window->页面栈()->count(); ++i) {
+          made = dynamic_cast<SmartBettingModule*>(window->页面栈()->widget(i));
+          if (made != nullptr && made->有待准备()) {
+            clicked_while_prepared = true;
+            window->工作页签控制().on_tab_clicked(entry);
+          }
+        }
+        return made != nullptr && window->开奖同步面().当前工作页签页面() == made;
+      },
+      10000));
+  EXPECT_TRUE(clicked_while_prepared);
+  ASSERT_TRUE(落定(*window));
+  int betting_tabs = 0;
+  for (int i = 0; i < window->工作页签控制().状态().数量(); ++i) {
+    if (window->工作页签控制().状态().页面索引(i) == entry) ++betting_tabs;
+  }
+  EXPECT_EQ(betting_tabs, 1);
+  EXPECT_EQ(window->开奖同步面().当前工作页签页面(), made);
+  EXPECT_TRUE(made->isVisible());
+  EXPECT_FALSE(made->有待准备());
+  关闭窗口(window);
   页面注册表::instance().reset_for_tests();
 }
 
