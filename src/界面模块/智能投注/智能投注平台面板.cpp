@@ -67,8 +67,13 @@ SmartBettingPlatformPanel::SmartBettingPlatformPanel(const SmartBettingSettings&
   m_stack = new QStackedWidget(this);
   m_stack->setObjectName(QStringLiteral("platformPanelStack"));
   // Both pages are made inside the stack: a page made elsewhere and moved
-  // in would be styled a second time.
-  m_stack->addWidget(build_login_form());
+  // in would be styled a second time. The stack shows its first page as it
+  // takes it in, which styles and lays out all that page holds: the login
+  // form goes in empty and is filled there.
+  auto* form = new QWidget(m_stack);
+  form->setObjectName(QStringLiteral("platformLoginForm"));
+  m_stack->addWidget(form);
+  build_login_form(form);
   m_stack->addWidget(build_account_status());
   layout->addWidget(m_stack);
 }
@@ -91,10 +96,8 @@ QString SmartBettingPlatformPanel::selected_platform_id() const {
   return m_platform_combo->currentData().toString();
 }
 
-QWidget* SmartBettingPlatformPanel::build_login_form() {
+void SmartBettingPlatformPanel::build_login_form(QWidget* form) {
   using namespace 智能投注平台面板_文件;
-  auto* form = new QWidget(m_stack);
-  form->setObjectName(QStringLiteral("platformLoginForm"));
   auto* layout = new QVBoxLayout(form);
   layout->setContentsMargins(12, 8, 12, 10);
   layout->setSpacing(6);
@@ -205,7 +208,6 @@ QWidget* SmartBettingPlatformPanel::build_login_form() {
   m_line_config_button->hide();
   note_layout->addWidget(m_line_config_button, 0, Qt::AlignLeft);
   layout->addWidget(note);
-  return form;
 }
 
 QLabel* SmartBettingPlatformPanel::add_account_grid_row(QGridLayout* grid, int row,

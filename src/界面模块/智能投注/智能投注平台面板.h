@@ -62,7 +62,8 @@ class SmartBettingPlatformPanel : public QFrame {
   static QString platform_item_text(const QString& short_name, const QString& display_name);
 
  private:
-  QWidget* build_login_form();
+  // Fills the stack's first page.
+  void build_login_form(QWidget* form);
   QWidget* build_account_status();
   QWidget* build_funding_row(QWidget* parent);
   QLabel* add_account_grid_row(QGridLayout* grid, int row, const QString& caption, QWidget* value);

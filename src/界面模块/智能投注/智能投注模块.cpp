@@ -32,6 +32,7 @@
 #include "界面模块/智能投注/智能投注运行指标.h"
 #include "界面模块/智能投注/智能投注运行控制.h"
 #include "界面模块/通用组件/steady_tab_widget.h"
+#include "界面模块/通用组件/分份样式.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -77,6 +78,9 @@ const TimerEntry kTimers[SMART_BETTING_TIMER_COUNT] = {
     {SmartBettingTimer::订单状态, "platform_order_status_timer", 12000, false},
     {SmartBettingTimer::资源监测, "runtime_resource_monitor_timer", 30000, false},
 };
+
+// The widgets styled in one turn of the first show's preparation.
+constexpr std::size_t 每份样式控件数 = 100;
 
 // A tab added empty, its parts then made inside it: parts made first and
 // handed to the tab widget afterwards would be styled again on the move.
@@ -266,6 +270,44 @@ void SmartBettingModule::init_ui() {
   刷新方案列表();
   m_strategy->refresh_saved_strategies(false);
   告知上次意外中断();
+  // Styled when the work tabs give it its turns, a share each, not all in
+  // the next pass of the event loop together with its making.
+  m_styling = std::make_unique<分份样式>(this);
+}
+
+bool SmartBettingModule::有待准备() const { return m_styling != nullptr; }
+
+void SmartBettingModule::准备下一份() {
+  if (m_styling == nullptr) return;
+  if (!m_styling->已完成()) {
+    m_styling->下一份(智能投注模块_文件::每份样式控件数);
+    return;
+  }
+  // Measured in a turn of its own: the show then only places the parts.
+  m_styling.reset();
+  updateGeometry();
+  BaseModule::sizeHint();
+  BaseModule::minimumSizeHint();
+}
+
+// Measured, a layout styles every widget it holds first, all in that turn,
+// and the window's page stack measures each of its pages whenever it is
+// laid out: until its styling is done the page offers it no size.
+QSize SmartBettingModule::sizeHint() const { return 有待准备() ? QSize() : BaseModule::sizeHint(); }
+
+QSize SmartBettingModule::minimumSizeHint() const {
+  return 有待准备() ? QSize() : BaseModule::minimumSizeHint();
+}
+
+bool SmartBettingModule::hasHeightForWidth() const {
+  return !有待准备() && BaseModule::hasHeightForWidth();
+}
+
+void SmartBettingModule::setVisible(bool visible) {
+  // Shown before its turns were given, it is styled and measured as it
+  // shows, all at once.
+  if (visible) m_styling.reset();
+  BaseModule::setVisible(visible);
 }
 
 void SmartBettingModule::告知上次意外中断() {
@@ -343,6 +385,14 @@ void SmartBettingModule::build_dashboard_tab(QWidget* tab) {
   // panel in it.
   m_top_scroll->setAttribute(Qt::WA_Resized);
   m_top_scroll->show();
+  // The tab widget's page area fills the dashboard with the page's
+  // background; the tab, the splitter, the top scroll area, its viewport
+  // and its content would each only fill the same again beneath the panels.
+  for (QWidget* container :
+       {tab, static_cast<QWidget*>(m_dashboard_split), static_cast<QWidget*>(m_top_scroll),
+        m_top_scroll->viewport(), top_area}) {
+    container->setAttribute(Qt::WA_NoSystemBackground);
+  }
   m_dashboard_split->setStretchFactor(0, 0);
   m_dashboard_split->setStretchFactor(1, 1);
   connect(m_dashboard_split, &QSplitter::splitterMoved, this,

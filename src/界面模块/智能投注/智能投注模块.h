@@ -22,6 +22,7 @@ enum class SmartBettingTimer;
 #include <optional>
 
 class QScrollArea;
+class 分份样式;
 class QSplitter;
 class QTabWidget;
 class QTimer;
@@ -45,6 +46,7 @@ class SmartBettingModule : public BaseModule,
                            public SmartBettingPageContext,
                            public DrawDataReaderReceiver,
                            public WorkTabActivityAware,
+                           public WorkTabPreparedInTurns,
                            public AutoBettingStatus {
   Q_OBJECT
 
@@ -61,6 +63,14 @@ class SmartBettingModule : public BaseModule,
   void set_draw_data_callback(开奖数据回调 callback) override;
   void set_work_tab_active(bool active) override;
   bool 自动投注运行中() const override;
+  // Its widgets styled a share a turn, then measured, before the first
+  // show; until then it offers no size.
+  bool 有待准备() const override;
+  void 准备下一份() override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override;
+  void setVisible(bool visible) override;
   // Stops and saves once: the engine, the timers, the platform work.
   void cleanup() override;
 
@@ -166,6 +176,9 @@ class SmartBettingModule : public BaseModule,
   SmartBettingPlatformPanel* m_platform_panel = nullptr;
   SmartBettingAutoBettingPanel* m_auto_panel = nullptr;
   std::array<QTimer*, 7> m_timers{};
+  // The widgets still to be styled before the first show; null once the
+  // page is styled and measured.
+  std::unique_ptr<分份样式> m_styling;
 
   开奖数据回调 m_draw_reader;
   QString m_lottery_code;

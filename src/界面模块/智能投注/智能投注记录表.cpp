@@ -11,6 +11,7 @@
 #include "界面模块/通用组件/table_view_utils.h"
 
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -204,6 +205,7 @@ void SmartBettingRecordTable::configure_columns() {
   m_table->setProperty("preserveColumnWidths", true);
   m_table->installEventFilter(this);
   m_table->viewport()->installEventFilter(this);
+  m_area->installEventFilter(this);
   QHeaderView* header = m_table->horizontalHeader();
   header->setStretchLastSection(false);
   header->setSectionsMovable(false);
@@ -253,14 +255,19 @@ void SmartBettingRecordTable::resize_sections(const std::vector<int>& widths) {
 }
 
 bool SmartBettingRecordTable::eventFilter(QObject* watched, QEvent* event) {
-  if (m_table != nullptr && (watched == m_table || watched == m_table->viewport())) {
+  if (m_table == nullptr) return QObject::eventFilter(watched, event);
+  if (watched == m_table || watched == m_table->viewport()) {
     const QEvent::Type type = event->type();
     if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) {
       schedule_auto_fit();
     }
-    // The viewport's own polish comes after the table's and turns the fill
-    // off again.
-    if (type == QEvent::Polish || type == QEvent::StyleChange) keep_viewport_opaque();
+    if (type == QEvent::StyleChange) keep_viewport_opaque();
+  } else if (watched == m_area && event->type() == QEvent::ChildPolished &&
+             static_cast<QChildEvent*>(event)->child() == m_table) {
+    // The table's polish turns the viewport's fill off; its area is told
+    // once the table is polished, whether the viewport was polished before
+    // the table or after it.
+    keep_viewport_opaque();
   }
   return QObject::eventFilter(watched, event);
 }

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -212,6 +213,19 @@ TEST(工作页签首次打开, DISABLED_智能投注打开与页签首次显示�
       page->tabs()->setCurrentIndex(tab);
       std::cout << "         first show of " << page->tabs()->tabText(tab).toStdString() << ": "
                 << shown.等待(800) << "\n";
+      // Pictures of each tab for a comparison by hand, when asked for.
+      const QString shots = qEnvironmentVariable("VELQUA_SHOTS");
+      if (!shots.isEmpty() && round == 0) {
+        for (const QSize size : {QSize(1000, 700), QSize(1280, 800)}) {
+          window->resize(size);
+          ASSERT_TRUE(界面心跳::等到([&] { return window->size() == size; }, 10000));
+          界面心跳::记录().等待(300);
+          window->grab().save(QStringLiteral("%1/智能投注-%2-%3x%4.png")
+                                  .arg(shots, page->tabs()->tabText(tab))
+                                  .arg(size.width())
+                                  .arg(size.height()));
+        }
+      }
     }
     // The entry clicked again while another page is in front: the open page
     // comes forward, no second one is made.
@@ -396,6 +410,44 @@ TEST(工作页签首次打开, 计划追号首次绘制时布局已定) {
       QStringLiteral("planTrackingWorkspace"));
   ASSERT_NE(workspace, nullptr);
   EXPECT_EQ(first.place, workspace->geometry());
+  关闭窗口(window);
+  页面注册表::instance().reset_for_tests();
+}
+
+// The betting entry clicked again while its page is prepared (styled a
+// share a turn before its show) gives one tab, and the page is shown in it.
+TEST(工作页签首次打开, 智能投注准备途中再点入口仍是一个页签) {
+  测试开奖库 store(QStringLiteral("smart_betting_clicked_while_prepared"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  std::unique_ptr<MainWindow> window = 打开窗口();
+  ASSERT_NE(window, nullptr);
+  const int entry = static_cast<int>(功能页面种类::智能投注);
+  window->工作页签控制().on_tab_clicked(entry);
+  QPointer<SmartBettingModule> made;
+  bool clicked_while_prepared = false;
+  // Looked for between the turns, not after a wait that could take them all.
+  ASSERT_TRUE(界面心跳::等到(
+      [&] {
+        for (int i = 0; made == nullptr && i < window->页面栈()->count(); ++i) {
+          made = dynamic_cast<SmartBettingModule*>(window->页面栈()->widget(i));
+          if (made != nullptr && made->有待准备()) {
+            clicked_while_prepared = true;
+            window->工作页签控制().on_tab_clicked(entry);
+          }
+        }
+        return made != nullptr && window->开奖同步面().当前工作页签页面() == made;
+      },
+      10000));
+  EXPECT_TRUE(clicked_while_prepared);
+  ASSERT_TRUE(落定(*window));
+  int betting_tabs = 0;
+  for (int i = 0; i < window->工作页签控制().状态().数量(); ++i) {
+    if (window->工作页签控制().状态().页面索引(i) == entry) ++betting_tabs;
+  }
+  EXPECT_EQ(betting_tabs, 1);
+  EXPECT_EQ(window->开奖同步面().当前工作页签页面(), made);
+  EXPECT_TRUE(made->isVisible());
+  EXPECT_FALSE(made->有待准备());
   关闭窗口(window);
   页面注册表::instance().reset_for_tests();
 }

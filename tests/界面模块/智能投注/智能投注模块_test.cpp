@@ -3,6 +3,7 @@
 #include "common/后台任务.h"
 #include "common/延后执行.h"
 #include "support/已投递事件.h"
+#include "support/布局到定.h"
 #include "support/重绘计数.h"
 #include "数据模块/betting_engine_run_fixture.h"
 #include "数据模块/betting_platforms/execution_ledger_fixture.h"
@@ -29,18 +30,22 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -581,6 +586,157 @@ TEST_F(SmartBettingPage, 首次绘制即是其尺寸的排布) {
     EXPECT_EQ(top_panel.次数(), 0);
     delete page;
     page = nullptr;
+  }
+}
+
+namespace shares {
+
+// The page's widgets not styled yet.
+int 未定样式(QWidget& page) {
+  int count = 0;
+  for (const QWidget* widget : page.findChildren<QWidget*>()) {
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) ++count;
+  }
+  return count;
+}
+
+// A window with a page stack, as the window holds a work page on its way.
+struct 页面栈窗口 {
+  QWidget window;
+  QStackedWidget* stack = new QStackedWidget(&window);
+
+  页面栈窗口() {
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack);
+    stack->addWidget(new QWidget());
+    window.resize(1280, 653);
+    window.show();
+  }
+};
+
+// What a widget painted, all its paints together.
+class 绘制区域 : public QObject {
+ public:
+  explicit 绘制区域(QWidget& widget) : m_widget(&widget) { widget.installEventFilter(this); }
+  const QRegion& 区域() const { return m_region; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_widget && event->type() == QEvent::Paint)
+      m_region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+
+ private:
+  QWidget* m_widget;
+  QRegion m_region;
+};
+
+}  // namespace shares
+
+// The work tabs give the page its turns before they show it: a share of its
+// widgets styled each, then its measuring. The window's page stack, laid out
+// meanwhile, styles none of those still to come; and whatever was done
+// between the shares (a tab chosen, a stop amount typed) and what was saved
+// (the other stop amount) is there at the show, with the record rows painted
+// over their own viewport's fill, not over the page's parts beneath, as on a
+// page styled all at once.
+TEST_F(SmartBettingPage, 分份准备之间所做与所存在首次显示时都在) {
+  using namespace shares;
+  {
+    QSettings ini(deps.settings_file, QSettings::IniFormat);
+    ini.setValue(SmartBettingSettings::ACCOUNT_LOSS_STOP, 3000);
+  }
+  int shares = 0;
+  for (工作页签分轮准备& prepared = make(); prepared.有待准备(); prepared.准备下一份()) ++shares;
+  ASSERT_GE(shares, 3);
+  delete page;
+  page = nullptr;
+  for (int before = 0; before <= shares; ++before) {
+    SCOPED_TRACE(before);
+    页面栈窗口 host;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+    {
+      const 页面构造所在 place(host.stack);
+      make();
+    }
+    host.stack->addWidget(page);
+    工作页签分轮准备& prepared = *page;
+    for (int i = 0; i < before; ++i) {
+      prepared.准备下一份();
+      QCoreApplication::sendPostedEvents();
+      host.stack->adjustSize();
+      if (i + 2 < shares) {
+        EXPECT_GT(未定样式(*page), 0) << i;
+      }
+    }
+    page->tabs()->setCurrentIndex(1);
+    page->platform_panel()->profit_stop_input()->setValue(12000);
+    while (prepared.有待准备()) {
+      prepared.准备下一份();
+      QCoreApplication::sendPostedEvents();
+    }
+    host.stack->setCurrentWidget(page);
+    for (int i = 0; i < 3; ++i) time.推进(0);
+    ASSERT_TRUE(布局到定(&host.window));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(page->tabs()->currentIndex(), 1);
+    ASSERT_NE(page->strategy_tab().list(), nullptr);
+    EXPECT_TRUE(page->strategy_tab().list()->isVisible());
+    EXPECT_NE(page->strategy_tab().editor(), nullptr);
+    EXPECT_EQ(page->platform_panel()->profit_stop_input()->value(), 12000);
+    EXPECT_EQ(page->settings().整轮止盈(), 12000);
+    EXPECT_EQ(page->platform_panel()->loss_stop_input()->value(), 3000);
+
+    page->tabs()->setCurrentIndex(0);
+    for (int i = 0; i < 3; ++i) time.推进(0);
+    ASSERT_TRUE(布局到定(&host.window));
+    QWidget* rows = page->record_table().table()->viewport();
+    ASSERT_TRUE(rows->isVisible());
+    {
+      // What the switch left to paint, painted.
+      重绘计数 painted(*rows);
+      rows->update();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return painted.次数() > 0; }));
+    }
+    QSplitter* split = page->dashboard_splitter();
+    绘制区域 beneath(*split);
+    重绘计数 painted(*rows);
+    rows->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painted.次数() > 0; }));
+    EXPECT_FALSE(beneath.区域().intersects(QRect(rows->mapTo(split, QPoint()), rows->size())));
+    // Before the window that holds it.
+    delete page;
+    page = nullptr;
+  }
+}
+
+// A page closed while it is prepared (its tab closed as it opens) is taken
+// apart cleanly after any number of shares, with its strategy tab's parts
+// on their way too.
+TEST_F(SmartBettingPage, 准备途中关闭的页面干净地拆掉) {
+  int shares = 0;
+  for (工作页签分轮准备& prepared = make(); prepared.有待准备(); prepared.准备下一份()) ++shares;
+  for (int done = 0; done < shares; ++done) {
+    SCOPED_TRACE(done);
+    delete page;
+    page = nullptr;
+    make();
+    page->tabs()->setCurrentIndex(1);
+    QPointer<QWidget> table = page->record_table().table();
+    QPointer<QWidget> list = page->strategy_tab().list();
+    for (int i = 0; i < done; ++i) page->准备下一份();
+    ASSERT_TRUE(page->有待准备());
+    page->cleanup();
+    delete page;
+    page = nullptr;
+    for (int i = 0; i < 3; ++i) time.推进(0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(table.isNull());
+    EXPECT_TRUE(list.isNull());
   }
 }
 

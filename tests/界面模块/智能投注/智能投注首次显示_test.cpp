@@ -1,7 +1,7 @@
 // The smart betting page's open and its tabs' first shows as the window
 // makes them (the page built inside a page stack styled as the main
-// window, then styled, then shown, each in a turn): the GUI thread's longest
-// turns. A measurement run by hand.
+// window, then prepared a share a turn, styled, then shown, each in a
+// turn): the GUI thread's longest turns. A measurement run by hand.
 #include "support/界面心跳.h"
 #include "数据模块/scheme_store.h"
 #include "界面模块/主题配置.h"
@@ -10,6 +10,7 @@
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注订单结算夹具.h"
+#include "界面模块/通用组件/下一轮执行.h"
 
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 
 // Run with --gtest_also_run_disabled_tests, in an optimised build: 20 stored
@@ -56,17 +58,27 @@ TEST(智能投注首次显示, DISABLED_打开与各页签首次显示的界面�
 
       SmartBettingModule* page = nullptr;
       界面心跳::记录 open;
-      // Made, styled and shown in three turns, as the window hands a page on.
-      QTimer::singleShot(0, &window, [&] {
+      // As the window hands a page on: made in a turn, given a turn a share
+      // of its preparation, styled in one and shown in the last, each turn
+      // started from inside the one before.
+      std::function<void()> prepare = [&] {
+        下一轮执行(&window, [&] {
+          if (page->有待准备()) {
+            page->准备下一份();
+            prepare();
+            return;
+          }
+          page->ensurePolished();
+          下一轮执行(&window, [&] { stack->setCurrentWidget(page); });
+        });
+      };
+      下一轮执行(&window, [&] {
         {
           const 页面构造所在 place(stack);
           page = BaseModule::create<SmartBettingModule>(deps);
         }
         stack->addWidget(page);
-        QTimer::singleShot(0, &window, [&] {
-          page->ensurePolished();
-          QTimer::singleShot(0, &window, [&] { stack->setCurrentWidget(page); });
-        });
+        prepare();
       });
       const std::string opened = open.等待(1500);
       ASSERT_NE(page, nullptr);
