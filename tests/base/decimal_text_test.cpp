@@ -97,8 +97,8 @@ TEST(Decimal, 短文本整词读取与一般路径一致) {
 }
 
 // The edges of the word roads, each read and written back: 8 characters
-// (the longest word) against 9 and past, a sign before them (read behind
-// the general road's call), leading and trailing zeros, the point first or
+// (the longest word) against 9 and past, a sign before them (read by the
+// signed texts' out-of-line road), leading and trailing zeros, the point first or
 // last, 6 decimals (the longest short text) against 7, the digit counts a
 // 64-bit coefficient reads whole (16 to 19, eight a step and the rest one
 // by one) and the first past it, the

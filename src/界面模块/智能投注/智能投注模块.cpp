@@ -299,8 +299,10 @@ QSize SmartBettingModule::minimumSizeHint() const {
   return 有待准备() ? QSize() : BaseModule::minimumSizeHint();
 }
 
-bool SmartBettingModule::hasHeightForWidth() const {
-  return !有待准备() && BaseModule::hasHeightForWidth();
+// The stack asks its hidden pages for this directly when the page in front
+// has a height for its width (a wrapped label): measured, it would style them.
+int SmartBettingModule::heightForWidth(int width) const {
+  return 有待准备() ? -1 : BaseModule::heightForWidth(width);
 }
 
 void SmartBettingModule::setVisible(bool visible) {

@@ -69,7 +69,7 @@ class SmartBettingModule : public BaseModule,
   void 准备下一份() override;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
   void setVisible(bool visible) override;
   // Stops and saves once: the engine, the timers, the platform work.
   void cleanup() override;

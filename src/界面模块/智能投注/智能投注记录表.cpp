@@ -266,8 +266,10 @@ bool SmartBettingRecordTable::eventFilter(QObject* watched, QEvent* event) {
              static_cast<QChildEvent*>(event)->child() == m_table) {
     // The table's polish turns the viewport's fill off; its area is told
     // once the table is polished, whether the viewport was polished before
-    // the table or after it.
+    // the table or after it. A widget is polished once: the area's filter
+    // has done its work.
     keep_viewport_opaque();
+    m_area->removeEventFilter(this);
   }
   return QObject::eventFilter(watched, event);
 }

@@ -600,7 +600,9 @@ int 未定样式(QWidget& page) {
   return count;
 }
 
-// A window with a page stack, as the window holds a work page on its way.
+// A window with a page stack, as the window holds a work page on its way;
+// the page in front has a wrapped text, so the stack asks every page it
+// holds for its height at a width.
 struct 页面栈窗口 {
   QWidget window;
   QStackedWidget* stack = new QStackedWidget(&window);
@@ -609,7 +611,11 @@ struct 页面栈窗口 {
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack);
-    stack->addWidget(new QWidget());
+    auto* front = new QWidget();
+    auto* wrapped = new QLabel(QStringLiteral("选择左侧功能开始"), front);
+    wrapped->setWordWrap(true);
+    (new QVBoxLayout(front))->addWidget(wrapped);
+    stack->addWidget(front);
     window.resize(1280, 653);
     window.show();
   }
@@ -665,10 +671,12 @@ TEST_F(SmartBettingPage, 分份准备之间所做与所存在首次显示时都�
     工作页签分轮准备& prepared = *page;
     for (int i = 0; i < before; ++i) {
       prepared.准备下一份();
+      const int left = 未定样式(*page);
       QCoreApplication::sendPostedEvents();
       host.stack->adjustSize();
       if (i + 2 < shares) {
-        EXPECT_GT(未定样式(*page), 0) << i;
+        EXPECT_GT(left, 0) << i;
+        EXPECT_EQ(未定样式(*page), left) << i;
       }
     }
     page->tabs()->setCurrentIndex(1);
