@@ -54,8 +54,6 @@ QByteArray records_file(const char* schema, const char* stamp_key, const Records
   return QByteArray::fromStdString(out);
 }
 
-QString lowered(const QString& text) { return text.trimmed().toLower(); }
-
 // Records by id in ledger order: a known id is replaced in place, a new one
 // goes to the end. Its positions become the store's index as they are.
 class OrderedRecords {
@@ -177,10 +175,7 @@ void ExecutionLedgerStore::read_from_disk() {
             ++skipped;
             return;
           }
-          const QString operation = event->operation
-                                        ? els::lowered(json_value_text(*event->operation))
-                                        : QStringLiteral("upsert");
-          if (operation == QLatin1String("delete")) {
+          if (event->operation == ledger_file_reading::JournalOperation::Delete) {
             const QString id =
                 event->execution_id ? json_value_text(*event->execution_id).trimmed() : QString();
             if (records.contains(id)) deleted.insert(id);
@@ -365,17 +360,22 @@ void ExecutionLedgerStore::write_journal_delta() {
     if (record.execution_id.isEmpty()) continue;
     lines += "{\"schema_version\":\"";
     lines += els::kJournalSchema;
-    lines += "\",\"operation\":\"upsert\",\"execution_id\":";
+    lines += "\",\"operation\":\"";
+    lines +=
+        ledger_file_reading::journal_operation_word(ledger_file_reading::JournalOperation::Upsert);
+    lines += "\",\"execution_id\":";
     json_compact::append_text(lines, record.execution_id);
     lines += ",\"record\":";
     ledger_record_writing::append_record(lines, record);
     lines += "}\n";
   }
   for (const QString& id : m_deleted) {
-    lines += els::compact(PlatformJson{{"schema_version", els::kJournalSchema},
-                                       {"operation", "delete"},
-                                       {"execution_id", els::utf8(id)}})
-                 .toStdString();
+    lines +=
+        els::compact(PlatformJson{{"schema_version", els::kJournalSchema},
+                                  {"operation", ledger_file_reading::journal_operation_word(
+                                                    ledger_file_reading::JournalOperation::Delete)},
+                                  {"execution_id", els::utf8(id)}})
+            .toStdString();
     lines += '\n';
   }
   if (!lines.empty()) append_journal_lines(m_journal_path, QByteArray::fromStdString(lines));

@@ -232,7 +232,7 @@ std::optional<JournalEvent> read_journal_event(std::string_view line, bool in_pl
       std::optional<dom::element> record;
       for (const dom::key_value_pair member : object) {
         if (member.key == "operation") {
-          event.operation = 快速JSON::从快速值(member.value);
+          event.operation = journal_operation_of(快速JSON::从快速值(member.value));
         } else if (member.key == "execution_id") {
           event.execution_id = 快速JSON::从快速值(member.value);
         } else if (member.key == "record") {
@@ -249,7 +249,7 @@ std::optional<JournalEvent> read_journal_event(std::string_view line, bool in_pl
   if (!parsed || !parsed->is_object()) return std::nullopt;
   JournalEvent event;
   if (const auto found = parsed->find("operation"); found != parsed->end()) {
-    event.operation = std::move(*found);
+    event.operation = journal_operation_of(*found);
   }
   if (const auto found = parsed->find("execution_id"); found != parsed->end()) {
     event.execution_id = std::move(*found);
@@ -261,6 +261,16 @@ std::optional<JournalEvent> read_journal_event(std::string_view line, bool in_pl
 }
 
 }  // namespace
+
+const char* journal_operation_word(JournalOperation operation) {
+  return operation == JournalOperation::Delete ? "delete" : "upsert";
+}
+
+JournalOperation journal_operation_of(const PlatformJson& word) {
+  return json_value_text(word).trimmed().toLower() == QLatin1String("delete")
+             ? JournalOperation::Delete
+             : JournalOperation::Upsert;
+}
 
 void for_each_journal_event(const ReadAheadBytes& journal, SharedTexts& texts,
                             const std::function<void(std::optional<JournalEvent>&&)>& take) {

@@ -46,11 +46,19 @@ bool for_each_snapshot_record(const ReadAheadBytes& text, SharedTexts& texts,
                               const std::function<void(BettingExecutionLedgerRecord&&)>& take,
                               const std::function<void(std::size_t)>& expect = {});
 
+// What a journal line does, by its "operation" word.
+enum class JournalOperation { Upsert, Delete };
+// The word a line is written with.
+const char* journal_operation_word(JournalOperation operation);
+// The word as read: "delete" in any case with blanks around deletes; any
+// other word, or none, stores the line's record.
+JournalOperation journal_operation_of(const PlatformJson& word);
+
 // One line of the journal: the members its replay looks at (a repeated key
 // the later one), and its "record" read as a snapshot's record when it is an
 // object.
 struct JournalEvent {
-  std::optional<PlatformJson> operation;
+  JournalOperation operation = JournalOperation::Upsert;
   std::optional<PlatformJson> execution_id;
   std::optional<BettingExecutionLedgerRecord> record;
 };
