@@ -190,7 +190,8 @@ BaseModule* 工作页签控制Mixin::_创建工作页签页面(int 页面索引)
   if (stack != nullptr && stack->indexOf(page) < 0) {
     // The stack lowers a page added beneath the one on screen, and lowering
     // repaints the page's rectangle there: at its default size that would
-    // repaint the page on screen for nothing. It gets its size when shown.
+    // repaint the page on screen for nothing. It gets its size when shown
+    // (a page that paints ahead while hidden sizes itself to the stack).
     page->setGeometry(QRect());
     stack->addWidget(page);
   }
