@@ -40,7 +40,7 @@ betting_scheme::BettingScheme scheme(int index) {
   s.scheme_id = QStringLiteral("s%1").arg(index);
   s.scheme_name = s.scheme_id;
   s.enabled = true;
-  s.status = QStringLiteral("已启用");
+  s.status = betting_scheme::SchemeStatus::Enabled;
   s.lottery_code = QStringLiteral("bench");
   s.template_id = QStringLiteral("直选大底");
   s.star_level = 2;

@@ -186,6 +186,44 @@ const std::vector<const char*>& field_names() {
   return names;
 }
 
+QString scheme_status_text(SchemeStatus status) {
+  switch (status) {
+    case SchemeStatus::Unconfigured:
+      return QStringLiteral("待配置");
+    case SchemeStatus::Saved:
+      return QStringLiteral("已保存");
+    case SchemeStatus::Enabled:
+      return QStringLiteral("已启用");
+    case SchemeStatus::Paused:
+      return QStringLiteral("已暂停");
+    case SchemeStatus::Unknown:
+      break;
+  }
+  return {};
+}
+
+std::optional<SchemeStatus> scheme_status_from_text(const QString& text) {
+  for (const SchemeStatus status : {SchemeStatus::Unconfigured, SchemeStatus::Saved,
+                                    SchemeStatus::Enabled, SchemeStatus::Paused}) {
+    if (text == scheme_status_text(status)) return status;
+  }
+  return std::nullopt;
+}
+
+void BettingScheme::set_status_from_word(const QString& word) {
+  const auto known = scheme_status_from_text(word);
+  status = known.value_or(SchemeStatus::Unknown);
+  foreign_status_word = known ? QString() : word;
+}
+
+QString BettingScheme::status_word() const {
+  return status == SchemeStatus::Unknown ? foreign_status_word : scheme_status_text(status);
+}
+
+bool BettingScheme::taken_by_runs() const {
+  return enabled && (status == SchemeStatus::Enabled || status == SchemeStatus::Saved);
+}
+
 std::int64_t BettingScheme::formula_bet_count() const {
   const std::int64_t count = calculation_bet_count != 0 ? calculation_bet_count : bet_count;
   return std::max<std::int64_t>(1, count == 0 ? 1 : count);
@@ -241,7 +279,7 @@ json BettingScheme::to_dict() const {
   d["stop_profit_enabled"] = stop_profit_enabled;
   d["stop_loss_enabled"] = stop_loss_enabled;
   d["max_consecutive_miss_enabled"] = max_consecutive_miss_enabled;
-  d["status"] = s(status);
+  d["status"] = s(status_word());
   d["enabled"] = enabled;
   return d;
 }
@@ -326,7 +364,7 @@ BettingScheme BettingScheme::from_dict(const json& data) {
   scheme.stop_profit_enabled = truthy(member(data, "stop_profit_enabled"));
   scheme.stop_loss_enabled = truthy(member(data, "stop_loss_enabled"));
   scheme.max_consecutive_miss_enabled = truthy(member(data, "max_consecutive_miss_enabled"));
-  scheme.status = text("status", defaults.status);
+  scheme.set_status_from_word(text("status", scheme_status_text(defaults.status)));
   scheme.enabled = truthy(member(data, "enabled"));
   return scheme;
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // One smart-betting scheme: what to bet, how much, how to chase and when to
@@ -28,6 +29,17 @@ const QStringList& NUMBER_CHANGE_RULES_REQUIRING_PERIOD();
 QString normalize_number_change_rule(const json& value);
 int normalize_number_change_periods(const json& value, std::int64_t fallback = 3);
 int plan_period_for_number_change(const json& rule, const json& periods);
+
+// Where a scheme stands: "待配置" when it is made from a plan, copied or
+// imported, "已保存" once the editor saves it, "已启用" or "已暂停" as the
+// list's check box switches it. Unknown is a stored word none of these (a
+// later version's, edited by hand): the scheme keeps it and writes it back as
+// it was. ASCII names: moc reads this header through the scheme's widgets.
+enum class SchemeStatus { Unconfigured, Saved, Enabled, Paused, Unknown };
+// The stored and shown word; empty for Unknown.
+QString scheme_status_text(SchemeStatus status);
+// The status whose word the text is, exactly as stored; nothing for any other text.
+std::optional<SchemeStatus> scheme_status_from_text(const QString& text);
 
 // A scheme file whose numbers do not convert.
 class SchemeValueError : public 无效值错误 {
@@ -81,8 +93,18 @@ struct BettingScheme {
   bool stop_profit_enabled = false;
   bool stop_loss_enabled = false;
   bool max_consecutive_miss_enabled = false;
-  QString status = QStringLiteral("待配置");
+  SchemeStatus status = SchemeStatus::Unconfigured;
+  // The stored word of a status Unknown; ignored under any other status.
+  QString foreign_status_word;
   bool enabled = false;
+
+  // The status of a stored word; a word of none keeps itself under Unknown.
+  void set_status_from_word(const QString& word);
+  // The status as the file keeps it and the editor shows it.
+  QString status_word() const;
+  // A run or a replay takes the scheme: switched on, and enabled in the list
+  // or saved in the editor.
+  bool taken_by_runs() const;
 
   // The frozen bet count every stake formula uses.
   std::int64_t formula_bet_count() const;

@@ -184,7 +184,8 @@ std::optional<BettingScheme> SchemeStore::get_scheme(const QString& scheme_id) c
   return read(file_path(scheme_id));
 }
 
-std::vector<BettingScheme> SchemeStore::list_schemes(const std::optional<QString>& status) const {
+std::vector<BettingScheme> SchemeStore::list_schemes(
+    const std::optional<betting_scheme::SchemeStatus>& status) const {
   std::vector<BettingScheme> schemes;
   const QDir dir(m_root);
   for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
@@ -204,7 +205,7 @@ BettingScheme SchemeStore::duplicate_scheme(const QString& scheme_id, const QStr
   copy.scheme_id = betting_scheme::new_scheme_id();
   copy.scheme_name = new_name;
   copy.enabled = false;
-  copy.status = QStringLiteral("待配置");
+  copy.status = betting_scheme::SchemeStatus::Unconfigured;
   copy.created_at.clear();
   copy.updated_at.clear();
   create_scheme(copy);
@@ -222,9 +223,9 @@ int SchemeStore::clear_all_schemes() {
 
 int SchemeStore::next_scheme_number() const { return static_cast<int>(list_schemes().size()) + 1; }
 
-void SchemeStore::batch_update_status(const QStringList& ids, const QString& status) {
+void SchemeStore::batch_update_status(const QStringList& ids, betting_scheme::SchemeStatus status) {
   for (const QString& id : ids) {
-    update_scheme(id, [&status](BettingScheme& scheme) { scheme.status = status; });
+    update_scheme(id, [status](BettingScheme& scheme) { scheme.status = status; });
   }
 }
 
@@ -269,7 +270,7 @@ QStringList SchemeStore::import_schemes(const QString& text) {
     }
     scheme.scheme_id = betting_scheme::new_scheme_id();
     scheme.enabled = false;
-    scheme.status = QStringLiteral("待配置");
+    scheme.status = betting_scheme::SchemeStatus::Unconfigured;
     scheme.created_at.clear();
     scheme.updated_at.clear();
     ids << create_scheme(scheme);

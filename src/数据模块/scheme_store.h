@@ -45,12 +45,12 @@ class SchemeStore {
   void delete_scheme(const QString& scheme_id);
   std::optional<betting_scheme::BettingScheme> get_scheme(const QString& scheme_id) const;
   std::vector<betting_scheme::BettingScheme> list_schemes(
-      const std::optional<QString>& status = std::nullopt) const;
+      const std::optional<betting_scheme::SchemeStatus>& status = std::nullopt) const;
   // The stored copy: a new id, the name, disabled and "待配置".
   betting_scheme::BettingScheme duplicate_scheme(const QString& scheme_id, const QString& new_name);
   int clear_all_schemes();
   int next_scheme_number() const;
-  void batch_update_status(const QStringList& ids, const QString& status);
+  void batch_update_status(const QStringList& ids, betting_scheme::SchemeStatus status);
   void batch_set_enabled(const QStringList& ids, bool enabled);
   QString export_schemes(const QStringList& ids) const;
   QStringList import_schemes(const QString& text);

@@ -53,7 +53,7 @@ nlohmann::ordered_json 生成智能投注计划字典(const 标准计划单& pla
     }
     auto scheme = betting_scheme::BettingScheme::from_plan_dict(
         生成智能投注计划字典(plan, display_numbers), *name);
-    scheme.status = QStringLiteral("待配置");
+    scheme.status = betting_scheme::SchemeStatus::Unconfigured;
     result.方案编号 = store.create_scheme(scheme);
     result.结论 = 智能投注添加结论::已添加;
   } catch (const std::exception& error) {

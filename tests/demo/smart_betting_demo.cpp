@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
       s.betting_method =
           scheme_tab && i == 0 ? QStringLiteral("中挂倍投") : QStringLiteral("固定金额");
       s.enabled = true;
-      s.status = QStringLiteral("已启用");
+      s.status = betting_scheme::SchemeStatus::Enabled;
       store.create_scheme(s);
     }
   }

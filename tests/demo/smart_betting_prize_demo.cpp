@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   scheme.odds_prize = Decimal(1980);
   scheme.betting_method = QStringLiteral("固定金额");
   scheme.enabled = true;
-  scheme.status = QStringLiteral("已保存");
+  scheme.status = betting_scheme::SchemeStatus::Saved;
   const QString id = scheme_store::SchemeStore(*deps.scheme_root).create_scheme(scheme);
 
   QWidget window;

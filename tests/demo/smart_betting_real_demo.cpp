@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
       s.betting_method = QStringLiteral("固定金额");
       s.number_change_rule = QStringLiteral("不换号");
       s.enabled = true;
-      s.status = QStringLiteral("已启用");
+      s.status = betting_scheme::SchemeStatus::Enabled;
       store.create_scheme(s);
     }
   }

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     betting_scheme::BettingScheme s;
     s.scheme_name = QStringLiteral("二星方案%1").arg(i + 1);
     s.enabled = true;
-    s.status = QStringLiteral("已保存");
+    s.status = betting_scheme::SchemeStatus::Saved;
     s.lottery_code = QStringLiteral("trx_ffc");
     s.template_id = QStringLiteral("直选大底");
     s.star_level = 2;

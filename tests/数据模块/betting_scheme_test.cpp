@@ -17,7 +17,7 @@ TEST(betting_scheme, 空字典得默认值) {
   EXPECT_EQ(scheme.custom_amount.to_string(), "0.2");
   EXPECT_EQ(scheme.stop_loss.to_string(), "300");
   EXPECT_EQ(scheme.betting_method, QStringLiteral("中挂倍投"));
-  EXPECT_EQ(scheme.status, QStringLiteral("待配置"));
+  EXPECT_EQ(scheme.status, betting_scheme::SchemeStatus::Unconfigured);
   const json d = BettingScheme().to_dict();
   EXPECT_EQ(d["calculation_bet_count"], 1);
   std::vector<std::string> keys;

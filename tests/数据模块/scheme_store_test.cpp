@@ -108,7 +108,7 @@ TEST(scheme_store, 更新复制删除与错误) {
   SchemeStore store(test_runtime::fresh_dir(QStringLiteral("schemes")));
   BettingScheme source = named("原方案");
   source.enabled = true;
-  source.status = QStringLiteral("已启用");
+  source.status = betting_scheme::SchemeStatus::Enabled;
   source.stop_loss = Decimal::parse("88.80");
   store.create_scheme(source);
   const QString before = store.get_scheme(source.scheme_id)->updated_at;
@@ -131,7 +131,7 @@ TEST(scheme_store, 更新复制删除与错误) {
   EXPECT_NE(copy_id, source.scheme_id);
   EXPECT_EQ(copy->scheme_name, QStringLiteral("副本"));
   EXPECT_FALSE(copy->enabled);
-  EXPECT_EQ(copy->status, QStringLiteral("待配置"));
+  EXPECT_EQ(copy->status, betting_scheme::SchemeStatus::Unconfigured);
   EXPECT_EQ(copy->stop_loss.to_string(), "88.80");
   EXPECT_FALSE(copy->created_at.isEmpty());
 
@@ -148,12 +148,65 @@ TEST(scheme_store, 更新复制删除与错误) {
     EXPECT_EQ(error.消息(), QStringLiteral("方案 missing 不存在，无法复制。"));
   }
   EXPECT_THROW(store.batch_update_status({source.scheme_id, QStringLiteral("missing")},
-                                         QStringLiteral("已暂停")),
+                                         betting_scheme::SchemeStatus::Paused),
                SchemeStoreError);
-  EXPECT_EQ(store.get_scheme(source.scheme_id)->status, QStringLiteral("已暂停"));
+  EXPECT_EQ(store.get_scheme(source.scheme_id)->status, betting_scheme::SchemeStatus::Paused);
   store.delete_scheme(copy_id);
   store.delete_scheme(copy_id);
   EXPECT_FALSE(store.get_scheme(copy_id).has_value());
+}
+
+// A file's status word becomes the status where the file is read and goes
+// back as it was: an old file's word, a word of another version (kept byte
+// for byte, blanks included), a missing or empty one (read as "待配置", as
+// ever). A change of another field keeps the word; which schemes a run takes
+// follows the status.
+TEST(scheme_store, 状态字读入后原样写回) {
+  using betting_scheme::SchemeStatus;
+  struct Case {
+    const char* id;
+    json stored;  // null: no "status" member
+    SchemeStatus status;
+    const char* written;
+    bool taken;
+  };
+  const Case cases[] = {{"unconfigured", "待配置", SchemeStatus::Unconfigured, "待配置", false},
+                        {"saved", "已保存", SchemeStatus::Saved, "已保存", true},
+                        {"enabled", "已启用", SchemeStatus::Enabled, "已启用", true},
+                        {"paused", "已暂停", SchemeStatus::Paused, "已暂停", false},
+                        {"foreign", "已归档", SchemeStatus::Unknown, "已归档", false},
+                        {"blank", " 已启用", SchemeStatus::Unknown, " 已启用", false},
+                        {"number", 7, SchemeStatus::Unknown, "7", false},
+                        {"missing", nullptr, SchemeStatus::Unconfigured, "待配置", false},
+                        {"empty", "", SchemeStatus::Unconfigured, "待配置", false}};
+  const QString dir = test_runtime::fresh_dir(QStringLiteral("schemes"));
+  SchemeStore store(dir);
+  for (const Case& c : cases) {
+    json content = {{"scheme_id", c.id}, {"scheme_name", c.id}, {"enabled", true}};
+    if (!c.stored.is_null()) content["status"] = c.stored;
+    const json file = {{"schema_version", 1}, {"scheme_id", c.id}, {"content", content}};
+    write_text(store.file_path(QString::fromUtf8(c.id)), QByteArray::fromStdString(file.dump()));
+  }
+  const auto stored_word = [&](const char* id) {
+    QFile file(store.file_path(QString::fromUtf8(id)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return json::parse(file.readAll().toStdString())["content"]["status"];
+  };
+  for (const Case& c : cases) {
+    const QString id = QString::fromUtf8(c.id);
+    const auto read = store.get_scheme(id);
+    ASSERT_TRUE(read.has_value()) << c.id;
+    EXPECT_EQ(read->status, c.status) << c.id;
+    EXPECT_EQ(read->status_word(), QString::fromUtf8(c.written)) << c.id;
+    EXPECT_EQ(read->taken_by_runs(), c.taken) << c.id;
+    store.update_scheme(id, [](BettingScheme& scheme) { scheme.scheme_name += "改"; });
+    EXPECT_EQ(stored_word(c.id), c.written) << c.id;
+  }
+  // A status set by a caller replaces a word of another version.
+  store.batch_update_status({QStringLiteral("foreign")}, SchemeStatus::Paused);
+  EXPECT_EQ(stored_word("foreign"), "已暂停");
+  EXPECT_EQ(store.list_schemes(SchemeStatus::Unknown).size(), 2u);
+  EXPECT_EQ(store.list_schemes(SchemeStatus::Paused).size(), 2u);
 }
 
 TEST(scheme_store, 导出与导入) {
@@ -170,7 +223,7 @@ TEST(scheme_store, 导出与导入) {
   ASSERT_EQ(ids.size(), 1);
   const auto imported = store.get_scheme(ids[0]);
   EXPECT_FALSE(imported->enabled);
-  EXPECT_EQ(imported->status, QStringLiteral("待配置"));
+  EXPECT_EQ(imported->status, betting_scheme::SchemeStatus::Unconfigured);
 
   const auto message = [&](const QString& input) {
     try {

@@ -56,7 +56,7 @@ TEST_F(计划智能投注交接, 默认名称按下一个编号并建成待配�
   const auto scheme = store.get_scheme(result.方案编号);
   ASSERT_TRUE(scheme);
   EXPECT_EQ(scheme->scheme_name, QStringLiteral("我的方案"));
-  EXPECT_EQ(scheme->status, QStringLiteral("待配置"));
+  EXPECT_EQ(scheme->status, betting_scheme::SchemeStatus::Unconfigured);
   EXPECT_EQ(scheme->source_plan_id, QStringLiteral("JH-new"));
 }
 

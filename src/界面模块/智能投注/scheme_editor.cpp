@@ -221,7 +221,8 @@ QFrame* SchemeEditor::build_overview_card(QWidget* parent) {
   m_name = new QLineEdit(frame);
   m_name->setPlaceholderText(QStringLiteral("例如：万位5码3期"));
   m_source = read_only_field(frame, QStringLiteral("计划追号"));
-  m_status = read_only_field(frame, QStringLiteral("待配置"));
+  m_status = read_only_field(
+      frame, betting_scheme::scheme_status_text(betting_scheme::SchemeStatus::Unconfigured));
   basics->addWidget(fields::caption(QStringLiteral("方案名称"), frame), 0, 0);
   basics->addWidget(m_name, 0, 1, 1, 5);
   basics->addWidget(fields::caption(QStringLiteral("方案来源"), frame), 1, 0);
@@ -681,7 +682,7 @@ void SchemeEditor::load_scheme(const betting_scheme::BettingScheme& scheme) {
   m_name->setText(current.scheme_name);
   m_source->setText(current.source_plan_id.isEmpty() ? QStringLiteral("手动创建")
                                                      : QStringLiteral("计划追号"));
-  m_status->setText(current.status);
+  m_status->setText(current.status_word());
   m_play->setText(current.play_name.isEmpty() ? QStringLiteral("-") : current.play_name);
   m_star->setText(QString::number(current.star_level));
   const std::int64_t formula = current.formula_bet_count();
@@ -757,7 +758,6 @@ betting_scheme::BettingScheme SchemeEditor::collect_scheme() {
   betting_scheme::BettingScheme& scheme = *m_current_scheme;
   const QString name = m_name->text().trimmed();
   scheme.scheme_name = name.isEmpty() ? QStringLiteral("未命名") : name;
-  scheme.status = m_status->text();
   write_money_fields(scheme);
   return scheme;
 }
@@ -826,7 +826,7 @@ void SchemeEditor::on_save_clicked() {
     m_dialogs->warn(this, QStringLiteral("固定策略未选择"), *error);
     return;
   }
-  m_current_scheme->status = QStringLiteral("已保存");
+  m_current_scheme->status = betting_scheme::SchemeStatus::Saved;
   Q_EMIT save_requested(*m_current_scheme);
   exit_edit_mode();
 }

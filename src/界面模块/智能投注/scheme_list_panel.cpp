@@ -161,13 +161,22 @@ void SchemeListPanel::populate_table() {
 }
 
 QString SchemeListPanel::_scheme_status_text(const betting_scheme::BettingScheme& scheme) {
-  if (scheme.enabled) return QStringLiteral("已启用");
-  const QString& status = scheme.status;
-  if (!status.isEmpty() && status != QStringLiteral("已保存") &&
-      status != QStringLiteral("已启用")) {
-    return status;
+  using betting_scheme::SchemeStatus;
+  if (scheme.enabled) return betting_scheme::scheme_status_text(SchemeStatus::Enabled);
+  // A switched-off scheme that was saved or enabled reads as paused; a word
+  // of another version shows as it is stored.
+  switch (scheme.status) {
+    case SchemeStatus::Unconfigured:
+    case SchemeStatus::Paused:
+      return betting_scheme::scheme_status_text(scheme.status);
+    case SchemeStatus::Unknown:
+      if (!scheme.foreign_status_word.isEmpty()) return scheme.foreign_status_word;
+      break;
+    case SchemeStatus::Saved:
+    case SchemeStatus::Enabled:
+      break;
   }
-  return QStringLiteral("已暂停");
+  return betting_scheme::scheme_status_text(SchemeStatus::Paused);
 }
 
 QWidget* SchemeListPanel::create_enable_widget(const betting_scheme::BettingScheme& scheme) {

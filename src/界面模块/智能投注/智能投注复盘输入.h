@@ -27,8 +27,8 @@ class SmartBettingReplayInputs {
   virtual ~SmartBettingReplayInputs() = default;
   virtual QString lottery_code() const = 0;
   virtual QString lottery_name() const = 0;
-  // Reads the stored schemes that are enabled and "已启用" or "已保存", in
-  // store order: background threads only.
+  // Reads the stored schemes a run takes (`taken_by_runs`), in store order:
+  // background threads only.
   using SchemeReader = std::function<std::vector<betting_scheme::BettingScheme>()>;
   virtual SchemeReader enabled_schemes_reader() const = 0;
   // Copies of the schemes for the lottery, as the run start binds them.

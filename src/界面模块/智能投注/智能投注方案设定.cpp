@@ -44,10 +44,7 @@ SmartBettingStrategyTab::EnabledSchemesRead SmartBettingStrategyTab::enabled_sch
   return [read = m_read, root = m_store.root()] {
     std::vector<betting_scheme::BettingScheme> enabled;
     for (auto& scheme : read(root)) {
-      if (scheme.enabled && (scheme.status == QStringLiteral("已启用") ||
-                             scheme.status == QStringLiteral("已保存"))) {
-        enabled.push_back(std::move(scheme));
-      }
+      if (scheme.taken_by_runs()) enabled.push_back(std::move(scheme));
     }
     return enabled;
   };
@@ -268,7 +265,8 @@ void SmartBettingStrategyTab::on_enabled_changed(const QString& scheme_id, bool 
   const scheme_store::SchemeStore::SchemePatch patch =
       [enabled](betting_scheme::BettingScheme& stored) {
         stored.enabled = enabled;
-        stored.status = enabled ? QStringLiteral("已启用") : QStringLiteral("已暂停");
+        stored.status =
+            enabled ? betting_scheme::SchemeStatus::Enabled : betting_scheme::SchemeStatus::Paused;
       };
   const bool stored = guarded(QStringLiteral("更新方案启用状态失败："),
                               [&] { m_store.update_scheme(scheme_id, patch); });

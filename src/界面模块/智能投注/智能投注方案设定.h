@@ -61,8 +61,8 @@ class SmartBettingStrategyTab {
   // The page's saved-strategy refresh, read on the pool; with status it
   // reports the count or the failure. A newer refresh drops an older one's.
   void refresh_saved_strategies(bool update_status);
-  // Reads the schemes a run or a replay takes (enabled, "已启用" or
-  // "已保存", in store order): on the pool only.
+  // Reads the schemes a run or a replay takes (`taken_by_runs`, in store
+  // order): on the pool only.
   using EnabledSchemesRead = std::function<std::vector<betting_scheme::BettingScheme>()>;
   EnabledSchemesRead enabled_schemes_read() const;
   void set_locked(bool locked);

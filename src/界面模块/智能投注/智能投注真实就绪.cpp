@@ -18,12 +18,6 @@ namespace 智能投注真实就绪_文件 {
 
 const QString kHuizhong = QStringLiteral("huizhong");
 
-// Compared without letter case, and only when both sides are known.
-bool 已变化(const QString& bound, const QString& current) {
-  return !bound.trimmed().isEmpty() && !current.trimmed().isEmpty() &&
-         bound.trimmed().compare(current.trimmed(), Qt::CaseInsensitive) != 0;
-}
-
 QString 方案名(const betting_scheme::BettingScheme& scheme) {
   return scheme.scheme_name.trimmed().isEmpty() ? scheme.scheme_id : scheme.scheme_name;
 }
@@ -258,42 +252,6 @@ QString SmartBettingRealReadiness::方案阻止原因(const QString& platform, c
   }
   return get_real_execution_amount_constraint_block_reason(
       platform, lottery, preview.draft.allbetmoney, first.unit_stake, play, scheme.amount_mode);
-}
-
-QString SmartBettingRealReadiness::上下文阻止原因(
-    const std::optional<SmartBettingRealConfirmation>& confirmation, const QString& platform_id,
-    const QString& lottery_code) const {
-  using namespace 智能投注真实就绪_文件;
-  if (!confirmation || !confirmation->confirmed) {
-    return QStringLiteral("真实投注确认已失效，请重新点击开启自动投注并确认风险上限。");
-  }
-  const SmartBettingRealConfirmation& bound = *confirmation;
-  if (bound.platform_id != platform_id) {
-    return QStringLiteral("真实投注确认后的平台已变化，请重新开启自动投注。");
-  }
-  if (bound.lottery_code != lottery_code) {
-    return QStringLiteral("真实投注确认后的彩种已变化，请重新开启自动投注。");
-  }
-  const SmartBettingPlatformSnapshot now = m_access.当前快照();
-  const QString line = now.logged_in ? now.line_id : QString();
-  if (line.isEmpty()) return QStringLiteral("当前登录线路未确认，请重新登录平台后再开启真实投注。");
-  if (!bound.line_id.isEmpty() && bound.line_id != line) {
-    return QStringLiteral("真实投注确认后的登录线路已变化，请重新开启自动投注。");
-  }
-  const PlatformWalletContext wallet = m_pricing.钱包();
-  const bool wallet_changed = !bound.wallet_label.trimmed().isEmpty()
-                                  ? 已变化(bound.wallet_label, wallet.label)
-                                  : 已变化(bound.wallet_key, wallet.key);
-  if (wallet_changed) return QStringLiteral("真实投注确认后的币种已变化，请重新开启自动投注。");
-  if (SmartBettingSchemePricing::余额未知(wallet.balance)) {
-    return (wallet.label.isEmpty() ? QStringLiteral("当前币种") : wallet.label) +
-           QStringLiteral("余额尚未读取成功，不能提交真实订单。");
-  }
-  const PlatformPricingContext pricing = m_pricing.计价();
-  if (已变化(bound.pricing_key, pricing.key) || 已变化(bound.pricing_label, pricing.label)) {
-    return QStringLiteral("真实投注确认后的计价方式已变化，请重新开启自动投注。");
-  }
-  return {};
 }
 
 QString SmartBettingRealReadiness::提示摘要(RealBlockTopic topic) {

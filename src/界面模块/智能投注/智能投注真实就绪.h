@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/decimal.h"
 #include "数据模块/betting_platforms/page_feature_matrix.h"
 #include "数据模块/betting_platforms/readiness_report.h"
 #include "数据模块/betting_scheme.h"
@@ -17,29 +16,17 @@ class SmartBettingPlatformIssue;
 class SmartBettingSchemePricing;
 
 // Whether real betting may go on, with the first reason that says no (empty:
-// allowed): availability whenever real mode is asked for, the start
-// pre-check of a real run, and the confirmation-context check before every
-// real preparation and submit. None of them contacts a platform. A refusal
-// never ticks the simulation box: the user switches by hand.
+// allowed): availability whenever real mode is asked for and the start
+// pre-check of a real run. None of them contacts a platform. A refusal never
+// ticks the simulation box: the user switches by hand. What a confirmed run
+// was bound to (platform, line, wallet, balance) is held against the present
+// by the executor's preparation and inside the submit lease.
 
 // What a refusal of real betting is about, as the one who wrote it knows.
 enum class RealBlockTopic {
   其他,
   金额,  // the order's amount is below the platform's minimum
   余额,  // the debit wallet's balance does not allow the order
-};
-
-// What a passed real start bound the run to.
-struct SmartBettingRealConfirmation {
-  bool confirmed = false;
-  Decimal max_loss = Decimal(0);
-  QString platform_id;
-  QString lottery_code;
-  QString line_id;
-  QString wallet_key;
-  QString wallet_label;
-  QString pricing_key;
-  QString pricing_label;
 };
 
 struct SmartBettingReadinessHooks {
@@ -65,8 +52,6 @@ class SmartBettingRealReadiness {
   QString 启动阻止原因(const QString& lottery_code,
                        const std::vector<betting_scheme::BettingScheme>& schemes,
                        const std::vector<qint64>& first_multiples);
-  QString 上下文阻止原因(const std::optional<SmartBettingRealConfirmation>& confirmation,
-                         const QString& platform_id, const QString& lottery_code) const;
 
   const std::map<PlatformPageFeature, PlatformPageFeatureStatus>& 同步功能状态(
       const QString& lottery_code = {}, bool has_order_preview = false,

@@ -3,6 +3,7 @@
 #include "common/延后执行.h"
 #include "common/金额文本.h"
 #include "数据模块/betting_platforms/ledger_record.h"
+#include "数据模块/betting_scheme.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
 #include "界面模块/智能投注/智能投注回头设置.h"
@@ -327,12 +328,14 @@ SmartBettingRuntimeMetrics::SchemeCellText SmartBettingRuntimeMetrics::scheme_ce
                   : real->cancelled_count > 0   ? QStringLiteral("已撤单")
                                                 : QString();
   }
+  using betting_scheme::SchemeStatus;
+  const QString enabled = betting_scheme::scheme_status_text(SchemeStatus::Enabled);
   if (!simulated_profit) {
-    out.status = real_status.isEmpty() ? QStringLiteral("已启用") : real_status;
+    out.status = real_status.isEmpty() ? enabled : real_status;
   } else if (!active) {
-    out.status = QStringLiteral("已暂停");
+    out.status = betting_scheme::scheme_status_text(SchemeStatus::Paused);
   } else {
-    out.status = running ? QStringLiteral("运行中") : QStringLiteral("已启用");
+    out.status = running ? QStringLiteral("运行中") : enabled;
   }
   out.status_tooltip = out.status;
   if (activity) {

@@ -348,6 +348,23 @@ TEST_F(SchemeEditorTest, 未知方式保留组合框) {
 
 // ---- save and cancel ----
 
+// The status field shows the stored word, a word of another version as it
+// is; a save makes the scheme "已保存" whatever it was.
+TEST_F(SchemeEditorTest, 状态栏显示存储的状态字且保存为已保存) {
+  QSignalSpy saved(&editor, &SchemeEditor::save_requested);
+  for (const char* word : {"已暂停", "已归档", " 已启用"}) {
+    BettingScheme scheme = sample_scheme();
+    scheme.set_status_from_word(QString::fromUtf8(word));
+    load_and_edit(scheme);
+    EXPECT_EQ(field<QLineEdit>("当前状态")->text(), QString::fromUtf8(word));
+    named<QPushButton>("保存")->click();
+    ASSERT_FALSE(saved.isEmpty()) << word;
+    const auto out = saved.takeLast().at(0).value<BettingScheme>();
+    EXPECT_EQ(out.status, betting_scheme::SchemeStatus::Saved) << word;
+    EXPECT_EQ(out.status_word(), QStringLiteral("已保存")) << word;
+  }
+}
+
 TEST_F(SchemeEditorTest, 保存与取消) {
   QSignalSpy saved(&editor, &SchemeEditor::save_requested);
   QSignalSpy cancelled(&editor, &SchemeEditor::cancel_requested);
@@ -362,7 +379,7 @@ TEST_F(SchemeEditorTest, 保存与取消) {
   ASSERT_EQ(saved.count(), 1);
   const auto out = saved.at(0).at(0).value<BettingScheme>();
   EXPECT_EQ(out.scheme_name, QStringLiteral("新名字"));
-  EXPECT_EQ(out.status, QStringLiteral("已保存"));
+  EXPECT_EQ(out.status, betting_scheme::SchemeStatus::Saved);
   EXPECT_EQ(out.scheme_id, QStringLiteral("s1"));
   EXPECT_FALSE(editor.is_editing());
   EXPECT_TRUE(warnings.empty());

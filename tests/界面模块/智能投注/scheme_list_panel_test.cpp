@@ -20,7 +20,7 @@ BettingScheme scheme(const char* id, bool enabled = false, const char* status = 
   s.play_name = QStringLiteral("万位定位胆");
   s.betting_method = QStringLiteral("中挂倍投");
   s.enabled = enabled;
-  s.status = QString::fromUtf8(status);
+  s.set_status_from_word(QString::fromUtf8(status));
   return s;
 }
 
@@ -96,7 +96,8 @@ TEST_F(SchemeListPanelTest, 单元格文字与状态列) {
   const Case cases[] = {{true, "待配置", "已启用"},  {true, "已暂停", "已启用"},
                         {false, "待配置", "待配置"}, {false, "已暂停", "已暂停"},
                         {false, "已保存", "已暂停"}, {false, "", "已暂停"},
-                        {false, "已启用", "已暂停"}};
+                        {false, "已启用", "已暂停"}, {false, "已归档", "已归档"},
+                        {true, "已归档", "已启用"},  {false, " 已保存", " 已保存"}};
   std::vector<BettingScheme> list;
   for (const Case& c : cases) list.push_back(scheme("x", c.enabled, c.status));
   BettingScheme bare;

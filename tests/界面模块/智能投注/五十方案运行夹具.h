@@ -23,7 +23,7 @@ inline betting_scheme::BettingScheme 方案(int index, const QString& lottery) {
   s.scheme_name = QStringLiteral("方案%1").arg(index);
   s.lottery_code = lottery;
   s.enabled = true;
-  s.status = QStringLiteral("已启用");
+  s.status = betting_scheme::SchemeStatus::Enabled;
   s.template_id = QStringLiteral("直选大底");
   s.star_level = 2;
   s.position_index_list = {0, 1};

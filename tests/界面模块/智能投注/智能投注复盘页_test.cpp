@@ -435,7 +435,7 @@ TEST(复盘页接线, 页面第三页签读页面的方案和开奖且关页后�
   deps.dialogs = std::make_shared<静默对话框>();
   BettingScheme scheme = betting_engine_fixture::fixed_scheme("p1");
   scheme.lottery_code = QStringLiteral("trx_ffc");
-  scheme.status = QStringLiteral("已保存");
+  scheme.status = betting_scheme::SchemeStatus::Saved;
   BettingScheme off = betting_engine_fixture::fixed_scheme("p2");
   off.enabled = false;
   scheme_store::SchemeStore store(*deps.scheme_root);
@@ -515,7 +515,7 @@ class 复盘页按运行设置 : public ::testing::Test {
     deps.dialogs = std::make_shared<静默对话框>();
     BettingScheme scheme = betting_engine_fixture::fixed_scheme("p1");
     scheme.lottery_code = QStringLiteral("trx_ffc");
-    scheme.status = QStringLiteral("已保存");
+    scheme.status = betting_scheme::SchemeStatus::Saved;
     scheme_store::SchemeStore(*deps.scheme_root).create_scheme(scheme);
     page = BaseModule::create<SmartBettingModule>(deps);
     page->set_lottery_code(QStringLiteral("trx_ffc"));
@@ -599,7 +599,7 @@ TEST_F(复盘页按运行设置, 全局倍数和回头按面板当前值参与�
 TEST_F(复盘页按运行设置, 只复盘能绑定到当前彩种的方案) {
   BettingScheme stray = betting_engine_fixture::fixed_scheme("p9");
   stray.lottery_code = QStringLiteral("nowhere");
-  stray.status = QStringLiteral("已保存");
+  stray.status = betting_scheme::SchemeStatus::Saved;
   page->strategy_tab().store().create_scheme(stray);
   const auto refused = 复盘();
   EXPECT_FALSE(refused.ok());

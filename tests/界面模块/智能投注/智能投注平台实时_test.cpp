@@ -153,7 +153,7 @@ TEST_F(平台实时页面, 方案编辑器显示账号实时奖金并随编辑�
   scheme.amount_mode = QStringLiteral("2角");
   scheme.odds_prize = Decimal(1980);
   scheme.enabled = true;
-  scheme.status = QStringLiteral("已保存");
+  scheme.status = betting_scheme::SchemeStatus::Saved;
   const QString id = page->strategy_tab().store().create_scheme(scheme);
   page->刷新方案列表();
 

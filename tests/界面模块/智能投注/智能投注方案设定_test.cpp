@@ -305,7 +305,7 @@ TEST_F(SmartBettingPage, 保存启用与运行锁) {
 
   strategy().on_enabled_changed(a, true);
   EXPECT_TRUE(store().get_scheme(a)->enabled);
-  EXPECT_EQ(store().get_scheme(a)->status, QStringLiteral("已启用"));
+  EXPECT_EQ(store().get_scheme(a)->status, betting_scheme::SchemeStatus::Enabled);
 
   p.设置方案配置锁定(true);
   EXPECT_TRUE(strategy().list()->configuration_locked());
@@ -331,6 +331,64 @@ TEST_F(SmartBettingPage, 保存启用与运行锁) {
   strategy().on_edit_requested(QStringLiteral("gone"));
   EXPECT_EQ(strategy().editor()->current_scheme()->scheme_id, a);
   EXPECT_FALSE(strategy().editor()->is_editing());
+}
+
+// Scheme files as an older or a later version left them: the list shows
+// each status as stored and a run takes only the switched-on schemes that
+// are enabled or saved; switching one in the list writes its new word and
+// leaves the others' words as they were.
+TEST_F(SmartBettingPage, 存储的状态字决定列表显示与运行所取方案) {
+  struct Case {
+    const char* id;
+    bool enabled;
+    const char* stored;  // null: no "status" member
+    const char* shown;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a1", true, "已启用", "已启用", true},   {"a2", true, "已保存", "已启用", true},
+      {"a3", true, "待配置", "已启用", false},  {"a4", true, "已归档", "已启用", false},
+      {"a5", true, nullptr, "已启用", false},   {"a6", false, "已保存", "已暂停", false},
+      {"a7", false, "待配置", "待配置", false}, {"a8", false, "已归档", "已归档", false}};
+  const scheme_store::SchemeStore schemes = store();
+  QDir().mkpath(schemes.root());
+  const auto file_of = [&](const char* id) { return schemes.file_path(QString::fromUtf8(id)); };
+  for (const Case& c : cases) {
+    betting_scheme::json content = {{"scheme_id", c.id},
+                                    {"scheme_name", c.id},
+                                    {"created_at", "2026-01-01T00:00:00"},
+                                    {"enabled", c.enabled}};
+    if (c.stored != nullptr) content["status"] = c.stored;
+    QFile file(file_of(c.id));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(betting_scheme::json{{"content", content}}.dump()));
+  }
+  make();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == int(std::size(cases)); }));
+  QStringList taken;
+  for (int row = 0; row < int(std::size(cases)); ++row) {
+    const Case& c = cases[row];
+    EXPECT_EQ(table()->item(row, SchemeListPanel::_NAME_COL)->text(), c.id);
+    EXPECT_EQ(table()->item(row, SchemeListPanel::_STATUS_COL)->text(), QString::fromUtf8(c.shown))
+        << c.id;
+    if (c.taken) taken << QString::fromUtf8(c.id);
+  }
+  QStringList read;
+  for (const auto& scheme : strategy().enabled_schemes_read()()) read << scheme.scheme_id;
+  EXPECT_EQ(read, taken);
+
+  const auto stored_word = [&](const char* id) {
+    QFile file(file_of(id));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return betting_scheme::json::parse(file.readAll().toStdString())["content"]["status"];
+  };
+  strategy().on_enabled_changed(QStringLiteral("a8"), true);
+  strategy().on_enabled_changed(QStringLiteral("a4"), false);
+  EXPECT_EQ(stored_word("a8"), "已启用");
+  EXPECT_EQ(stored_word("a4"), "已暂停");
+  read.clear();
+  for (const auto& scheme : strategy().enabled_schemes_read()()) read << scheme.scheme_id;
+  EXPECT_EQ(read, (QStringList{"a1", "a2", "a8"}));
 }
 
 TEST_F(SmartBettingPage, 计算器跳转无窗口时提示) {

@@ -305,64 +305,6 @@ TEST_F(真实就绪, 启动预审按顺序给出第一条原因) {
   EXPECT_EQ(first_multiple_lookups, 0);
 }
 
-TEST_F(真实就绪, 确认上下文按顺序给出第一条原因) {
-  SmartBettingRealConfirmation bound;
-  bound.confirmed = true;
-  bound.platform_id = QStringLiteral("huizhong");
-  bound.lottery_code = QStringLiteral("trx_3fc");
-  bound.line_id = QStringLiteral("l0");
-  bound.wallet_key = QStringLiteral("usdt");
-  bound.wallet_label = QStringLiteral("usdt");  // case does not count
-  bound.pricing_key = QStringLiteral("__coin_base__");
-  bound.pricing_label = QStringLiteral("币本位");
-  struct 用例 {
-    const char* name;
-    std::function<void(SmartBettingRealConfirmation&)> arrange;
-    const char* reason;
-  };
-  const std::vector<用例> cases{
-      {"valid", [](auto&) {}, ""},
-      {"not confirmed", [](auto& b) { b.confirmed = false; },
-       "真实投注确认已失效，请重新点击开启自动投注并确认风险上限。"},
-      {"platform", [](auto& b) { b.platform_id = "blueprint"; },
-       "真实投注确认后的平台已变化，请重新开启自动投注。"},
-      {"lottery", [](auto& b) { b.lottery_code = "trx_ffc"; },
-       "真实投注确认后的彩种已变化，请重新开启自动投注。"},
-      {"no line now", [this](auto&) { access.snapshot.line_id.clear(); },
-       "当前登录线路未确认，请重新登录平台后再开启真实投注。"},
-      {"line moved", [](auto& b) { b.line_id = "l1"; },
-       "真实投注确认后的登录线路已变化，请重新开启自动投注。"},
-      {"wallet label", [](auto& b) { b.wallet_label = "CNY"; },
-       "真实投注确认后的币种已变化，请重新开启自动投注。"},
-      {"wallet key without a label",
-       [](auto& b) {
-         b.wallet_label.clear();
-         b.wallet_key = "15";
-       },
-       "真实投注确认后的币种已变化，请重新开启自动投注。"},
-      {"balance unknown",
-       [this](auto&) {
-         auto summary = huizhong_account("读取失败");
-         access.summary = std::make_shared<PlatformAccountSummary>(summary);
-       },
-       "USDT余额尚未读取成功，不能提交真实订单。"},
-      {"pricing", [](auto& b) { b.pricing_key = "15"; },
-       "真实投注确认后的计价方式已变化，请重新开启自动投注。"},
-      {"pricing label", [](auto& b) { b.pricing_label = "人民币计价"; },
-       "真实投注确认后的计价方式已变化，请重新开启自动投注。"},
-  };
-  for (const 用例& c : cases) {
-    SCOPED_TRACE(c.name);
-    登录汇众();
-    SmartBettingRealConfirmation confirmation = bound;
-    c.arrange(confirmation);
-    EXPECT_EQ(readiness->上下文阻止原因(confirmation, "huizhong", "trx_3fc"),
-              QString::fromUtf8(c.reason));
-  }
-  EXPECT_EQ(readiness->上下文阻止原因(std::nullopt, "huizhong", "trx_3fc"),
-            "真实投注确认已失效，请重新点击开启自动投注并确认风险上限。");
-}
-
 TEST_F(真实就绪, 汇众换算因子) {
   登录汇众();
   struct 用例 {

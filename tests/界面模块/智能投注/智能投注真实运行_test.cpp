@@ -207,7 +207,7 @@ class RealRunPage : public ::testing::Test {
     scheme.betting_method = QStringLiteral("固定金额");
     scheme.number_change_rule = QStringLiteral("不换号");
     scheme.enabled = true;
-    scheme.status = QStringLiteral("已启用");
+    scheme.status = betting_scheme::SchemeStatus::Enabled;
     scheme_store::SchemeStore store(*deps.scheme_root);
     return store.create_scheme(scheme);
   }
@@ -653,7 +653,7 @@ TEST_F(RealRunPage, ThePlanPagesDefaultPlaysGoOutWithTheirBetsAndMoney) {
     scheme.betting_method = QStringLiteral("固定金额");
     scheme.number_change_rule = QStringLiteral("不换号");
     scheme.enabled = true;
-    scheme.status = QStringLiteral("已启用");
+    scheme.status = betting_scheme::SchemeStatus::Enabled;
     store.create_scheme(scheme);
   }
   open_page();

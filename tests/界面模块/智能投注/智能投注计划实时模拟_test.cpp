@@ -156,7 +156,7 @@ TEST(智能投注计划实时模拟, 计划页添加的方案在真实窗口中�
   const scheme_store::SchemeStore store;
   ASSERT_EQ(store.list_schemes().size(), 1U);
   betting_scheme::BettingScheme scheme = store.list_schemes().front();
-  EXPECT_EQ(scheme.status, u"待配置");
+  EXPECT_EQ(scheme.status, betting_scheme::SchemeStatus::Unconfigured);
   EXPECT_FALSE(scheme.source_plan_id.isEmpty());
 
   // On the betting page: enable it and switch the run on, in simulation.

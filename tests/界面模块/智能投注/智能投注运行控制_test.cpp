@@ -121,7 +121,7 @@ class SmartBettingRunPage : public ::testing::Test {
     scheme.betting_method = QStringLiteral("固定金额");
     scheme.number_change_rule = QStringLiteral("中后换号");
     scheme.enabled = true;
-    scheme.status = QStringLiteral("已启用");
+    scheme.status = betting_scheme::SchemeStatus::Enabled;
     if (tweak) tweak(scheme);
     scheme_store::SchemeStore store(*deps.scheme_root);
     return store.create_scheme(scheme);

@@ -68,7 +68,7 @@ class 真实投注平台夹具 : public REST平台夹具 {
     s.execution_numbers = QString::fromLatin1(numbers);
     s.bet_count = count;
     s.enabled = true;
-    s.status = QStringLiteral("已启用");
+    s.status = betting_scheme::SchemeStatus::Enabled;
     return s;
   }
 

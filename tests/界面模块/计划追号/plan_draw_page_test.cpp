@@ -376,7 +376,7 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
   ASSERT_EQ(store.list_schemes().size(), 1U);
   const auto scheme = store.list_schemes().front();
   EXPECT_EQ(scheme.scheme_name, u"我的方案");
-  EXPECT_EQ(scheme.status, u"待配置");
+  EXPECT_EQ(scheme.status, betting_scheme::SchemeStatus::Unconfigured);
   EXPECT_EQ(scheme.source_plan_id, plan.计划编号);
   EXPECT_EQ(offered, QStringList{QStringLiteral("方案1")});
   EXPECT_TRUE(statuses.contains(QStringLiteral("计划单已添加至智能投注")));
