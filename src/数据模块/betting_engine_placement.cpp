@@ -250,13 +250,8 @@ void EnginePlacement::withdraw(const RecordPtr& record) {
   if (SchemeRuntimeState* state = m_hooks.state(record->scheme_id)) {
     state->cumulative_cost = state->cumulative_cost - record->bet_amount;
     if (state->cumulative_cost < Decimal(0)) state->cumulative_cost = Decimal(0);
-    if (state->last_bet_issue == issue) {
-      QString latest;
-      for (const RecordPtr& other : m_book.records()) {
-        if (other->scheme_id == record->scheme_id) latest = other->issue_number.trimmed();
-      }
-      state->last_bet_issue = latest;
-    }
+    if (state->last_bet_issue == issue)
+      state->last_bet_issue = m_book.latest_issue(record->scheme_id);
   }
 }
 
