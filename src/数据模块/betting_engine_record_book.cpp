@@ -34,6 +34,13 @@ std::vector<RecordPtr> EngineRecordBook::records_of(const QString& scheme_id) co
   return result;
 }
 
+bool EngineRecordBook::latest_of_scheme(const RecordPtr& record) const {
+  auto at = m_listed.find(record.get());
+  if (at == m_listed.end()) return false;
+  auto scheme_it = m_by_scheme.find(at->second.scheme_id);
+  return scheme_it != m_by_scheme.end() && scheme_it->second.rbegin()->first == at->second.order;
+}
+
 QString EngineRecordBook::latest_issue(const QString& scheme_id) const {
   auto it = m_by_scheme.find(scheme_id);
   return it == m_by_scheme.end() ? QString() : it->second.rbegin()->second->issue_number.trimmed();

@@ -34,6 +34,8 @@ class EngineRecordBook {
   const std::vector<RecordPtr>& records() const { return m_records; }
   std::vector<RecordPtr> records_of(const QString& scheme_id) const;
   bool contains(const RecordPtr& record) const { return m_listed.count(record.get()) > 0; }
+  // Whether the record is the last of its scheme's in bet order, whatever its issue says now.
+  bool latest_of_scheme(const RecordPtr& record) const;
   // The trimmed issue of the scheme's last record in bet order; empty when it has none.
   QString latest_issue(const QString& scheme_id) const;
   bool recorded(const betting_bet_queue::BetKey& key) const { return m_keys.count(key) > 0; }

@@ -226,7 +226,8 @@ TEST_F(EngineIndex, 每一步都等于按记录重算) {
 // happens to its records: bet on again after a reload took the old records
 // away, it waits undrawn. Every record is the engine's while the engine
 // holds it and no longer once withdrawn or replaced, and a withdrawn last
-// bet hands the scheme's last bet issue back to its latest record left.
+// bet hands the scheme's last bet issue back to its latest record left, so
+// that the poll bets the withdrawn issue again.
 TEST_F(EngineIndex, 判定过的期与记录的归属跨撤回和重载) {
   const SchemePtr a = hand_made("a");
   const auto issue = [this](int after_latest) {
@@ -235,7 +236,14 @@ TEST_F(EngineIndex, 判定过的期与记录的归属跨撤回和重载) {
   const QString first = issue(1);
   const QString second = issue(2);
   const QString third = issue(3);
+  const QString fourth = issue(4);
   std::vector<RecordPtr> seen;  // every record the engine has held
+  // Scheme a's undrawn bet taken back, first moved to another issue when given one.
+  const auto withdraw_pending = [this](const QString& moved_to) {
+    withdrawn.push_back(pending_of("a"));
+    if (!moved_to.isEmpty()) withdrawn.back()->issue_number = moved_to;
+    ASSERT_EQ(real.discard_unsubmitted_real_records({withdrawn.back()}), 1);
+  };
   struct Step {
     const char* name;
     std::function<void()> act;
@@ -254,10 +262,7 @@ TEST_F(EngineIndex, 判定过的期与记录的归属跨撤回和重载) {
        {{first, DrawStatus::挂}, {second, DrawStatus::挂}, {third, DrawStatus::未开奖}},
        third},
       {"撤回最后一注",
-       [&] {
-         withdrawn.push_back(pending_of("a"));
-         ASSERT_EQ(real.discard_unsubmitted_real_records({withdrawn.back()}), 1);
-       },
+       [&] { withdraw_pending({}); },
        {{first, DrawStatus::挂}, {second, DrawStatus::挂}},
        second},
       {"记录被另一方案的记录替换",
@@ -279,18 +284,23 @@ TEST_F(EngineIndex, 判定过的期与记录的归属跨撤回和重载) {
        [&] { draw_and_poll(miss_of(bets)); },
        {{first, DrawStatus::未开奖}},
        first},
-      {"撤回唯一的一注",
-       [&] {
-         withdrawn.push_back(pending_of("a"));
-         ASSERT_EQ(real.discard_unsubmitted_real_records({withdrawn.back()}), 1);
-       },
-       {},
-       QString()},
+      {"撤回唯一的一注", [&] { withdraw_pending({}); }, {}, QString()},
+      {"轮询下下一期",
+       [&] { advance(BettingEngine::POLL_INTERVAL_MS); },
+       {{fourth, DrawStatus::未开奖}},
+       fourth},
+      // The caller moved the bet before taking it back: the withdrawn bet was
+      // the scheme's last all the same, and the next poll bets its issue again.
+      {"调用方改了期号后撤回", [&] { withdraw_pending(QStringLiteral("9999")); }, {}, QString()},
+      {"轮询再下这一期",
+       [&] { advance(BettingEngine::POLL_INTERVAL_MS); },
+       {{fourth, DrawStatus::未开奖}},
+       fourth},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     s.act();
-    if (HasFailure()) return;
+    if (HasFatalFailure()) return;
     const std::vector<RecordPtr> held = real.get_bet_records();
     std::vector<std::pair<QString, DrawStatus>> records;
     for (const RecordPtr& record : real.get_bet_records("a"))
