@@ -243,20 +243,15 @@ bool EnginePlacement::may_withdraw(const RecordPtr& record, const std::set<QStri
 }
 
 void EnginePlacement::withdraw(const RecordPtr& record) {
-  const QString issue = record->issue_number.trimmed();
+  // Told by the record itself, not by its issue: a caller may have moved it.
+  const bool last_bet = m_book.latest_of_scheme(record);
   m_book.remove(record);
   m_hooks.discard_content(*record);
   m_hooks.schedule_save(0);
   if (SchemeRuntimeState* state = m_hooks.state(record->scheme_id)) {
     state->cumulative_cost = state->cumulative_cost - record->bet_amount;
     if (state->cumulative_cost < Decimal(0)) state->cumulative_cost = Decimal(0);
-    if (state->last_bet_issue == issue) {
-      QString latest;
-      for (const RecordPtr& other : m_book.records()) {
-        if (other->scheme_id == record->scheme_id) latest = other->issue_number.trimmed();
-      }
-      state->last_bet_issue = latest;
-    }
+    if (last_bet) state->last_bet_issue = m_book.latest_issue(record->scheme_id);
   }
 }
 

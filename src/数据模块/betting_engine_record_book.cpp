@@ -34,18 +34,40 @@ std::vector<RecordPtr> EngineRecordBook::records_of(const QString& scheme_id) co
   return result;
 }
 
-bool EngineRecordBook::contains(const RecordPtr& record) const {
-  return std::find(m_records.begin(), m_records.end(), record) != m_records.end();
+bool EngineRecordBook::latest_of_scheme(const RecordPtr& record) const {
+  auto at = m_listed.find(record.get());
+  if (at == m_listed.end()) return false;
+  auto scheme_it = m_by_scheme.find(at->second.scheme_id);
+  return scheme_it != m_by_scheme.end() && scheme_it->second.rbegin()->first == at->second.order;
+}
+
+QString EngineRecordBook::latest_issue(const QString& scheme_id) const {
+  auto it = m_by_scheme.find(scheme_id);
+  return it == m_by_scheme.end() ? QString() : it->second.rbegin()->second->issue_number.trimmed();
+}
+
+void EngineRecordBook::list(const RecordPtr& record) {
+  const std::uint64_t order = m_next_order++;
+  m_listed[record.get()] = Listed{order, record->scheme_id};
+  auto& of_scheme = m_by_scheme[record->scheme_id];
+  of_scheme.emplace_hint(of_scheme.end(), order, record.get());  // the newest goes last
 }
 
 void EngineRecordBook::add(const RecordPtr& record) {
   m_records.push_back(record);
+  list(record);
   index(record);
 }
 
 void EngineRecordBook::remove(const RecordPtr& record) {
   m_changes.note(record->record_id);
   unindex(record.get());
+  if (auto at = m_listed.find(record.get()); at != m_listed.end()) {
+    auto scheme_it = m_by_scheme.find(at->second.scheme_id);
+    scheme_it->second.erase(at->second.order);
+    if (scheme_it->second.empty()) m_by_scheme.erase(scheme_it);
+    m_listed.erase(at);
+  }
   file::remove_identity(m_records, record.get());
 }
 
@@ -54,6 +76,7 @@ void EngineRecordBook::replace(std::vector<RecordPtr> records) {
   m_changes.note_everything();
   clear_indexes();
   for (const RecordPtr& record : m_records) {
+    list(record);
     index(record);
     if (record->draw_status == kHit || record->draw_status == kMiss) {
       m_judged_profit_total += record->profit_loss;
@@ -69,6 +92,9 @@ void EngineRecordBook::clear() {
 }
 
 void EngineRecordBook::clear_indexes() {
+  m_listed.clear();
+  m_by_scheme.clear();
+  m_next_order = 0;
   m_keys.clear();
   m_by_issue.clear();
   m_pending.clear();
@@ -227,14 +253,18 @@ std::vector<RecordPtr> EngineRecordBook::at_issue(const QString& issue) const {
 
 bool EngineRecordBook::is_judged(const QString& scheme_id, const QString& issue) const {
   auto it = m_judged_issues.find(scheme_id);
-  return it != m_judged_issues.end() &&
-         std::find(it->second.begin(), it->second.end(), issue) != it->second.end();
+  return it != m_judged_issues.end() && it->second.count.count(issue) > 0;
 }
 
 void EngineRecordBook::mark_judged(const QString& scheme_id, const QString& issue) {
-  auto& queue = m_judged_issues[scheme_id];
-  queue.push_back(issue);
-  while (queue.size() > file::kJudgedIssueLimit) queue.pop_front();
+  JudgedIssues& judged = m_judged_issues[scheme_id];
+  judged.order.push_back(issue);
+  ++judged.count[issue];
+  while (judged.order.size() > file::kJudgedIssueLimit) {
+    auto oldest = judged.count.find(judged.order.front());
+    if (--oldest->second == 0) judged.count.erase(oldest);
+    judged.order.pop_front();
+  }
 }
 
 }  // namespace betting_engine_record_book

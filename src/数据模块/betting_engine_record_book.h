@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -14,14 +15,15 @@
 #include <vector>
 
 // The betting engine's records of the session, in bet order, and what it
-// looks them up by: the (scheme, issue) keys taken, the records of each
-// issue, the undrawn ones by scheme and issue, the issues each scheme has
-// judged in this run and the profit over every judged record. The records
-// are shared with the engine's callers on its thread: a record changed in
-// place (a judgement, a corrected issue) is re-indexed through this book,
-// which is how the book knows the records changed since the metrics last
-// read them. The book keeps the key it indexed each record under, so a
-// record whose issue changed leaves its old entries, not the new ones.
+// looks them up by: the records it holds, each scheme's in bet order, the
+// (scheme, issue) keys taken, the records of each issue, the undrawn ones by
+// scheme and issue, the issues each scheme has judged in this run and the
+// profit over every judged record. The records are shared with the engine's
+// callers on its thread: a record changed in place (a judgement, a corrected
+// issue; never its scheme) is re-indexed through this book, which is how the
+// book knows the records changed since the metrics last read them. The book
+// keeps the key it indexed each record under, so a record whose issue
+// changed leaves its old entries, not the new ones.
 namespace betting_engine_record_book {
 
 using betting_engine_records::BetRecord;
@@ -31,7 +33,11 @@ class EngineRecordBook {
  public:
   const std::vector<RecordPtr>& records() const { return m_records; }
   std::vector<RecordPtr> records_of(const QString& scheme_id) const;
-  bool contains(const RecordPtr& record) const;
+  bool contains(const RecordPtr& record) const { return m_listed.count(record.get()) > 0; }
+  // Whether the record is the last of its scheme's in bet order, whatever its issue says now.
+  bool latest_of_scheme(const RecordPtr& record) const;
+  // The trimmed issue of the scheme's last record in bet order; empty when it has none.
+  QString latest_issue(const QString& scheme_id) const;
   bool recorded(const betting_bet_queue::BetKey& key) const { return m_keys.count(key) > 0; }
   std::size_t size() const { return m_records.size(); }
   // The records with what changed since the metrics last read them.
@@ -82,18 +88,35 @@ class EngineRecordBook {
     bool pending = false;
   };
 
+  // The issues a scheme judged, oldest first (an issue again for each record
+  // of it), at most a limit of them, and how often each is among them.
+  struct JudgedIssues {
+    std::deque<QString> order;
+    std::unordered_map<QString, std::size_t> count;
+  };
+
   void clear_indexes();
+  void list(const RecordPtr& record);
   // The record out of m_keys, m_by_issue and m_pending, from where it was indexed.
   void unindex(const BetRecord* record);
   void unlist_pending(const BetRecord* record, const betting_bet_queue::BetKey& at);
 
   std::vector<RecordPtr> m_records;
+  // Each record's place in bet order and the scheme it was listed under, and
+  // each scheme's records by that place.
+  struct Listed {
+    std::uint64_t order = 0;
+    QString scheme_id;
+  };
+  std::unordered_map<const BetRecord*, Listed> m_listed;
+  std::map<QString, std::map<std::uint64_t, const BetRecord*>> m_by_scheme;
+  std::uint64_t m_next_order = 0;
   // The records indexed under each key: loaded records may share one.
   std::map<betting_bet_queue::BetKey, std::size_t> m_keys;
   std::map<QString, std::vector<RecordPtr>> m_by_issue;
   std::map<QString, std::map<QString, std::vector<RecordPtr>>> m_pending;
   std::unordered_map<const BetRecord*, Indexed> m_indexed_at;
-  std::map<QString, std::deque<QString>> m_judged_issues;
+  std::map<QString, JudgedIssues> m_judged_issues;
   Decimal m_judged_profit_total;  // over every record of the session judged 中 or 挂
   betting_engine_metrics::LedgerChanges m_changes;
 };

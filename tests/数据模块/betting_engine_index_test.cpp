@@ -222,4 +222,100 @@ TEST_F(EngineIndex, 每一步都等于按记录重算) {
   }
 }
 
+// A judged issue stays judged for the scheme through the run, whatever
+// happens to its records: bet on again after a reload took the old records
+// away, it waits undrawn. Every record is the engine's while the engine
+// holds it and no longer once withdrawn or replaced, and a withdrawn last
+// bet hands the scheme's last bet issue back to its latest record left, so
+// that the poll bets the withdrawn issue again.
+TEST_F(EngineIndex, 判定过的期与记录的归属跨撤回和重载) {
+  const SchemePtr a = hand_made("a");
+  const auto issue = [this](int after_latest) {
+    return QString::number(draws.latest().toInt() + after_latest);
+  };
+  const QString first = issue(1);
+  const QString second = issue(2);
+  const QString third = issue(3);
+  const QString fourth = issue(4);
+  std::vector<RecordPtr> seen;  // every record the engine has held
+  // Scheme a's undrawn bet taken back, first moved to another issue when given one.
+  const auto withdraw_pending = [this](const QString& moved_to) {
+    withdrawn.push_back(pending_of("a"));
+    if (!moved_to.isEmpty()) withdrawn.back()->issue_number = moved_to;
+    ASSERT_EQ(real.discard_unsubmitted_real_records({withdrawn.back()}), 1);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    // Scheme a's records in bet order: issue and status.
+    std::vector<std::pair<QString, DrawStatus>> records;
+    QString last_bet_issue;
+  };
+  const std::vector<Step> steps = {
+      {"下注", [&] { ASSERT_TRUE(start({a})); }, {{first, DrawStatus::未开奖}}, first},
+      {"判定后下一期下注",
+       [&] { draw_and_poll(miss_of(bets)); },
+       {{first, DrawStatus::挂}, {second, DrawStatus::未开奖}},
+       second},
+      {"再判定",
+       [&] { draw_and_poll(miss_of(bets)); },
+       {{first, DrawStatus::挂}, {second, DrawStatus::挂}, {third, DrawStatus::未开奖}},
+       third},
+      {"撤回最后一注",
+       [&] { withdraw_pending({}); },
+       {{first, DrawStatus::挂}, {second, DrawStatus::挂}},
+       second},
+      {"记录被另一方案的记录替换",
+       [&] {
+         BetRecord other = judged_record(QStringLiteral("other"), QStringLiteral("900"), false);
+         other.scheme_id = QStringLiteral("z");
+         other.bet_mode = BetMode::Real;
+         std::vector<BetRecord> file = {other};
+         ASSERT_TRUE(betting_record_persistence::save_records_file(dir, file, 时钟::本地时间()));
+         ASSERT_EQ(real.restore_latest_records_into_current_session(), 1);
+       },
+       {},
+       second},
+      {"已判定的期再下注",
+       [&] { ASSERT_NE(real.place_bet_for_scheme(a, first), nullptr); },
+       {{first, DrawStatus::未开奖}},
+       first},
+      {"已判定的期不再判定",
+       [&] { draw_and_poll(miss_of(bets)); },
+       {{first, DrawStatus::未开奖}},
+       first},
+      {"撤回唯一的一注", [&] { withdraw_pending({}); }, {}, QString()},
+      {"轮询下下一期",
+       [&] { advance(BettingEngine::POLL_INTERVAL_MS); },
+       {{fourth, DrawStatus::未开奖}},
+       fourth},
+      // The caller moved the bet before taking it back: the withdrawn bet was
+      // the scheme's last all the same, and the next poll bets its issue again.
+      {"调用方改了期号后撤回", [&] { withdraw_pending(QStringLiteral("9999")); }, {}, QString()},
+      {"轮询再下这一期",
+       [&] { advance(BettingEngine::POLL_INTERVAL_MS); },
+       {{fourth, DrawStatus::未开奖}},
+       fourth},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act();
+    if (HasFatalFailure()) return;
+    const std::vector<RecordPtr> held = real.get_bet_records();
+    std::vector<std::pair<QString, DrawStatus>> records;
+    for (const RecordPtr& record : real.get_bet_records("a"))
+      records.emplace_back(record->issue_number, record->draw_status);
+    EXPECT_EQ(records, s.records);
+    ASSERT_NE(real.get_scheme_state("a"), nullptr);
+    EXPECT_EQ(real.get_scheme_state("a")->last_bet_issue, s.last_bet_issue);
+    for (const RecordPtr& record : held) {
+      if (std::find(seen.begin(), seen.end(), record) == seen.end()) seen.push_back(record);
+    }
+    for (const RecordPtr& record : seen) {
+      const bool holds = std::find(held.begin(), held.end(), record) != held.end();
+      EXPECT_EQ(real.is_record_visible(record), holds) << record->issue_number.toStdString();
+    }
+  }
+}
+
 }  // namespace betting_engine_index_test

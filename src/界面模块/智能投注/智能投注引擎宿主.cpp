@@ -1,11 +1,14 @@
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 
+#include "common/decimal.h"
+
 #include <QPointer>
 #include <QThread>
 
 #include <atomic>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace 智能投注引擎宿主_文件 {
 
@@ -19,15 +22,24 @@ void 本线程文本(QString& text) {
   if (!text.isEmpty()) text = QString(text.constData(), text.size());
 }
 
+void 本线程成员(QString& text) { 本线程文本(text); }
+
+// Any other member's copy must already be its own.
+template <typename T>
+void 本线程成员(T&) {
+  static_assert(std::is_trivially_copyable_v<T> || std::is_same_v<T, Decimal> ||
+                    std::is_same_v<T, std::vector<int>>,
+                "a copy of this record member may share data with the engine's: make it its own");
+}
+
+// The record's members by position: a member added to BetRecord stops this
+// from compiling until it is named here, and each is made its own by its type.
 void 本线程副本(betting_engine_records::BetRecord& copy) {
-  for (QString* text :
-       {&copy.record_id, &copy.scheme_id, &copy.scheme_name, &copy.play_name, &copy.lottery_code,
-        &copy.issue_number, &copy.bet_time, &copy.multiplier_adjustment, &copy.bet_content,
-        &copy.bet_content_file, &copy.decision_content, &copy.decision_template_id,
-        &copy.draw_number, &copy.platform_execution_id, &copy.platform_id,
-        &copy.platform_account_fingerprint, &copy.remark}) {
-    本线程文本(*text);
-  }
+  auto& [m00, m01, m02, m03, m04, m05, m06, m07, m08, m09, m10, m11, m12, m13, m14, m15, m16, m17,
+         m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33] = copy;
+  const auto own = [](auto&... members) { (本线程成员(members), ...); };
+  own(m00, m01, m02, m03, m04, m05, m06, m07, m08, m09, m10, m11, m12, m13, m14, m15, m16, m17, m18,
+      m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33);
 }
 
 }  // namespace 智能投注引擎宿主_文件
