@@ -14,6 +14,7 @@
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 #include "界面模块/智能投注/智能投注记录表.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -61,11 +62,7 @@ void BM_页面模拟50方案200期(benchmark::State& state) {
   int table_rows = 0;
   for (auto _ : state) {
     QTemporaryDir dir;
-    SmartBettingPageDependencies deps;
-    deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-    deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-    deps.record_dir = dir.filePath(QStringLiteral("records"));
-    deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+    SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
     deps.dialogs = std::make_shared<QuietBoxes>();
     {
       scheme_store::SchemeStore store(*deps.scheme_root);

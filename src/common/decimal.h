@@ -14,6 +14,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -183,6 +184,9 @@ class Decimal {
   QString to_qstring() const;
   // The to-engineering-string form (exponents multiples of 3).
   std::string to_engineering_string() const;
+  // A failed test comparison shows the value's text, not its bytes (the
+  // test framework finds this by argument lookup, in every file alike).
+  friend void PrintTo(const Decimal& value, std::ostream* out);
   double to_double() const noexcept;
   // The integer part (truncated), when it fits.
   std::optional<std::int64_t> to_int64() const noexcept;

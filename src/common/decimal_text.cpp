@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 namespace decimal_text {
 
@@ -318,3 +319,5 @@ std::string Decimal::to_engineering_string() const {
 }
 
 QString Decimal::to_qstring() const { return QString::fromStdString(to_string()); }
+
+void PrintTo(const Decimal& value, std::ostream* out) { *out << value.to_string(); }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,14 @@ TEST(Decimal, 比较忽略末尾零但文本不同) {
   EXPECT_LT(d("-0.001"), Decimal(0));
   EXPECT_GT(d("1E+3"), d("999.9999"));
   EXPECT_EQ(d("0.00"), d("-0"));
+}
+
+// A failed comparison names the amounts as written, inside the framework's
+// optional and container printing too.
+TEST(Decimal, 失败的比较显示金额文本) {
+  EXPECT_EQ(testing::PrintToString(d("12.50")), "12.50");
+  EXPECT_EQ(testing::PrintToString(std::optional<Decimal>(d("-3.10"))), "(-3.10)");
+  EXPECT_EQ(testing::PrintToString(std::vector<Decimal>{d("1E+3"), d("-0")}), "{ 1E+3, -0 }");
 }
 
 TEST(Decimal, 由浮点数的最短文本转换) {

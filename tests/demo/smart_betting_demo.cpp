@@ -15,6 +15,7 @@
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
@@ -59,11 +60,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= 60; ++i) draws.push_back(draw(i));
   manager->批量保存开奖记录(draws);
 
-  SmartBettingPageDependencies deps;
-  deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-  deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-  deps.record_dir = dir.filePath(QStringLiteral("records"));
-  deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   {
     scheme_store::SchemeStore store(*deps.scheme_root);
     const char* const names[] = {"万千双码", "百十追号", "个位稳胆",

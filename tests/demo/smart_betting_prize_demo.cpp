@@ -15,6 +15,7 @@
 #include "界面模块/智能投注/智能投注平台期号.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注模块.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -52,11 +53,7 @@ int main(int argc, char** argv) {
   session->access.adapter = std::make_shared<BlueprintPlatformAdapter>(dependencies);
   session->access.登录(QStringLiteral("blueprint"));
 
-  SmartBettingPageDependencies deps;
-  deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-  deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-  deps.record_dir = dir.filePath(QStringLiteral("records"));
-  deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   deps.platform = session;
   betting_scheme::BettingScheme scheme;
   scheme.scheme_name = QStringLiteral("五星单式");

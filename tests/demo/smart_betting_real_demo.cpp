@@ -25,6 +25,7 @@
 #include "界面模块/智能投注/智能投注真实启动确认.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 #include "界面模块/智能投注/智能投注记录表.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
@@ -158,11 +159,7 @@ int main(int argc, char** argv) {
   sources->sessions = &sessions;
   sources->fingerprint_key_file = dir.filePath(QStringLiteral("fingerprint.key"));
 
-  SmartBettingPageDependencies deps;
-  deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-  deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-  deps.record_dir = dir.filePath(QStringLiteral("records"));
-  deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   deps.platform_sources = sources;
   auto boxes = std::make_shared<Boxes>();
   boxes->show_confirmation = mode == QStringLiteral("confirm");

@@ -9,6 +9,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/智能投注/智能投注复盘页.h"
 #include "界面模块/智能投注/智能投注模块.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -29,11 +30,7 @@ int main(int argc, char** argv) {
 
   QTemporaryDir dir;
   qputenv("VELQUA_RUNTIME_ROOT", dir.path().toUtf8());
-  SmartBettingPageDependencies deps;
-  deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-  deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-  deps.record_dir = dir.filePath(QStringLiteral("records"));
-  deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   scheme_store::SchemeStore store(*deps.scheme_root);
   for (int i = 0; i < 5; ++i) {
     betting_scheme::BettingScheme s;

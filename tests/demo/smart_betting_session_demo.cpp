@@ -13,6 +13,7 @@
 #include "界面模块/智能投注/智能投注平台会话.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注模块.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,11 +82,7 @@ int main(int argc, char** argv) {
   sources->sessions = &sessions;
   sources->fingerprint_key_file = dir.filePath(QStringLiteral("fingerprint.key"));
 
-  SmartBettingPageDependencies deps;
-  deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-  deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-  deps.record_dir = dir.filePath(QStringLiteral("records"));
-  deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   deps.platform_sources = sources;
   auto* page = BaseModule::create<SmartBettingModule>(deps);
   page->set_lottery_code(QStringLiteral("trx_ffc"));

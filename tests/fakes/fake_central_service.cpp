@@ -196,6 +196,8 @@ void 中央数据服务仿真::排队应答(const std::string& path, 脚本应�
   return answer;
 }
 
+中央数据服务仿真::脚本应答 中央数据服务仿真::挂起应答() { return 超时应答(回环延迟::直到停止); }
+
 std::vector<中央数据服务仿真::收到的请求> 中央数据服务仿真::请求记录() const {
   std::lock_guard lock(m_mutex);
   return m_seen;
@@ -250,7 +252,7 @@ void 中央数据服务仿真::handle(const void* raw_request, void* raw_respons
       compress = m_gzip && wants_gzip;
     }
   }
-  if (answer.延迟毫秒 > 0) {
+  if (answer.延迟毫秒 != 0) {
     m_server->delay.等待(answer.延迟毫秒);
   }
   if (scripted) {

@@ -85,6 +85,8 @@ class 中央数据服务仿真 {
   void 排队应答(const std::string& path, 脚本应答 answer);
   static 脚本应答 JSON应答(int status, const nlohmann::ordered_json& body, bool gzip = false);
   static 脚本应答 超时应答(int delay_ms);
+  // Held until the fake stops: the request ends by the client's timeout or cancel.
+  static 脚本应答 挂起应答();
 
   std::vector<收到的请求> 请求记录() const;
   std::size_t 请求次数(const std::string& path) const;

@@ -102,6 +102,12 @@ void 公开开奖来源仿真::排队应答(const std::string& path, 应答 answ
   return answer;
 }
 
+公开开奖来源仿真::应答 公开开奖来源仿真::挂起应答() {
+  应答 answer = JSON应答(nlohmann::ordered_json::object());
+  answer.延迟毫秒 = 回环延迟::直到停止;
+  return answer;
+}
+
 std::vector<公开开奖来源仿真::收到的请求> 公开开奖来源仿真::请求记录() const {
   std::lock_guard lock(m_mutex);
   return m_seen;
@@ -147,7 +153,7 @@ void 公开开奖来源仿真::handle(const void* request, void* response) {
       m_mutex.lock();
     }
   }
-  if (answer.延迟毫秒 > 0) m_server->delay.等待(answer.延迟毫秒);
+  if (answer.延迟毫秒 != 0) m_server->delay.等待(answer.延迟毫秒);
   res.status = answer.状态码;
   for (const auto& [name, value] : answer.响应头) {
     res.set_header(name, value);

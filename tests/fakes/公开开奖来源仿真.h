@@ -59,6 +59,8 @@ class 公开开奖来源仿真 {
   static 应答 JSON应答(const nlohmann::ordered_json& body, int status = 200);
   static 应答 HTML应答(std::string html, const std::string& charset = "utf-8");
   static 应答 跳转应答(int status, const std::string& location);
+  // Held until the fake stops: the request ends by the client's timeout.
+  static 应答 挂起应答();
 
   std::vector<收到的请求> 请求记录() const;
   std::size_t 请求次数(const std::string& path) const;

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HTTP客户端, 超时后按间隔重试再成功) {
   仿真 fake;
-  fake.排队应答("/slow", 仿真::超时应答(3000));
+  fake.排队应答("/slow", 仿真::挂起应答());
   fake.排队应答("/slow", 仿真::JSON应答(200, json{{"success", true}}));
   HTTP客户端 client(test_ca_context());
   const auto start = std::chrono::steady_clock::now();
@@ -162,10 +162,10 @@ TEST(HTTP客户端, 超时后按间隔重试再成功) {
 
 TEST(HTTP客户端, 超时归类为超时) {
   仿真 fake;
-  fake.排队应答("/slow", 仿真::超时应答(1500));
+  fake.排队应答("/slow", 仿真::挂起应答());
   HTTP客户端 client(test_ca_context());
   try {
-    client.执行(get(fake.地址() + "/api/v1/slow", 0.3));
+    client.执行(get(fake.地址() + "/api/v1/slow", 0.2));
     FAIL();
   } catch (const 网络请求错误& error) {
     EXPECT_EQ(error.类别(), 网络故障类别::超时);
@@ -286,9 +286,9 @@ TEST(HTTP客户端, 损坏的gzip正文失败) {
 
 TEST(HTTP客户端, 取消标志中止请求) {
   仿真 fake;
-  // The answer would come after the client's own time-out: only the cancel
-  // ends the request as cancelled.
-  fake.排队应答("/slow", 仿真::超时应答(30000));
+  // The answer never comes and the client's own time-out is far: only the
+  // cancel ends the request, as cancelled.
+  fake.排队应答("/slow", 仿真::挂起应答());
   HTTP客户端 client(test_ca_context());
   std::atomic<bool> cancel{false};
   HTTP请求 request = get(fake.地址() + "/api/v1/slow", 10.0);

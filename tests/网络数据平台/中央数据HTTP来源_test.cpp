@@ -360,8 +360,8 @@ TEST_F(中央来源, 超时两次后按间隔重试成功而快车道首次即�
   auto config = config_for(fake);
   config.请求超时秒 = 0.8;
   config.请求重试间隔秒 = 0.6;
-  fake.排队应答("/records/recent", 仿真::超时应答(3000));
-  fake.排队应答("/records/recent", 仿真::超时应答(3000));
+  fake.排队应答("/records/recent", 仿真::挂起应答());
+  fake.排队应答("/records/recent", 仿真::挂起应答());
   中央数据HTTP来源 source(config);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5}).size(), 1u);
@@ -371,7 +371,7 @@ TEST_F(中央来源, 超时两次后按间隔重试成功而快车道首次即�
   EXPECT_EQ(fake.请求次数("/records/recent"), 3u);
 
   fake.清空请求记录();
-  fake.排队应答("/records/recent", 仿真::超时应答(2000));
+  fake.排队应答("/records/recent", 仿真::挂起应答());
   config.请求重试次数 = 0;
   中央数据HTTP来源 fast(config);
   EXPECT_EQ(error_of([&] {
@@ -386,8 +386,8 @@ TEST_F(中央来源, 一千期起用历史超时) {
   config.请求超时秒 = 0.3;
   config.历史请求超时秒 = 5.0;
   config.请求重试次数 = 0;
-  fake.排队应答("/records/recent", 仿真::超时应答(700));
-  fake.排队应答("/records/recent", 仿真::超时应答(700));
+  fake.排队应答("/records/recent", 仿真::超时应答(700));  // within the history timeout only
+  fake.排队应答("/records/recent", 仿真::挂起应答());
   中央数据HTTP来源 source(config);
   EXPECT_NO_THROW(source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 1000}));
   EXPECT_EQ(error_of([&] {

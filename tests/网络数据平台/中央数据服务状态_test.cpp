@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(状态检查, 超时与连接失败不泄露地址) {
-  fake.排队应答("/health", 仿真::超时应答(1500));
+  fake.排队应答("/health", 仿真::挂起应答());
   auto config = config_for(fake.地址());
   config.请求超时秒 = 0.3;
   EXPECT_EQ(中央数据服务状态检查器(config).检查().用户提示,

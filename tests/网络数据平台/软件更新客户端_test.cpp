@@ -131,8 +131,8 @@ TEST_F(更新检查, 格式错误的应答不重试) {
 }
 
 TEST_F(更新检查, 超时重试两次后成功) {
-  fake.排队应答("/app/update/check", 更新服务仿真::超时应答(1500));
-  fake.排队应答("/app/update/check", 更新服务仿真::超时应答(1500));
+  fake.排队应答("/app/update/check", 更新服务仿真::挂起应答());
+  fake.排队应答("/app/update/check", 更新服务仿真::挂起应答());
   answer({{"update_available", false}});
   auto c = client(fake.地址(), 3, 0.3);
   const 软件更新检查结果 result = c.检查软件更新(QStringLiteral("1.0.0"));
@@ -141,7 +141,7 @@ TEST_F(更新检查, 超时重试两次后成功) {
 }
 
 TEST_F(更新检查, 最后一次超时给出超时提示) {
-  fake.排队应答("/app/update/check", 更新服务仿真::超时应答(1500));
+  fake.排队应答("/app/update/check", 更新服务仿真::挂起应答());
   auto c = client(fake.地址(), 1, 0.3);
   EXPECT_EQ(failure<无效值错误>(c), QStringLiteral("连接官方数据服务超时，请稍后重试"));
   EXPECT_TRUE(pauses.empty());

@@ -5,6 +5,7 @@
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注模块.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -59,11 +60,7 @@ TEST(SchemeTabLayout, 页面中的编辑列不横向滚动) {
   for (const QSize window : {QSize(1280, 800), QSize(1000, 700)}) {
     SCOPED_TRACE(window.width());
     QTemporaryDir dir;
-    SmartBettingPageDependencies deps;
-    deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-    deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-    deps.record_dir = dir.filePath(QStringLiteral("records"));
-    deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+    SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
     std::unique_ptr<SmartBettingModule> page(BaseModule::create<SmartBettingModule>(deps));
     page->resize(window.width(), window.height() - 147);
     page->show();
@@ -98,11 +95,7 @@ TEST(SchemeTabLayout, ShownForALook) {
   const int seconds = qEnvironmentVariableIntValue("VELQUA_LOOK_SECONDS");
   if (seconds <= 0) GTEST_SKIP() << "only for a screenshot";
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
-  deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-  deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-  deps.record_dir = dir.filePath(QStringLiteral("records"));
-  deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   std::unique_ptr<SmartBettingModule> page(BaseModule::create<SmartBettingModule>(deps));
   betting_scheme::BettingScheme scheme;
   scheme.scheme_name = QStringLiteral("五星单式");

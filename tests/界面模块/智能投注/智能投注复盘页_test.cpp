@@ -10,6 +10,7 @@
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -427,11 +428,7 @@ struct 读取闸门 {
 
 TEST(复盘页接线, 页面第三页签读页面的方案和开奖且关页后不再应用) {
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
-  deps.scheme_root = dir.filePath("schemes");
-  deps.strategy_root = dir.filePath("strategies");
-  deps.record_dir = dir.filePath("records");
-  deps.settings_file = dir.filePath("settings.ini");
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   deps.dialogs = std::make_shared<静默对话框>();
   BettingScheme scheme = betting_engine_fixture::fixed_scheme("p1");
   scheme.lottery_code = QStringLiteral("trx_ffc");
@@ -508,10 +505,6 @@ class 复盘页按运行设置 : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    deps.scheme_root = dir.filePath("schemes");
-    deps.strategy_root = dir.filePath("strategies");
-    deps.record_dir = dir.filePath("records");
-    deps.settings_file = dir.filePath("settings.ini");
     deps.dialogs = std::make_shared<静默对话框>();
     BettingScheme scheme = betting_engine_fixture::fixed_scheme("p1");
     scheme.lottery_code = QStringLiteral("trx_ffc");
@@ -542,7 +535,7 @@ class 复盘页按运行设置 : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   SmartBettingModule* page = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注订单复核任务.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -150,10 +151,6 @@ class PlatformSessionPage : public ::testing::Test {
       dialog.accept_if_valid();
       return dialog.values();
     };
-    deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-    deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-    deps.record_dir = dir.filePath(QStringLiteral("records"));
-    deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
     deps.dialogs = dialogs;
     deps.real_execution = real;
     deps.platform_sources = sources;
@@ -237,7 +234,7 @@ class PlatformSessionPage : public ::testing::Test {
   bool adapters_missing = false;
   bool answer_challenge = true;
   int challenges = 0;
-  SmartBettingPageDependencies deps;
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   std::shared_ptr<Dialogs> dialogs = std::make_shared<Dialogs>();
   std::shared_ptr<RealExecution> real = std::make_shared<RealExecution>();
   SmartBettingModule* page = nullptr;

@@ -15,6 +15,7 @@
 #include "界面模块/智能投注/智能投注期号显示.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,10 +44,6 @@ class 平台实时页面 : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-    deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-    deps.record_dir = dir.filePath(QStringLiteral("records"));
-    deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
     deps.platform = session;
   }
   void TearDown() override {
@@ -56,7 +53,7 @@ class 平台实时页面 : public ::testing::Test {
 
   时钟::测试定时器 time;
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   std::shared_ptr<有访问的会话> session = std::make_shared<有访问的会话>();
   SmartBettingModule* page = nullptr;
 };

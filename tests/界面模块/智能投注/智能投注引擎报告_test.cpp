@@ -10,6 +10,7 @@
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 #include "界面模块/智能投注/智能投注订单结算夹具.h"
 #include "界面模块/智能投注/智能投注记录表.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QDoubleSpinBox>
 #include <QEventLoop>
@@ -40,10 +41,6 @@ class SmartBettingEngineReports : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-    deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-    deps.record_dir = dir.filePath(QStringLiteral("records"));
-    deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
     deps.dialogs = std::make_shared<订单结算夹具::Dialogs>();
     scheme_store::SchemeStore store(*deps.scheme_root);
     for (int i = 0; i < kSchemes; ++i) {
@@ -127,7 +124,7 @@ class SmartBettingEngineReports : public ::testing::Test {
 
   ScopedEnv regen{"VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", QStringLiteral("0")};
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   五十方案运行夹具::内存开奖 draws{300000, 30};
   std::unique_ptr<SmartBettingModule> page;
   std::size_t placed = 0;

@@ -291,11 +291,7 @@ TEST(SmartBettingRun, 处理异常时停止运行且提示为最后一条) {
   using namespace betting_engine_run_fixture;
   ScopedEnv regen{"VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", QStringLiteral("0")};
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
-  deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-  deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-  deps.record_dir = dir.filePath(QStringLiteral("records"));
-  deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   deps.dialogs = std::make_shared<DialogRecorder>();
   auto records = std::make_shared<RecordRecorder>();
   records->throw_on_add = true;

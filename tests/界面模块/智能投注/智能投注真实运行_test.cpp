@@ -31,6 +31,7 @@
 #include "界面模块/智能投注/智能投注记录表.h"
 #include "界面模块/智能投注/智能投注运行控制.h"
 #include "界面模块/智能投注/智能投注返奖观测.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -141,10 +142,6 @@ class RealRunPage : public ::testing::Test {
     sources->scheduler = &scheduler;
     sources->pool = &pool;
     sources->fingerprint_key_file = dir.filePath(QStringLiteral("fingerprint.key"));
-    deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-    deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-    deps.record_dir = dir.filePath(QStringLiteral("records"));
-    deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
     deps.dialogs = boxes;
     deps.platform_sources = sources;
     BettingExecutionLedgerOptions options;
@@ -380,7 +377,7 @@ class RealRunPage : public ::testing::Test {
   std::unique_ptr<投注平台订单簿> book;
   PlatformIssues issues;
   std::shared_ptr<BettingExecutionLedger> ledger;
-  SmartBettingPageDependencies deps;
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   std::shared_ptr<Boxes> boxes = std::make_shared<Boxes>();
   SmartBettingModule* page = nullptr;
   QStringList statuses;

@@ -10,6 +10,7 @@
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 #include "界面模块/智能投注/智能投注运行指标.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,10 +71,6 @@ class SmartBettingRecordTablePage : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-    deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-    deps.record_dir = dir.filePath(QStringLiteral("records"));
-    deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
     deps.dialogs = boxes;
   }
   void TearDown() override {
@@ -105,7 +102,7 @@ class SmartBettingRecordTablePage : public ::testing::Test {
 
   时钟::测试定时器 time;
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   std::shared_ptr<QuietBoxes> boxes = std::make_shared<QuietBoxes>();
   SmartBettingModule* page = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 #include "界面模块/智能投注/智能投注订单结算夹具.h"
 #include "界面模块/智能投注/智能投注记录表.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -43,11 +44,7 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
   constexpr int kSchemes = 50;
   constexpr int kDraws = 200;
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
-  deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-  deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-  deps.record_dir = dir.filePath(QStringLiteral("records"));
-  deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   deps.dialogs = std::make_shared<订单结算夹具::Dialogs>();
   {
     scheme_store::SchemeStore store(*deps.scheme_root);

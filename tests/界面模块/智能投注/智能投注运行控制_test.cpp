@@ -79,10 +79,6 @@ class SmartBettingRunPage : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-    deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-    deps.record_dir = dir.filePath(QStringLiteral("records"));
-    deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
     deps.dialogs = boxes;
     deps.real_execution = real;
     draws.写入(kLottery, 生成开奖号码(40, 5));
@@ -177,7 +173,7 @@ class SmartBettingRunPage : public ::testing::Test {
   测试开奖库 draws{QStringLiteral("smart_run")};
   int m_next_issue = 40;
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   std::shared_ptr<Boxes> boxes = std::make_shared<Boxes>();
   std::shared_ptr<RealSide> real = std::make_shared<RealSide>();
   SmartBettingModule* page = nullptr;

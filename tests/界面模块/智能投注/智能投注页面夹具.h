@@ -9,6 +9,7 @@
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注模块.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -86,10 +87,6 @@ class SmartBettingPage : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-    deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-    deps.record_dir = dir.filePath(QStringLiteral("records"));
-    deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
     deps.dialogs = dialogs;
     deps.platform = platform;
     deps.records = records;
@@ -136,7 +133,7 @@ class SmartBettingPage : public ::testing::Test {
 
   时钟::测试定时器 time;
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
+  SmartBettingPageDependencies deps = deps_in(dir);
   std::shared_ptr<DialogRecorder> dialogs = std::make_shared<DialogRecorder>();
   std::shared_ptr<PlatformRecorder> platform = std::make_shared<PlatformRecorder>();
   // Not given to the page unless a test does: the page makes its own executor.

@@ -10,6 +10,7 @@
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注订单结算夹具.h"
+#include "界面模块/智能投注/智能投注页面目录.h"
 #include "界面模块/通用组件/下一轮执行.h"
 
 #include <QStackedWidget>
@@ -29,11 +30,7 @@
 // so each show is a first one.
 TEST(智能投注首次显示, DISABLED_打开与各页签首次显示的界面线程耗时) {
   QTemporaryDir dir;
-  SmartBettingPageDependencies deps;
-  deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
-  deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
-  deps.record_dir = dir.filePath(QStringLiteral("records"));
-  deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+  SmartBettingPageDependencies deps = 智能投注页面夹具::deps_in(dir);
   deps.dialogs = std::make_shared<订单结算夹具::Dialogs>();
   {
     scheme_store::SchemeStore store(*deps.scheme_root);

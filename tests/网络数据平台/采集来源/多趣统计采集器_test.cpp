@@ -123,11 +123,11 @@ TEST_F(多趣采集器测试, 最新开奖读取掩码密钥并换备用线路) 
 
 TEST_F(多趣采集器测试, 两条线路都失败时合并且不露密钥) {
   main.排队应答("/data", {429, kKey, "text/plain"});
-  backup.排队应答("/data", {200, "{}", "application/json", 5000});
+  backup.排队应答("/data", 仿真::挂起应答());
   多趣统计配置 config;
   config.主线路 = main.地址();
   config.备用线路 = backup.地址();
-  config.请求超时秒 = 1.5;  // long enough for a loaded machine, short of the delay
+  config.请求超时秒 = 1.5;  // the main line still answers in time on a loaded machine
   const 采集异常 error = 捕获采集异常([&] {
     多趣统计采集器(config).读取最新开奖响应(QStringLiteral("fc3d"), QString::fromLatin1(kKey));
   });

@@ -143,11 +143,11 @@ TEST_F(奇趣采集器测试, 首条可用线路给出结果) {
 
 TEST_F(奇趣采集器测试, 所有线路失败时合并类型并列出每条线路) {
   仿真 limited;
-  fake.排队应答("/api/tencent/onlineim", {200, "{}", "application/json", 5000});
+  fake.排队应答("/api/tencent/onlineim", 仿真::挂起应答());
   limited.排队应答("/api/tencent/onlineim", {429, "", "text/plain"});
   const QString closed = QStringLiteral("https://127.0.0.1:1");
   奇趣统计配置 config = config_of({fake.地址(), limited.地址(), closed});
-  config.请求超时秒 = 1.5;  // long enough for a loaded machine, short of the delay
+  config.请求超时秒 = 1.5;  // the other lines still answer in time on a loaded machine
   const 采集异常 error =
       捕获采集异常([&] { 奇趣统计采集器(config).读取最新开奖响应(QStringLiteral("qiqu_tx_ffc")); });
   EXPECT_EQ(error.错误类型(), QStringLiteral("接口限流"));
