@@ -212,15 +212,15 @@ bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* e
   file.setPermissions(info.exists() ? QFile::permissions(path)
                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
-  const bool synced =
-      !how.落盘 || (fault != 写入故障::无法落盘 && sync_written_file(file, temporary));
+  const bool synced = how.落盘 == 落盘方式::不同步 ||
+                      (fault != 写入故障::无法落盘 && sync_written_file(file, temporary));
   // Closed before the move: Windows refuses to rename an open file.
   file.close();
   if (!synced) {
     return fail(QStringLiteral("无法写入磁盘：%1").arg(temporary));
   }
   if (how.替换之前) how.替换之前();
-  if (!how.落盘) {
+  if (how.落盘 == 落盘方式::不同步) {
     std::error_code failure;
     std::filesystem::rename(QFileInfo(temporary).filesystemAbsoluteFilePath(),
                             info.filesystemAbsoluteFilePath(), failure);

@@ -49,11 +49,14 @@ std::optional<qint64> integer(const ordered_json& value);
 // Indent 2, non-ASCII kept; invalid UTF-8 in strings is replaced, never thrown.
 std::string dump(const ordered_json& value);
 
+// Whether a write waits for the disk. Unsynced, neither the data nor the
+// folder is synced, the file still replaced in one step: for a copy that
+// only stands in for another (a backup).
+enum class 落盘方式 { 同步, 不同步 };
+
 // How an atomic write reaches its target.
 struct 写入方式 {
-  // Without it neither the data nor the folder is synced: still replaced in
-  // one step, for a copy that only stands in for another (a backup).
-  bool 落盘 = true;
+  落盘方式 落盘 = 落盘方式::同步;
   // Runs once the new bytes are whole beside the target (on the disk where
   // synced), right before they replace it: the last moment the previous
   // file is still there, and never when the write failed before.

@@ -220,7 +220,7 @@ void MassSendStore::write_document(Editing& editing) const {
 }
 
 void MassSendStore::keep_backup(bool held_token) const {
-  const json_file::写入方式 unsynced{false, {}};
+  const json_file::写入方式 unsynced{json_file::落盘方式::不同步, {}};
   const auto write_backup = [&](const QByteArray& bytes) {
     if (json_file::write_bytes_atomic(backup_file(), bytes, nullptr, unsynced)) {
       copy_times(m_store_file, backup_file());
