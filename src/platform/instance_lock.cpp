@@ -6,6 +6,9 @@
 #include "platform/platform_folders.h"
 
 #include <windows.h>
+
+#include <optional>
+#include <tuple>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,15 +50,29 @@ void lock_file::unlock() {
   UnlockFileEx(reinterpret_cast<HANDLE>(m_handle), 0, 1, 0, &at);
 }
 
-bool lock_file::still_named(const std::string&) const {
-  // A file deleted or replaced while open is marked for deletion or has lost
-  // its last name, whichever way the file system deletes.
-  FILE_STANDARD_INFO info{};
-  if (!GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(m_handle), FileStandardInfo, &info,
-                                    sizeof(info))) {
-    return false;
-  }
-  return !info.DeletePending && info.NumberOfLinks > 0;
+namespace {
+
+// Which file a handle has open: its volume and its index on that volume.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return std::make_tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+}
+
+}  // namespace
+
+bool lock_file::still_named(const std::string& path) const {
+  // The name opened without any access (nothing a holder's sharing refuses),
+  // only to tell which file it gives; a deleted file still waiting for its
+  // last handle cannot be opened at all.
+  HANDLE named =
+      CreateFileW(wide_of(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const auto current = identity_of(named);
+  CloseHandle(named);
+  const auto held = identity_of(reinterpret_cast<HANDLE>(m_handle));
+  return held && current && *held == *current;
 }
 
 #else
