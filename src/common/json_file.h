@@ -71,7 +71,7 @@ bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* e
 
 // A fault the next atomic writes of one target meet, for tests of what a
 // store does when the system refuses: the temporary cannot be written, or
-// its sync is refused. `无` (or another path) clears it.
+// its sync is refused. One target at a time; `无` clears it.
 enum class 写入故障 { 无, 无法写入, 无法落盘 };
 void set_write_fault_for_tests(const QString& path, 写入故障 fault);
 
