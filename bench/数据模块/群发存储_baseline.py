@@ -2,13 +2,13 @@
 """Baseline of 群发存储_bench.cpp in plain Python: the same mass-send
 document at its limits (500 records, 240 queue items), and the same three
 operations as whole read-modify-writes under an exclusive lock on the
-".lock" file: claim a pending item, append a record (keep the newest 500),
+".lock" file, kept open between them as the store keeps it: claim a pending item, append a record (keep the newest 500),
 append a finished queue item (trim to 240, compact finished content to 240
 characters). As the store does, the document parsed last is kept beside
 the file's bytes and used again while the file still holds them; the
-document is changed in place. Writes go to ".tmp" and are synced, the old
-document becomes ".bak" by a hard link, then the ".tmp" replaces it and the
-folder is synced, as the store does. Prints wall and CPU milliseconds per
+document is changed in place. Writes go to a temporary beside the document
+and are synced, the old document becomes ".bak" by a hard link, then the
+temporary replaces it and the folder is synced, as the store does. Prints wall and CPU milliseconds per
 operation, and of its floor: the bytes it last wrote, only written again."""
 
 import fcntl
@@ -109,24 +109,27 @@ class Store:
     def __init__(self, path):
         self.path = path
         self.kept = None  # (bytes, document) as last read or written
+        self.lock = None  # the lock file, opened on the first operation
 
     def operate(self, change):
-        with open(self.path + ".lock", "a+b") as lock:
-            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            with open(self.path, "rb") as handle:
-                stored = handle.read()
-            if self.kept is not None and self.kept[0] == stored:
-                document = self.kept[1]
-            else:
-                document = json.loads(stored)
-            self.kept = None  # changed in place: kept again once written
-            result = change(document)
-            document["updated_at"] = now_text()
-            written = json.dumps(document, ensure_ascii=False, indent=2).encode("utf-8")
-            replace(self.path, written)
-            self.kept = (written, document)
-            fcntl.flock(lock, fcntl.LOCK_UN)
-            return result
+        if self.lock is None:
+            self.lock = open(self.path + ".lock", "a+b")
+        lock = self.lock
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        with open(self.path, "rb") as handle:
+            stored = handle.read()
+        if self.kept is not None and self.kept[0] == stored:
+            document = self.kept[1]
+        else:
+            document = json.loads(stored)
+        self.kept = None  # changed in place: kept again once written
+        result = change(document)
+        document["updated_at"] = now_text()
+        written = json.dumps(document, ensure_ascii=False, indent=2).encode("utf-8")
+        replace(self.path, written)
+        self.kept = (written, document)
+        fcntl.flock(lock, fcntl.LOCK_UN)
+        return result
 
 
 def trim(queue):
@@ -204,6 +207,7 @@ def main():
         measure("claim", store, lambda n: claim(f"q{n}"), reset_every=120)
         measure("append record", store, lambda n: append_record)
         measure("append queue item and trim", store, lambda n: append_queue_item)
+        store.lock.close()
 
 
 if __name__ == "__main__":

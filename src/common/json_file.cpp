@@ -11,8 +11,10 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <set>
 
@@ -65,7 +67,34 @@ void clear_leftovers_once(const QString& path) {
   }
 }
 
+struct InjectedFault {
+  QMutex mutex;
+  std::atomic<bool> set{false};
+  QString path;  // absolute; guarded by mutex
+  写入故障 fault = 写入故障::无;
+};
+
+InjectedFault& injected_fault() {
+  static InjectedFault held;
+  return held;
+}
+
+写入故障 fault_of(const QString& absolute_path) {
+  InjectedFault& held = injected_fault();
+  if (!held.set.load(std::memory_order_acquire)) return 写入故障::无;
+  const QMutexLocker lock(&held.mutex);
+  return held.path == absolute_path ? held.fault : 写入故障::无;
+}
+
 }  // namespace
+
+void set_write_fault_for_tests(const QString& path, 写入故障 fault) {
+  InjectedFault& held = injected_fault();
+  const QMutexLocker lock(&held.mutex);
+  held.path = QFileInfo(path).absoluteFilePath();
+  held.fault = fault;
+  held.set.store(fault != 写入故障::无, std::memory_order_release);
+}
 
 std::optional<ordered_json> parse(std::string_view text) {
   // The parser itself does not recurse, but copying, comparing and dumping
@@ -151,7 +180,8 @@ std::string dump(const ordered_json& value) {
   return value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* error) {
+bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* error,
+                        const 写入方式& how) {
   const auto fail = [error](const QString& text) {
     if (error != nullptr) {
       *error = text;
@@ -163,29 +193,41 @@ bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* e
     return fail(QStringLiteral("无法创建目录：%1").arg(info.absolutePath()));
   }
   clear_leftovers_once(path);
+  const QString target = info.absoluteFilePath();
+  const 写入故障 fault = fault_of(target);
   // A temporary beside the target ("<name>.XXXXXX", what remove_stale_temporaries
   // looks for), written through to the disk, then moved over the target in one
   // step by the platform layer (MoveFileExW with write-through on Windows).
-  QTemporaryFile file(info.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+  QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
   if (!file.open()) {
     return fail(file.errorString());
   }
   const QString temporary = file.fileName();
+  if (fault == 写入故障::无法写入) {
+    return fail(QStringLiteral("无法写入：%1").arg(temporary));
+  }
   if (file.write(bytes) != bytes.size() || !file.flush()) {
     return fail(file.errorString());
   }
   file.setPermissions(info.exists() ? QFile::permissions(path)
                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
-  const bool synced = sync_written_file(file, temporary);
+  const bool synced = how.落盘 == 落盘方式::不同步 ||
+                      (fault != 写入故障::无法落盘 && sync_written_file(file, temporary));
   // Closed before the move: Windows refuses to rename an open file.
   file.close();
   if (!synced) {
     return fail(QStringLiteral("无法写入磁盘：%1").arg(temporary));
   }
-  std::string reason;
-  if (!platform::replace_file(QFile::encodeName(temporary).toStdString(),
-                              QFile::encodeName(info.absoluteFilePath()).toStdString(), &reason)) {
+  if (how.替换之前) how.替换之前();
+  if (how.落盘 == 落盘方式::不同步) {
+    std::error_code failure;
+    std::filesystem::rename(QFileInfo(temporary).filesystemAbsoluteFilePath(),
+                            info.filesystemAbsoluteFilePath(), failure);
+    if (failure) return fail(QString::fromStdString(failure.message()));
+  } else if (std::string reason;
+             !platform::replace_file(QFile::encodeName(temporary).toStdString(),
+                                     QFile::encodeName(target).toStdString(), &reason)) {
     return fail(QString::fromStdString(reason));
   }
   file.setAutoRemove(false);

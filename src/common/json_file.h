@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -48,10 +49,31 @@ std::optional<qint64> integer(const ordered_json& value);
 // Indent 2, non-ASCII kept; invalid UTF-8 in strings is replaced, never thrown.
 std::string dump(const ordered_json& value);
 
+// Whether a write waits for the disk. Unsynced, neither the data nor the
+// folder is synced, the file still replaced in one step: for a copy that
+// only stands in for another (a backup).
+enum class 落盘方式 { 同步, 不同步 };
+
+// How an atomic write reaches its target.
+struct 写入方式 {
+  落盘方式 落盘 = 落盘方式::同步;
+  // Runs once the new bytes are whole beside the target (on the disk where
+  // synced), right before they replace it: the last moment the previous
+  // file is still there, and never when the write failed before.
+  std::function<void()> 替换之前;
+};
+
 // Creates missing parent folders; false (and `error`) when anything failed,
 // in which case the previous file is left untouched.
 bool write_atomic(const QString& path, const ordered_json& value, QString* error = nullptr);
-bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                        const 写入方式& how = {});
+
+// A fault the next atomic writes of one target meet, for tests of what a
+// store does when the system refuses: the temporary cannot be written, or
+// its sync is refused. One target at a time; `无` clears it.
+enum class 写入故障 { 无, 无法写入, 无法落盘 };
+void set_write_fault_for_tests(const QString& path, 写入故障 fault);
 
 // What was written to `file` (flushed, still open) through to the disk: by
 // its descriptor, or by `path` where it has none. False when the system refuses.

@@ -15,10 +15,11 @@ StoreLockError::StoreLockError(StoreLockFailure kind, const QString& detail)
     : 系统错误(detail), m_kind(kind) {}
 
 struct StorePathLock::FileLock {
-  std::unique_ptr<platform::instance_lock> lock;
+  std::unique_ptr<platform::lock_file> file;  // open for the lock's life once made
 };
 
-StorePathLock::StorePathLock(QString lock_file) : m_lock_file(std::move(lock_file)) {}
+StorePathLock::StorePathLock(QString lock_file)
+    : m_lock_file(std::move(lock_file)), m_file_lock(std::make_unique<FileLock>()) {}
 
 StorePathLock::~StorePathLock() = default;
 
@@ -53,10 +54,16 @@ StorePathLock::Scope::Scope(StorePathLock& lock, double timeout_seconds)
     return;
   }
   const QString& file = m_lock.m_lock_file;
-  // The folder and the file's byte are made on the first acquisition, and
-  // again after a failed try (they may have been removed since), not on
-  // every one: a store takes its lock for each change.
-  const auto prepare = [&file] {
+  const std::string native = QFile::encodeName(file).toStdString();
+  std::unique_ptr<platform::lock_file>& opened = m_lock.m_file_lock->file;
+  // The lock file is opened once and kept: a store takes its lock for each
+  // change, and only its byte is locked and unlocked then. The folder and the
+  // file are made again, and the file opened anew, when it no longer has its
+  // name (deleted or replaced, its lock would exclude no other process) or
+  // the system refuses the lock itself: at most once a poll.
+  bool fresh = false;
+  const auto reopen = [&] {
+    opened.reset();
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile handle(file);
     if (!handle.open(QIODevice::ReadWrite)) {
@@ -66,31 +73,34 @@ StorePathLock::Scope::Scope(StorePathLock& lock, double timeout_seconds)
       handle.write(QByteArray(1, '\0'));
       handle.flush();
     }
+    handle.close();
+    opened = platform::lock_file::open(native);
+    if (!opened) throw StoreLockError(StoreLockFailure::unwritable, file);
+    fresh = true;
   };
-  bool prepared = !m_lock.m_prepared;
-  if (prepared) prepare();
-  const std::string native = QFile::encodeName(file).toStdString();
+  if (!opened) reopen();
   const double deadline = 时钟::单调秒() + std::max(1.0, timeout_seconds);
   for (;;) {
-    auto held = platform::instance_lock::try_acquire(native);
-    if (held) {
-      m_lock.m_file_lock = std::make_unique<FileLock>(FileLock{std::move(held)});
-      m_lock.m_depth = 1;
-      m_lock.m_prepared = true;
-      return;
+    const platform::lock_file::attempt attempt = opened->try_lock();
+    if (attempt == platform::lock_file::attempt::taken) {
+      if (opened->still_named(native)) {
+        m_lock.m_depth = 1;
+        return;
+      }
+      opened->unlock();
     }
-    if (!prepared) {
-      prepare();
-      prepared = true;
+    if (attempt != platform::lock_file::attempt::busy && !fresh) {
+      reopen();
       continue;
     }
     if (时钟::单调秒() > deadline) {
       throw StoreLockError(StoreLockFailure::busy, file);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fresh = false;
   }
 }
 
 StorePathLock::Scope::~Scope() {
-  if (--m_lock.m_depth == 0) m_lock.m_file_lock.reset();
+  if (--m_lock.m_depth == 0) m_lock.m_file_lock->file->unlock();
 }

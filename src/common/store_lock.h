@@ -40,7 +40,8 @@ class StorePathLock {
 
   // Takes the re-entrant lock, then the lock file's byte (polling every 20 ms
   // up to max(1, timeout) seconds on the monotonic clock). A thread already
-  // inside only counts one level deeper. Throws StoreLockError.
+  // inside only counts one level deeper. The lock file stays open between
+  // scopes. Throws StoreLockError.
   class Scope {
    public:
     Scope(StorePathLock& lock, double timeout_seconds);
@@ -65,7 +66,6 @@ class StorePathLock {
 
   QString m_lock_file;
   std::recursive_mutex m_mutex;
-  int m_depth = 0;          // guarded by m_mutex
-  bool m_prepared = false;  // the lock file was made; guarded by m_mutex
-  std::unique_ptr<FileLock> m_file_lock;
+  int m_depth = 0;                        // guarded by m_mutex
+  std::unique_ptr<FileLock> m_file_lock;  // its file guarded by m_mutex
 };

@@ -6,7 +6,6 @@
 #include "common/敏感信息脱敏.h"
 #include "common/时钟工具.h"
 #include "platform/credential_store.h"
-#include "platform/file_replace.h"
 #include "数据模块/mass_send_document.h"
 #include "数据模块/mass_send_document_cache.h"
 #include "数据模块/mass_send_document_text.h"
@@ -199,45 +198,18 @@ void MassSendStore::write_document(Editing& editing) const {
       written_text(document, *editing.parsed, editing.records, editing.queue.origins);
   const QByteArray& bytes = written.bytes;
 
-  const QString temporary = m_store_file + QStringLiteral(".tmp");
-  {
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-      throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + file.errorString());
-    }
-    if (!json_file::sync_written_file(file, temporary)) {
-      // Never moved over the document: it and its backup stay as they were.
-      file.close();
-      QFile::remove(temporary);
-      throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + unsynced(temporary));
-    }
-  }
-  // The backup is the document file as it was read under this same lock.
+  // The backup is the document file as it was read under this same lock,
+  // made once the new bytes are on the disk: a write that failed before
+  // leaves the document and its backup as they were.
+  json_file::写入方式 how;
   if (previous.read) {
-    if (previous.held_token) {
-      // The backup never keeps a token either.
-      if (const std::optional<QByteArray> old_bytes = read_bytes(m_store_file)) {
-        if (std::optional<json> old = json_file::parse(*old_bytes); old && old->is_object()) {
-          blank_token(*old);
-          if (replace_with(backup_file(), QByteArray::fromStdString(json_file::dump(*old)), nullptr,
-                           false)) {
-            copy_times(m_store_file, backup_file());
-          }
-        }
-      }
-    } else if (!link_backup(m_store_file, backup_file())) {
-      if (const std::optional<QByteArray> old_bytes = read_bytes(m_store_file);
-          old_bytes && replace_with(backup_file(), *old_bytes, nullptr, false)) {
-        copy_times(m_store_file, backup_file());
-      }
-    }
+    how.替换之前 = [this, &previous] { keep_backup(previous.held_token); };
   }
-  std::string reason;
+  QString error;
+  if (!json_file::write_bytes_atomic(m_store_file, bytes, &error, how)) {
+    throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + error);
+  }
   const QString key = case_folded_key(m_store_file);
-  if (!platform::replace_file(path_bytes(temporary), path_bytes(m_store_file), &reason)) {
-    throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + QString::fromStdString(reason));
-  }
   // What was written is what the next operation would parse back.
   editing.parsed->bytes = std::move(written.bytes);
   editing.parsed->held_token = false;
@@ -245,6 +217,28 @@ void MassSendStore::write_document(Editing& editing) const {
   editing.parsed->queue_texts = std::move(written.queue_texts);
   editing.parsed->queue_settled = std::move(editing.queue.settled);
   parsed_documents().keep(key, std::move(editing.parsed));
+}
+
+void MassSendStore::keep_backup(bool held_token) const {
+  const json_file::写入方式 unsynced{json_file::落盘方式::不同步, {}};
+  const auto write_backup = [&](const QByteArray& bytes) {
+    if (json_file::write_bytes_atomic(backup_file(), bytes, nullptr, unsynced)) {
+      copy_times(m_store_file, backup_file());
+    }
+  };
+  if (held_token) {
+    // The backup never keeps a token either.
+    if (const std::optional<QByteArray> old_bytes = read_bytes(m_store_file)) {
+      if (std::optional<json> old = json_file::parse(*old_bytes); old && old->is_object()) {
+        blank_token(*old);
+        write_backup(QByteArray::fromStdString(json_file::dump(*old)));
+      }
+    }
+  } else if (!link_backup(m_store_file, backup_file())) {
+    if (const std::optional<QByteArray> old_bytes = read_bytes(m_store_file)) {
+      write_backup(*old_bytes);
+    }
+  }
 }
 
 SafeWChannelConfig MassSendStore::load_safew_config() const {
@@ -719,7 +713,7 @@ QString MassSendStore::prepare_queue_attachment(const QString& source_path, cons
   const std::optional<QByteArray> bytes = read_bytes(source_path);
   if (!bytes) throw MassSendStoreError(QStringLiteral("群发附件文件不存在，请重新生成计划。"));
   QString error;
-  if (!replace_with(target, *bytes, &error)) {
+  if (!json_file::write_bytes_atomic(target, *bytes, &error)) {
     throw MassSendStoreError(QStringLiteral("群发附件无法保存：") + error);
   }
   copy_times(source_path, target);

@@ -123,6 +123,9 @@ class MassSendStore {
   Editing edit_document() const;
   void keep_unchanged(Editing& editing) const;
   void write_document(Editing& editing) const;
+  // The document file as it stands becomes the backup (without the token an
+  // older version left in it); a fallback, never synced.
+  void keep_backup(bool held_token) const;
   // Replaces the stored record of the same id when in_place finds one, else
   // appends it; the oldest records go beyond MAX_MASS_SEND_RECORDS.
   MassSendRecord store_record(const MassSendRecord& record, bool in_place) const;

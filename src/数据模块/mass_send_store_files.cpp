@@ -1,7 +1,6 @@
 #include "数据模块/mass_send_store_files.h"
 
 #include "common/json_file.h"
-#include "platform/file_replace.h"
 #include "数据模块/mass_send_document.h"
 #include "数据模块/mass_send_records.h"
 #include "日志模块/日志工具.h"
@@ -34,45 +33,6 @@ std::filesystem::path file_system_path(const QString& path) {
 }
 
 }  // namespace
-
-QString unsynced(const QString& temporary) {
-  return QStringLiteral("无法写入磁盘：%1").arg(temporary);
-}
-
-bool replace_with(const QString& target, const QByteArray& bytes, QString* error, bool sync_data) {
-  const QString temporary = target + QStringLiteral(".tmp");
-  QFile file(temporary);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-      !file.flush()) {
-    if (error != nullptr) *error = file.errorString();
-    file.close();
-    QFile::remove(temporary);
-    return false;
-  }
-  if (sync_data && !json_file::sync_written_file(file, temporary)) {
-    if (error != nullptr) *error = unsynced(temporary);
-    file.close();
-    QFile::remove(temporary);
-    return false;
-  }
-  file.close();
-  if (!sync_data) {
-    // Replaced in one step all the same, without syncing data or folder.
-    std::error_code failure;
-    std::filesystem::rename(file_system_path(temporary), file_system_path(target), failure);
-    if (!failure) return true;
-    if (error != nullptr) *error = QString::fromStdString(failure.message());
-    QFile::remove(temporary);
-    return false;
-  }
-  std::string reason;
-  if (!platform::replace_file(path_bytes(temporary), path_bytes(target), &reason)) {
-    if (error != nullptr) *error = QString::fromStdString(reason);
-    QFile::remove(temporary);
-    return false;
-  }
-  return true;
-}
 
 void copy_times(const QString& from, const QString& to) {
   const QFileInfo source(from);

@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
-// The mass-send store's own file steps: its document and backup, and the
-// attachments it copies, each written beside its target and moved over it.
+// The mass-send store's own file steps around the one atomic write
+// (common/json_file.h): reading its document or backup, the backup's
+// second name, the copy's times, the cache key.
 namespace mass_send_store_files {
 
 // A path as the platform layer takes it.
@@ -18,15 +19,6 @@ std::string path_bytes(const QString& path);
 
 // The file's bytes; none when it cannot be read.
 std::optional<QByteArray> read_bytes(const QString& path);
-
-// Why a written file did not reach the disk, in the words of the atomic write.
-QString unsynced(const QString& temporary);
-
-// Writes `bytes` to "<target>.tmp" and moves it over the target in one step;
-// without `sync_data` neither the data nor the folder is synced. False (and
-// `error`) when anything failed, the target then left as it was.
-bool replace_with(const QString& target, const QByteArray& bytes, QString* error,
-                  bool sync_data = true);
 
 // Gives `to` the last write time of `from`.
 void copy_times(const QString& from, const QString& to);

@@ -2,6 +2,7 @@
 
 #include "common/json_file.h"
 #include "common/utf8.h"
+#include "platform/file_replace.h"
 #include "platform/platform_folders.h"
 #include "runtime_paths.h"
 #include "日志模块/日志工具.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 using nlohmann::ordered_json;
@@ -160,7 +163,8 @@ bool 读取标志(const ordered_json* value, bool current) {
   throw 多趣映射文件错误(QStringLiteral("多趣映射文件格式错误：") + detail);
 }
 
-// Warns once per distinct problem: the list is read on every call.
+// Warns once per distinct problem: a file broken the same way again tells
+// nothing new.
 void 警告一次(const QString& message) {
   static std::mutex mutex;
   static QSet<QString> warned;
@@ -172,6 +176,58 @@ void 警告一次(const QString& message) {
     warned.insert(message);
   }
   获取日志器("网络数据平台.彩种配置")->warn("{}；已忽略该文件，使用内置彩种表", message);
+}
+
+std::vector<正式彩种配置项> 读取有效列表() {
+  ordered_json settings;
+  try {
+    settings = 读取多趣映射设置();
+  } catch (const 多趣映射文件错误& error) {
+    警告一次(error.消息());
+    return 正式彩种配置列表();
+  }
+  if (settings.empty()) {
+    return 正式彩种配置列表();
+  }
+  std::vector<正式彩种配置项> items;
+  items.reserve(正式彩种配置列表().size());
+  for (const auto& item : 正式彩种配置列表()) {
+    const auto found = settings.find(utf8::from_qstring(item.彩种代码));
+    items.push_back(found == settings.end() ? item : 应用多趣映射(item, *found));
+  }
+  return items;
+}
+
+// The effective list of one state of the override file. The collectors ask
+// for a lottery per fetch, from several threads: the list is read again only
+// once the file's path, size or time differs from what it was read from (a
+// rewrite of the same size within one tick of the file system's clock waits
+// for the next change).
+struct 有效列表 {
+  QString 路径;
+  std::optional<platform::文件戳> 文件;  // none: there was no file
+  std::vector<正式彩种配置项> 列表;
+};
+
+bool 同一状态(const std::optional<platform::文件戳>& a, const std::optional<platform::文件戳>& b) {
+  if (!a || !b) return a.has_value() == b.has_value();
+  return a->修改时间 == b->修改时间 && a->大小 == b->大小;
+}
+
+std::shared_ptr<const 有效列表> 当前有效列表() {
+  // Swapped whole, never changed once made: a reader keeps the one it took.
+  // Never destroyed: background tasks may still ask while the process exits.
+  static auto* const held = new std::atomic<std::shared_ptr<const 有效列表>>();
+  const QString path = 获取多趣映射文件路径();
+  // Stamped before it is read: a change while reading is seen by the next call.
+  std::optional<platform::文件戳> stamp = platform::file_stamp(path.toStdString());
+  std::shared_ptr<const 有效列表> current = held->load();
+  if (current && current->路径 == path && 同一状态(current->文件, stamp)) {
+    return current;
+  }
+  current = std::make_shared<const 有效列表>(有效列表{path, stamp, 读取有效列表()});
+  held->store(current);
+  return current;
 }
 
 }  // namespace
@@ -289,29 +345,12 @@ ordered_json 读取多趣映射设置() {
   return result;
 }
 
-std::vector<正式彩种配置项> 获取有效正式彩种配置列表() {
-  ordered_json settings;
-  try {
-    settings = 读取多趣映射设置();
-  } catch (const 多趣映射文件错误& error) {
-    警告一次(error.消息());
-    return 正式彩种配置列表();
-  }
-  if (settings.empty()) {
-    return 正式彩种配置列表();
-  }
-  std::vector<正式彩种配置项> items;
-  items.reserve(正式彩种配置列表().size());
-  for (const auto& item : 正式彩种配置列表()) {
-    const auto found = settings.find(utf8::from_qstring(item.彩种代码));
-    items.push_back(found == settings.end() ? item : 应用多趣映射(item, *found));
-  }
-  return items;
-}
+std::vector<正式彩种配置项> 获取有效正式彩种配置列表() { return 当前有效列表()->列表; }
 
 std::optional<正式彩种配置项> 获取正式彩种配置(const QString& 彩种代码) {
   const QString code = 彩种代码.trimmed();
-  for (const auto& item : 获取有效正式彩种配置列表()) {
+  const std::shared_ptr<const 有效列表> current = 当前有效列表();
+  for (const auto& item : current->列表) {
     if (item.彩种代码 == code) {
       return item;
     }

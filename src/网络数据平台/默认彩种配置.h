@@ -66,8 +66,9 @@ nlohmann::ordered_json 读取多趣映射设置();
 // The entry with one override setting applied (only the four site fields change).
 正式彩种配置项 应用多趣映射(const 正式彩种配置项& item, const nlohmann::ordered_json& setting);
 
-// The official list with the override file applied, read on every call. A
-// broken file is logged as a warning and ignored: the built-in table applies.
+// The official list with the override file applied, read again whenever the
+// file's path, size or time changed since. A broken file is logged as a
+// warning and ignored: the built-in table applies. Any thread.
 std::vector<正式彩种配置项> 获取有效正式彩种配置列表();
 
 // The effective entry for the trimmed code, or no value.

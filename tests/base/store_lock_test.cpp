@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -71,17 +72,11 @@ TEST(StorePathLockChild, HoldsTheLock) {
   }
 }
 
-TEST(StorePathLock, ReentersOnOneThreadAndRefusesWhileAnotherProcessHoldsIt) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString path = QDir(folder.path()).filePath("store.json");
-  auto lock = StorePathLock::for_path(path);
-  {
-    // A store operation calling another of the same file takes it again.
-    const StorePathLock::Scope outer(*lock, 1.0);
-    const StorePathLock::Scope inner(*lock, 1.0);
-  }
+namespace store_lock_test {
 
+// While a child process holds the lock of `path`, `lock` is refused as busy;
+// once the child has ended it is free again.
+void expect_busy_while_a_child_holds_it(StorePathLock& lock, const QString& path) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("VELQUA_STORE_LOCK_HOLD_PATH", path);
@@ -94,14 +89,63 @@ TEST(StorePathLock, ReentersOnOneThreadAndRefusesWhileAnotherProcessHoldsIt) {
     out += child.readAllStandardOutput();
   ASSERT_TRUE(out.contains("ready")) << child.readAllStandardError().toStdString();
   try {
-    const StorePathLock::Scope scope(*lock, 1.0);
+    const StorePathLock::Scope scope(lock, 1.0);
     ADD_FAILURE() << "the lock was taken while the child held it";
   } catch (const StoreLockError& error) {
     EXPECT_EQ(error.kind(), StoreLockFailure::busy);
   }
-
   child.closeWriteChannel();
   ASSERT_TRUE(child.waitForFinished(30000));
   EXPECT_EQ(child.exitCode(), 0);
-  const StorePathLock::Scope scope(*lock, 1.0);
+  const StorePathLock::Scope scope(lock, 1.0);
+}
+
+}  // namespace store_lock_test
+
+using store_lock_test::expect_busy_while_a_child_holds_it;
+
+// The lock file stays open between scopes; deleted or replaced meanwhile,
+// the next scope locks the file the path now names, the one another process
+// locks, never the old one nobody else can reach.
+TEST(StorePathLock, ALockFileDeletedOrReplacedIsLockedWhereItNowIs) {
+  const struct {
+    const char* name;
+    std::function<bool(const QString&)> change;
+  } cases[] = {
+      {"deleted", [](const QString& lock_file) { return QFile::remove(lock_file); }},
+      {"replaced",
+       [](const QString& lock_file) {
+         const QString other = lock_file + ".new";
+         QFile made(other);
+         if (!made.open(QIODevice::WriteOnly)) return false;
+         made.close();
+         return std::rename(QFile::encodeName(other).constData(),
+                            QFile::encodeName(lock_file).constData()) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = QDir(folder.path()).filePath("store.json");
+    auto lock = StorePathLock::for_path(path);
+    { const StorePathLock::Scope scope(*lock, 1.0); }
+    ASSERT_TRUE(c.change(lock->lock_file()));
+    expect_busy_while_a_child_holds_it(*lock, path);
+    EXPECT_TRUE(QFile::exists(lock->lock_file()));
+  }
+}
+
+TEST(StorePathLock, ReentersOnOneThreadAndRefusesWhileAnotherProcessHoldsIt) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = QDir(folder.path()).filePath("store.json");
+  auto lock = StorePathLock::for_path(path);
+  {
+    // A store operation calling another of the same file takes it again.
+    const StorePathLock::Scope outer(*lock, 1.0);
+    const StorePathLock::Scope inner(*lock, 1.0);
+  }
+
+  expect_busy_while_a_child_holds_it(*lock, path);
 }

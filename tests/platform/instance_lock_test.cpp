@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #ifdef _WIN32
@@ -55,4 +56,43 @@ TEST(InstanceLock, AReaderOfTheFileIsNoSecondProgram) {
   CloseHandle(other);
   EXPECT_NE(platform::instance_lock::try_acquire(path), nullptr);
 #endif
+}
+
+// A lock file held open: its byte taken and dropped again and again, refused
+// to a second holder meanwhile, and told apart from a file that took its name.
+TEST(LockFile, TakenAgainOnTheOpenFileAndToldApartOnceItsNameIsGone) {
+  const platform_test_support::temp_folder folder("lock-file");
+  const std::string path = folder.file("存储.json.lock");
+  auto held = platform::lock_file::open(path);
+  ASSERT_NE(held, nullptr);
+  auto other = platform::lock_file::open(path);
+  ASSERT_NE(other, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(held->try_lock(), platform::lock_file::attempt::taken);
+    EXPECT_EQ(other->try_lock(), platform::lock_file::attempt::busy);
+    EXPECT_EQ(platform::instance_lock::try_acquire(path), nullptr);
+    held->unlock();
+  }
+  EXPECT_TRUE(held->still_named(path));
+  other.reset();
+
+  const std::filesystem::path named = folder.path() / u8"存储.json.lock";
+  std::error_code error;
+  ASSERT_TRUE(std::filesystem::remove(named, error)) << error.message();
+  // Where a deleted file keeps its name until its last handle closes, the
+  // name gives nothing another holder could open meanwhile.
+  if (!std::filesystem::exists(named)) {
+    EXPECT_FALSE(held->still_named(path));
+  }
+#ifdef _WIN32
+  held.reset();
+#endif
+  // Made again by someone else: the name now gives another file.
+  std::ofstream(named) << "";
+  if (held) {
+    EXPECT_FALSE(held->still_named(path));
+  }
+  auto fresh = platform::lock_file::open(path);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(fresh->still_named(path));
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -45,15 +46,39 @@ QString first_difference(const QByteArray& a, const QByteArray& b) {
            QString::fromUtf8(b.mid(std::max<qsizetype>(0, at - 40), 120)));
 }
 
-// The next write of `file` goes through "<file>.tmp" to a device that
-// takes the bytes but refuses to sync them. False where there is none.
-bool refuse_sync(const QString& file) {
-#ifdef Q_OS_UNIX
-  return QFile::link(QStringLiteral("/dev/null"), file + QStringLiteral(".tmp"));
-#else
-  Q_UNUSED(file);
-  return false;
-#endif
+// The writes of `file` while it lives find their sync refused.
+class RefusedSync {
+ public:
+  explicit RefusedSync(QString file) : m_file(std::move(file)) {
+    json_file::set_write_fault_for_tests(m_file, json_file::写入故障::无法落盘);
+  }
+  ~RefusedSync() { json_file::set_write_fault_for_tests(m_file, json_file::写入故障::无); }
+  RefusedSync(const RefusedSync&) = delete;
+  RefusedSync& operator=(const RefusedSync&) = delete;
+
+ private:
+  QString m_file;
+};
+
+// Whether `text` ends in a temporary beside `file` ("<file>.XXXXXX").
+bool ends_in_temporary_of(const QString& text, const QString& file) {
+  static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+  return text.chopped(std::min<qsizetype>(7, text.size())).endsWith(file) &&
+         suffix.match(text.right(7)).hasMatch();
+}
+
+// The files beside `file` named after it that are none of the store's own
+// (".bak", ".lock", ".credential"): what a write left behind.
+QStringList left_beside(const QString& file) {
+  const QFileInfo info(file);
+  QStringList left;
+  for (const QString& name :
+       info.absoluteDir().entryList({info.fileName() + QStringLiteral(".*")},
+                                    QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System)) {
+    const QString suffix = name.mid(info.fileName().size());
+    if (suffix != u".bak" && suffix != u".lock" && suffix != u".credential") left << name;
+  }
+  return left;
 }
 
 template <typename Call>
@@ -114,7 +139,7 @@ TEST_F(群发存储, 首次使用和备份) {
   EXPECT_EQ(read.target_chat_id, QStringLiteral("-100200"));
   EXPECT_EQ(read.interval_ms, 100);
   EXPECT_EQ(document()["schema_version"], 1);
-  EXPECT_FALSE(QFileInfo::exists(path + ".tmp"));
+  EXPECT_EQ(left_beside(path), QStringList());
 }
 
 TEST_F(群发存储, 令牌只在凭据文件里) {
@@ -149,6 +174,7 @@ TEST_F(群发存储, 旧版本文档里的令牌搬走) {
   EXPECT_EQ(store.load_safew_config().bot_token, QStringLiteral("999:LEGACY-secret"));
   EXPECT_FALSE(read_all(path).contains("LEGACY"));
   EXPECT_FALSE(read_all(store.backup_file()).contains("LEGACY"));
+  EXPECT_EQ(left_beside(path), QStringList());
   EXPECT_EQ(store.load_safew_config().bot_token, QStringLiteral("999:LEGACY-secret"));
   EXPECT_EQ(store.load_safew_config().target_chat_id, QStringLiteral("-1"));
 }
@@ -184,7 +210,7 @@ TEST_F(群发存储, 备份是上一次写入的文档) {
   store.append_record(MassSendRecord{});
   EXPECT_EQ(read_all(store.backup_file()), second);
   EXPECT_EQ(json_file::read(path).值["safew_config"]["target_chat_id"], "-2");
-  EXPECT_FALSE(QFileInfo::exists(store.backup_file() + ".tmp"));
+  EXPECT_EQ(left_beside(path), QStringList());
 }
 
 TEST_F(群发存储, 记录只追加且保留最新五百条) {
@@ -321,19 +347,19 @@ TEST_F(群发存储, 写下的文档就是整份文档的转储) {
     s.save_safew_config(changed);
   };
   const Step failed_write = [&](MassSendStore& s, const QString& file) {
-    const QString blocked = file + QStringLiteral(".tmp");
-    ASSERT_TRUE(QDir().mkpath(blocked));
+    json_file::set_write_fault_for_tests(file, json_file::写入故障::无法写入);
     EXPECT_NE(failure([&] { s.claim_queue_item(QStringLiteral("q8")); }),
               QStringLiteral("<no error>"));
     EXPECT_NE(failure([&] { s.append_record(record(QStringLiteral("lost"), q("丢"))); }),
               QStringLiteral("<no error>"));
-    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    json_file::set_write_fault_for_tests(file, json_file::写入故障::无);
   };
   const Step failed_sync = [&](MassSendStore& s, const QString& file) {
-    if (!refuse_sync(file)) return;
-    EXPECT_EQ(failure([&] { s.claim_queue_item(QStringLiteral("q8")); }),
-              q("群发数据无法保存：无法写入磁盘：") + file + QStringLiteral(".tmp"));
-    EXPECT_FALSE(QFileInfo(file + QStringLiteral(".tmp")).isSymLink());
+    const RefusedSync refused(file);
+    const QString message = failure([&] { s.claim_queue_item(QStringLiteral("q8")); });
+    EXPECT_TRUE(message.startsWith(q("群发数据无法保存：无法写入磁盘：")));
+    EXPECT_TRUE(ends_in_temporary_of(message, file)) << message.toStdString();
+    EXPECT_EQ(left_beside(file), QStringList());
   };
   const Step claim_after = claim_of(QStringLiteral("q8"));
   const Step other_writer = [](MassSendStore&, const QString& file) {
@@ -406,15 +432,19 @@ TEST_F(群发存储, 没能落盘的写入报错且旧文件不变) {
     SCOPED_TRACE(c.name);
     const QByteArray kept = read_all(c.file);
     const QByteArray backup = read_all(store.backup_file());
-    if (!refuse_sync(c.file)) GTEST_SKIP() << "no device that refuses a sync";
-    EXPECT_EQ(failure(c.write), c.message + q("无法写入磁盘：") + c.file + QStringLiteral(".tmp"));
+    {
+      const RefusedSync refused(c.file);
+      const QString message = failure(c.write);
+      EXPECT_TRUE(message.startsWith(c.message + q("无法写入磁盘："))) << message.toStdString();
+      EXPECT_TRUE(ends_in_temporary_of(message, c.file)) << message.toStdString();
+    }
     EXPECT_EQ(read_all(c.file), kept);
     EXPECT_FALSE(QFileInfo(c.file).isSymLink());
     EXPECT_EQ(read_all(store.backup_file()), backup);
     // What the store reads next is what the file holds.
     EXPECT_EQ(store.get_queue_item(QStringLiteral("q1"))->status, QueueStatus::Pending);
     EXPECT_EQ(store.list_records(600).size(), 1u);
-    EXPECT_FALSE(QFileInfo::exists(c.file + QStringLiteral(".tmp")));
+    EXPECT_EQ(left_beside(c.file), QStringList());
   }
   // Nothing left behind stops the next write.
   EXPECT_TRUE(store.claim_queue_item(QStringLiteral("q1")));

@@ -1,9 +1,17 @@
+#include "common/json_file.h"
 #include "support/test_runtime.h"
+#include "日志模块/日志工具.h"
 #include "网络数据平台/default_lottery_config.h"
 
 #include <QFile>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -17,8 +25,33 @@ class 多趣映射 : public ::testing::Test {
     out.write(content);
     out.close();
     env.emplace("Velqua多趣映射文件", "  " + file + "  ");
+    current = file;
+  }
+  // Changes the file the program was pointed at, where it is.
+  void 改写(const QByteArray& content) {
+    QFile out(current);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(content);
   }
   std::optional<ScopedEnv> env;
+  QString current;
+};
+
+// The lines the lottery table's logger writes while it lives.
+class 彩种配置日志 {
+ public:
+  彩种配置日志() : m_sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16)) {
+    m_sink->set_pattern("%v");
+    获取日志器("网络数据平台.彩种配置")->sinks().push_back(m_sink);
+  }
+  ~彩种配置日志() {
+    auto& sinks = 获取日志器("网络数据平台.彩种配置")->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
+  }
+  std::vector<std::string> 记录() const { return m_sink->last_formatted(); }
+
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink;
 };
 
 TEST(正式彩种表, 表的结构与默认值) {
@@ -119,6 +152,70 @@ TEST_F(多趣映射, 损坏的文件给出原因且内置表照常可用) {
     EXPECT_EQ(获取有效正式彩种配置列表(), 正式彩种配置列表());
     EXPECT_EQ(获取多趣接口代码("hash_3fc"), "TRON3-Hash");
   }
+}
+
+// The list is read once per state of the file: a lookup after the file was
+// changed, removed or broken sees that, and a broken file is logged.
+TEST_F(多趣映射, 文件改过后的查询看到新内容) {
+  写入(R"({"tw_5fc": "A1"})");
+  EXPECT_EQ(获取多趣接口代码("tw_5fc"), "A1");
+  EXPECT_EQ(获取多趣接口代码("tw_5fc"), "A1");
+  改写(R"({"tw_5fc": {"code": "B22", "verified": false}})");
+  EXPECT_EQ(获取多趣接口代码("tw_5fc"), "B22");
+  EXPECT_FALSE(多趣接口代码是否已核对("tw_5fc"));
+
+  ASSERT_TRUE(QFile::remove(current));
+  EXPECT_EQ(获取多趣接口代码("tw_5fc"), "tw_5fc");
+  EXPECT_EQ(获取有效正式彩种配置列表(), 正式彩种配置列表());
+
+  const 彩种配置日志 log;
+  改写("{broken");
+  EXPECT_EQ(获取多趣接口代码("tw_5fc"), "tw_5fc");
+  EXPECT_EQ(获取有效正式彩种配置列表(), 正式彩种配置列表());
+  const std::vector<std::string> lines = log.记录();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines.front().find(current.toStdString()), std::string::npos) << lines.front();
+  EXPECT_NE(lines.front().find("使用内置彩种表"), std::string::npos) << lines.front();
+
+  改写(R"({"tw_5fc": "C333"})");
+  EXPECT_EQ(获取正式彩种配置("tw_5fc")->多趣代码, "C333");
+  // Pointed at another file, the lookups follow it.
+  写入(R"({"tw_5fc": "D4"})");
+  EXPECT_EQ(获取多趣接口代码("tw_5fc"), "D4");
+}
+
+// Lookups on other threads while the file changes see one state of it or
+// the next, never a mix, and the last one once it stays.
+TEST_F(多趣映射, 别的线程查询时文件在变) {
+  写入(R"({"tw_5fc": "A1", "pl3": "P1"})");
+  std::atomic<bool> done{false};
+  std::atomic<int> mixed{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        const auto list = 获取有效正式彩种配置列表();
+        QString tw;
+        QString pl3;
+        for (const auto& item : list) {
+          if (item.彩种代码 == "tw_5fc") tw = item.多趣代码;
+          if (item.彩种代码 == "pl3") pl3 = item.多趣代码;
+        }
+        if (tw.mid(1) != pl3.mid(1)) ++mixed;
+      }
+    });
+  }
+  for (int n = 0; n < 40; ++n) {
+    const QByteArray step = QByteArray::number(n % 2 == 0 ? 22 : 333);
+    // Replaced whole, as an editor saves: a reader never meets half a file.
+    ASSERT_TRUE(json_file::write_bytes_atomic(
+        current, R"({"tw_5fc": "B)" + step + R"(", "pl3": "Q)" + step + R"("})"));
+  }
+  done = true;
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(mixed.load(), 0);
+  EXPECT_EQ(获取多趣接口代码("tw_5fc"), "B333");
+  EXPECT_EQ(获取多趣接口代码("pl3"), "Q333");
 }
 
 }  // namespace

@@ -111,9 +111,11 @@ PlayFamily infer_play_family(const QString& category_name, int digit_count, int 
   return PlayFamily::Unknown;
 }
 
+// The built-in table: the mapping override changes only how the statistics
+// site names a lottery, nothing a definition holds, so no lookup reads it.
 std::vector<StandardLotteryDefinition> list_standard_lotteries() {
   std::vector<StandardLotteryDefinition> out;
-  for (const 正式彩种配置项& item : 获取有效正式彩种配置列表()) {
+  for (const 正式彩种配置项& item : 正式彩种配置列表()) {
     out.push_back(platform_catalog::definition_of(item));
   }
   return out;
@@ -121,7 +123,7 @@ std::vector<StandardLotteryDefinition> list_standard_lotteries() {
 
 std::optional<StandardLotteryDefinition> get_standard_lottery(const QString& lottery_code) {
   const QString code = lottery_code.trimmed();
-  for (const 正式彩种配置项& item : 获取有效正式彩种配置列表()) {
+  for (const 正式彩种配置项& item : 正式彩种配置列表()) {
     if (item.彩种代码 == code) {
       return platform_catalog::definition_of(item);
     }
