@@ -423,7 +423,11 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
   // thread for its making, its styling and its first layout at once.
   page->hide();
   place->layout()->addWidget(page);
+  m_tabs_on_their_way.emplace_back(page);
   style_in_turns(page, [this, page] {
+    std::erase_if(m_tabs_on_their_way, [page](const QPointer<QWidget>& on_way) {
+      return on_way == nullptr || on_way == page;
+    });
     page->show();
     // Fitted to the width before its first paint, not after it, with its
     // scroll bar: one that came after the paint would narrow the tab and
@@ -432,6 +436,12 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
     lay_out_now(m_page);
     schedule_layout_update();
   });
+}
+
+bool UtilityShrinkageUiMixin::conditions_on_their_way() const {
+  return m_tabs.has_pending_rows() ||
+         std::ranges::any_of(m_tabs_on_their_way,
+                             [](const QPointer<QWidget>& page) { return page != nullptr; });
 }
 
 void UtilityShrinkageUiMixin::on_star_button_clicked(int stars) {
