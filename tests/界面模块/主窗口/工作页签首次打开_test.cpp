@@ -31,11 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace 工作页签首次打开测试_文件 {
 
@@ -181,6 +184,62 @@ class 整片重绘计数 : public QObject {
   bool m_inside = false;
   QRegion m_painted;
   int m_whole = 0;
+};
+
+// For each repaint of the window in which the page given by 页面 paints:
+// the share of the page's area that the window itself filled beneath it, and
+// the most paints one widget of the page had in it.
+class 页面下方绘制 : public QObject {
+ public:
+  struct 重绘 {
+    double beneath = 0;
+    int most_paints = 0;
+  };
+  页面下方绘制(QWidget& window, std::function<QWidget*()> 页面)
+      : m_window(&window), m_page(std::move(页面)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~页面下方绘制() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  const std::vector<重绘>& 记录() const { return m_repaints; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest && watched == m_window && !m_inside) {
+      m_inside = true;
+      m_beneath = 0;
+      m_paints.clear();
+      watched->event(event);
+      m_inside = false;
+      QWidget* page = m_page();
+      if (!m_paints.empty() && page != nullptr) {
+        int most = 0;
+        for (const auto& [widget, paints] : m_paints) most = std::max(most, paints);
+        m_repaints.push_back({m_beneath / (double(page->width()) * page->height()), most});
+      }
+      return true;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* page = m_page();
+    if (!m_inside || event->type() != QEvent::Paint || widget == nullptr || page == nullptr)
+      return false;
+    if (widget == m_window) {
+      const QRect area(page->mapTo(m_window, QPoint(0, 0)), page->size());
+      for (const QRect& rect : static_cast<QPaintEvent*>(event)->region() & area)
+        m_beneath += double(rect.width()) * rect.height();
+    } else if (widget == page || page->isAncestorOf(widget)) {
+      ++m_paints[widget];
+    }
+    return false;
+  }
+
+ private:
+  QWidget* m_window;
+  std::function<QWidget*()> m_page;
+  bool m_inside = false;
+  double m_beneath = 0;
+  std::map<QWidget*, int> m_paints;
+  std::vector<重绘> m_repaints;
 };
 
 // At the first paint of a widget of the page given by 新页面, what each
@@ -614,6 +673,36 @@ TEST(工作页签首次打开, 实用工具首次绘制即是最终状态) {
         << settled.detail.toStdString();
     关闭窗口(window);
   }
+  页面注册表::instance().reset_for_tests();
+}
+
+// "智能投注" paints over nothing of the window's: at its first paint the
+// window fills none of the page's area beneath it. Chosen again after
+// another page, every widget of it still paints once in the repaint.
+TEST(工作页签首次打开, 智能投注首次绘制时窗口不在其下填充) {
+  测试开奖库 store(QStringLiteral("smart_betting_nothing_beneath"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  std::unique_ptr<MainWindow> window = 打开窗口();
+  ASSERT_NE(window, nullptr);
+  // The page on screen: "智能投注", then "实用工具", then "智能投注" again.
+  std::optional<页面下方绘制> watching;
+  watching.emplace(*window, [&]() -> QWidget* { return window->开奖同步面().当前工作页签页面(); });
+  const 页面下方绘制& paints = *watching;
+  ASSERT_TRUE(打开功能页(*window, 功能页面种类::智能投注));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.记录().empty(); }, 10000));
+  ASSERT_TRUE(落定(*window));
+  EXPECT_EQ(paints.记录().front().beneath, 0.0);
+  EXPECT_EQ(paints.记录().front().most_paints, 1);
+
+  ASSERT_TRUE(打开功能页(*window, 功能页面种类::实用工具));
+  ASSERT_TRUE(落定(*window));
+  const std::size_t before = paints.记录().size();
+  window->工作页签控制().on_work_tab_clicked(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.记录().size() > before; }, 10000));
+  ASSERT_TRUE(落定(*window));
+  EXPECT_EQ(paints.记录().at(before).most_paints, 1);
+  watching.reset();
+  关闭窗口(window);
   页面注册表::instance().reset_for_tests();
 }
 
