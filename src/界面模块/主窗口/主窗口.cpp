@@ -34,7 +34,6 @@
 #include "界面模块/顶部栏/融合顶部栏.h"
 #include "界面模块/黄金分割/黄金分割模块.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -226,9 +225,11 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
 MainWindow::~MainWindow() {
   m_reads.取消全部();
   // Pages go first: their cleanup may still look at the window's state, and
-  // the concerns their signals reach end before the widgets do.
+  // the concerns their signals reach end before the widgets do. Only the
+  // window's own: what the rest of the program left for deferred deletion
+  // waits for its turn (it may still be on the call stack).
   m_tabs._清空工作页签状态();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m_tabs.删除已释放页面();
   delete centralWidget();
 }
 

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <utility>
 
 namespace 工作页签控制Mixin_文件 {
 
@@ -458,6 +459,8 @@ void 工作页签控制Mixin::_释放工作页签页面(BaseModule* 页面) {
     }
     页面->hide();
     页面->deleteLater();
+    m_已释放页面.removeAll(nullptr);
+    m_已释放页面.append(页面);
   } catch (const std::exception& error) {
     页签日志()->warn("释放工作页签页面失败：{}", error.what());
   }
@@ -536,6 +539,13 @@ void 工作页签控制Mixin::_清空工作页签状态() {
     manager->set_current_module(std::nullopt);
   }
   m_sync._清除工作页签页面同步标记();
+}
+
+void 工作页签控制Mixin::删除已释放页面() {
+  // Deleted, a page takes its pending deferred deletion with it.
+  for (const QPointer<BaseModule>& page : std::exchange(m_已释放页面, {})) {
+    delete page.data();
+  }
 }
 
 void 工作页签控制Mixin::return_to_hall() {

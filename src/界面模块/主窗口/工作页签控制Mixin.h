@@ -52,6 +52,9 @@ class 工作页签控制Mixin {
   void 打开指定功能工作页签(const QString& 名称);
   void return_to_hall();
   void _清空工作页签状态();
+  // Deletes the pages released and not yet gone, now: the window's own
+  // destruction cannot leave them to the event loop.
+  void 删除已释放页面();
 
   BaseModule* _获取当前工作页签页面控件() const;
   QString _获取功能页面名称(int 页面索引) const;
@@ -129,6 +132,8 @@ class 工作页签控制Mixin {
   bool m_交接中 = false;
   QPointer<BaseModule> m_交接页面;
   QList<std::pair<int, 打开回调>> m_待打开;
+  // Released pages whose deferred deletion is still to come.
+  QList<QPointer<BaseModule>> m_已释放页面;
 };
 
 // Service positions (counted from the left of the drawn digits) as the

@@ -85,6 +85,18 @@ void style_in_turns(QWidget* page, std::function<void()> then) {
   style_next_share(page, 分份样式(page), std::move(then));
 }
 
+// Delivers the layout requests posted inside `root` and to it, the innermost
+// first, so that what they lay out is in place before the next paint. Those
+// of the rest of the program wait for their turn: laid out from inside this
+// work, another page would be laid out re-entrantly, and for nothing.
+void lay_out_now(QWidget* root) {
+  const QList<QWidget*> inside = root->findChildren<QWidget*>();
+  for (auto widget = inside.rbegin(); widget != inside.rend(); ++widget) {
+    QCoreApplication::sendPostedEvents(*widget, QEvent::LayoutRequest);
+  }
+  QCoreApplication::sendPostedEvents(root, QEvent::LayoutRequest);
+}
+
 }  // namespace shrinkage_ui_mixin_local
 
 using namespace shrinkage_ui_mixin_local;
@@ -411,15 +423,25 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
   // thread for its making, its styling and its first layout at once.
   page->hide();
   place->layout()->addWidget(page);
+  m_tabs_on_their_way.emplace_back(page);
   style_in_turns(page, [this, page] {
+    std::erase_if(m_tabs_on_their_way, [page](const QPointer<QWidget>& on_way) {
+      return on_way == nullptr || on_way == page;
+    });
     page->show();
     // Fitted to the width before its first paint, not after it, with its
     // scroll bar: one that came after the paint would narrow the tab and
     // paint it all again.
     _update_shrinkage_layout();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    lay_out_now(m_page);
     schedule_layout_update();
   });
+}
+
+bool UtilityShrinkageUiMixin::conditions_on_their_way() const {
+  return m_tabs.has_pending_rows() ||
+         std::ranges::any_of(m_tabs_on_their_way,
+                             [](const QPointer<QWidget>& page) { return page != nullptr; });
 }
 
 void UtilityShrinkageUiMixin::on_star_button_clicked(int stars) {

@@ -48,6 +48,11 @@ class UtilityShrinkageUiMixin : public QObject {
   int star_count() const { return m_star_count; }
   // The responsive rules, run deferred (zero-delay timer); safe to run twice.
   void schedule_layout_update();
+  // The same, now.
+  void _update_shrinkage_layout();
+  // True while a condition tab made is still on its way to its show, or
+  // rows of one still wait for their widgets.
+  bool conditions_on_their_way() const;
 
   ShrinkageConditionTabs& condition_tabs_builder() { return m_tabs; }
   const ShrinkageConditionRegistry& registry() const { return m_tabs.registry(); }
@@ -92,7 +97,6 @@ class UtilityShrinkageUiMixin : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void _update_shrinkage_layout();
   QFrame* _create_header_panel();
   QSplitter* _create_main_splitter();
   QScrollArea* _create_result_panel();
@@ -104,6 +108,8 @@ class UtilityShrinkageUiMixin : public QObject {
   int m_star_count = 2;
   // Which tabs of the current level have their widgets made.
   std::vector<bool> m_built_tabs;
+  // The tabs made and not yet shown (a star change deletes them on the way).
+  std::vector<QPointer<QWidget>> m_tabs_on_their_way;
   int m_result_target_width = 330;
 
   QPointer<QWidget> m_page;

@@ -8,13 +8,17 @@
 #include "界面模块/实用工具/static_betting_mixin.h"
 #include "界面模块/实用工具/utility_tool_styles.h"
 #include "界面模块/通用组件/下一轮执行.h"
+#include "界面模块/通用组件/分份样式.h"
 #include "界面模块/通用组件/数字分析组件.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPoint>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegion>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -98,6 +102,58 @@ void UtilityToolsModule::showEvent(QShowEvent* event) {
   });
 }
 
+bool UtilityToolsModule::有待准备() const {
+  return m_preparation != Preparation::done && isHidden() && parentWidget() != nullptr;
+}
+
+void UtilityToolsModule::准备下一份() {
+  constexpr std::size_t kWidgetsPerTurn = 48;
+  QWidget* holder = parentWidget();
+  if (holder == nullptr || !isHidden() || m_current_tool != kShrinkage) {
+    m_preparation = Preparation::done;
+    return;
+  }
+  switch (m_preparation) {
+    case Preparation::make:
+      _make_tool(kShrinkage);
+      m_preparation = Preparation::finish;
+      return;
+    case Preparation::finish:
+      _finish_shrinkage_tool();
+      m_first_results_owed = true;
+      m_styling = std::make_unique<分份样式>(this);
+      m_preparation = Preparation::style;
+      return;
+    case Preparation::style:
+      m_styling->下一份(kWidgetsPerTurn);
+      if (m_styling->已完成()) {
+        m_styling.reset();
+        m_preparation = Preparation::conditions;
+      }
+      return;
+    case Preparation::conditions:
+      // The condition tab and its rows come in turns of their own.
+      if (!m_ui.conditions_on_their_way()) {
+        m_preparation = Preparation::lay_out;
+      }
+      return;
+    case Preparation::lay_out: {
+      // Laid out hidden at the size its holder gives it, the responsive
+      // rules applied at that width, and laid out again after them: a
+      // hidden widget is laid out for its painting, one pixel of it here.
+      setGeometry(holder->contentsRect());
+      QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+      render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+      m_ui._update_shrinkage_layout();
+      render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+      m_preparation = Preparation::done;
+      return;
+    }
+    case Preparation::done:
+      return;
+  }
+}
+
 void UtilityToolsModule::_ensure_tool_built(const QString& key) {
   _make_tool(key);
   if (key == kShrinkage) {
@@ -112,10 +168,14 @@ void UtilityToolsModule::_finish_shrinkage_tool() {
   m_shrinkage_finished = true;
   m_shrinkage_page->show();
   m_ui._rebuild_condition_tabs();
+  _show_first_results();
+  m_ui.schedule_layout_update();
+}
+
+void UtilityToolsModule::_show_first_results() {
   m_logic._mark_shrinkage_result_pending(
       QStringLiteral("请先选择缩水条件，再点击“执行缩水”。当前不会自动生成基础全包。"));
   m_logic.calculate_now();
-  m_ui.schedule_layout_update();
 }
 
 void UtilityToolsModule::_make_tool(const QString& key) {
@@ -319,6 +379,12 @@ bool UtilityToolsModule::open_betting_calculator(const QString& tab_name) {
 void UtilityToolsModule::update_data(const 页面刷新上下文& context) {
   记录刷新上下文(context);
   m_logic.update_data(context);
+  // Made ahead of its show, the workbench hears of the lottery after its
+  // results were first set: it still reads as not yet run, as it does when
+  // it is made after the show's refresh.
+  if (std::exchange(m_first_results_owed, false)) {
+    _show_first_results();
+  }
 }
 
 void UtilityToolsModule::resizeEvent(QResizeEvent* event) {

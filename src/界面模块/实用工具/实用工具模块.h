@@ -1,6 +1,7 @@
 #pragma once
 
 #include "界面模块/基础架构/base_module.h"
+#include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/实用工具/betting_common_mixin.h"
 #include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/shrinkage_ui_mixin.h"
@@ -21,11 +22,14 @@ class QTabWidget;
 class UtilityProbabilityToolMixin;
 class UtilityStateBettingMixin;
 class UtilityStaticBettingMixin;
+class 分份样式;
 
 // The utility tools work page: the shrinkage workbench, the probability
 // calculator and the betting calculator behind a narrow navigation column.
 // It only analyses; it needs no lottery and no draw data.
-class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
+class UtilityToolsModule : public BaseModule,
+                           public UtilityToolVocabulary,
+                           public WorkTabPreparedInTurns {
   Q_OBJECT
 
  public:
@@ -76,6 +80,13 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   QString current_tool() const { return m_current_tool; }
   bool is_tool_built(const QString& key) const { return m_built_tools.contains(key); }
 
+  // A work tab's page is prepared beneath the page on screen: the tool on
+  // show made, its first condition tab and rows there, everything styled a
+  // share a turn and laid out at the page's size, so that its first paint
+  // is its last one.
+  bool 有待准备() const override;
+  void 准备下一份() override;
+
  protected:
   void init_ui() override;
   void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +105,8 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   // conditions, until _finish_shrinkage_tool.
   void _make_tool(const QString& key);
   void _finish_shrinkage_tool();
+  // The workbench's results before any run: pending, no condition chosen.
+  void _show_first_results();
   QWidget* _create_betting_tool_page(QWidget* parent);
   QWidget* _create_betting_calculator_tab(BettingCalculatorKind kind, QWidget* parent);
   // Builds the calculator of a tab of the betting tool into its place, once.
@@ -116,6 +129,10 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   std::unique_ptr<UtilityStateBettingMixin> m_state_betting;
   std::unique_ptr<UtilityProbabilityToolMixin> m_probability_tool;
   QString m_current_tool;
+  enum class Preparation { make, finish, style, conditions, lay_out, done };
+  Preparation m_preparation = Preparation::make;
+  bool m_first_results_owed = false;
+  std::unique_ptr<分份样式> m_styling;
 };
 
 using 实用工具模块 = UtilityToolsModule;

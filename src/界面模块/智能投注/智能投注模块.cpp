@@ -41,6 +41,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -234,11 +236,26 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
 
 SmartBettingModule::~SmartBettingModule() { dispose(); }
 
+void SmartBettingModule::paintEvent(QPaintEvent* event) {
+  if (!testAttribute(Qt::WA_OpaquePaintEvent)) return;
+  // The sheet's background colour, which its style put in the palette.
+  QPainter painter(this);
+  painter.fillRect(event->rect(), palette().window());
+  // Opaque for its first paint only: shown again, a page that is opaque is
+  // painted apart from the parts of it that are dirty with it, and those
+  // parts then twice in one repaint.
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
 void SmartBettingModule::init_ui() {
   set_module_name(模块标题);
   if (status_label() != nullptr) status_label()->hide();
   if (progress_bar() != nullptr) progress_bar()->hide();
   setStyleSheet(smart_betting_stylesheet());
+  // Opaque for its first paint: the window does not fill the page's area
+  // twice beneath it (its base, then its sheet's colour) before the page
+  // paints over it; the page fills once what its children leave.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   main_layout->setContentsMargins(6, 6, 6, 6);
   main_layout->setSpacing(6);
   m_tabs = new SteadyTabWidget(this);

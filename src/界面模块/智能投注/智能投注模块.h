@@ -123,6 +123,7 @@ class SmartBettingModule : public BaseModule,
  protected:
   void init_ui() override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

@@ -330,4 +330,27 @@ TEST_F(MainWindowTest, APageOnItsWayGoesWithTheTabs) {
   }
 }
 
+// The window's destruction takes its pages with it at once, the one on
+// screen and one closed just before whose deferred deletion was still to
+// come, and leaves what the rest of the program left for deferred deletion
+// to the event loop.
+TEST_F(MainWindowTest, TheWindowsEndDeletesItsPagesAndNothingElse) {
+  chooseReady();
+  click(0);
+  click(1);
+  QPointer<BaseModule> closed(page(0));
+  QPointer<BaseModule> open(page(1));
+  tabs().close_work_tab_at(0);
+  ASSERT_NE(closed, nullptr);
+  QPointer<QObject> elsewhere(new QObject);
+  elsewhere->deleteLater();
+  status.reset();
+  window.reset();
+  EXPECT_EQ(closed, nullptr);
+  EXPECT_EQ(open, nullptr);
+  EXPECT_NE(elsewhere, nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(elsewhere, nullptr);
+}
+
 }  // namespace 主窗口_test

@@ -9,6 +9,7 @@
 #include "界面模块/主窗口/数据准备对话框.h"
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/基础架构/page_registry.h"
+#include "界面模块/实用工具/实用工具模块.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/计划追号/计划视图探针.h"
 #include "界面模块/计划追号/计划追号模块.h"
@@ -22,6 +23,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -29,9 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace 工作页签首次打开测试_文件 {
 
@@ -135,6 +142,104 @@ class 大面积重绘计数 : public QObject {
   bool m_page_painted = false;
   bool m_page_repaint_done = false;
   int m_big = 0;
+};
+
+// Counts the window's repaints that paint all of the widget of that object
+// name, by itself and the widgets in it together (a widget's own paint
+// leaves out what its opaque children cover).
+class 整片重绘计数 : public QObject {
+ public:
+  整片重绘计数(QWidget& window, QString area) : m_window(&window), m_name(std::move(area)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~整片重绘计数() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  int 次数() const { return m_whole; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest && watched == m_window && !m_inside) {
+      m_inside = true;
+      m_painted = {};
+      watched->event(event);
+      m_inside = false;
+      if (m_area != nullptr && !m_area->rect().isEmpty() &&
+          QRegion(m_area->rect()).subtracted(m_painted).isEmpty())
+        ++m_whole;
+      return true;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!m_inside || event->type() != QEvent::Paint || widget == nullptr) return false;
+    if (m_area == nullptr && widget->objectName() == m_name) m_area = widget;
+    if (m_area != nullptr && (widget == m_area || m_area->isAncestorOf(widget)))
+      m_painted += static_cast<QPaintEvent*>(event)->region().translated(
+          widget->mapTo(m_area, QPoint(0, 0)));
+    return false;
+  }
+
+ private:
+  QWidget* m_window;
+  QString m_name;
+  QPointer<QWidget> m_area;
+  bool m_inside = false;
+  QRegion m_painted;
+  int m_whole = 0;
+};
+
+// For each repaint of the window in which the page given by 页面 paints:
+// the share of the page's area that the window itself filled beneath it, and
+// the most paints one widget of the page had in it.
+class 页面下方绘制 : public QObject {
+ public:
+  struct 重绘 {
+    double beneath = 0;
+    int most_paints = 0;
+  };
+  页面下方绘制(QWidget& window, std::function<QWidget*()> 页面)
+      : m_window(&window), m_page(std::move(页面)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~页面下方绘制() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  const std::vector<重绘>& 记录() const { return m_repaints; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest && watched == m_window && !m_inside) {
+      m_inside = true;
+      m_beneath = 0;
+      m_paints.clear();
+      watched->event(event);
+      m_inside = false;
+      QWidget* page = m_page();
+      if (!m_paints.empty() && page != nullptr) {
+        int most = 0;
+        for (const auto& [widget, paints] : m_paints) most = std::max(most, paints);
+        m_repaints.push_back({m_beneath / (double(page->width()) * page->height()), most});
+      }
+      return true;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* page = m_page();
+    if (!m_inside || event->type() != QEvent::Paint || widget == nullptr || page == nullptr)
+      return false;
+    if (widget == m_window) {
+      const QRect area(page->mapTo(m_window, QPoint(0, 0)), page->size());
+      for (const QRect& rect : static_cast<QPaintEvent*>(event)->region() & area)
+        m_beneath += double(rect.width()) * rect.height();
+    } else if (widget == page || page->isAncestorOf(widget)) {
+      ++m_paints[widget];
+    }
+    return false;
+  }
+
+ private:
+  QWidget* m_window;
+  std::function<QWidget*()> m_page;
+  bool m_inside = false;
+  double m_beneath = 0;
+  std::map<QWidget*, int> m_paints;
+  std::vector<重绘> m_repaints;
 };
 
 // At the first paint of a widget of the page given by 新页面, what each
@@ -481,32 +586,122 @@ TEST(工作页签首次打开, 新页面首次绘制时工作页签按钮已就�
   页面注册表::instance().reset_for_tests();
 }
 
-// "实用工具"'s condition tabs are painted once when the page first opens:
-// the condition pages laid out a turn after the show do not repaint the
-// whole tab area again.
-TEST(工作页签首次打开, 实用工具条件页签首次打开后不再整片重绘) {
-  测试开奖库 store(QStringLiteral("utility_condition_tabs_once"));
+// "实用工具" paints its tool area once when the page first opens, with the
+// workbench and its first condition tab in it, and its condition tabs once:
+// neither an empty tool stack painted first, nor the condition pages laid
+// out after the show painting the whole tab area again.
+TEST(工作页签首次打开, 实用工具首次打开只整片绘制一次) {
+  for (const char* area : {"toolStack", "conditionTabs"}) {
+    SCOPED_TRACE(area);
+    测试开奖库 store(QStringLiteral("utility_area_painted_once"));
+    store.写入(k彩种, 生成开奖号码(10000, 5));
+    std::unique_ptr<MainWindow> window = 打开窗口();
+    ASSERT_NE(window, nullptr);
+    整片重绘计数 paints(*window, QString::fromLatin1(area));
+    ASSERT_TRUE(打开功能页(*window, 功能页面种类::实用工具));
+    auto* page = dynamic_cast<实用工具模块*>(window->开奖同步面().当前工作页签页面());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.次数() > 0; }, 10000));
+    UtilityShrinkageUiMixin& ui = page->shrinkage_ui();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.conditions_on_their_way(); }, 10000));
+    ASSERT_TRUE(落定(*window));
+    EXPECT_EQ(paints.次数(), 1);
+    关闭窗口(window);
+  }
+  页面注册表::instance().reset_for_tests();
+}
+
+// "实用工具"'s workbench, made and laid out beneath the page on screen, is at
+// its first paint as it stays once the window has settled, at both window
+// sizes: its splitter, its basic tab fitted to the width, and its results
+// reading as not yet run (the window's refresh at the show comes after they
+// were first set).
+TEST(工作页签首次打开, 实用工具首次绘制即是最终状态) {
+  struct 状态 {
+    QList<int> sizes;
+    Qt::Orientation orientation = Qt::Vertical;
+    bool compact = false;
+    QString detail;
+    QString filtered;
+  };
+  const auto 读取 = [](UtilityShrinkageUiMixin& ui) {
+    return 状态{ui.shrinkage_splitter()->sizes(), ui.shrinkage_splitter()->orientation(),
+                ui.condition_tabs_builder().basic_columns_compact(), ui.detail_label()->text(),
+                ui.filtered_count_label()->text()};
+  };
+  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    测试开奖库 store(QStringLiteral("utility_first_paint_final"));
+    store.写入(k彩种, 生成开奖号码(10000, 5));
+    std::unique_ptr<MainWindow> window = 打开窗口();
+    ASSERT_NE(window, nullptr);
+    window->resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == size; }, 10000));
+    ASSERT_TRUE(落定(*window));
+    struct 首次绘制 : QObject {
+      std::function<void()> take;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && take &&
+            watched->objectName() == QStringLiteral("shrinkagePage"))
+          std::exchange(take, nullptr)();
+        return false;
+      }
+    } first;
+    std::optional<状态> at_first_paint;
+    first.take = [&] {
+      if (auto* page = dynamic_cast<实用工具模块*>(window->开奖同步面().当前工作页签页面()))
+        at_first_paint = 读取(page->shrinkage_ui());
+    };
+    QCoreApplication::instance()->installEventFilter(&first);
+    ASSERT_TRUE(打开功能页(*window, 功能页面种类::实用工具));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return at_first_paint.has_value(); }, 10000));
+    auto* page = dynamic_cast<实用工具模块*>(window->开奖同步面().当前工作页签页面());
+    ASSERT_NE(page, nullptr);
+    UtilityShrinkageUiMixin& ui = page->shrinkage_ui();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.conditions_on_their_way(); }, 10000));
+    ASSERT_TRUE(落定(*window));
+    QCoreApplication::instance()->removeEventFilter(&first);
+    const 状态 settled = 读取(ui);
+    EXPECT_EQ(at_first_paint->sizes, settled.sizes);
+    EXPECT_EQ(at_first_paint->orientation, settled.orientation);
+    EXPECT_EQ(at_first_paint->compact, settled.compact);
+    EXPECT_EQ(at_first_paint->detail, settled.detail);
+    EXPECT_EQ(settled.orientation, Qt::Horizontal);
+    EXPECT_TRUE(settled.compact);
+    EXPECT_EQ(settled.filtered, QStringLiteral("待执行"));
+    EXPECT_TRUE(settled.detail.startsWith(QStringLiteral("请先选择缩水条件，再点击“执行缩水”。")))
+        << settled.detail.toStdString();
+    关闭窗口(window);
+  }
+  页面注册表::instance().reset_for_tests();
+}
+
+// "智能投注" paints over nothing of the window's: at its first paint the
+// window fills none of the page's area beneath it. Chosen again after
+// another page, every widget of it still paints once in the repaint.
+TEST(工作页签首次打开, 智能投注首次绘制时窗口不在其下填充) {
+  测试开奖库 store(QStringLiteral("smart_betting_nothing_beneath"));
   store.写入(k彩种, 生成开奖号码(10000, 5));
   std::unique_ptr<MainWindow> window = 打开窗口();
   ASSERT_NE(window, nullptr);
-  // Whole-area paints of the condition tabs, counted from the first one.
-  struct 整片绘制 : QObject {
-    int 次数 = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      auto* widget = qobject_cast<QWidget*>(watched);
-      if (event->type() == QEvent::Paint && widget != nullptr &&
-          widget->objectName() == QStringLiteral("conditionTabs") &&
-          QRegion(widget->rect()).subtracted(static_cast<QPaintEvent*>(event)->region()).isEmpty())
-        ++次数;
-      return false;
-    }
-  } paints;
-  QCoreApplication::instance()->installEventFilter(&paints);
-  ASSERT_TRUE(打开功能页(*window, 功能页面种类::实用工具));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.次数 > 0; }, 10000));
+  // The page on screen: "智能投注", then "实用工具", then "智能投注" again.
+  std::optional<页面下方绘制> watching;
+  watching.emplace(*window, [&]() -> QWidget* { return window->开奖同步面().当前工作页签页面(); });
+  const 页面下方绘制& paints = *watching;
+  ASSERT_TRUE(打开功能页(*window, 功能页面种类::智能投注));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.记录().empty(); }, 10000));
   ASSERT_TRUE(落定(*window));
-  QCoreApplication::instance()->removeEventFilter(&paints);
-  EXPECT_EQ(paints.次数, 1);
+  EXPECT_EQ(paints.记录().front().beneath, 0.0);
+  EXPECT_EQ(paints.记录().front().most_paints, 1);
+
+  ASSERT_TRUE(打开功能页(*window, 功能页面种类::实用工具));
+  ASSERT_TRUE(落定(*window));
+  const std::size_t before = paints.记录().size();
+  window->工作页签控制().on_work_tab_clicked(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.记录().size() > before; }, 10000));
+  ASSERT_TRUE(落定(*window));
+  EXPECT_EQ(paints.记录().at(before).most_paints, 1);
+  watching.reset();
   关闭窗口(window);
   页面注册表::instance().reset_for_tests();
 }

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 
 // The utility page as a user sees it in the main window: its first open,
 // the workbench's glyphs and cards, the calculators' tabs and tables.
@@ -249,6 +250,63 @@ TEST(实用工具页外观, 条件页签稍后出现时保留先填的内容) {
   tabs->setCurrentIndex(1);
   EXPECT_EQ(edit->text(), "135");
   EXPECT_TRUE(edit->isVisible());
+}
+
+// What reaches an object outside the workbench, in the order it arrives:
+// a request posted when a condition tab appears is delivered in its turn,
+// after what was posted before it, never pulled ahead by the tab's own
+// layout.
+struct 别处的事件 : QObject {
+  QStringList arrived;
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) arrived << QStringLiteral("earlier");
+    if (event->type() == QEvent::LayoutRequest) arrived << QStringLiteral("layout");
+    return QObject::event(event);
+  }
+};
+
+// Posts to 别处 when a condition tab's page shows in its place.
+struct 条件页签出现时投递 : QObject {
+  explicit 条件页签出现时投递(别处的事件& target) : elsewhere(&target) {
+    qApp->installEventFilter(this);
+  }
+  ~条件页签出现时投递() override { qApp->removeEventFilter(this); }
+  别处的事件* elsewhere;
+  int shown = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && widget != nullptr && widget->parentWidget() != nullptr &&
+        widget->parentWidget()->objectName() == QStringLiteral("conditionTabPlace")) {
+      ++shown;
+      QCoreApplication::postEvent(elsewhere, new QEvent(QEvent::User));
+      QCoreApplication::postEvent(elsewhere, new QEvent(QEvent::LayoutRequest));
+    }
+    return false;
+  }
+};
+
+// A condition tab lays out what it shows before its first paint, and only
+// that: the page's first open and a star change leave the layout requests of
+// the rest of the program to their turn.
+TEST(实用工具页外观, 条件页签出现时不提前送达别处的布局请求) {
+  for (const int stars : {0, 5}) {
+    SCOPED_TRACE(stars);
+    别处的事件 elsewhere;
+    std::optional<条件页签出现时投递> posting;
+    posting.emplace(elsewhere);
+    主窗口样式宿主 host(QSize(1280, 800));
+    host.settle();
+    if (stars != 0) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.arrived.size() == 2; }, 5000));
+      elsewhere.arrived.clear();
+      posting.emplace(elsewhere);
+      host.page->shrinkage_ui().star_buttons().at(stars)->click();
+      host.settle();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.arrived.size() == 2; }, 5000));
+    EXPECT_EQ(posting->shown, 1);
+    EXPECT_EQ(elsewhere.arrived.join(u' ').toStdString(), "earlier layout");
+  }
 }
 
 // The basic tab is fitted to the width (its two columns one above the
