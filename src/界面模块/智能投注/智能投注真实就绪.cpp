@@ -241,9 +241,15 @@ RealStartBlock SmartBettingRealReadiness::方案阻止原因(const QString& plat
   }
   if (!preview.ok()) {
     const QStringList messages = preview.precheck.messages();
+    const auto& blocking = preview.precheck.blocking_issues;
+    const RealBlockTopic topic =
+        !blocking.empty() && blocking.front().topic == PrecheckIssueTopic::BelowMinimum
+            ? RealBlockTopic::金额
+            : RealBlockTopic::其他;
     return {messages.isEmpty() ? QStringLiteral("订单预审未通过。")
                                : QStringLiteral("方案“%1”真实投注预审未通过：%2")
-                                     .arg(方案名(scheme), messages.front())};
+                                     .arg(方案名(scheme), messages.front()),
+            topic};
   }
   if (preview.draft.items.empty()) return {QStringLiteral("订单预审未通过。")};
   const PlatformOrderItemDraft& first = preview.draft.items.front();

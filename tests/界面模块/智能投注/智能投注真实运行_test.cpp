@@ -796,13 +796,14 @@ TEST_F(RealRunPage, NoMoneyFieldTakesTheFocusAfterALogin) {
   EXPECT_FALSE(focused != nullptr && qobject_cast<const QAbstractSpinBox*>(focused) != nullptr);
 }
 
-// What a real start the pre-check refuses is set up with, and the reason it
-// is refused with (its beginning).
+// What a real start the pre-check refuses is set up with, the reason it is
+// refused with (its beginning) and the prompt's first sentence.
 struct RefusedStart {
   enum class Fault { 未读期号, 期号已封盘, 注数超限, 金额低于最低 };
   const char* name;
   Fault fault;
   const char* reason;
+  const char* summary;  // the prompt's first sentence
 };
 
 class RealStartRefused : public RealRunPage, public ::testing::WithParamInterface<RefusedStart> {
@@ -878,7 +879,9 @@ TEST_P(RealStartRefused, NoDialogNoConfirmationNothingSent) {
   })) << statuses.join("\n").toStdString();
   EXPECT_EQ(boxes->confirmations, 0);
   ASSERT_EQ(boxes->warnings.size(), 1) << boxes->warnings.join("\n").toStdString();
-  EXPECT_TRUE(boxes->warnings.front().startsWith(QStringLiteral("真实投注未启动|")));
+  EXPECT_TRUE(boxes->warnings.front().startsWith(QStringLiteral("真实投注未启动|") +
+                                                 QString::fromUtf8(GetParam().summary)))
+      << boxes->warnings.front().toStdString();
   EXPECT_TRUE(boxes->warnings.front().contains(QStringLiteral("具体原因：") + reason))
       << boxes->warnings.front().toStdString();
   EXPECT_FALSE(page->真实执行().确认的实时奖金(id));
@@ -890,18 +893,22 @@ TEST_P(RealStartRefused, NoDialogNoConfirmationNothingSent) {
   EXPECT_EQ(fake.请求次数("/api/bet/add"), 0u);
 }
 
+constexpr const char* kPrecheckSummary = "当前真实投注预审未通过，真实投注未启动。";
+
 INSTANTIATE_TEST_SUITE_P(
     PreCheck, RealStartRefused,
     ::testing::Values(RefusedStart{"no_issue_read", RefusedStart::Fault::未读期号,
-                                   "真实执行验收清单未通过：当前期号 - "},
+                                   "真实执行验收清单未通过：当前期号 - ", kPrecheckSummary},
                       RefusedStart{"issue_closed_for_sale", RefusedStart::Fault::期号已封盘,
-                                   "真实执行验收清单未通过：当前期号 - "},
+                                   "真实执行验收清单未通过：当前期号 - ", kPrecheckSummary},
                       RefusedStart{
                           "preview_fails", RefusedStart::Fault::注数超限,
-                          "方案“甲方案”真实投注预审未通过：当前注数 100001 注已超过 10 万注上限"},
+                          "方案“甲方案”真实投注预审未通过：当前注数 100001 注已超过 10 万注上限",
+                          kPrecheckSummary},
                       RefusedStart{"amount_below_minimum", RefusedStart::Fault::金额低于最低,
                                    "方案“甲方案”真实投注预审未通过：四星直选单式 本单金额 1 "
-                                   "低于平台已观察最低投注额 2"}),
+                                   "低于平台已观察最低投注额 2",
+                                   "当前方案订单金额低于平台最低投注额，真实投注未启动。"}),
     [](const ::testing::TestParamInfo<RefusedStart>& info) {
       return std::string(info.param.name);
     });
