@@ -56,6 +56,7 @@ RealSubmitReasonKind preview_refusal_kind(const PlatformOrderPreviewSnapshot& pr
       case PrecheckIssueTopic::IssueClosed:
         break;
       case PrecheckIssueTopic::Other:
+      case PrecheckIssueTopic::BelowMinimum:
         return RealSubmitReasonKind::GateRefused;
     }
   }

@@ -75,14 +75,16 @@ void check_amount_constraint(const PlatformOrderDraft& draft,
                                                              : QStringLiteral("单注金额");
     out.block("below_platform_min_unit_stake",
               QStringLiteral("%1 %2 低于平台已观察最低%3 %4，请调整金额档位后再真实提交。")
-                  .arg(name, current, custom, decimal_plain_text(constraint.min_unit_stake)));
+                  .arg(name, current, custom, decimal_plain_text(constraint.min_unit_stake)),
+              PrecheckIssueTopic::BelowMinimum);
   }
   if (constraint.min_total_amount > Decimal(0) && draft.allbetmoney < constraint.min_total_amount) {
     out.block("below_platform_min_amount",
               QStringLiteral("%1 本单金额 %2 低于平台已观察最低投注额 %3，"
                              "请提高本单金额、倍数或号码数量后再真实提交。")
                   .arg(name, decimal_plain_text(draft.allbetmoney),
-                       decimal_plain_text(constraint.min_total_amount)));
+                       decimal_plain_text(constraint.min_total_amount)),
+              PrecheckIssueTopic::BelowMinimum);
   }
 }
 

@@ -20,7 +20,12 @@ std::optional<PrecheckSeverity> parse_precheck_severity(const QString& word);
 
 // What a blocking issue says about the issue on sale, for the callers that
 // decide on it; the code word is what the ledger keeps.
-enum class PrecheckIssueTopic { Other, IssueClosed, IssueClosing };
+enum class PrecheckIssueTopic {
+  Other,
+  IssueClosed,
+  IssueClosing,
+  BelowMinimum,  // the order or its unit stake is below the platform's minimum
+};
 
 struct PlatformPrecheckIssue {
   PrecheckSeverity severity = PrecheckSeverity::Block;

@@ -214,6 +214,21 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
       }
       return m_live->计价().校准真实方案(platform_id, schemes);
     };
+    real.start_check = [this](const QString& lottery_code,
+                              const std::vector<betting_scheme::BettingScheme>& schemes,
+                              const std::vector<std::int64_t>& first_multiples) {
+      if (!m_live) return RealStartBlock{QStringLiteral("平台会话尚未就绪，请先登录投注平台。")};
+      return m_live->就绪().启动阻止原因(
+          lottery_code, schemes,
+          std::vector<qint64>(first_multiples.begin(), first_multiples.end()));
+    };
+    real.refusal_prompt = [this](const QString& reason, RealBlockTopic topic) {
+      if (m_live) {
+        m_live->就绪().显示不可用提示(reason, topic);
+      } else {
+        m_dialogs->警告(this, QStringLiteral("真实投注未启动"), reason);
+      }
+    };
     real.run_marker = [this](bool running) {
       if (running) {
         m_settings->设置值(SmartBettingSettings::REAL_RUN_ACTIVE_SETTING, true);

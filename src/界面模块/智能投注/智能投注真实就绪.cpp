@@ -156,27 +156,25 @@ RealExecutionReadinessReport SmartBettingRealReadiness::就绪报告(
   return build_real_execution_readiness_report(platform, lottery, state);
 }
 
-QString SmartBettingRealReadiness::启动阻止原因(
+RealStartBlock SmartBettingRealReadiness::启动阻止原因(
     const QString& lottery_code, const std::vector<betting_scheme::BettingScheme>& schemes,
     const std::vector<qint64>& first_multiples) {
   using namespace 智能投注真实就绪_文件;
   const QString platform = 平台();
   if (!is_outside_platform(platform))
-    return QStringLiteral("请先选择并登录真实平台，才能开启真实投注。");
+    return {QStringLiteral("请先选择并登录真实平台，才能开启真实投注。")};
   const SmartBettingPlatformSnapshot now = m_access.当前快照();
   if (!now.logged_in || now.account_fingerprint.isEmpty() || now.platform_id != platform) {
-    return QStringLiteral("请先完成当前平台登录，再开启真实投注。");
+    return {QStringLiteral("请先完成当前平台登录，再开启真实投注。")};
   }
   if (now.line_id.isEmpty()) {
-    return QStringLiteral("当前平台登录线路未确认，请重新登录平台后再开启真实投注。");
+    return {QStringLiteral("当前平台登录线路未确认，请重新登录平台后再开启真实投注。")};
   }
   if (lottery_code.trimmed().isEmpty()) {
-    return QStringLiteral("当前还没有选择彩种，不能开启真实投注。");
+    return {QStringLiteral("当前还没有选择彩种，不能开启真实投注。")};
   }
-  const PlatformWalletContext wallet = m_pricing.钱包();
-  if (SmartBettingSchemePricing::余额未知(wallet.balance)) {
-    return (wallet.label.isEmpty() ? QStringLiteral("当前币种") : wallet.label) +
-           QStringLiteral("余额尚未读取成功，请先刷新账号余额后再开启真实投注。");
+  if (QString reason = 钱包未读原因(m_pricing.钱包()); !reason.isEmpty()) {
+    return {std::move(reason), RealBlockTopic::余额};
   }
   const RealExecutionReadinessReport report = 就绪报告(lottery_code);
   if (!report.ready()) {
@@ -186,38 +184,46 @@ QString SmartBettingRealReadiness::启动阻止原因(
       const QString detail = !first.message.isEmpty()       ? first.message
                              : !first.next_action.isEmpty() ? first.next_action
                                                             : report.summary();
-      return QStringLiteral("真实执行验收清单未通过：%1 - %2").arg(first.title, detail);
+      return {QStringLiteral("真实执行验收清单未通过：%1 - %2").arg(first.title, detail)};
     }
-    return report.summary().isEmpty() ? QStringLiteral("真实执行验收清单未通过。")
-                                      : report.summary();
+    return {report.summary().isEmpty() ? QStringLiteral("真实执行验收清单未通过。")
+                                       : report.summary()};
   }
   for (std::size_t i = 0; i < schemes.size(); ++i) {
     const qint64 multiple =
         i < first_multiples.size() ? std::max<qint64>(1, first_multiples[i]) : 1;
-    const QString reason = 方案阻止原因(platform, now.line_id, schemes[i], multiple);
-    if (!reason.isEmpty()) return reason;
+    RealStartBlock block = 方案阻止原因(platform, now.line_id, schemes[i], multiple);
+    if (!block.通过()) return block;
   }
   return {};
 }
 
-QString SmartBettingRealReadiness::方案阻止原因(const QString& platform, const QString& line,
-                                                const betting_scheme::BettingScheme& scheme,
-                                                qint64 multiple) const {
+QString SmartBettingRealReadiness::钱包未读原因(const PlatformWalletContext& wallet) {
+  // A text that reads as a balance but gave no amount is no balance either.
+  if (!SmartBettingSchemePricing::余额未知(wallet.balance) && wallet.amount) return {};
+  return (wallet.label.isEmpty() ? QStringLiteral("当前币种") : wallet.label) +
+         QStringLiteral("余额尚未读取成功，请先刷新账号余额后再开启真实投注。");
+}
+
+RealStartBlock SmartBettingRealReadiness::方案阻止原因(const QString& platform, const QString& line,
+                                                       const betting_scheme::BettingScheme& scheme,
+                                                       qint64 multiple) const {
   using namespace 智能投注真实就绪_文件;
   const QString lottery = scheme.lottery_code.trimmed();
   const QString game_id = get_platform_capability(platform, lottery).platform_game_id.trimmed();
   const auto issue = game_id.isEmpty() ? std::nullopt : m_issue.匹配快照({platform, line, game_id});
-  if (!issue) return QStringLiteral("请先刷新平台当前期号，确认封盘剩余时间后再开启真实投注。");
+  if (!issue) return {QStringLiteral("请先刷新平台当前期号，确认封盘剩余时间后再开启真实投注。")};
   const auto catalog = m_issue.匹配目录(m_issue.玩法缓存键(platform, line, game_id));
-  if (!catalog) return QStringLiteral("请先刷新平台玩法规则，确认 rule_id 回显后再开启真实投注。");
+  if (!catalog)
+    return {QStringLiteral("请先刷新平台玩法规则，确认 rule_id 回显后再开启真实投注。")};
   const std::shared_ptr<PlatformAdapter> adapter = m_access.适配器();
   if (!adapter || adapter->platform_id() != platform) {
-    return QStringLiteral("当前平台适配器不存在，不能开启真实投注。");
+    return {QStringLiteral("当前平台适配器不存在，不能开启真实投注。")};
   }
   const PlatformExecutionScheme execution = m_pricing.执行方案(platform, scheme);
-  if (!execution.reason.isEmpty()) return execution.reason;
+  if (!execution.reason.isEmpty()) return {execution.reason};
   const PlatformAmountFactor factor = m_pricing.换算因子(platform);
-  if (!factor.reason.isEmpty()) return factor.reason;
+  if (!factor.reason.isEmpty()) return {factor.reason};
   OrderPreviewRequest request;
   request.issue_snapshot = issue;
   request.rule_catalog = catalog;
@@ -230,28 +236,34 @@ QString SmartBettingRealReadiness::方案阻止原因(const QString& platform, c
   try {
     preview = build_order_preview_snapshot(*adapter, execution.scheme, request);
   } catch (const std::exception& error) {
-    return QStringLiteral("方案“%1”真实投注预审未通过：%2")
-        .arg(方案名(scheme), QString::fromUtf8(error.what()));
+    return {QStringLiteral("方案“%1”真实投注预审未通过：%2")
+                .arg(方案名(scheme), QString::fromUtf8(error.what()))};
   }
   if (!preview.ok()) {
     const QStringList messages = preview.precheck.messages();
-    return messages.isEmpty() ? QStringLiteral("订单预审未通过。")
-                              : QStringLiteral("方案“%1”真实投注预审未通过：%2")
-                                    .arg(方案名(scheme), messages.front());
+    const auto& blocking = preview.precheck.blocking_issues;
+    const RealBlockTopic topic =
+        !blocking.empty() && blocking.front().topic == PrecheckIssueTopic::BelowMinimum
+            ? RealBlockTopic::金额
+            : RealBlockTopic::其他;
+    return {messages.isEmpty() ? QStringLiteral("订单预审未通过。")
+                               : QStringLiteral("方案“%1”真实投注预审未通过：%2")
+                                     .arg(方案名(scheme), messages.front()),
+            topic};
   }
-  if (preview.draft.items.empty()) return QStringLiteral("订单预审未通过。");
+  if (preview.draft.items.empty()) return {QStringLiteral("订单预审未通过。")};
   const PlatformOrderItemDraft& first = preview.draft.items.front();
   const RealExecutionPlayQuery play{first.rule_id, QString(), scheme.play_name};
   if (QString reason = get_real_execution_play_block_reason(platform, lottery, play);
       !reason.isEmpty()) {
-    return reason;
+    return {std::move(reason)};
   }
-  if (platform == kHuizhong) {
-    return m_pricing.计价最低额阻止原因(platform, execution.scheme, *adapter, issue, catalog,
-                                        multiple);
-  }
-  return get_real_execution_amount_constraint_block_reason(
-      platform, lottery, preview.draft.allbetmoney, first.unit_stake, play, scheme.amount_mode);
+  return {platform == kHuizhong ? m_pricing.计价最低额阻止原因(platform, execution.scheme, *adapter,
+                                                               issue, catalog, multiple)
+                                : get_real_execution_amount_constraint_block_reason(
+                                      platform, lottery, preview.draft.allbetmoney,
+                                      first.unit_stake, play, scheme.amount_mode),
+          RealBlockTopic::金额};
 }
 
 QString SmartBettingRealReadiness::提示摘要(RealBlockTopic topic) {

@@ -14,6 +14,7 @@
 class SmartBettingPlatformAccess;
 class SmartBettingPlatformIssue;
 class SmartBettingSchemePricing;
+struct PlatformWalletContext;
 
 // Whether real betting may go on, with the first reason that says no (empty:
 // allowed): availability whenever real mode is asked for and the start
@@ -27,6 +28,14 @@ enum class RealBlockTopic {
   其他,
   金额,  // the order's amount is below the platform's minimum
   余额,  // the debit wallet's balance does not allow the order
+};
+
+// The first reason a real run may not start, and what it is about; an empty
+// reason: it may start.
+struct RealStartBlock {
+  QString reason;
+  RealBlockTopic topic = RealBlockTopic::其他;
+  bool 通过() const { return reason.isEmpty(); }
 };
 
 struct SmartBettingReadinessHooks {
@@ -49,9 +58,13 @@ class SmartBettingRealReadiness {
   bool 不可用时保持模拟(const QString& lottery_code, bool show_prompt);
   // `first_multiples[i]` is what the engine bets first for `schemes[i]`,
   // worked out off the GUI thread by the caller; a missing one counts as 1.
-  QString 启动阻止原因(const QString& lottery_code,
-                       const std::vector<betting_scheme::BettingScheme>& schemes,
-                       const std::vector<qint64>& first_multiples);
+  RealStartBlock 启动阻止原因(const QString& lottery_code,
+                              const std::vector<betting_scheme::BettingScheme>& schemes,
+                              const std::vector<qint64>& first_multiples);
+
+  // The debit wallet's balance is not known (its text says so, or it gave
+  // no amount): the reason a real start waits for a refresh; else empty.
+  static QString 钱包未读原因(const PlatformWalletContext& wallet);
 
   const std::map<PlatformPageFeature, PlatformPageFeatureStatus>& 同步功能状态(
       const QString& lottery_code = {}, bool has_order_preview = false,
@@ -68,8 +81,8 @@ class SmartBettingRealReadiness {
  private:
   QString 平台() const;
   QString 彩种(const QString& lottery_code) const;
-  QString 方案阻止原因(const QString& platform_id, const QString& line_id,
-                       const betting_scheme::BettingScheme& scheme, qint64 multiple) const;
+  RealStartBlock 方案阻止原因(const QString& platform_id, const QString& line_id,
+                              const betting_scheme::BettingScheme& scheme, qint64 multiple) const;
 
   SmartBettingPlatformAccess& m_access;
   SmartBettingPlatformIssue& m_issue;

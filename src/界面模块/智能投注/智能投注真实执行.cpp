@@ -160,10 +160,15 @@ void SmartBettingRealExecutor::in_background(std::function<void()> job) {
 // ---- The real-start confirmation -------------------------------------------
 
 void SmartBettingRealExecutor::refuse_start(const QString& reason,
-                                            const std::function<void(bool)>& done) {
+                                            const std::function<void(bool)>& done,
+                                            RealBlockTopic topic) {
   m_confirmed.reset();
   status(QStringLiteral("真实投注未开启：") + reason);
-  m_page.对话框().警告(m_page.页面(), QStringLiteral("真实投注未开启"), reason);
+  if (m_dependencies.refusal_prompt) {
+    m_dependencies.refusal_prompt(reason, topic);
+  } else {
+    m_page.对话框().警告(m_page.页面(), QStringLiteral("真实投注未开启"), reason);
+  }
   if (done) done(false);
 }
 
@@ -178,6 +183,8 @@ void SmartBettingRealExecutor::请求真实启动(const QStringList& scheme_ids,
                                             std::function<void(bool)> done) {
   运行已停止(QStringLiteral("开始新的真实投注确认"));
   m_schemes.clear();
+  // Cheap guards before the scheme read; the start pre-check decides again
+  // on what the page holds when the run is confirmed.
   SmartBettingPlatformAccess* access = m_page.平台会话().平台访问();
   if (access == nullptr)
     return refuse_start(QStringLiteral("平台会话尚未就绪，请先登录投注平台。"), done);
@@ -187,6 +194,10 @@ void SmartBettingRealExecutor::请求真实启动(const QStringList& scheme_ids,
   }
   if (!access->适配器()) return refuse_start(QStringLiteral("未找到投注平台适配器。"), done);
   if (scheme_ids.isEmpty()) return refuse_start(QStringLiteral("当前没有已启用的投注方案。"), done);
+  if (QString reason = SmartBettingRealReadiness::钱包未读原因(debit_wallet_of(*access));
+      !reason.isEmpty()) {
+    return refuse_start(reason, done, RealBlockTopic::余额);
+  }
   // The store is a file: read off the GUI thread, the start goes on here.
   const quint64 generation = m_run_generation;
   QPointer<SmartBettingRealExecutor> self(this);
@@ -225,12 +236,6 @@ void SmartBettingRealExecutor::schemes_read(const QStringList& scheme_ids, Schem
     if (!reason.isEmpty()) return refuse_start(reason, done);
     schemes = std::move(live);
   }
-  const PlatformWalletContext wallet = debit_wallet_of(*access);
-  if (!wallet.amount) {
-    return refuse_start(
-        QStringLiteral("%1余额尚未读取成功，请刷新账号余额后再开启真实投注。").arg(wallet.label),
-        done);
-  }
   QPointer<SmartBettingRealExecutor> self(this);
   m_engine->读取首期倍数(this, schemes,
                          [self, schemes, done](std::vector<std::int64_t> multiples) mutable {
@@ -255,12 +260,20 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
       m_dependencies.lottery_code ? m_dependencies.lottery_code().trimmed() : QString();
   if (lottery.isEmpty()) lottery = schemes.front().lottery_code;
 
+  for (betting_scheme::BettingScheme& scheme : schemes) {
+    if (!lottery.isEmpty()) scheme.lottery_code = lottery;
+  }
+  // A start the pre-check refuses asks the user nothing.
+  const RealStartBlock block =
+      m_dependencies.start_check
+          ? m_dependencies.start_check(lottery, schemes, multiples)
+          : RealStartBlock{QStringLiteral("真实投注启动预审尚未就绪，不能开启真实投注。")};
+  if (!block.通过()) return refuse_start(block.reason, done, block.topic);
   Decimal estimate(0);
   QStringList ids;
   for (std::size_t i = 0; i < schemes.size(); ++i) {
     const std::int64_t multiple =
         i < multiples.size() ? std::max<std::int64_t>(1, multiples[i]) : 1;
-    if (!lottery.isEmpty()) schemes[i].lottery_code = lottery;
     estimate += sexec::first_issue_debit(*adapter, schemes[i], multiple);
     ids << schemes[i].scheme_id;
   }

@@ -5,6 +5,7 @@
 #include "common/串行后台队列.h"
 #include "界面模块/智能投注/智能投注外围接口.h"
 #include "界面模块/智能投注/智能投注真实合并队列.h"
+#include "界面模块/智能投注/智能投注真实就绪.h"
 #include "界面模块/智能投注/智能投注真实执行引擎.h"
 #include "界面模块/智能投注/智能投注真实提交作业.h"
 #include "界面模块/智能投注/智能投注真实预审.h"
@@ -43,6 +44,15 @@ struct SmartBettingRealExecutionDependencies {
   std::function<std::pair<std::vector<betting_scheme::BettingScheme>, QString>(
       const QString& platform_id, const std::vector<betting_scheme::BettingScheme>& schemes)>
       live_prize;
+  // The start pre-check of a real run (the page's readiness) on the run's
+  // lottery, the calibrated copies and each one's first multiple: the first
+  // reason it may not start. Reads page state only; none: no real run starts.
+  std::function<RealStartBlock(const QString& lottery_code,
+                               const std::vector<betting_scheme::BettingScheme>& schemes,
+                               const std::vector<std::int64_t>& first_multiples)>
+      start_check;
+  // Tells the user why real betting did not start; none: a plain warning.
+  std::function<void(const QString& reason, RealBlockTopic topic)> refusal_prompt;
   // The whole-run 止损 the user set; none when it is off.
   std::function<std::optional<Decimal>()> run_loss_stop;
   // Told true when a real run is confirmed and false when it stops, so that
@@ -110,7 +120,8 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   };
   using SchemeLookup = std::vector<std::optional<betting_scheme::BettingScheme>>;
 
-  void refuse_start(const QString& reason, const std::function<void(bool)>& done);
+  void refuse_start(const QString& reason, const std::function<void(bool)>& done,
+                    RealBlockTopic topic = RealBlockTopic::其他);
   void schemes_read(const QStringList& scheme_ids, SchemeLookup found,
                     std::function<void(bool)> done);
   void confirm_start(std::vector<betting_scheme::BettingScheme> schemes,

@@ -94,6 +94,8 @@ TEST(OrderPrecheck, CodesInOrder) {
       low.messages()[0],
       "当前玩法 当前单注金额 0.02 低于平台已观察最低单注金额 0.2，请调整金额档位后再真实提交。");
   EXPECT_TRUE(low.messages()[1].contains("低于平台已观察最低投注额 10，"));
+  for (const PlatformPrecheckIssue& issue : low.blocking_issues)
+    EXPECT_EQ(issue.topic, PrecheckIssueTopic::BelowMinimum) << issue.code.toStdString();
 
   auto not_ready = draft({item(1)});
   not_ready.submit_ready = false;

@@ -2,6 +2,7 @@
 #include "数据模块/betting_platforms/REST平台夹具.h"
 #include "数据模块/betting_platforms/page_feature_matrix.h"
 #include "数据模块/betting_platforms/platform_catalog.h"
+#include "数据模块/betting_platforms/platform_records.h"
 #include "数据模块/betting_platforms/release_gates.h"
 #include "界面模块/智能投注/平台访问替身.h"
 #include "界面模块/智能投注/智能投注平台开奖.h"
@@ -26,6 +27,7 @@ PlatformAccountSummary huizhong_account(const char* usdt_balance = "120.5") {
                              {"15", "人民币计价", "15", "CNY", false, ""}};
   summary.token_prices = {{"USDT", "7.2"}, {"15", "1"}, {"CNY", "1"}};
   if (usdt_balance != nullptr) summary.balances_by_currency = {{"usdt", usdt_balance}};
+  take_account_balance_amounts(summary);
   return summary;
 }
 
@@ -257,6 +259,9 @@ TEST_F(真实就绪, 启动预审按顺序给出第一条原因) {
        [] { return QStringLiteral("当前还没有选择彩种，不能开启真实投注。"); }},
       {"wallet balance unknown", [this] { 登录汇众("已登录"); },
        [] { return QStringLiteral("USDT余额尚未读取成功，请先刷新账号余额后再开启真实投注。"); }},
+      // A text that is no number gave no amount: no balance either.
+      {"wallet balance in words", [this] { 登录汇众("约 120 USDT"); },
+       [] { return QStringLiteral("USDT余额尚未读取成功，请先刷新账号余额后再开启真实投注。"); }},
       {"no issue yet: the checklist's first blocker", [this] { 登录汇众(); },
        [this] {
          const auto report = readiness->就绪报告(QStringLiteral("trx_3fc"));
@@ -300,7 +305,7 @@ TEST_F(真实就绪, 启动预审按顺序给出第一条原因) {
     lottery = QStringLiteral("trx_3fc");
     scheme.lottery_code = QStringLiteral("trx_3fc");
     c.arrange();
-    EXPECT_EQ(readiness->启动阻止原因(lottery, {scheme}, {3}), c.reason());
+    EXPECT_EQ(readiness->启动阻止原因(lottery, {scheme}, {3}).reason, c.reason());
   }
   EXPECT_EQ(first_multiple_lookups, 0);
 }

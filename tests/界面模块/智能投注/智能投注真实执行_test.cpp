@@ -201,6 +201,13 @@ class RealExecutorTest : public 真实投注平台夹具 {
     dependencies.engine = engine;
     dependencies.sleep = [](double) {};
     dependencies.run_marker = [this](bool running) { markers.push_back(running); };
+    // The page's readiness decides the start; its rows are tested through the page.
+    dependencies.start_check = [this](const QString& lottery,
+                                      const std::vector<betting_scheme::BettingScheme>& checked,
+                                      const std::vector<std::int64_t>& multiples) {
+      prechecks.push_back({lottery, checked, multiples});
+      return precheck_answer;
+    };
     return std::make_unique<SmartBettingRealExecutor>(*page, dependencies);
   }
 
@@ -243,6 +250,13 @@ class RealExecutorTest : public 真实投注平台夹具 {
   std::map<QString, betting_scheme::BettingScheme> schemes;
   std::unique_ptr<SmartBettingRealExecutor> executor;
   std::vector<bool> markers;
+  struct Precheck {
+    QString lottery;
+    std::vector<betting_scheme::BettingScheme> schemes;
+    std::vector<std::int64_t> multiples;
+  };
+  std::vector<Precheck> prechecks;
+  RealStartBlock precheck_answer;
 };
 
 TEST_F(RealExecutorTest, TheConfirmationNamesTheRunAndBindsTheCeilingTheUserConfirmed) {
@@ -267,6 +281,12 @@ TEST_F(RealExecutorTest, TheConfirmationNamesTheRunAndBindsTheCeilingTheUserConf
   EXPECT_TRUE(executor->已确认());
   EXPECT_EQ(executor->亏损上限(), Decimal(500));
   EXPECT_TRUE(fake.请求记录().empty());
+  // The pre-check saw the run's lottery, the copies and their first multiples.
+  ASSERT_EQ(prechecks.size(), 1u);
+  EXPECT_EQ(prechecks.front().lottery, "trx_ffc");
+  ASSERT_EQ(prechecks.front().schemes.size(), 2u);
+  EXPECT_EQ(prechecks.front().schemes[1].scheme_id, "s2");
+  EXPECT_EQ(prechecks.front().multiples, (std::vector<std::int64_t>{2, 2}));
 
   page->dialogs.answer.reset();
   EXPECT_FALSE(confirm({"s1"}));
@@ -389,6 +409,10 @@ TEST_F(RealExecutorTest, AStartIsRefusedBeforeAnyDialogWhenTheSessionCannotBet) 
       // A number inside the platform's words is no balance the snapshot read.
       {"balance in words", [&] { reads_balance("约 1000 元"); }},
       {"scheme gone", [&] { schemes.erase("s2"); }},
+      {"start pre-check refuses",
+       [&] {
+         precheck_answer = {QStringLiteral("订单预审未通过。"), RealBlockTopic::其他};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

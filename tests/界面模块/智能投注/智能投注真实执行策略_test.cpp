@@ -173,6 +173,9 @@ class RealPolicyTest : public 真实投注平台夹具 {
     real.lottery_code = [] { return QStringLiteral("trx_ffc"); };
     real.engine = engine;
     real.sleep = [](double) {};
+    // The page's readiness decides the start; its rows are tested through the page.
+    real.start_check = [](const QString&, const std::vector<betting_scheme::BettingScheme>&,
+                          const std::vector<std::int64_t>&) { return RealStartBlock{}; };
     executor = std::make_unique<SmartBettingRealExecutor>(page, real);
     page.real = executor.get();
     concern->运行状态变化(false);

@@ -14,6 +14,7 @@
 #include "数据模块/betting_engine.h"
 #include "数据模块/betting_platforms/blueprint_adapter.h"
 #include "数据模块/betting_platforms/execution_ledger.h"
+#include "数据模块/betting_platforms/order_preview.h"
 #include "数据模块/betting_platforms/platform_line_config.h"
 #include "数据模块/betting_platforms/platform_request_scheduler.h"
 #include "数据模块/scheme_store.h"
@@ -79,6 +80,7 @@ struct Boxes : SmartBettingDialogs {
 struct PlatformIssues {
   std::mutex mutex;
   QString current;
+  int remain_seconds = 50;
   std::vector<std::pair<QString, QString>> drawn;  // newest last
 };
 
@@ -115,12 +117,13 @@ class RealRunPage : public ::testing::Test {
         {"id": 1078, "full_name": "五星直选单式", "peilv": "90000", "discount": "1"}]}}})"));
     fake.设置处理器("/api/game/open_time", [this](const 投注平台仿真::收到的请求&) {
       std::lock_guard lock(issues.mutex);
-      return 投注平台仿真::应答{
-          200,
-          {{"code", 0},
-           {"data",
-            {{"game_id", 203}, {"bet_no", issues.current.toStdString()}, {"remain_seconds", 50}}}},
-          {}};
+      return 投注平台仿真::应答{200,
+                                {{"code", 0},
+                                 {"data",
+                                  {{"game_id", 203},
+                                   {"bet_no", issues.current.toStdString()},
+                                   {"remain_seconds", issues.remain_seconds}}}},
+                                {}};
     });
     fake.设置处理器("/api/game/open_logs", [this](const 投注平台仿真::收到的请求&) {
       std::lock_guard lock(issues.mutex);
@@ -789,5 +792,122 @@ TEST_F(RealRunPage, NoMoneyFieldTakesTheFocusAfterALogin) {
   }
   EXPECT_FALSE(focused != nullptr && qobject_cast<const QAbstractSpinBox*>(focused) != nullptr);
 }
+
+// What a real start the pre-check refuses is set up with, the reason it is
+// refused with (its beginning) and the prompt's first sentence.
+struct RefusedStart {
+  enum class Fault { 未读期号, 期号已封盘, 注数超限, 金额低于最低 };
+  const char* name;
+  Fault fault;
+  const char* reason;
+  const char* summary;  // the prompt's first sentence
+};
+
+class RealStartRefused : public RealRunPage, public ::testing::WithParamInterface<RefusedStart> {
+ protected:
+  void arrange(RefusedStart::Fault fault) {
+    using F = RefusedStart::Fault;
+    scheme_store::SchemeStore store(*deps.scheme_root);
+    const QString id = store.list_schemes().front().scheme_id;
+    switch (fault) {
+      case F::未读期号:
+        fake.设置处理器("/api/game/open_time", [](const 投注平台仿真::收到的请求&) {
+          return 投注平台仿真::应答{200, {{"code", 500}, {"msg", "维护中"}}, {}};
+        });
+        break;
+      case F::期号已封盘: {
+        std::lock_guard lock(issues.mutex);
+        issues.remain_seconds = 0;
+        break;
+      }
+      case F::注数超限:
+        store.update_scheme(id, [](betting_scheme::BettingScheme& s) {
+          s.bet_count = REAL_EXECUTION_MAX_BET_COUNT + 1;
+        });
+        break;
+      case F::金额低于最低:
+        // One four-star bet of 1 yuan; the platform takes 2 at least.
+        fake.设置应答("/api/game/rules", Json::parse(R"({"code": 0, "data": {"1": {"groups": [
+            {"id": 1078, "full_name": "五星直选单式", "peilv": "90000", "discount": "1"},
+            {"id": 1065, "full_name": "四星直选单式", "peilv": "9000", "discount": "1"}]}}})"));
+        store.update_scheme(id, [](betting_scheme::BettingScheme& s) {
+          s.play_name = QStringLiteral("四星直选单式");
+          s.star_level = 4;
+          s.position_index_list = {1, 2, 3, 4};
+          s.recommended_numbers = QStringLiteral("1234");
+          s.execution_numbers = QStringLiteral("1234");
+          s.bet_count = 1;
+          s.amount_mode = QStringLiteral("1元");
+        });
+        break;
+    }
+  }
+};
+
+// A start the pre-check refuses asks for no ceiling, binds no confirmation,
+// starts no engine and sends nothing; the page says why and the switch is off.
+TEST_P(RealStartRefused, NoDialogNoConfirmationNothingSent) {
+  const QString id = add_scheme(QStringLiteral("甲方案"), QStringLiteral("12345 54321"));
+  arrange(GetParam().fault);
+  open_page();
+  log_in();
+  SmartBettingAutoBettingPanel& panel = *page->auto_betting_panel();
+  if (panel.simulate_box()->isChecked()) panel.simulate_box()->click();
+  ASSERT_FALSE(panel.simulate_box()->isChecked());
+  statuses.clear();
+  boxes->warnings.clear();
+  // A ceiling dialog, should one be asked, is declined: no run starts from it.
+  QTimer decline;
+  QObject::connect(&decline, &QTimer::timeout, [] {
+    if (auto* dialog =
+            qobject_cast<SmartBettingRealStartDialog*>(QApplication::activeModalWidget()))
+      dialog->reject();
+  });
+  decline.start(20);
+  panel.auto_bet_button()->click();
+  ASSERT_TRUE(pump([&] {
+    return page->run_control().phase() == SmartBettingRunControl::Phase::空闲 &&
+           QApplication::activeModalWidget() == nullptr;
+  })) << statuses.join("\n").toStdString();
+
+  const QString reason = QString::fromUtf8(GetParam().reason);
+  EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [&](const QString& s) {
+    return s.startsWith(QStringLiteral("真实投注未开启：") + reason);
+  })) << statuses.join("\n").toStdString();
+  EXPECT_EQ(boxes->confirmations, 0);
+  ASSERT_EQ(boxes->warnings.size(), 1) << boxes->warnings.join("\n").toStdString();
+  EXPECT_TRUE(boxes->warnings.front().startsWith(QStringLiteral("真实投注未启动|") +
+                                                 QString::fromUtf8(GetParam().summary)))
+      << boxes->warnings.front().toStdString();
+  EXPECT_TRUE(boxes->warnings.front().contains(QStringLiteral("具体原因：") + reason))
+      << boxes->warnings.front().toStdString();
+  EXPECT_FALSE(page->真实执行().确认的实时奖金(id));
+  EXPECT_FALSE(page->真实执行().真实运行中());
+  EXPECT_FALSE(page->自动投注运行中());
+  EXPECT_FALSE(page->引擎().运行中());
+  EXPECT_FALSE(panel.auto_bet_button()->isChecked());
+  EXPECT_FALSE(panel.simulate_box()->isChecked());
+  EXPECT_EQ(fake.请求次数("/api/bet/add"), 0u);
+}
+
+constexpr const char* kPrecheckSummary = "当前真实投注预审未通过，真实投注未启动。";
+
+INSTANTIATE_TEST_SUITE_P(
+    PreCheck, RealStartRefused,
+    ::testing::Values(RefusedStart{"no_issue_read", RefusedStart::Fault::未读期号,
+                                   "真实执行验收清单未通过：当前期号 - ", kPrecheckSummary},
+                      RefusedStart{"issue_closed_for_sale", RefusedStart::Fault::期号已封盘,
+                                   "真实执行验收清单未通过：当前期号 - ", kPrecheckSummary},
+                      RefusedStart{
+                          "preview_fails", RefusedStart::Fault::注数超限,
+                          "方案“甲方案”真实投注预审未通过：当前注数 100001 注已超过 10 万注上限",
+                          kPrecheckSummary},
+                      RefusedStart{"amount_below_minimum", RefusedStart::Fault::金额低于最低,
+                                   "方案“甲方案”真实投注预审未通过：四星直选单式 本单金额 1 "
+                                   "低于平台已观察最低投注额 2",
+                                   "当前方案订单金额低于平台最低投注额，真实投注未启动。"}),
+    [](const ::testing::TestParamInfo<RefusedStart>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace 智能投注真实运行_test
