@@ -94,7 +94,11 @@ StorePathLock::Scope::Scope(StorePathLock& lock, double timeout_seconds)
       continue;
     }
     if (时钟::单调秒() > deadline) {
-      throw StoreLockError(StoreLockFailure::busy, file);
+      // A lock the system kept refusing is not another process holding it.
+      throw StoreLockError(attempt == platform::lock_file::attempt::failed
+                               ? StoreLockFailure::unwritable
+                               : StoreLockFailure::busy,
+                           file);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     fresh = false;

@@ -15,7 +15,7 @@
 // Why the lock was not taken. The store words it in its own terms.
 enum class StoreLockFailure {
   busy,        // another process held it past the deadline
-  unwritable,  // the lock file cannot be made
+  unwritable,  // the lock file cannot be made, or the system refuses its lock
 };
 
 class StoreLockError : public 系统错误 {

@@ -35,39 +35,29 @@ std::vector<RecordPtr> EngineRecordBook::records_of(const QString& scheme_id) co
 }
 
 bool EngineRecordBook::latest_of_scheme(const RecordPtr& record) const {
-  auto at = m_listed.find(record.get());
-  if (at == m_listed.end()) return false;
-  auto scheme_it = m_by_scheme.find(at->second.scheme_id);
-  return scheme_it != m_by_scheme.end() && scheme_it->second.rbegin()->first == at->second.order;
+  // Withdrawals are rare and remove() walks the records anyway.
+  const auto last = std::find_if(m_records.rbegin(), m_records.rend(), [&](const RecordPtr& own) {
+    return own->scheme_id == record->scheme_id;
+  });
+  return last != m_records.rend() && last->get() == record.get();
 }
 
 QString EngineRecordBook::latest_issue(const QString& scheme_id) const {
-  auto it = m_by_scheme.find(scheme_id);
-  return it == m_by_scheme.end() ? QString() : it->second.rbegin()->second->issue_number.trimmed();
-}
-
-void EngineRecordBook::list(const RecordPtr& record) {
-  const std::uint64_t order = m_next_order++;
-  m_listed[record.get()] = Listed{order, record->scheme_id};
-  auto& of_scheme = m_by_scheme[record->scheme_id];
-  of_scheme.emplace_hint(of_scheme.end(), order, record.get());  // the newest goes last
+  const auto last = std::find_if(m_records.rbegin(), m_records.rend(),
+                                 [&](const RecordPtr& own) { return own->scheme_id == scheme_id; });
+  return last == m_records.rend() ? QString() : (*last)->issue_number.trimmed();
 }
 
 void EngineRecordBook::add(const RecordPtr& record) {
   m_records.push_back(record);
-  list(record);
+  m_listed.insert(record.get());
   index(record);
 }
 
 void EngineRecordBook::remove(const RecordPtr& record) {
   m_changes.note(record->record_id);
   unindex(record.get());
-  if (auto at = m_listed.find(record.get()); at != m_listed.end()) {
-    auto scheme_it = m_by_scheme.find(at->second.scheme_id);
-    scheme_it->second.erase(at->second.order);
-    if (scheme_it->second.empty()) m_by_scheme.erase(scheme_it);
-    m_listed.erase(at);
-  }
+  m_listed.erase(record.get());
   file::remove_identity(m_records, record.get());
 }
 
@@ -76,7 +66,7 @@ void EngineRecordBook::replace(std::vector<RecordPtr> records) {
   m_changes.note_everything();
   clear_indexes();
   for (const RecordPtr& record : m_records) {
-    list(record);
+    m_listed.insert(record.get());
     index(record);
     if (record->draw_status == kHit || record->draw_status == kMiss) {
       m_judged_profit_total += record->profit_loss;
@@ -93,8 +83,6 @@ void EngineRecordBook::clear() {
 
 void EngineRecordBook::clear_indexes() {
   m_listed.clear();
-  m_by_scheme.clear();
-  m_next_order = 0;
   m_keys.clear();
   m_by_issue.clear();
   m_pending.clear();

@@ -12,17 +12,16 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The betting engine's records of the session, in bet order, and what it
-// looks them up by: the records it holds, each scheme's in bet order, the
-// (scheme, issue) keys taken, the records of each issue, the undrawn ones by
-// scheme and issue, the issues each scheme has judged in this run and the
-// profit over every judged record. The records are shared with the engine's
-// callers on its thread: a record changed in place (a judgement, a corrected
-// issue; never its scheme) is re-indexed through this book, which is how the
-// book knows the records changed since the metrics last read them. The book
-// keeps the key it indexed each record under, so a record whose issue
+// looks them up by: the records it holds, the (scheme, issue) keys taken, the records of each
+// issue, the undrawn ones by scheme and issue, the issues each scheme has judged in this run and
+// the profit over every judged record. The records are shared with the engine's callers on its
+// thread: a record changed in place (a judgement, a corrected issue; never its scheme) is
+// re-indexed through this book, which is how the book knows the records changed since the metrics
+// last read them. The book keeps the key it indexed each record under, so a record whose issue
 // changed leaves its old entries, not the new ones.
 namespace betting_engine_record_book {
 
@@ -96,21 +95,12 @@ class EngineRecordBook {
   };
 
   void clear_indexes();
-  void list(const RecordPtr& record);
   // The record out of m_keys, m_by_issue and m_pending, from where it was indexed.
   void unindex(const BetRecord* record);
   void unlist_pending(const BetRecord* record, const betting_bet_queue::BetKey& at);
 
   std::vector<RecordPtr> m_records;
-  // Each record's place in bet order and the scheme it was listed under, and
-  // each scheme's records by that place.
-  struct Listed {
-    std::uint64_t order = 0;
-    QString scheme_id;
-  };
-  std::unordered_map<const BetRecord*, Listed> m_listed;
-  std::map<QString, std::map<std::uint64_t, const BetRecord*>> m_by_scheme;
-  std::uint64_t m_next_order = 0;
+  std::unordered_set<const BetRecord*> m_listed;  // the records m_records holds
   // The records indexed under each key: loaded records may share one.
   std::map<betting_bet_queue::BetKey, std::size_t> m_keys;
   std::map<QString, std::vector<RecordPtr>> m_by_issue;
