@@ -158,7 +158,11 @@ void UtilityShrinkageLogicMixin::update_data(const 页面刷新上下文& contex
   if (!name.isEmpty()) {
     m_lottery_name = name;
   }
-  schedule_calculation();
+  // Only a run or a result belongs to the lottery before: with neither,
+  // what the workbench shows still holds.
+  if (m_running || m_current) {
+    schedule_calculation();
+  }
 }
 
 void UtilityShrinkageLogicMixin::stop_calculation_timer() { m_calculate_timer->stop(); }

@@ -120,7 +120,6 @@ void UtilityToolsModule::准备下一份() {
       return;
     case Preparation::finish:
       _finish_shrinkage_tool();
-      m_first_results_owed = true;
       m_styling = std::make_unique<分份样式>(this);
       m_preparation = Preparation::style;
       return;
@@ -379,12 +378,6 @@ bool UtilityToolsModule::open_betting_calculator(const QString& tab_name) {
 void UtilityToolsModule::update_data(const 页面刷新上下文& context) {
   记录刷新上下文(context);
   m_logic.update_data(context);
-  // Made ahead of its show, the workbench hears of the lottery after its
-  // results were first set: it still reads as not yet run, as it does when
-  // it is made after the show's refresh.
-  if (std::exchange(m_first_results_owed, false)) {
-    _show_first_results();
-  }
 }
 
 void UtilityToolsModule::resizeEvent(QResizeEvent* event) {

@@ -131,7 +131,6 @@ class UtilityToolsModule : public BaseModule,
   QString m_current_tool;
   enum class Preparation { make, finish, style, conditions, lay_out, done };
   Preparation m_preparation = Preparation::make;
-  bool m_first_results_owed = false;
   std::unique_ptr<分份样式> m_styling;
 };
 

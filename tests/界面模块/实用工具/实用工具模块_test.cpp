@@ -235,6 +235,50 @@ TEST_F(实用工具页, 改条件后结果待执行且兑奖请先执行) {
   EXPECT_FALSE(logic().has_result());
 }
 
+// A refresh of the page (a lottery named, a refresh the window deferred
+// until the page came back) never runs the shrinkage itself: conditions the
+// user chose stay waiting for 执行缩水, whether the workbench was made at
+// once or prepared in shares beneath the page on screen; a result already
+// shown belongs to the lottery before and is marked stale.
+TEST_F(实用工具页, 页面刷新不自行执行缩水) {
+  for (const bool prepared : {false, true}) {
+    for (const bool with_result : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "prepared " << prepared << ", result " << with_result);
+      QStackedWidget holder;
+      holder.resize(1280, 800);
+      page.reset(BaseModule::create<实用工具模块>());
+      if (prepared) {
+        holder.addWidget(new QWidget(&holder));
+        holder.addWidget(page.get());
+        holder.show();
+        ASSERT_TRUE(page->有待准备());
+        for (int turn = 0; page->有待准备() && turn < 1000; ++turn) {
+          page->准备下一份();
+          QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(page->有待准备());
+      }
+      row("span")->toggle_value(QStringLiteral("0"));
+      if (with_result) {
+        run();
+        ASSERT_TRUE(logic().has_result());
+      }
+      row("span")->toggle_value(QStringLiteral("1"));  // chosen, not yet run
+      const QString waiting = text(ui().detail_label());
+      页面刷新上下文 context;
+      context.lottery_name = QStringLiteral("重庆时时彩");
+      page->update_data(context);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(logic().is_running());
+      EXPECT_FALSE(logic().has_result());
+      EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
+      EXPECT_EQ(text(ui().detail_label()), waiting);
+      holder.removeWidget(page.get());
+      page.reset();
+    }
+  }
+}
+
 TEST_F(实用工具页, 运行中改条件丢弃旧结果) {
   std::promise<void> release;
   open_gated(release.get_future().share());
