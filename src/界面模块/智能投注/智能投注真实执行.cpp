@@ -162,6 +162,7 @@ void SmartBettingRealExecutor::in_background(std::function<void()> job) {
 void SmartBettingRealExecutor::refuse_start(const QString& reason,
                                             const std::function<void(bool)>& done,
                                             RealBlockTopic topic) {
+  m_start_pending = false;
   m_confirmed.reset();
   status(QStringLiteral("真实投注未开启：") + reason);
   if (m_dependencies.refusal_prompt) {
@@ -183,6 +184,7 @@ void SmartBettingRealExecutor::请求真实启动(const QStringList& scheme_ids,
                                             std::function<void(bool)> done) {
   运行已停止(QStringLiteral("开始新的真实投注确认"));
   m_schemes.clear();
+  m_start_pending = true;
   // Cheap guards before the scheme read; the start pre-check decides again
   // on what the page holds when the run is confirmed.
   SmartBettingPlatformAccess* access = m_page.平台会话().平台访问();
@@ -207,11 +209,11 @@ void SmartBettingRealExecutor::请求真实启动(const QStringList& scheme_ids,
         return sexec::read_schemes(source, scheme_ids);
       },
       [self, generation, scheme_ids, done](SchemeLookup found) {
-        if (self != nullptr && generation == self->m_run_generation)
+        if (self != nullptr && self->启动仍有效(generation, done))
           self->schemes_read(scheme_ids, std::move(found), done);
       },
       [self, generation, done](std::exception_ptr) {
-        if (self != nullptr && generation == self->m_run_generation)
+        if (self != nullptr && self->启动仍有效(generation, done))
           self->refuse_start(QStringLiteral("方案读取失败，请刷新方案列表后再试。"), done);
       });
 }
@@ -238,8 +240,9 @@ void SmartBettingRealExecutor::schemes_read(const QStringList& scheme_ids, Schem
   }
   QPointer<SmartBettingRealExecutor> self(this);
   m_engine->读取首期倍数(this, schemes,
-                         [self, schemes, done](std::vector<std::int64_t> multiples) mutable {
-                           if (self != nullptr) {
+                         [self, generation = m_run_generation, schemes,
+                          done](std::vector<std::int64_t> multiples) mutable {
+                           if (self != nullptr && self->启动仍有效(generation, done)) {
                              self->confirm_start(std::move(schemes), std::move(multiples), done);
                            }
                          });
@@ -292,8 +295,12 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
   summary.suggested_ceiling = sexec::run_ceiling_prefill(
       m_dependencies.run_loss_stop ? m_dependencies.run_loss_stop() : std::nullopt, schemes,
       estimate);
+  const quint64 generation = m_run_generation;
   const std::optional<Decimal> ceiling = m_page.对话框().确认真实启动(m_page.页面(), summary);
+  // Stopped, switched or moved to another lottery while the user decided.
+  if (!启动仍有效(generation, done)) return;
   if (!ceiling) {
+    m_start_pending = false;
     status(QStringLiteral("真实投注未开启：未确认真实投注的亏损上限。"));
     if (done) done(false);
     return;
@@ -318,6 +325,7 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
   if (m_dependencies.run_marker) m_dependencies.run_marker(true);
   m_latest.clear();
   for (const betting_scheme::BettingScheme& scheme : schemes) m_schemes[scheme.scheme_id] = scheme;
+  m_start_pending = false;
   status(QStringLiteral("真实投注已确认：亏损上限 %1 %2，下一期预计扣款 %3 %2。")
              .arg(金额文本(confirmed.ceiling), wallet.label, 金额文本(estimate)));
   if (done) done(true);
@@ -335,6 +343,7 @@ std::optional<Decimal> SmartBettingRealExecutor::确认的实时奖金(const QSt
 void SmartBettingRealExecutor::运行已停止(const QString& reason) {
   (void)reason;
   ++m_run_generation;
+  m_start_pending = false;
   // What waits for the submit lane sends nothing now; what went out settles by query.
   m_run_live->store(false);
   m_merge.清空();
@@ -345,7 +354,19 @@ void SmartBettingRealExecutor::运行已停止(const QString& reason) {
   m_confirmed.reset();
 }
 
+bool SmartBettingRealExecutor::启动仍有效(quint64 generation,
+                                          const std::function<void(bool)>& done) const {
+  if (generation == m_run_generation) return true;
+  if (done) done(false);
+  return false;
+}
+
 bool SmartBettingRealExecutor::重置真实投注确认() {
+  if (m_start_pending) {
+    // A start under way was asked under what changed: it ends unconfirmed.
+    m_start_pending = false;
+    ++m_run_generation;
+  }
   if (!m_confirmed) return false;
   获取日志器(sexec::kLogger)
       ->info("智能投注真实投注确认已失效：platform={} lottery={}",

@@ -126,6 +126,9 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
                     std::function<void(bool)> done);
   void confirm_start(std::vector<betting_scheme::BettingScheme> schemes,
                      std::vector<std::int64_t> multiples, std::function<void(bool)> done);
+  // Whether the start of `generation` still stands; one voided since
+  // answers no, without a prompt, so the switch does not wait on it.
+  bool 启动仍有效(quint64 generation, const std::function<void(bool)>& done) const;
   // The run's copy of a scheme; none when the run does not know it (the
   // store is read off the GUI thread by the caller).
   std::optional<betting_scheme::BettingScheme> known_scheme(const QString& scheme_id) const;
@@ -164,6 +167,9 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   std::map<QString, betting_scheme::BettingScheme> m_schemes;
 
   quint64 m_run_generation = 0;
+  // A start between its request and its confirmation (the scheme read, the
+  // first multiples, the ceiling dialog): voided by a reset meanwhile.
+  bool m_start_pending = false;
 
   std::set<QString> m_deferred;
   QString m_deferred_after;

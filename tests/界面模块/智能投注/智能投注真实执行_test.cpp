@@ -13,8 +13,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <future>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -29,8 +31,10 @@ class RecordingDialogs : public SmartBettingDialogs {
   bool 询问(QWidget*, const QString&, const QString&) override { return false; }
   std::optional<Decimal> 确认真实启动(QWidget*, const SmartBettingRealStartSummary& s) override {
     summaries.push_back(s);
+    if (while_asked) while_asked();  // what happens while the dialog is open
     return answer;
   }
+  std::function<void()> while_asked;
   std::vector<QString> warnings;
   std::vector<SmartBettingRealStartSummary> summaries;
   std::optional<Decimal> answer = Decimal(500);
@@ -86,8 +90,14 @@ class FakeEngine : public SmartBettingRealEngine {
   }
   void 读取首期倍数(QObject*, const std::vector<betting_scheme::BettingScheme>& schemes,
                     std::function<void(std::vector<std::int64_t>)> done) override {
+    if (hold_multiples) {
+      held_multiples = [done, n = schemes.size()] { done(std::vector<std::int64_t>(n, 2)); };
+      return;
+    }
     done(std::vector<std::int64_t>(schemes.size(), 2));
   }
+  bool hold_multiples = false;
+  std::function<void()> held_multiples;
   void 读取记录副本(QObject*, std::function<void(std::vector<BetRecord>)> done) override {
     done({});
   }
@@ -335,6 +345,57 @@ TEST_F(RealExecutorTest, AConfirmationVoidedWithNoEngineRunningEndsTheRealRun) {
   settle();
   EXPECT_EQ(writes(), 0u);
   EXPECT_TRUE(page->settlement.kinds.empty()) << "no real run to stop";
+}
+
+// A start voided while it is under way (a stop, a switch to simulation, a
+// lottery or wallet change while the first multiples are read or while the
+// ceiling dialog is open) ends unconfirmed and answers no, so the switch is
+// free again: nothing is bound, no real run is marked, nothing is sent.
+TEST_F(RealExecutorTest, AStartVoidedWhileUnderWayEndsUnconfirmedAndAnswersNo) {
+  enum class When { reading_multiples, dialog_open };
+  struct Case {
+    const char* name;
+    When when;
+    bool stopped;  // the engine's stop rather than a reset of the confirmation
+    std::size_t dialogs;
+  };
+  for (const Case& c : {Case{"reset while multiples read", When::reading_multiples, false, 0},
+                        Case{"stop while multiples read", When::reading_multiples, true, 0},
+                        Case{"reset while the dialog is open", When::dialog_open, false, 1},
+                        Case{"stop while the dialog is open", When::dialog_open, true, 1}}) {
+    SCOPED_TRACE(c.name);
+    page->dialogs.summaries.clear();
+    markers.clear();
+    const auto void_it = [&] {
+      if (c.stopped) {
+        executor->运行已停止(QStringLiteral("用户手动停止"));
+      } else {
+        executor->重置真实投注确认();
+      }
+    };
+    engine->hold_multiples = c.when == When::reading_multiples;
+    page->dialogs.while_asked = c.when == When::dialog_open ? void_it : std::function<void()>();
+    std::optional<bool> answer;
+    executor->请求真实启动({"s1"}, [&](bool ok) { answer = ok; });
+    if (c.when == When::reading_multiples) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return engine->held_multiples != nullptr; }, 30000));
+      void_it();
+      std::exchange(engine->held_multiples, nullptr)();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30000));
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(page->dialogs.summaries.size(), c.dialogs);
+    EXPECT_FALSE(executor->已确认());
+    EXPECT_FALSE(executor->真实运行中());
+    EXPECT_TRUE(markers.empty()) << "no real run was marked";
+    executor->真实投注已下单(bet("s1"));
+    settle();
+    EXPECT_EQ(writes(), 0u);
+  }
+  // A start left alone still confirms.
+  engine->hold_multiples = false;
+  page->dialogs.while_asked = nullptr;
+  EXPECT_TRUE(confirm({"s1"}));
 }
 
 // Two wallets: the picked one holds 80, the other 1000. The wallet is picked
