@@ -340,8 +340,7 @@ std::optional<Decimal> SmartBettingRealExecutor::确认的实时奖金(const QSt
 
 // ---- Bets of the run --------------------------------------------------------
 
-void SmartBettingRealExecutor::运行已停止(const QString& reason) {
-  (void)reason;
+void SmartBettingRealExecutor::运行已停止(const QString& /*reason*/) {
   ++m_run_generation;
   m_start_pending = false;
   // What waits for the submit lane sends nothing now; what went out settles by query.
