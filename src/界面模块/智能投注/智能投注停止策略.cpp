@@ -7,6 +7,7 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/智能投注/智能投注平台任务.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注真实就绪.h"
 #include "界面模块/智能投注/智能投注页面上下文.h"
 
 #include <QPointer>
@@ -451,11 +452,8 @@ bool SmartBettingStopPolicy::余额不足停止(
   QPointer<QWidget> widget(m_page.页面());
   时钟::延后执行(m_page.页面(), 0, [page, widget, status] {
     if (widget == nullptr) return;
-    page->对话框().警告(
-        widget, QStringLiteral("真实投注未启动"),
-        QStringLiteral(
-            "当前真实投注预审未通过，真实投注未启动。当前只可以进行模拟投注。\n\n"
-            "系统不会自动改为模拟投注。如需模拟，请主动勾选“模拟投注”，再点击“开启自动投注”。"));
+    const auto prompt = SmartBettingRealReadiness::不可用提示({});
+    page->对话框().警告(widget, prompt.title, prompt.text);
     page->写状态(status);
   });
   return true;

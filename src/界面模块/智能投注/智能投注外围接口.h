@@ -155,6 +155,14 @@ class SmartBettingRealExecution {
     (void)scheme_ids;
     done(false);
   }
+  // Real betting is unavailable on the page (no outside platform, lottery,
+  // login or mapping, or its real gate closed): the real confirmation is
+  // reset and the status says why, with the prompt when asked; the caller
+  // refuses. The box is left as it is.
+  virtual bool 不可用时保持模拟(bool show_prompt) {
+    (void)show_prompt;
+    return false;
+  }
   // The confirmed start's prize of a scheme: the login's live one. None
   // outside a confirmed start.
   virtual std::optional<Decimal> 确认的实时奖金(const QString& scheme_id) const {

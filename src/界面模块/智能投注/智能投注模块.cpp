@@ -222,6 +222,10 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
           lottery_code, schemes,
           std::vector<qint64>(first_multiples.begin(), first_multiples.end()));
     };
+    // Without a platform session the start request refuses on its own.
+    real.availability = [this](bool show_prompt) {
+      return m_live != nullptr && m_live->就绪().不可用时保持模拟({}, show_prompt);
+    };
     real.refusal_prompt = [this](const QString& reason, RealBlockTopic topic) {
       if (m_live) {
         m_live->就绪().显示不可用提示(reason, topic);

@@ -278,7 +278,8 @@ QString SmartBettingRealReadiness::提示摘要(RealBlockTopic topic) {
   return QStringLiteral("当前真实投注预审未通过，真实投注未启动。");
 }
 
-void SmartBettingRealReadiness::显示不可用提示(const QString& reason, RealBlockTopic topic) {
+SmartBettingRealReadiness::UnavailablePrompt SmartBettingRealReadiness::不可用提示(
+    const QString& reason, RealBlockTopic topic) {
   const QString clean =
       reason.trimmed().replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
   QString text = 提示摘要(topic) + QStringLiteral("当前只可以进行模拟投注。\n\n") +
@@ -286,5 +287,10 @@ void SmartBettingRealReadiness::显示不可用提示(const QString& reason, Rea
                      "系统不会自动改为模拟投注。如需模拟，请主动勾选“模拟投注”，再点击“"
                      "开启自动投注”。");
   if (!clean.isEmpty()) text += QStringLiteral("\n\n具体原因：") + clean;
-  if (m_hooks.警告) m_hooks.警告(QStringLiteral("真实投注未启动"), text);
+  return {QStringLiteral("真实投注未启动"), text};
+}
+
+void SmartBettingRealReadiness::显示不可用提示(const QString& reason, RealBlockTopic topic) {
+  const UnavailablePrompt prompt = 不可用提示(reason, topic);
+  if (m_hooks.警告) m_hooks.警告(prompt.title, prompt.text);
 }

@@ -77,6 +77,13 @@ class SmartBettingRealReadiness {
   // sentence follows it, never the reason's words.
   void 显示不可用提示(const QString& reason, RealBlockTopic topic = RealBlockTopic::其他);
   static QString 提示摘要(RealBlockTopic topic);
+  // The prompt's title and text, for whoever tells it without a readiness.
+  struct UnavailablePrompt {
+    QString title;
+    QString text;
+  };
+  static UnavailablePrompt 不可用提示(const QString& reason,
+                                      RealBlockTopic topic = RealBlockTopic::其他);
 
  private:
   QString 平台() const;

@@ -180,6 +180,10 @@ std::optional<betting_scheme::BettingScheme> SmartBettingRealExecutor::known_sch
   return found->second;
 }
 
+bool SmartBettingRealExecutor::不可用时保持模拟(bool show_prompt) {
+  return m_dependencies.availability && m_dependencies.availability(show_prompt);
+}
+
 void SmartBettingRealExecutor::请求真实启动(const QStringList& scheme_ids,
                                             std::function<void(bool)> done) {
   运行已停止(QStringLiteral("开始新的真实投注确认"));

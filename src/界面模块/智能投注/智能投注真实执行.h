@@ -51,6 +51,9 @@ struct SmartBettingRealExecutionDependencies {
                                const std::vector<betting_scheme::BettingScheme>& schemes,
                                const std::vector<std::int64_t>& first_multiples)>
       start_check;
+  // The page's availability check of real betting (it says why when not);
+  // none: not checked here, the start request refuses on its own.
+  std::function<bool(bool show_prompt)> availability;
   // Tells the user why real betting did not start; none: a plain warning.
   std::function<void(const QString& reason, RealBlockTopic topic)> refusal_prompt;
   // The whole-run 止损 the user set; none when it is off.
@@ -80,6 +83,7 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
                            QObject* parent = nullptr);
   ~SmartBettingRealExecutor() override;
 
+  bool 不可用时保持模拟(bool show_prompt) override;
   void 请求真实启动(const QStringList& scheme_ids, std::function<void(bool)> done) override;
   std::optional<Decimal> 确认的实时奖金(const QString& scheme_id) const override;
   void 真实投注已下单(const BetRecord& record) override;

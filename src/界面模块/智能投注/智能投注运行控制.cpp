@@ -8,6 +8,7 @@
 #include "界面模块/智能投注/智能投注回头设置.h"
 #include "界面模块/智能投注/智能投注帮助文本.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注真实就绪.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 #include "界面模块/智能投注/智能投注记录表.h"
 #include "界面模块/智能投注/智能投注运行指标.h"
@@ -88,8 +89,26 @@ void SmartBettingRunControl::guarded(const std::function<void()>& step) {
 }
 
 void SmartBettingRunControl::on_mode_clicked(bool checked) {
-  m_page.真实执行().重置真实投注确认();
-  m_page.写状态(checked ? QStringLiteral("已选择模拟投注。") : QStringLiteral("已选择真实投注。"));
+  if (checked) {
+    m_page.真实执行().重置真实投注确认();
+    m_page.写状态(QStringLiteral("已选择模拟投注。"));
+    return;
+  }
+  // Real betting unavailable: the check said why, and the box stays as the
+  // user left it; the next start is refused.
+  try {
+    if (m_page.真实执行().不可用时保持模拟(true)) return;
+  } catch (const std::exception& error) {
+    智能投注运行控制_文件::运行日志()->error("真实投注模式切换异常：{}", error.what());
+    m_page.真实执行().重置真实投注确认();
+    m_page.写状态(QStringLiteral("真实投注模式切换失败，真实投注未启动；当前只可以进行模拟投注。"));
+    const auto prompt = SmartBettingRealReadiness::不可用提示(
+        QStringLiteral("系统在检查真实投注条件时遇到异常，不会因此提交真实平台订单。请刷新平台账号"
+                       "和玩法规则后再试。"));
+    m_page.对话框().警告(m_page.页面(), prompt.title, prompt.text);
+    return;
+  }
+  m_page.写状态(QStringLiteral("已选择真实投注。"));
 }
 
 void SmartBettingRunControl::on_switch_clicked(bool enabled) {
@@ -256,6 +275,12 @@ void SmartBettingRunControl::start_with(bool simulate,
       m_page.对话框().警告(m_page.页面(), QStringLiteral("真实投注暂不可用"), binding.error);
     }
     refuse(QStringLiteral("自动投注未开启：") + binding.error);
+    return;
+  }
+  // 5. A real request on a page where real betting is unavailable: the check
+  // has written the status and shown the prompt.
+  if (!simulate && m_page.真实执行().不可用时保持模拟(true)) {
+    refuse();
     return;
   }
   // 7. The engine's pre-check and the first issue's estimate, on its thread.

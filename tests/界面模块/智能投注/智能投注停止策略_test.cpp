@@ -82,7 +82,11 @@ TEST_F(StopPolicy, 已发出并明确失败的余额不足撤回记录并停机)
   EXPECT_GT(page.real.resets, 0);
   advance(0);
   ASSERT_EQ(page.dialogs.warnings.size(), 1);
-  EXPECT_TRUE(page.dialogs.warnings.front().startsWith(QStringLiteral("真实投注未启动|")));
+  // The prompt of every refused real start, with no detail of its own.
+  EXPECT_EQ(page.dialogs.warnings.front(),
+            QStringLiteral("真实投注未启动|当前真实投注预审未通过，真实投注未启动。当前只可以进行"
+                           "模拟投注。\n\n系统不会自动改为模拟投注。如需模拟，请主动勾选“模拟"
+                           "投注”，再点击“开启自动投注”。"));
   EXPECT_TRUE(page.statuses.back().startsWith(QStringLiteral("实际扣款钱包余额不足")));
 }
 

@@ -16,6 +16,7 @@
 #include "数据模块/betting_platforms/execution_ledger.h"
 #include "数据模块/betting_platforms/order_preview.h"
 #include "数据模块/betting_platforms/platform_line_config.h"
+#include "数据模块/betting_platforms/platform_records.h"
 #include "数据模块/betting_platforms/platform_request_scheduler.h"
 #include "数据模块/scheme_store.h"
 #include "界面模块/图表分析/分析页测试库.h"
@@ -273,6 +274,19 @@ class RealRunPage : public ::testing::Test {
         << boxes->warnings.join("\n").toStdString();
     EXPECT_TRUE(seen);
     EXPECT_TRUE(page->run_control().真实运行());
+  }
+
+  // A refused real start: no confirmation, no run, the switch off, the box
+  // still cleared and nothing sent.
+  void expect_refused_real_start(const QString& scheme_id) {
+    SmartBettingAutoBettingPanel& panel = *page->auto_betting_panel();
+    EXPECT_FALSE(page->真实执行().确认的实时奖金(scheme_id));
+    EXPECT_FALSE(page->真实执行().真实运行中());
+    EXPECT_FALSE(page->自动投注运行中());
+    EXPECT_FALSE(page->引擎().运行中());
+    EXPECT_FALSE(panel.auto_bet_button()->isChecked());
+    EXPECT_FALSE(panel.simulate_box()->isChecked());
+    EXPECT_EQ(fake.请求次数("/api/bet/add"), 0u);
   }
 
   std::vector<投注平台订单簿::订单> orders_of(const QString& of_issue) const {
@@ -881,13 +895,7 @@ TEST_P(RealStartRefused, NoDialogNoConfirmationNothingSent) {
       << boxes->warnings.front().toStdString();
   EXPECT_TRUE(boxes->warnings.front().contains(QStringLiteral("具体原因：") + reason))
       << boxes->warnings.front().toStdString();
-  EXPECT_FALSE(page->真实执行().确认的实时奖金(id));
-  EXPECT_FALSE(page->真实执行().真实运行中());
-  EXPECT_FALSE(page->自动投注运行中());
-  EXPECT_FALSE(page->引擎().运行中());
-  EXPECT_FALSE(panel.auto_bet_button()->isChecked());
-  EXPECT_FALSE(panel.simulate_box()->isChecked());
-  EXPECT_EQ(fake.请求次数("/api/bet/add"), 0u);
+  expect_refused_real_start(id);
 }
 
 constexpr const char* kPrecheckSummary = "当前真实投注预审未通过，真实投注未启动。";
@@ -907,6 +915,127 @@ INSTANTIATE_TEST_SUITE_P(
                                    "低于平台已观察最低投注额 2",
                                    "当前方案订单金额低于平台最低投注额，真实投注未启动。"}),
     [](const ::testing::TestParamInfo<RefusedStart>& info) {
+      return std::string(info.param.name);
+    });
+
+// Logged in where real betting can go, the box only says the choice: each
+// click neither starts nor stops a run and asks nothing.
+TEST_F(RealRunPage, ModeBoxSaysTheChoiceAndStartsNothing) {
+  add_scheme(QStringLiteral("甲方案"), QStringLiteral("12345 54321"));
+  open_page();
+  log_in();
+  SmartBettingAutoBettingPanel& panel = *page->auto_betting_panel();
+  ASSERT_TRUE(panel.simulate_box()->isChecked());
+  statuses.clear();
+  boxes->warnings.clear();
+  const struct {
+    bool ticked;
+    const char* status;
+  } clicks[] = {{false, "已选择真实投注。"}, {true, "已选择模拟投注。"}};
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.status);
+    panel.simulate_box()->click();
+    EXPECT_EQ(panel.simulate_box()->isChecked(), click.ticked);
+    EXPECT_TRUE(statuses.contains(QString::fromUtf8(click.status)))
+        << statuses.join("\n").toStdString();
+    EXPECT_TRUE(boxes->warnings.isEmpty()) << boxes->warnings.join("\n").toStdString();
+    EXPECT_EQ(page->run_control().phase(), SmartBettingRunControl::Phase::空闲);
+    EXPECT_FALSE(panel.auto_bet_button()->isChecked());
+    EXPECT_FALSE(page->真实执行().真实运行中());
+  }
+  EXPECT_EQ(boxes->confirmations, 0);
+}
+
+// A page on which real betting cannot go at all, and the reason it says so.
+struct UnavailableReal {
+  enum class Fault { 无平台, 本地平台, 无彩种, 未登录 };
+  const char* name;
+  Fault fault;
+  const char* reason;
+};
+
+class RealUnavailable : public RealRunPage, public ::testing::WithParamInterface<UnavailableReal> {
+ protected:
+  void arrange(UnavailableReal::Fault fault) {
+    using F = UnavailableReal::Fault;
+    QComboBox* platforms = page->platform_panel()->platform_combo();
+    platforms->setCurrentIndex(platforms->findData(QStringLiteral("blueprint")));
+    switch (fault) {
+      case F::无平台:
+        platforms->setCurrentIndex(-1);
+        break;
+      case F::本地平台:
+        platforms->addItem(QStringLiteral("本地"), LOCAL_PLATFORM_ID);
+        platforms->setCurrentIndex(platforms->count() - 1);
+        break;
+      case F::无彩种:
+        page->set_lottery_code(QString());
+        break;
+      case F::未登录:
+        break;
+    }
+  }
+  // The status and the one prompt of a page that keeps to simulation.
+  void expect_kept_to_simulation(const QString& reason) {
+    EXPECT_TRUE(statuses.contains(
+        QStringLiteral("真实投注未启动：%1；当前只可以进行模拟投注。").arg(reason)))
+        << statuses.join("\n").toStdString();
+    ASSERT_EQ(boxes->warnings.size(), 1) << boxes->warnings.join("\n").toStdString();
+    EXPECT_TRUE(boxes->warnings.front().startsWith(
+        QStringLiteral("真实投注未启动|当前真实投注预审未通过，真实投注未启动。")))
+        << boxes->warnings.front().toStdString();
+    EXPECT_TRUE(boxes->warnings.front().endsWith(QStringLiteral("具体原因：") + reason))
+        << boxes->warnings.front().toStdString();
+  }
+};
+
+// Clearing the box says at once why real betting cannot go and leaves the
+// user's choice standing; the start asked then is refused the same way,
+// before anything is asked, confirmed, started or sent.
+TEST_P(RealUnavailable, BoxAndStartKeepToSimulation) {
+  const QString id = add_scheme(QStringLiteral("甲方案"), QStringLiteral("12345 54321"));
+  open_page();
+  arrange(GetParam().fault);
+  SmartBettingAutoBettingPanel& panel = *page->auto_betting_panel();
+  ASSERT_TRUE(panel.simulate_box()->isChecked());
+  statuses.clear();
+  boxes->warnings.clear();
+  const QString reason = QString::fromUtf8(GetParam().reason);
+
+  panel.simulate_box()->click();
+  {
+    SCOPED_TRACE("box cleared");
+    expect_kept_to_simulation(reason);
+    EXPECT_FALSE(statuses.contains(QStringLiteral("已选择真实投注。")));
+    EXPECT_FALSE(panel.simulate_box()->isChecked());
+    EXPECT_FALSE(page->自动投注运行中());
+  }
+
+  statuses.clear();
+  boxes->warnings.clear();
+  panel.auto_bet_button()->click();
+  ASSERT_TRUE(pump([&] {
+    return page->run_control().phase() == SmartBettingRunControl::Phase::空闲;
+  })) << statuses.join("\n").toStdString();
+  {
+    SCOPED_TRACE("start");
+    expect_kept_to_simulation(reason);
+    EXPECT_EQ(boxes->confirmations, 0);
+    expect_refused_real_start(id);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Availability, RealUnavailable,
+    ::testing::Values(UnavailableReal{"no_platform", UnavailableReal::Fault::无平台,
+                                      "当前没有可真实投注的平台。"},
+                      UnavailableReal{"local_platform", UnavailableReal::Fault::本地平台,
+                                      "当前没有可真实投注的平台。"},
+                      UnavailableReal{"no_lottery", UnavailableReal::Fault::无彩种,
+                                      "当前还没有选择彩种。"},
+                      UnavailableReal{"logged_out", UnavailableReal::Fault::未登录,
+                                      "登录平台后才能读取账号、余额、币种和平台当前期号。"}),
+    [](const ::testing::TestParamInfo<UnavailableReal>& info) {
       return std::string(info.param.name);
     });
 

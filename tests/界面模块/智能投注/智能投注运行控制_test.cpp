@@ -33,6 +33,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace 智能投注运行控制_test {
@@ -63,6 +64,11 @@ struct RealSide : SmartBettingRealExecution {
   QStringList stops;
   bool approve = false;
   bool confirmed = false;
+  bool check_throws = false;
+  bool 不可用时保持模拟(bool) override {
+    if (check_throws) throw std::runtime_error("功能表读取失败");
+    return false;
+  }
   void 请求真实启动(const QStringList& ids, std::function<void(bool)> done) override {
     asked = ids;
     confirmed = approve;
@@ -304,6 +310,30 @@ TEST_F(SmartBettingRunPage, 真实启动由真实侧确认被拒则不启动) {
   EXPECT_FALSE(button()->isChecked());
   EXPECT_FALSE(page->自动投注运行中());
   EXPECT_TRUE(real->placed.empty());
+}
+
+// A check of real betting that fails while the box is cleared leaves no
+// confirmation and says that no real order comes of it; nothing starts.
+TEST_F(SmartBettingRunPage, 模式切换检查异常时不留确认并说明) {
+  make();
+  real->confirmed = true;
+  real->check_throws = true;
+  QCheckBox* box = page->auto_betting_panel()->simulate_box();
+  ASSERT_TRUE(box->isChecked());
+  box->click();
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_FALSE(real->confirmed);
+  EXPECT_TRUE(
+      said(QStringLiteral("真实投注模式切换失败，真实投注未启动；当前只可以进行模拟投注。")));
+  EXPECT_FALSE(said(QStringLiteral("已选择真实投注。")));
+  ASSERT_EQ(boxes->titles, QStringList{QStringLiteral("真实投注未启动")});
+  EXPECT_TRUE(boxes->texts.front().endsWith(QStringLiteral(
+      "具体原因：系统在检查真实投注条件时遇到异常，不会因此提交真实平台订单。请刷新平"
+      "台账号和玩法规则后再试。")))
+      << boxes->texts.front().toStdString();
+  EXPECT_FALSE(button()->isChecked());
+  EXPECT_FALSE(page->自动投注运行中());
+  EXPECT_TRUE(real->asked.isEmpty());
 }
 
 // A real start the user confirmed that cannot go on (no draws to read) ends
