@@ -2,6 +2,7 @@
 
 #include "common/金额文本.h"
 #include "数据模块/betting_platforms/execution_gates.h"
+#include "数据模块/betting_scheme.h"
 #include "界面模块/主题配置.h"
 
 #include <QFormLayout>
@@ -139,4 +140,24 @@ void SmartBettingRealStartDialog::确认() {
   }
   m_confirmed = ceiling;
   accept();
+}
+
+Decimal run_ceiling_prefill(const std::optional<Decimal>& run_loss_stop,
+                            const std::vector<betting_scheme::BettingScheme>& schemes,
+                            const Decimal& first_issue) {
+  Decimal bound(0);
+  if (run_loss_stop && *run_loss_stop > Decimal(0)) {
+    bound = *run_loss_stop;
+  } else {
+    for (const betting_scheme::BettingScheme& scheme : schemes) {
+      if (scheme.stop_loss_enabled && scheme.stop_loss > Decimal(0)) {
+        bound += scheme.stop_loss;
+      } else if (scheme.max_capital_enabled && scheme.max_capital > Decimal(0)) {
+        bound += scheme.max_capital;
+      } else {
+        bound += std::max(scheme.stop_loss, scheme.max_capital);
+      }
+    }
+  }
+  return std::max(bound, first_issue);
 }

@@ -6,6 +6,11 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
+
+namespace betting_scheme {
+struct BettingScheme;
+}
 
 class QLabel;
 class QLineEdit;
@@ -29,6 +34,14 @@ struct SmartBettingRealStartSummary {
 
 // The ceiling a user confirms: at least this much.
 inline const Decimal kRealStartMinimumCeiling = Decimal::parse("0.001");
+
+// The ceiling the dialog offers: one that lets the schemes' own progression
+// run to their own stops. The whole-run 止损 when set, else each scheme's 止损
+// or 资金上限 (its declared figure when neither is switched on); never below
+// the first issue.
+Decimal run_ceiling_prefill(const std::optional<Decimal>& run_loss_stop,
+                            const std::vector<betting_scheme::BettingScheme>& schemes,
+                            const Decimal& first_issue);
 
 // The real-start confirmation: the summary and a loss ceiling for the whole
 // run, prefilled with the suggested ceiling and open to change; confirming

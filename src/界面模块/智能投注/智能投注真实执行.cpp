@@ -80,30 +80,6 @@ Decimal first_issue_debit(const PlatformAdapter& adapter,
   return betting_scheme_figures::base_cost(scheme) * Decimal(multiple);
 }
 
-// The ceiling the start dialog offers: one that lets the schemes' own
-// progression run to their own stops. The whole-run 止损 when set, else each
-// scheme's 止损 or 资金上限 (its declared figure when neither is switched on);
-// never below the first issue.
-Decimal run_ceiling_prefill(const std::optional<Decimal>& run_loss_stop,
-                            const std::vector<betting_scheme::BettingScheme>& schemes,
-                            const Decimal& first_issue) {
-  Decimal bound(0);
-  if (run_loss_stop && *run_loss_stop > Decimal(0)) {
-    bound = *run_loss_stop;
-  } else {
-    for (const betting_scheme::BettingScheme& scheme : schemes) {
-      if (scheme.stop_loss_enabled && scheme.stop_loss > Decimal(0)) {
-        bound += scheme.stop_loss;
-      } else if (scheme.max_capital_enabled && scheme.max_capital > Decimal(0)) {
-        bound += scheme.max_capital;
-      } else {
-        bound += std::max(scheme.stop_loss, scheme.max_capital);
-      }
-    }
-  }
-  return std::max(bound, first_issue);
-}
-
 }  // namespace 智能投注真实执行_文件
 
 namespace sexec = 智能投注真实执行_文件;
@@ -296,7 +272,7 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
   summary.pricing_label = pricing_label;
   summary.scheme_count = int(schemes.size());
   summary.estimated_first_issue_debit = estimate;
-  summary.suggested_ceiling = sexec::run_ceiling_prefill(
+  summary.suggested_ceiling = run_ceiling_prefill(
       m_dependencies.run_loss_stop ? m_dependencies.run_loss_stop() : std::nullopt, schemes,
       estimate);
   const quint64 generation = m_run_generation;
