@@ -286,16 +286,17 @@ void MainWindow::平台开奖已入库(const QString& lottery_code, const QStrin
   if (play_sound) m_draw_sync.界面刷新()._播放开奖更新提示音();
 }
 
-bool MainWindow::打开投注计算器(const QString& method) {
+void MainWindow::打开投注计算器(const QString& method, std::function<void(bool)> opened) {
   const QString name = QStringLiteral("实用工具");
-  m_tabs.打开指定功能工作页签(name);
-  BaseModule* page = m_tabs.状态().当前页面控件();
-  if (page == nullptr || page->module_name() != name) {
-    page =
-        m_pages.module_manager() != nullptr ? m_pages.module_manager()->get_module(name) : nullptr;
-  }
-  auto* tools = dynamic_cast<UtilityToolsModule*>(page);
-  return tools != nullptr && tools->open_betting_calculator(method);
+  m_tabs.打开页面并交付(
+      static_cast<int>(m_pages.功能页面列表().indexOf(name)),
+      {"打开倍投计算器失败", QStringLiteral("打开倍投计算器"), name,
+       QStringLiteral("实用工具页面暂时无法打开倍投计算器"), QStringLiteral("打开倍投计算器")},
+      [method](BaseModule* page) {
+        auto* tools = dynamic_cast<UtilityToolsModule*>(page);
+        return tools != nullptr && tools->open_betting_calculator(method);
+      },
+      std::move(opened));
 }
 
 void MainWindow::show_more_lotteries() {

@@ -105,7 +105,7 @@ class MainWindow : public QMainWindow,
   // their schemes (the plan page added one).
   int 刷新智能投注方案() override;
 
-  bool 打开投注计算器(const QString& method) override;
+  void 打开投注计算器(const QString& method, std::function<void(bool)> opened) override;
 
   // A smart betting page wrote a platform's draws.
   void 清理彩种开奖缓存(const QString& lottery_code) override;

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace 工作页签控制Mixin_文件 {
@@ -597,13 +598,22 @@ int 工作页签控制Mixin::_趋势页面索引() const {
 }
 
 void 工作页签控制Mixin::打开页面并交付(int 页面索引, const 页面交付说明& 说明,
-                                       std::function<bool(BaseModule*)> 交付) {
+                                       std::function<bool(BaseModule*)> 交付, 打开回调 交付后) {
+  // Told once, whichever way the hand-off ends.
+  auto pending = std::make_shared<打开回调>(std::move(交付后));
+  const auto told = [pending](bool taken) {
+    if (打开回调 tell = std::exchange(*pending, {})) {
+      tell(taken);
+    }
+  };
+  bool asked = false;
   导航尝试(说明.失败日志, 说明.操作, [&] {
     if (页面索引 < 0) {
       m_window.显示状态消息(说明.页面名称 + QStringLiteral("页面暂时不可用"), 3000);
       return;
     }
-    _打开功能工作页签(页面索引, [this, 说明, 交付 = std::move(交付)](bool opened) {
+    _打开功能工作页签(页面索引, [this, 说明, 交付 = std::move(交付), told](bool opened) {
+      bool taken = false;
       导航尝试(说明.失败日志, 说明.操作, [&] {
         if (!opened) {
           return;
@@ -612,10 +622,16 @@ void 工作页签控制Mixin::打开页面并交付(int 页面索引, const 页�
           m_window.显示状态消息(说明.无法接收文本, 3000);
           return;
         }
+        taken = true;
         记录动作(说明.记录动作, m_tabs.当前位置());
       });
+      told(taken);
     });
+    asked = true;
   });
+  if (!asked) {
+    told(false);
+  }
 }
 
 void 工作页签控制Mixin::打开趋势分析并接收胆组位置(const 趋势出图数据& 数据包) {

@@ -64,6 +64,21 @@ class 工作页签控制Mixin {
   void 打开计划趋势分析并接收计划结果(const 趋势出图数据& 数据包);
   void 打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据包);
 
+  // What a hand-off says on the way: its log line, its operation's name,
+  // the page it opens and the texts when the page is missing or refuses.
+  struct 页面交付说明 {
+    const char* 失败日志;
+    QString 操作;
+    QString 页面名称;
+    QString 无法接收文本;
+    QString 记录动作;
+  };
+  // Opens the page in a work tab, then hands it the payload through 交付
+  // (true when the page took it). 交付后 is told, once, whether the page
+  // took it: false when the page could not open, refused or failed.
+  void 打开页面并交付(int 页面索引, const 页面交付说明& 说明, std::function<bool(BaseModule*)> 交付,
+                      打开回调 交付后 = {});
+
   // Opens a new tab for page index i once the history gate allows it.
   void _打开功能工作页签(int 页面索引, 打开回调 打开后 = {});
   // Decides whether page i may open; `决定` runs at once for ungated pages
@@ -94,19 +109,6 @@ class 工作页签控制Mixin {
   void _释放工作页签页面(BaseModule* 页面);
   void 转发页面状态(BaseModule* 页面);
   void 交付计划结果(int 位置, const 趋势出图数据& 数据包);
-  // What a hand-off says on the way: its log line, its operation's name,
-  // the page it opens and the texts when the page is missing or refuses.
-  struct 页面交付说明 {
-    const char* 失败日志;
-    QString 操作;
-    QString 页面名称;
-    QString 无法接收文本;
-    QString 记录动作;
-  };
-  // Opens the page in a work tab, then hands it the payload through 交付
-  // (true when the page took it).
-  void 打开页面并交付(int 页面索引, const 页面交付说明& 说明,
-                      std::function<bool(BaseModule*)> 交付);
   int _趋势页面索引() const;
   void 记录动作(const QString& 动作, int 位置);
   void 尝试(const char* 失败日志, const std::function<void()>& action);

@@ -143,11 +143,13 @@ using 自动投注守卫 = AutoBettingExitGuard;
 
 // The main window, reached as a page's top-level window: opens the utility
 // page's betting calculator of a method ("普通倍投", "高级倍投", "推波倍投")
-// in a work tab; false when it could not.
+// in a work tab. The tab's page arrives turns later: `opened` is told then
+// whether it shows the calculator (false when the tab or the calculator could
+// not open; not told when the tabs were reset meanwhile).
 class BettingCalculatorOpener {
  public:
   virtual ~BettingCalculatorOpener() = default;
-  virtual bool 打开投注计算器(const QString& method) = 0;
+  virtual void 打开投注计算器(const QString& method, std::function<void(bool)> opened) = 0;
 };
 using 投注计算器打开者 = BettingCalculatorOpener;
 

@@ -68,9 +68,8 @@ class QuietScope {
 // One share of `styling` a turn of the event loop, then `then` in the turn
 // after the last share.
 void style_next_share(QWidget* page, 分份样式 styling, std::function<void()> then) {
-  constexpr std::size_t kWidgetsPerTurn = 48;
   下一轮执行(page, [page, styling = std::move(styling), then = std::move(then)]() mutable {
-    styling.下一份(kWidgetsPerTurn);
+    styling.下一份(分份样式::每份控件数);
     if (!styling.已完成()) {
       style_next_share(page, std::move(styling), std::move(then));
     } else {

@@ -13,12 +13,9 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
-#include <QPoint>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegion>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -107,7 +104,6 @@ bool UtilityToolsModule::有待准备() const {
 }
 
 void UtilityToolsModule::准备下一份() {
-  constexpr std::size_t kWidgetsPerTurn = 48;
   QWidget* holder = parentWidget();
   if (holder == nullptr || !isHidden() || m_current_tool != kShrinkage) {
     m_preparation = Preparation::done;
@@ -124,7 +120,7 @@ void UtilityToolsModule::准备下一份() {
       m_preparation = Preparation::style;
       return;
     case Preparation::style:
-      m_styling->下一份(kWidgetsPerTurn);
+      m_styling->下一份(分份样式::每份控件数);
       if (m_styling->已完成()) {
         m_styling.reset();
         m_preparation = Preparation::conditions;
@@ -138,13 +134,10 @@ void UtilityToolsModule::准备下一份() {
       return;
     case Preparation::lay_out: {
       // Laid out hidden at the size its holder gives it, the responsive
-      // rules applied at that width, and laid out again after them: a
-      // hidden widget is laid out for its painting, one pixel of it here.
-      setGeometry(holder->contentsRect());
-      QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-      render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+      // rules applied at that width, and laid out again after them.
+      按容器尺寸布局(this, *holder);
       m_ui._update_shrinkage_layout();
-      render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+      布局隐藏控件(this);
       m_preparation = Preparation::done;
       return;
     }

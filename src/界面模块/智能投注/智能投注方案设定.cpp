@@ -8,6 +8,7 @@
 #include "界面模块/智能投注/智能投注页面上下文.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QWidget>
@@ -379,17 +380,23 @@ void SmartBettingStrategyTab::on_cancel() {
 
 void SmartBettingStrategyTab::open_betting_calculator(const QString& method) {
   const QString target = method.trimmed();
-  try {
-    auto* opener = 页面接口<投注计算器打开者>(m_page.页面()->window());
-    if (opener != nullptr && opener->打开投注计算器(target)) {
+  QPointer<QWidget> page(m_page.页面());
+  // The calculator's tab arrives turns later; this page may be gone by then.
+  const auto told = [this, page, target](bool opened) {
+    if (page == nullptr) return;
+    if (opened) {
       m_page.写状态(QStringLiteral("已跳转到实用工具 / 倍投计算器 / ") + target);
       return;
     }
-  } catch (const std::exception&) {
-    // Every failure on the way ends in the same hint.
+    m_page.对话框().信息(m_page.页面(), QStringLiteral("需要先保存固定策略"),
+                         QStringLiteral("请打开「实用工具 / 倍投计算器 / %1」，生成并保存策略后，"
+                                        "回到智能投注方案设定中点击「刷新策略」再选择。")
+                             .arg(target));
+  };
+  auto* opener = 页面接口<投注计算器打开者>(page->window());
+  if (opener == nullptr) {
+    told(false);
+    return;
   }
-  m_page.对话框().信息(m_page.页面(), QStringLiteral("需要先保存固定策略"),
-                       QStringLiteral("请打开「实用工具 / 倍投计算器 / %1」，生成并保存策略后，回到"
-                                      "智能投注方案设定中点击「刷新策略」再选择。")
-                           .arg(target));
+  opener->打开投注计算器(target, told);
 }

@@ -81,7 +81,9 @@ const TimerEntry kTimers[SMART_BETTING_TIMER_COUNT] = {
     {SmartBettingTimer::资源监测, "runtime_resource_monitor_timer", 30000, false},
 };
 
-// The widgets styled in one turn of the first show's preparation.
+// The widgets styled in one turn of the first show's preparation: a share
+// of its own, not 分份样式::每份控件数, since the page makes every tab's
+// widgets before its show and a smaller share would add turns to its open.
 constexpr std::size_t 每份样式控件数 = 100;
 
 // A tab added empty, its parts then made inside it: parts made first and

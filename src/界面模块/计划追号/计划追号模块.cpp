@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -184,10 +183,7 @@ void PlanTrackingModule::准备下一份() {
     return;
   }
   if (m_prepainted == 0) {
-    setGeometry(holder->contentsRect());
-    // A hidden widget is laid out for its painting: one pixel of it here.
-    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-    render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+    按容器尺寸布局(this, *holder);
   }
   for (QWidget* part : m_view->prepaint_parts(m_prepainted)) {
     if (part != nullptr && !part->size().isEmpty()) {

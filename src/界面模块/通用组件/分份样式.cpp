@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QList>
+#include <QPoint>
+#include <QRegion>
 
 #include <algorithm>
 
@@ -31,4 +34,14 @@ void 分份样式::下一份(std::size_t count) {
       widget->ensurePolished();
     }
   }
+}
+
+void 按容器尺寸布局(QWidget* page, const QWidget& holder) {
+  page->setGeometry(holder.contentsRect());
+  布局隐藏控件(page);
+}
+
+void 布局隐藏控件(QWidget* widget) {
+  QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+  widget->render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
 }

@@ -17,6 +17,10 @@ void 撤回样式请求(QWidget* root);
 // pass of the event loop, in one turn: they are dropped when this is made.
 class 分份样式 {
  public:
+  // The widgets a page styles in one turn of its preparation: a share that
+  // keeps each turn short without many more turns before the show.
+  static constexpr std::size_t 每份控件数 = 48;
+
   explicit 分份样式(QWidget* root);
 
   bool 已完成() const { return m_next >= m_widgets.size(); }
@@ -27,3 +31,10 @@ class 分份样式 {
   std::vector<QPointer<QWidget>> m_widgets;
   std::size_t m_next = 0;
 };
+
+// Lays `page`, hidden, out at the size `holder` gives it. A hidden widget is
+// laid out only for its painting: one pixel of it is painted into a picture
+// nobody sees.
+void 按容器尺寸布局(QWidget* page, const QWidget& holder);
+// Lays a hidden widget out again where it is (its parts changed since).
+void 布局隐藏控件(QWidget* widget);

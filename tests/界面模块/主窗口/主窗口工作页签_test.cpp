@@ -125,6 +125,23 @@ TEST_F(MainWindowTest, PayloadsReachTheReceivingPage) {
   EXPECT_EQ(page(4)->golden_payloads[0].号码列表, chart.号码列表);
 }
 
+// The calculator's opener hears once, after the tab's page has arrived,
+// that a page which is no utility page showed no calculator.
+TEST_F(MainWindowTest, ACalculatorOpenOnAPageWithoutItIsToldSoOnce) {
+  chooseReady();
+  status->重新开始();
+  QList<bool> told;
+  window->打开投注计算器(QStringLiteral("普通倍投"), [&told](bool opened) { told << opened; });
+  EXPECT_TRUE(told.isEmpty()) << "the tab's page is not there yet";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+  waitReads();
+  settle();
+  EXPECT_EQ(told, QList<bool>{false});
+  EXPECT_EQ(openTabs(),
+            QList<int>{int(功能页面加载Mixin::功能页面顺序.indexOf(QStringLiteral("实用工具")))});
+  EXPECT_TRUE(shown(QStringLiteral("实用工具页面暂时无法打开倍投计算器"))) << status->说明();
+}
+
 TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
   chooseReady();
   click(0);

@@ -10,6 +10,8 @@
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/实用工具/实用工具模块.h"
+#include "界面模块/智能投注/scheme_editor.h"
+#include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/计划追号/计划视图探针.h"
 #include "界面模块/计划追号/计划追号模块.h"
@@ -27,6 +29,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,8 +67,10 @@ bool 落定(MainWindow& window) {
   return QTest::qWaitFor([&] { return !window.有待完成读取(); }, 10000) && 已投递事件::运行至空();
 }
 
-std::unique_ptr<MainWindow> 打开窗口() {
+// 替身 registers a test's stand-in pages before the window registers its own.
+std::unique_ptr<MainWindow> 打开窗口(const std::function<void()>& 替身 = {}) {
   页面注册表::instance().reset_for_tests();
+  if (替身) 替身();
   auto window = std::make_unique<MainWindow>(
       std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>()));
   window->resize(1280, 800);
@@ -553,6 +558,78 @@ TEST(工作页签首次打开, 智能投注准备途中再点入口仍是一个�
   EXPECT_EQ(window->开奖同步面().当前工作页签页面(), made);
   EXPECT_TRUE(made->isVisible());
   EXPECT_FALSE(made->有待准备());
+  关闭窗口(window);
+  页面注册表::instance().reset_for_tests();
+}
+
+// The boxes of the betting page, recorded: a modal box would wait forever.
+struct 记录提示框 : SmartBettingDialogs {
+  QStringList titles;
+  void 警告(QWidget*, const QString& title, const QString&) override { titles << title; }
+  void 信息(QWidget*, const QString& title, const QString&) override { titles << title; }
+};
+
+// The betting page's calculator button opens a utility tab on that
+// calculator: the window hands the method over once the new tab's page has
+// arrived, and the betting page then tells of the jump, no box saying the
+// calculator could not open.
+TEST(工作页签首次打开, 方案设定的计算器按钮打开实用工具的该计算器) {
+  测试开奖库 store(QStringLiteral("betting_calculator_jump"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  auto boxes = std::make_shared<记录提示框>();
+  QTemporaryDir folders;
+  ASSERT_TRUE(folders.isValid());
+  std::unique_ptr<MainWindow> window = 打开窗口([&] {
+    SmartBettingPageDependencies deps;
+    deps.scheme_root = folders.filePath(QStringLiteral("schemes"));
+    deps.strategy_root = folders.filePath(QStringLiteral("strategies"));
+    deps.dialogs = boxes;
+    页面注册表::instance().注册(
+        QStringLiteral("界面模块.智能投注"), SmartBettingModule::模块标题,
+        [deps] { return static_cast<BaseModule*>(BaseModule::create<SmartBettingModule>(deps)); });
+  });
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(打开功能页(*window, 功能页面种类::智能投注));
+  auto* betting = dynamic_cast<SmartBettingModule*>(window->开奖同步面().当前工作页签页面());
+  ASSERT_NE(betting, nullptr);
+  betting->tabs()->setCurrentWidget(betting->tabs()->widget(1));
+  SchemeEditor* editor = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (editor = betting->strategy_tab().editor()) != nullptr; }, 10000));
+  ASSERT_TRUE(落定(*window));
+  // A scheme of that method being edited: its button is there and enabled.
+  const QString method = QStringLiteral("推波倍投");
+  betting_scheme::BettingScheme scheme;
+  scheme.scheme_name = QStringLiteral("方案1");
+  scheme.betting_method = method;
+  editor->load_scheme(scheme);
+  editor->enter_edit_mode();
+  QPushButton* button = nullptr;
+  for (QPushButton* candidate : editor->findChildren<QPushButton*>()) {
+    if (candidate->text() == QStringLiteral("去%1计算器设置").arg(method)) button = candidate;
+  }
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isEnabled());
+  QStringList statuses;
+  QObject::connect(betting, &BaseModule::status_changed,
+                   [&statuses](const QString& text) { statuses << text; });
+  button->click();
+  实用工具模块* tools = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        tools = dynamic_cast<实用工具模块*>(window->开奖同步面().当前工作页签页面());
+        return tools != nullptr && tools->current_tool() == QStringLiteral("betting");
+      },
+      10000))
+      << boxes->titles.join(u',').toStdString();
+  ASSERT_TRUE(落定(*window));
+  EXPECT_EQ(tools->betting_tabs()->tabText(tools->betting_tabs()->currentIndex()), method);
+  EXPECT_TRUE(statuses.contains(QStringLiteral("已跳转到实用工具 / 倍投计算器 / ") + method))
+      << statuses.join(u',').toStdString();
+  EXPECT_TRUE(boxes->titles.isEmpty()) << boxes->titles.join(u',').toStdString();
+  EXPECT_EQ(window->工作页签控制().状态().页面索引列表(),
+            (QList<int>{static_cast<int>(功能页面种类::智能投注),
+                        static_cast<int>(功能页面种类::实用工具)}));
   关闭窗口(window);
   页面注册表::instance().reset_for_tests();
 }

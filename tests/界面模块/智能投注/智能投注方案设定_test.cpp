@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace 智能投注方案设定_test {
 
@@ -401,30 +403,47 @@ TEST_F(SmartBettingPage, 计算器跳转无窗口时提示) {
                      "后，回到智能投注方案设定中点击「刷新策略」再选择。"));
 }
 
-// A top-level window that opens the calculator, as the main window does.
+// A top-level window that opens the calculator, as the main window does: its
+// answer comes later, when the test gives it.
 struct CalculatorWindow : QWidget, BettingCalculatorOpener {
   QStringList opened;
-  bool answer = true;
-  bool 打开投注计算器(const QString& method) override {
+  std::function<void(bool)> answer;
+  void 打开投注计算器(const QString& method, std::function<void(bool)> told) override {
     opened << method;
-    return answer;
+    answer = std::move(told);
   }
 };
 
+// The page speaks when the window's answer arrives, not before: the status
+// when the calculator opened, the hint when it did not, nothing once the
+// page is gone.
 TEST_F(SmartBettingPage, 计算器跳转经窗口打开) {
   CalculatorWindow window;
   SmartBettingModule& p = make();
   p.setParent(&window);
   QSignalSpy status(&p, &BaseModule::status_changed);
-  strategy().open_betting_calculator(QStringLiteral("推波倍投"));
+  const QString jumped = QStringLiteral("已跳转到实用工具 / 倍投计算器 / 推波倍投");
+  strategy().open_betting_calculator(QStringLiteral(" 推波倍投 "));
   EXPECT_EQ(window.opened, QStringList{QStringLiteral("推波倍投")});
-  EXPECT_TRUE(
-      statuses(status).contains(QStringLiteral("已跳转到实用工具 / 倍投计算器 / 推波倍投")));
+  ASSERT_TRUE(window.answer);
+  EXPECT_FALSE(statuses(status).contains(jumped));
+  std::exchange(window.answer, {})(true);
+  EXPECT_TRUE(statuses(status).contains(jumped));
   EXPECT_TRUE(dialogs->infos.isEmpty());
-  window.answer = false;
+
   strategy().open_betting_calculator(QStringLiteral("推波倍投"));
+  ASSERT_TRUE(window.answer);
+  EXPECT_TRUE(dialogs->infos.isEmpty());
+  std::exchange(window.answer, {})(false);
+  ASSERT_EQ(dialogs->infos.size(), 1);
+  EXPECT_TRUE(dialogs->infos[0].startsWith(QStringLiteral("需要先保存固定策略|")));
+
+  strategy().open_betting_calculator(QStringLiteral("推波倍投"));
+  ASSERT_TRUE(window.answer);
+  delete page;
+  page = nullptr;
+  std::exchange(window.answer, {})(false);
   EXPECT_EQ(dialogs->infos.size(), 1);
-  p.setParent(nullptr);
 }
 
 }  // namespace 智能投注方案设定_test
