@@ -267,7 +267,10 @@ const char* journal_operation_word(JournalOperation operation) {
 }
 
 JournalOperation journal_operation_of(const PlatformJson& word) {
-  return json_value_text(word).trimmed().toLower() == QLatin1String("delete")
+  // Read as the writer spells it, in any case and with blanks around.
+  const QString read = json_value_text(word).trimmed();
+  return read.compare(QLatin1String(journal_operation_word(JournalOperation::Delete)),
+                      Qt::CaseInsensitive) == 0
              ? JournalOperation::Delete
              : JournalOperation::Upsert;
 }
